@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project needs that are not installed yet.
+# Idempotent: prints nothing and changes nothing when everything is present.
+set -euo pipefail
+
+PACKAGES=(
+  # build and test
+  g++ cmake make pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # audio I/O, sound files, file rate conversion
+  portaudio19-dev libsndfile1-dev libsamplerate0-dev
+  libasound2-dev libasound2-plugins alsa-utils
+  # measurement plots
+  gnuplot-nox
+  # black-box peers for the interoperability tests
+  minimodem multimon-ng ebook2cw
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

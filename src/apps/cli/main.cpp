@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("marrowtone-cli");
+    return 0;
+}

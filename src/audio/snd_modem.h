@@ -1,0 +1,96 @@
+// The audio engine: sound input and output with their buffer cycles, transmit
+// sample output, the scratch buffer, the TX volume, sound history and the repeat
+// timer. One SndModem per program; everything runs on the engine thread.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "audio/resampler/resampler.h"
+#include "platform/sound_device.h"
+
+namespace mt {
+
+struct Channel;
+struct Station;
+struct RsidDetector;
+class Host;
+class SettingsStore;
+class Waterfall;
+
+inline constexpr int kScratchSamples = 32768;
+inline constexpr int kMaxBlock = 4000;   // most samples per SndOutputSamples call
+
+struct SndModem {
+    Host* Window = nullptr;                  // receives error boxes and timer requests
+    std::unique_ptr<SoundStream> InputDevice;
+    std::unique_ptr<SoundStream> OutputDevice;
+    Station* Channels = nullptr;             // the channel table
+    int ChannelCount = 10;
+    int VolumeTX = 32768;                    // samples * VolumeTX >> 16
+    SampleRateSettings SampleRate;
+    Waterfall* WaterfallRef = nullptr;
+    RsidDetector* Rsid = nullptr;
+    int InputBufferCount = 8;
+    int OutputBufferCount = 16;
+    int BufferBytes = 4000;                  // 2000 samples
+    int PrefetchBufs = 2;
+    int16_t* InputMemory = nullptr;          // InputBufferCount * BufferBytes bytes
+    int16_t* OutputMemory = nullptr;         // OutputBufferCount * BufferBytes bytes
+    int InputIndex = 0;
+    int SkipFirst = 0;
+    int OutputPos = 0;
+    int OutputQueued = 0;
+    int OutputFill = 0;                      // bytes
+    int Closing = 0;
+    int16_t* Scratch = nullptr;              // kScratchSamples
+    int StagedRead = 0, StagedCount = 0;     // samples staged in Scratch
+    int16_t* History = nullptr;              // HistoryCapacity buffers of BufferBytes
+    int HistorySeconds = 20;
+    int HistoryEnabled = 1;
+    int HistoryCapacity = 0, HistoryCount = 0, HistoryWrite = 0;
+    int OneShot = 0;
+    int Measuring = 0;
+    int MeasureCount = 0;                    // buffers counted while measuring
+    int ManchesterPolarity = 0;
+    int RepeatArmed = 0, RepeatDelay = 0, RepeatMacro = 0;
+
+    // Platform: where the streams come from, where events arrive, where settings live.
+    SoundDevice* Device = nullptr;
+    SoundEventQueue Events;
+    SettingsStore* Settings = nullptr;
+};
+
+void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall,
+             SoundDevice* device, SettingsStore* settings);
+void SndRelease(SndModem* snd);
+void SndLoadSettings(SndModem* snd);
+void SndSaveSettings(SndModem* snd);
+int SndOpenInput(SndModem* snd);
+int SndCloseInput(SndModem* snd, int stopFirst);
+int SndOpenOutput(SndModem* snd, int oneShot);
+int SndCloseOutput(SndModem* snd);
+void SndInputBlock(SndModem* snd);
+void SndOutputDone(SndModem* snd);
+void SndInputClosed(SndModem* snd);
+void SndOutputClosed(SndModem* snd);
+void SndArmRepeatTimer(SndModem* snd, int delay_ms, int macro);
+void SndCancelRepeatTimer(SndModem* snd);
+// Handles one device event (the main loop's dispatch of the audio notifications).
+void SndHandleEvent(SndModem* snd, const SoundEvent& e);
+// Drains and handles every pending event; returns how many were handled.
+int SndPumpEvents(SndModem* snd);
+
+// Transmit sample output at 8000 samples/s; count <= kMaxBlock. Scales in place.
+void SndOutputSamples(SndModem* snd, int16_t* samples, int count);
+void SndQueueBytes(SndModem* snd, const void* bytes, int length);
+void SndFlushOutput(SndModem* snd);
+bool SndOutputHasRoom(const SndModem* snd);
+int SndVolumePercent(const SndModem* snd);
+void SndSetVolumePercent(SndModem* snd, int percent);
+
+// Sound history: the last HistorySeconds of raw input buffers, replayed to the active channel.
+void SndSetHistory(SndModem* snd, int enabled, int seconds);
+void SndHistoryRecord(SndModem* snd, const int16_t* raw, int bytes);
+void SndReplay(SndModem* snd);
+
+}  // namespace mt

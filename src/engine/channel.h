@@ -1,0 +1,123 @@
+// The channel record: one receive/transmit station inside the program, with its
+// mode, frequencies, switches, text windows, modem state and the five modem slots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "aids/channel_log.h"
+#include "aids/qso_info.h"
+#include "engine/modes.h"
+#include "platform/text_pane.h"
+
+namespace mt {
+
+struct Channel;
+struct SndModem;
+struct Station;
+
+// The five modem operation slots. A channel without a modem has all five empty.
+using TxStartFn = void (*)(Channel*);
+using RxResetFn = void (*)(Channel*);
+using TxStepFn = int (*)(Channel*);  // < 0: transmission finished
+using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 8000 samples/s
+using DestroyFn = void (*)(Channel*);
+
+// In-band control characters of the transmit pane.
+inline constexpr char16_t RxMark = 0x00AE;       // end the transmission after what precedes
+inline constexpr char16_t RxClearMark = 0x00A9;  // the same, and empty the transmit pane
+
+inline constexpr int kPendingCapacity = 65536;   // words: (fromTx, code) pairs
+inline constexpr int kStateReceiving = 1;
+
+struct Channel {
+    int Index = 0;
+    int Mode = ModePsk;
+    int Submode = 0;            // 0: the modem's default
+    int State = kStateReceiving;  // transmit-driver state; 1 receiving
+    ChannelLog Log;
+    int Afc = 0;
+    int SquelchOn = 0;
+    int SquelchLevel = 50;      // percent
+    int SyncSpeed = 1;          // 0 fast, 1 normal, 2 slow
+    int StopRequested = 0;
+    int Reverse = 0;
+    int RxFreq = 24000;         // 1/16 Hz
+    int TxFreq = 24000;         // 1/16 Hz
+    int TxLock = 0;
+    int Bandwidth = 0;          // 1/16 Hz, set by the modem
+    SndModem* Snd = nullptr;
+    QsoInfo* QsoFields = nullptr;
+    int CwMaxRxSpeed = 4;       // index into 1, 2, 5, 10, 20, 40, 60 WPM
+    int CwTxSpeed = 18;         // WPM, 8..60
+    int CwFilter = 3;           // index into 10, 20, 30, 70, 150, 300 Hz
+    int CwFilterLength = 0;     // index into 64, 96, 128, 256 taps
+    void* Modem = nullptr;      // owned by the modem
+    int Layout = 0;             // 0 title line only, 1 receive pane, 2 both panes
+    TitleLine* Container = nullptr;
+    TextPane* RxWindow = nullptr;
+    TextPane* TxWindow = nullptr;
+    int RsidRx = 0;
+    int RsidTx = 0;
+    int RsidContinuous = 1;
+    int RsidRange = 2;          // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
+    uint32_t* Pending = nullptr;  // kPendingCapacity words
+    int PendingCapacity = kPendingCapacity;
+    int PendingCount = 0;
+    int TitleX = 0;
+    char16_t LastChar = 0;
+    int LastWasTx = 0;
+    int TxReadPos = 0;
+    TxStartFn TxStart = nullptr;
+    RxResetFn RxReset = nullptr;
+    TxStepFn TxStep = nullptr;
+    RxBlockFn RxBlock = nullptr;
+    DestroyFn Destroy = nullptr;
+
+    // Not a field of the on-screen record: the program-wide objects this channel lives in.
+    Station* Owner = nullptr;
+    // Windows created for this channel by the front end, owned here.
+    std::unique_ptr<TextPane> OwnedRx, OwnedTx;
+    std::unique_ptr<TitleLine> OwnedContainer;
+};
+
+// Constructor of a modem family: builds the modem for ch->Mode / ch->Submode,
+// fills the five slots, or leaves them empty on failure.
+using ModemConstructor = void (*)(Channel*);
+// The constructor registered for a mode, or nullptr. Front ends register the
+// modem families at start-up (RegisterAllModems); tests may register their own.
+void ModemRegister(int mode, ModemConstructor ctor);
+ModemConstructor ModemConstructorFor(int mode);
+
+// Allocates a channel with defaults and runs ChannelSetMode; nullptr on failure.
+Channel* ChannelNew(Station* owner);
+void ChannelFree(Channel* ch);
+void ChannelSetMode(Channel* ch);
+void ChannelSelectMode(Channel* ch, int mode);
+void ChannelSelectSubmode(Channel* ch, int submode);
+bool ChannelIsTransmitting(const Channel* ch);
+// Empties the five slots (after Destroy).
+void ChannelClearSlots(Channel* ch);
+
+// Services for the modems.
+void ChannelDeliverRx(Channel* ch, int code);
+int ChannelNextTxChar(Channel* ch);      // character, or -1 when nothing is to be sent now
+void ChannelEchoTx(Channel* ch, int code);
+
+// Display.
+void ChannelShowChar(Channel* ch, int code, int fromTx);
+void ChannelFlushPending(Channel* ch);   // the receive pane lost the focus
+void ChannelRepaintTitle(Channel* ch);   // the collapsed container is painted
+std::u16string ChannelLabel(const Channel* ch);  // "0:" .. "9:"
+void ChannelClearRx(Channel* ch);        // clears the receive pane, LastChar and LastWasTx
+void ChannelClearTx(Channel* ch);        // clears the transmit pane, TxReadPos = 0
+// Name used in the log for codes 0..31 ("<NUL>" ..), the character itself otherwise.
+std::u16string ControlCharLogText(int code);
+
+// Transmit path.
+void ChannelAppendTx(Channel* ch, const std::u16string& text);
+int ChannelPumpTx(Channel* ch);          // 1 if the driver finished
+int ChannelTxDriverStep(Channel* ch);    // 1 when state 25 has just completed
+void ChannelResetToRx(Channel* ch);
+
+}  // namespace mt

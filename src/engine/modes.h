@@ -1,0 +1,63 @@
+// Mode and submode numbering. A submode number is also the menu command that
+// selects it; mode m is selected by command kModeCommandBase + m.
+#pragma once
+
+namespace mt {
+
+enum Mode : int {
+    ModePsk = 0,
+    ModeRtty = 1,
+    ModeCw = 2,
+    ModeMfsk16 = 3,
+    ModeThrob = 4,
+    ModeThrobx = 5,
+    ModeFeldhell = 6,
+    ModeOlivia = 7,
+    ModeContestia = 8,
+    ModeRttym = 9,
+    ModeAx25 = 10,
+    ModeMfsk8 = 11,
+    ModeMt63 = 12,
+    ModeFmhell = 13,
+};
+inline constexpr int kModeCount = 14;
+
+enum Submode : int {
+    SubThrob1 = 33000, SubThrob2 = 33001, SubThrob4 = 33002,
+    SubOlivia4_250 = 33010, SubOlivia4_500 = 33011, SubOlivia16_500 = 33012, SubOlivia16_1K = 33013,
+    SubOlivia8_250 = 33014, SubOlivia8_500 = 33015, SubOlivia32_1K = 33016,
+    SubRttyHam45_170 = 33017, SubRttyHam45_200 = 33018, SubRttyDwd50_85 = 33019, SubRttyDwd50_450 = 33020,
+    SubBpsk31 = 33030, SubBpsk63 = 33031, SubBpsk125 = 33032, SubQpsk31 = 33033, SubPsk63F = 33034,
+    SubPsk125F = 33035,
+};
+
+inline constexpr int kModeCommandBase = 17040;   // 17040 + mode selects the mode
+inline constexpr int kModeMenuLast = 17050;      // the Mode menu offers 17040..17050
+inline constexpr int kModeCommandLast = 17051;   // accepted up to MFSK8
+
+struct ModeInfo {
+    int mode;
+    const char* name;       // "PSK"
+    const char* menu_text;  // "&PSK", or nullptr when no menu offers it
+    bool has_modem;
+};
+
+struct SubmodeInfo {
+    int number;             // 33000..33035
+    const char* name;       // "BPSK31"
+    int mode;               // the mode it belongs to (THROB family: ModeThrob)
+    bool in_menu;           // offered by a Submode menu
+};
+
+const ModeInfo* ModeTable();          // kModeCount entries in mode order
+const SubmodeInfo* SubmodeTable();    // kSubmodeCount entries in number order
+inline constexpr int kSubmodeCount = 20;
+
+const char* ModeName(int mode);        // nullptr for an unknown mode
+const char* SubmodeName(int submode);  // nullptr for an unknown submode
+// Default submode of a mode, or 0 for modes without submodes.
+int DefaultSubmode(int mode);
+// Whether the submode belongs to the mode (THROBX takes only 33000 and 33001).
+bool SubmodeBelongsTo(int mode, int submode);
+
+}  // namespace mt

@@ -1,0 +1,63 @@
+// The program-wide objects: the channel table with its active index, the audio
+// engine, the transceiver control and the front end's host. There is one Station.
+#pragma once
+#include <memory>
+
+#include "engine/channel.h"
+#include "platform/host.h"
+
+namespace mt {
+
+struct SndModem;
+struct TrxCtrl;
+class Waterfall;
+
+inline constexpr int kMaxChannels = 10;
+
+// Creates a channel's windows (receive pane, transmit pane, title line). The
+// station uses Qt widgets; tests and the CLI use MemoryWindows.
+class ChannelWindowFactory {
+public:
+    virtual ~ChannelWindowFactory() = default;
+    virtual void CreateWindows(Channel* ch) = 0;
+};
+
+// Front-end commands of the transmit path and the channel table.
+inline constexpr int kCmdSend = 17032;
+inline constexpr int kCmdStartInternal = 17033;
+inline constexpr int kCmdTxStop = 17034;
+inline constexpr int kCmdTxKill = 17035;
+inline constexpr int kCmdTune = 17143;
+
+struct Station {
+    Channel* Channels[kMaxChannels] = {};
+    int Active = -1;
+    SndModem* Snd = nullptr;
+    TrxCtrl* Trx = nullptr;
+    Host* host = nullptr;
+    Waterfall* waterfall = nullptr;          // may be null: no waterfall
+    ChannelWindowFactory* windows = nullptr;
+
+    Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
+};
+
+// Channel table operations; each returns 1 if done, 0 if refused.
+int StationOpenFirstChannel(Station* st);   // slot 0, active (main window creation)
+int StationNewChannel(Station* st);
+int StationCloseActive(Station* st);
+int StationCloseChannel(Station* st, int n);
+int StationCloseOthers(Station* st);
+int StationActivate(Station* st, int n);
+void StationFreeAll(Station* st);           // main window destroyed: Active = -1
+// Mode identification applies a detection to the active channel.
+void ChannelApplyIdentifiedMode(Station* st, int mode, int submode, int frequency);
+
+// Transmit commands on the active channel.
+void StationStartTx(Station* st, bool tune);   // Send, internal start, Tune
+void StationTxStop(Station* st);
+void StationTxKill(Station* st);
+
+// The receive dispatch of one input block (n bytes at the device rate).
+void StationDispatchInput(Station* st, const int16_t* raw, int bytes);
+
+}  // namespace mt

@@ -1,0 +1,10 @@
+#include "modems/registry.h"
+
+#include "engine/channel.h"
+
+namespace mt {
+
+void RegisterAllModems() {
+}
+
+}  // namespace mt

@@ -1,0 +1,68 @@
+// One direction of a sound card: mono 16-bit PCM at a given rate, fixed-size
+// buffers queued by the audio engine and given back one by one as events.
+//
+// A backend never calls into the engine from its own threads: it appends events
+// to the queue given at open, and the engine thread drains that queue in order
+// (SndModem's event pump). The close operations drain the events of their own
+// direction synchronously.
+#pragma once
+#include <cstdint>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace mt {
+
+enum class SoundDirection { Input, Output };
+
+struct SoundEvent {
+    enum Kind { Opened, BufferDone, Closed } kind;
+    SoundDirection dir;
+    int buffer = -1;   // index of the buffer (as given to Queue) for BufferDone
+    int bytes = 0;     // bytes filled (input) or played (output)
+};
+
+// Thread-safe FIFO of device events; backends push, the engine thread pops.
+class SoundEventQueue {
+public:
+    void Push(const SoundEvent& e);
+    bool Pop(SoundEvent& e);
+    // Pops the oldest event of one direction only.
+    bool PopDirection(SoundDirection dir, SoundEvent& e);
+    bool Empty() const;
+    // Blocks until an event arrives or timeout_ms passes; returns whether one is there.
+    bool Wait(int timeout_ms);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<SoundEvent> events_;
+};
+
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+    // Queues buffer `index` (data stays owned by the caller until BufferDone).
+    // Input: filled by the device. Output: `bytes` to play. Returns 0 or an error code.
+    virtual int Queue(int index, int16_t* data, int bytes) = 0;
+    virtual int Start() = 0;   // input only; output plays as queued
+    virtual int Stop() = 0;
+    // Returns every queued buffer as a BufferDone event (unplayed/unfilled).
+    virtual int Reset() = 0;
+    // Closes the stream; a Closed event follows.
+    virtual int Close() = 0;
+};
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual bool HasInput() const = 0;
+    virtual bool HasOutput() const = 0;
+    // Opens one direction. Returns nullptr and sets *error (non-zero) on failure.
+    virtual std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events,
+                                              int* error) = 0;
+};
+
+}  // namespace mt

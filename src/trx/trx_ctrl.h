@@ -1,0 +1,56 @@
+// Transceiver keying: VOX, serial PTT on DTR/RTS, the ATS3 types, and the TX delay
+// and tail silences framing every transmission.
+#pragma once
+#include <memory>
+
+#include "platform/serial_port.h"
+
+namespace mt {
+
+struct SndModem;
+class Host;
+class SettingsStore;
+
+enum TrxType { TrxVox = 0, TrxPttTone = 1, TrxPttCom = 2, TrxAts3Bell202 = 3, TrxAts3Manchester = 4 };
+
+struct TrxCtrl {
+    int Type = 0;
+    int COM = 1;               // serial port number 1..9
+    int TxDelay = 0;           // ms
+    int TxTail = 0;            // ms
+    int Ats3Preamble = 50;     // ms
+    int Ats3Postamble = 50;    // ms
+    int Ats3FreqOffset = 9232; // 1/16 Hz (577 Hz)
+    std::unique_ptr<SerialLine> PortHandle;  // run-time only
+    int FrameBits = 0;         // run-time only: 0, 3 or 6
+
+    // Platform: where ports come from, where messages go, where settings live.
+    SerialPorts* Ports = nullptr;
+    Host* host = nullptr;
+    SettingsStore* Settings = nullptr;
+};
+
+inline bool TrxIsAts3(const TrxCtrl* t) { return t && (t->Type == TrxAts3Bell202 || t->Type == TrxAts3Manchester); }
+
+void TrxCtrlInit(TrxCtrl* trx, SerialPorts* ports, Host* host, SettingsStore* settings);
+void TrxCtrlSetDefaults(TrxCtrl* trx);
+void TrxCtrlLoad(TrxCtrl* trx);
+void TrxCtrlSave(TrxCtrl* trx);
+void TrxCtrlCopy(TrxCtrl* dst, const TrxCtrl* src);
+void TrxCtrlRelease(TrxCtrl* trx);
+void TrxSetPtt(TrxCtrl* trx, int on);
+void TrxSendTxDelay(TrxCtrl* trx, SndModem* snd);
+void TrxSendTxTail(TrxCtrl* trx, SndModem* snd);
+
+// ATS3 control bursts: hooks the transmit driver calls. They send nothing until
+// the ATS3 coders are built.
+void Ats3SendPreamble(TrxCtrl* trx, SndModem* snd);
+void Ats3SendPostamble(TrxCtrl* trx, SndModem* snd);
+void Ats3SendEndOfData(TrxCtrl* trx, SndModem* snd);
+void Ats3SendGap(TrxCtrl* trx, SndModem* snd);
+void Ats3SendToneMode(TrxCtrl* trx, SndModem* snd, int lowest_tone, int spacing);
+void Ats3SendSymbol(TrxCtrl* trx, SndModem* snd, int value, int samples);
+void Ats3SendCarrierMode(TrxCtrl* trx, SndModem* snd, int freq);
+void Ats3TuneStep(TrxCtrl* trx, SndModem* snd);  // one key-down frame and idle while tuning
+
+}  // namespace mt
