@@ -119,7 +119,7 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
 }
 
 void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
-    const uint32_t magnitude = isqrt32(uint32_t(i * i + q * q));
+    const uint32_t magnitude = isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q));
     m->sync_buf[m->bit_clock >> 20] = int32_t(magnitude);
     int32_t total = 0, early = 0;
     for (int k = 0; k < kPskSyncSlots / 2; ++k) early += m->sync_buf[k];
