@@ -46,10 +46,16 @@ struct HeadlessStationImpl {
     MemorySettingsStore settings;
     MemorySoundDevice device;
     NoSerialPorts ports;
-    MemoryWindows windows;
     Station station;
+    MemoryWindows windows{&station};
     SndModem snd;
     TrxCtrl trx;
+    // Every channel's received and echoed traffic, as handed to its log.
+    std::vector<LogEntry> traffic[kMaxChannels];
+
+    void Attach(Channel* ch) {
+        if (ch) ch->Log.Sink = &traffic[ch->Index];
+    }
 };
 
 HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::make_unique<HeadlessStationImpl>()) {
@@ -84,6 +90,7 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::ma
     if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
     TrxCtrlInit(&s.trx, &s.ports, s.host, &s.settings);
     StationOpenFirstChannel(&s.station);
+    s.Attach(s.station.ActiveChannel());
     SndOpenInput(&s.snd);
     SndPumpEvents(&s.snd);
 }
@@ -107,6 +114,7 @@ Channel* HeadlessStation::ChannelAt(int n) {
 
 Channel* HeadlessStation::NewChannel() {
     if (!StationNewChannel(&impl_->station)) return nullptr;
+    impl_->Attach(Active());
     return Active();
 }
 
@@ -170,12 +178,48 @@ void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::fu
     HeadlessStationImpl& s = *impl_;
     std::vector<int16_t> input = samples;
     input.resize(input.size() + kTrailingSilence, 0);
-    s.device.FeedInput(input);
+    // The input restarts on the new samples, as a sound card would deliver them.
+    SndCloseInput(&s.snd, 1);
+    s.device.SetInput(std::move(input));
+    SndOpenInput(&s.snd);
     SoundEvent e;
     while (s.snd.Events.Pop(e)) {
         SndHandleEvent(&s.snd, e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
+}
+
+const std::vector<LogEntry>& HeadlessStation::Traffic(int n) {
+    static const std::vector<LogEntry> none;
+    return n >= 0 && n < kMaxChannels ? impl_->traffic[n] : none;
+}
+
+std::u16string HeadlessStation::ReceivedText(int n) {
+    std::u16string out;
+    bool after_cr = false;
+    for (const LogEntry& e : Traffic(n)) {
+        if (e.direction != 0) continue;
+        AppendReceived(&out, e.text, &after_cr);
+    }
+    return out;
+}
+
+void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr) {
+    if (text == u"\r") {
+        out->push_back(u'\n');
+        *after_cr = true;
+        return;
+    }
+    bool was_cr = *after_cr;
+    *after_cr = false;
+    if (text == u"\n") {
+        if (!was_cr) out->push_back(u'\n');
+    } else if (text == u"<BS>") {
+        if (!out->empty()) out->pop_back();
+    } else if (text.size() == 1) {
+        out->push_back(text[0]);   // printable characters and TAB
+    }
+    // Other control characters arrive by name and are not shown.
 }
 
 std::u16string HeadlessStation::RxText(int n) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/channel_log.h"
 #include "engine/station.h"
 
 namespace mt {
@@ -59,9 +60,19 @@ public:
 
     // Receive pane text of channel n with CR LF folded to LF.
     std::u16string RxText(int n);
+    // Everything channel n's modem delivered and its transmitter echoed, as handed
+    // to the channel log (one entry per character; control characters by name).
+    const std::vector<LogEntry>& Traffic(int n);
+    // The received characters of channel n as text: CR, LF and CR LF as one
+    // newline, BS taking back the last character, other control characters left
+    // out. Unlike the pane this has no length limit.
+    std::u16string ReceivedText(int n);
 
 private:
     std::unique_ptr<HeadlessStationImpl> impl_;
 };
+
+// Adds one log text of a received character to out with the rules of ReceivedText.
+void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr);
 
 }  // namespace mt

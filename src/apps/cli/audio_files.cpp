@@ -31,7 +31,7 @@ bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out,
         *error = path + ": read error";
         return false;
     }
-    std::vector<float> mono(size_t(got));
+    std::vector<float> mono(static_cast<size_t>(got));
     for (sf_count_t i = 0; i < got; ++i) {
         float sum = 0;
         for (int c = 0; c < info.channels; ++c) sum += interleaved[size_t(i) * info.channels + c];

@@ -12,25 +12,29 @@ namespace mt::cli {
 
 namespace {
 
-// Prints one channel's receive text as it grows. The pane holds CR LF for a line
-// break; it is printed as one newline. A character deleted by BS is taken back
-// with a backspace.
+// Prints channel 0's received characters as they arrive: CR, LF and CR LF as one
+// newline, BS as a backspace, other control characters left out.
 class LivePrinter {
 public:
     explicit LivePrinter(HeadlessStation* hs) : hs_(hs) {}
     void Update() {
-        std::u16string now = hs_->RxText(0);
-        size_t common = 0;
-        while (common < now.size() && common < shown_.size() && now[common] == shown_[common]) ++common;
-        for (size_t i = common; i < shown_.size(); ++i) std::fputc('\b', stdout);
-        std::fputs(EncodeUtf8(now.substr(common)).c_str(), stdout);
+        const std::vector<LogEntry>& traffic = hs_->Traffic(0);
+        for (; next_ < traffic.size(); ++next_) {
+            const LogEntry& e = traffic[next_];
+            if (e.direction != 0) continue;
+            bool was_cr = after_cr_;
+            after_cr_ = e.text == u"\r";
+            if (e.text == u"\r" || (e.text == u"\n" && !was_cr)) std::fputc('\n', stdout);
+            else if (e.text == u"<BS>") std::fputc('\b', stdout);
+            else if (e.text.size() == 1 && e.text != u"\n") std::fputs(EncodeUtf8(e.text).c_str(), stdout);
+        }
         std::fflush(stdout);
-        shown_ = now;
     }
 
 private:
     HeadlessStation* hs_;
-    std::u16string shown_;
+    size_t next_ = 0;
+    bool after_cr_ = false;
 };
 
 }  // namespace
@@ -87,7 +91,7 @@ int RunDecode(const DecodeOptions& o) {
         std::string sub = SubmodeDisplayName(ch->Mode, ch->Submode);
         std::printf("--- channel %zu: %s%s%s @ %d Hz ---\n", i, ModeDisplayName(ch->Mode).c_str(),
                     sub.empty() ? "" : " ", sub.c_str(), specs[i].freq_hz);
-        std::printf("%s\n", EncodeUtf8(hs.RxText(int(i))).c_str());
+        std::printf("%s\n", EncodeUtf8(hs.ReceivedText(int(i))).c_str());
     }
     return kExitOk;
 }

@@ -89,7 +89,7 @@ int RunDemo(const DemoOptions& o) {
     for (size_t i = 0; i < sent.size(); ++i) {
         const DemoStation& s = sent[i].station;
         std::u16string want = DecodeText(s.text);
-        std::u16string got = Trim(rx.RxText(int(i)));
+        std::u16string got = Trim(rx.ReceivedText(int(i)));
         double cer = CharErrorRate(want, got);
         total += cer;
         std::string name = ModeDisplayName(s.mode);
