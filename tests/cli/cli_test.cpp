@@ -46,6 +46,7 @@ TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
     std::string junk = dir.File("junk.wav");
     std::ofstream(junk) << "this is not a sound file";
     std::vector<std::string> eleven;
+    eleven.push_back("decode");
     for (int i = 0; i < 11; ++i) eleven.insert(eleven.end(), {"--channel", "BPSK31@" + std::to_string(500 + 100 * i)});
     eleven.push_back(junk);
     const BadInput cases[] = {

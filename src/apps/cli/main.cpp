@@ -86,6 +86,12 @@ int main(int argc, char** argv) {
     CLI::App* bench = app.add_subcommand("bench", "Real-time factors of every receiver and transmitter");
     bench->add_option("--seconds", bench_seconds, "Seconds of audio per measurement")->check(CLI::Range(1.0, 3600.0));
 
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] != '-' && first != "modes" && first != "encode" && first != "decode" &&
+        first != "demo" && first != "bench") {
+        std::fprintf(stderr, "marrowtone-cli: unknown command '%s'\n%s\n", argv[1], kUsage);
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
