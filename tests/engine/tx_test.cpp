@@ -61,8 +61,17 @@ TEST_F(OutputOpen, ChannelWithoutModemEndsThroughTheTail) {
     ch->State = kStateTxDelay;
     EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 23, 24, 25, 26}));
     EXPECT_EQ(ch->StopRequested, 1);
+}
+
+TEST(Transmission, ChannelWithoutModemReturnsToReceive) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    g_fake.fail_next = true;
+    ChannelSelectMode(ch, ModeRtty);
+    StationStartTx(&es.st, false);
     EXPECT_TRUE(es.RunUntilReceiving());   // its moment of silence plays and ends it
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    EXPECT_LE(es.dev.Output().size(), 8u);
 }
 
 TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
