@@ -29,10 +29,13 @@ struct Tables {
         first[64] = 0;
         // Stored as the values that quantise back to exactly these integers.
         for (int k = 0; k < 65; ++k) first_f[k] = float(double(first[k]) / 32767.0);
-        // The small bias keeps the exact half at i = 15 rounding up to 32768.
+        // Edge gain in 1/65536 (65536 x sin^2, the top limited to 65535): 158, 630,
+        // 1411, ... 32768 at i = 15 ... 65378, 65535. Multiplied by a Q15 sine and
+        // shifted by 17 it gives the half-scale carrier.
         for (int i = 0; i < 32; ++i) {
             const double s = std::sin(M_PI * (i + 1) / 64.0);
-            up[i] = int32_t(std::floor(65535.0 * s * s + 0.5 + 1e-7));
+            const int32_t v = int32_t(std::floor(65536.0 * s * s + 0.5));
+            up[i] = v > 65535 ? 65535 : v;
         }
     }
 };

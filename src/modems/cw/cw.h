@@ -68,7 +68,7 @@ void CwResetShared();
 
 // The 65-tap first filter after quantisation (tap 64 is 0).
 const int32_t* CwFirstFilterTaps();
-// Raised-cosine edge: 65535 x sin^2(pi (i + 1) / 64), i = 0..31.
+// Raised-cosine edge in 1/65536: sin^2(pi (i + 1) / 64), i = 0..31, at most 65535.
 const int32_t* CwRampUp();
 
 }  // namespace mt

@@ -33,7 +33,9 @@ void TrackingUpdate(CwModem* m, int dot, int dash) {
     CwComputeTiming(m);
 }
 
-void KeyDown(CwModem* m) {
+}  // namespace
+
+void CwKeyDown(CwModem* m) {
     m->down_prev_state = m->state;
     m->down_prev_time = m->time;
     m->down_prev_mark_end = m->mark_end;
@@ -45,7 +47,7 @@ void KeyDown(CwModem* m) {
     m->state = 1;
 }
 
-void KeyUp(CwModem* m) {
+void CwKeyUp(CwModem* m) {
     m->mark_end = m->time;
     int32_t ticks = m->mark_end - m->mark_start;
     const int mark = ticks > 0 ? ticks * 125 : 0;  // us
@@ -74,7 +76,7 @@ void KeyUp(CwModem* m) {
     }
 }
 
-void Poll(Channel* ch, CwModem* m) {
+void CwPoll(Channel* ch, CwModem* m) {
     if (!m->in_sync) CwComputeTiming(m);
     const int64_t gap = int64_t(m->time - m->mark_end) * 125;  // us
     if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
@@ -90,8 +92,6 @@ void Poll(Channel* ch, CwModem* m) {
         g_space_sent = 1;
     }
 }
-
-}  // namespace
 
 int CwLastMark() { return g_last_mark; }
 int CwSpaceSent() { return g_space_sent; }
@@ -124,9 +124,9 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         if (e > m->level) m->level = e;
         else m->level = (m->level * 511 + e + 256) >> 9;
         // Key down above 2/3 of the tracked peak, key up below 1/3.
-        if (3 * e > 2 * m->level && m->state != 1) KeyDown(m);
-        else if (3 * e < m->level && m->state == 1) KeyUp(m);
-        if (m->state != 1) Poll(ch, m);
+        if (3 * e > 2 * m->level && m->state != 1) CwKeyDown(m);
+        else if (3 * e < m->level && m->state == 1) CwKeyUp(m);
+        if (m->state != 1) CwPoll(ch, m);
     }
 }
 

@@ -188,3 +188,34 @@ TEST(RttyConstruct, ForeignSubmodeBecomesHam45) {
 
 }  // namespace
 }  // namespace mt::test
+
+namespace mt::test {
+namespace {
+
+// Sensitivity sweep for the performance figures; run by hand with
+// --gtest_also_run_disabled_tests --gtest_filter=*Sweep*.
+TEST(RttySweep, DISABLED_CharacterErrorRateAgainstSnr) {
+    std::u16string text;
+    const char* words[] = {"CQ", "DE", "DL1ABC", "RST", "599", "NAME", "HANS", "QTH", "BERLIN", "73", "TU", "QSL"};
+    for (int i = 0; i < 120; ++i) text += U16(words[(i * 7 + i / 3) % 12]) + u" ";
+    for (int sub : {int(SubRttyHam45_170), int(SubRttyDwd50_85)})
+        for (double snr : {-2.0, -3.0, -4.0, -5.0, -6.0}) {
+            double cer = 0;
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                BareChannel tx(ModeRtty, RttyNew, sub), rx(ModeRtty, RttyNew, sub);
+                // Noise from the first to the last sample of the signal: the figure
+                // is the error rate while the signal is on, not of noise around it.
+                std::vector<int16_t> s = tx.Transmit(text);
+                const size_t end = s.size();
+                s.resize(s.size() + 2000, 0);
+                AddNoise(s, snr, seed, 0, end);
+                std::fill(s.begin() + long(end), s.end(), int16_t(0));
+                rx.Receive(s);
+                cer += CharErrorRate(text, rx.RxText()) / 3;
+            }
+            std::printf("RTTY %d SNR %+.1f dB CER %.4f\n", sub, snr, cer);
+        }
+}
+
+}  // namespace
+}  // namespace mt::test
