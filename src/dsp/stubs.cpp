@@ -15,9 +15,5 @@ void fft_real(int16_t*, int) {}
 void window_hamming(int16_t*, int) {}
 
 
-const char* mfsk_varicode_word(int) { return ""; }
-uint32_t mfsk_varicode_value(int) { return 0; }
-int mfsk_varicode_lookup(uint32_t) { return -1; }
-int MfskVaricodeRx::push(int) { return -1; }
 
 }  // namespace mt
