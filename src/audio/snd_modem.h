@@ -18,7 +18,12 @@ class SettingsStore;
 class Waterfall;
 
 inline constexpr int kScratchSamples = 32768;
-inline constexpr int kMaxBlock = 4000;   // most samples per SndOutputSamples call
+inline constexpr int kMaxBlock = 4000;   // most samples the transmit resampler takes per call
+inline constexpr int kInputBuffers = 8;
+inline constexpr int kOutputBuffers = 16;
+inline constexpr int kBufferBytes = 4000;  // 2000 samples
+inline constexpr int kStateTxFinished = 26;  // transmit driver done, buffers still playing
+inline constexpr const char* kSndErrorCaption = "Marrowtone - Error";
 
 struct SndModem {
     Host* Window = nullptr;                  // receives error boxes and timer requests
@@ -44,7 +49,9 @@ struct SndModem {
     int Closing = 0;
     int16_t* Scratch = nullptr;              // kScratchSamples
     int StagedRead = 0, StagedCount = 0;     // samples staged in Scratch
-    int16_t* History = nullptr;              // HistoryCapacity buffers of BufferBytes
+    // HistoryCapacity buffers of BufferBytes; allocated with new int16_t[] by
+    // SndSetHistory, released with delete[] by SndRelease.
+    int16_t* History = nullptr;
     int HistorySeconds = 20;
     int HistoryEnabled = 1;
     int HistoryCapacity = 0, HistoryCount = 0, HistoryWrite = 0;
@@ -53,6 +60,9 @@ struct SndModem {
     int MeasureCount = 0;                    // buffers counted while measuring
     int ManchesterPolarity = 0;
     int RepeatArmed = 0, RepeatDelay = 0, RepeatMacro = 0;
+    // Set when an output buffer could not be written: the driver gets no more room,
+    // and the transmission ends once the buffers already queued have played.
+    int OutputFailed = 0;
 
     // Platform: where the streams come from, where events arrive, where settings live.
     SoundDevice* Device = nullptr;
@@ -73,6 +83,9 @@ void SndInputBlock(SndModem* snd);
 void SndOutputDone(SndModem* snd);
 void SndInputClosed(SndModem* snd);
 void SndOutputClosed(SndModem* snd);
+// Ends a transmission whose output failed once none of its buffers is queued
+// (the pump calls it; no buffer-done event would come).
+void SndCheckFailedOutput(SndModem* snd);
 void SndArmRepeatTimer(SndModem* snd, int delay_ms, int macro);
 void SndCancelRepeatTimer(SndModem* snd);
 // Handles one device event (the main loop's dispatch of the audio notifications).
@@ -80,10 +93,12 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e);
 // Drains and handles every pending event; returns how many were handled.
 int SndPumpEvents(SndModem* snd);
 
-// Transmit sample output at 8000 samples/s; count <= kMaxBlock. Scales in place.
+// Transmit sample output at 8000 samples/s. Scales in place (the caller's buffer
+// is modified); longer blocks are passed to the resampler kMaxBlock at a time.
 void SndOutputSamples(SndModem* snd, int16_t* samples, int count);
 void SndQueueBytes(SndModem* snd, const void* bytes, int length);
 void SndFlushOutput(SndModem* snd);
+// OutputQueued < PrefetchBufs, and no buffer failed to be written.
 bool SndOutputHasRoom(const SndModem* snd);
 int SndVolumePercent(const SndModem* snd);
 void SndSetVolumePercent(SndModem* snd, int percent);

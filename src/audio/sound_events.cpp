@@ -1,3 +1,4 @@
+// Device events, posted by backends from any thread and taken by the engine thread.
 #include <chrono>
 
 #include "platform/sound_device.h"
@@ -35,6 +36,16 @@ bool SoundEventQueue::PopDirection(SoundDirection dir, SoundEvent& e) {
 bool SoundEventQueue::Empty() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_.empty();
+}
+
+int SoundEventQueue::Size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(events_.size());
+}
+
+void SoundEventQueue::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
 }
 
 bool SoundEventQueue::Wait(int timeout_ms) {

@@ -4,7 +4,9 @@
 // A backend never calls into the engine from its own threads: it appends events
 // to the queue given at open, and the engine thread drains that queue in order
 // (SndModem's event pump). The close operations drain the events of their own
-// direction synchronously.
+// direction synchronously, so a backend must have posted every event that
+// Stop(), Reset() or Close() causes before that call returns: after Reset() a
+// BufferDone for every buffer still queued, after Close() the Closed event.
 #pragma once
 #include <cstdint>
 #include <condition_variable>
@@ -32,6 +34,8 @@ public:
     // Pops the oldest event of one direction only.
     bool PopDirection(SoundDirection dir, SoundEvent& e);
     bool Empty() const;
+    int Size() const;
+    void Clear();
     // Blocks until an event arrives or timeout_ms passes; returns whether one is there.
     bool Wait(int timeout_ms);
 

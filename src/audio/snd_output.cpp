@@ -1,0 +1,140 @@
+// Sound output: opening and closing the output, the cycle of its sixteen buffers
+// and the end of a transmission once its last buffer has played.
+#include <cstring>
+#include <new>
+
+#include "audio/snd_error.h"
+#include "audio/snd_modem.h"
+#include "engine/station.h"
+#include "platform/host.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+Channel* ActiveChannel(SndModem* snd) { return snd->Channels ? snd->Channels->ActiveChannel() : nullptr; }
+
+void DrainOutputEvents(SndModem* snd) {
+    SoundEvent e{};
+    while (snd->Events.PopDirection(SoundDirection::Output, e)) SndHandleEvent(snd, e);
+}
+
+void ClearOutputRing(SndModem* snd) {
+    snd->OutputPos = 0;
+    snd->OutputQueued = 0;
+    snd->OutputFill = 0;
+}
+
+void FreeOutput(SndModem* snd) {
+    delete[] snd->OutputMemory;
+    snd->OutputMemory = nullptr;
+    snd->OutputDevice.reset();
+    ClearOutputRing(snd);
+}
+
+// While measuring the rate, the output plays silence to keep PrefetchBufs queued.
+void QueueSilence(SndModem* snd) {
+    while (snd->OutputQueued < snd->PrefetchBufs && !snd->OutputFailed) {
+        std::memset(snd->OutputMemory + snd->OutputPos * (snd->BufferBytes / 2), 0, snd->BufferBytes);
+        snd->OutputFill = snd->BufferBytes;
+        SndFlushOutput(snd);
+    }
+}
+
+// Every buffer of the transmission (or the stand-alone burst) has played.
+void TransmissionPlayed(SndModem* snd, Channel* ch) {
+    ClearOutputRing(snd);
+    if (snd->OneShot) {
+        snd->OneShot = 0;
+    } else {
+        if (ch) ChannelResetToRx(ch);
+        if (snd->Channels && snd->Channels->Trx) TrxSetPtt(snd->Channels->Trx, 0);
+    }
+    if (snd->Closing) return;
+    SndCloseOutput(snd);
+    SndOpenInput(snd);
+    if (snd->RepeatArmed && snd->RepeatMacro != -1 && snd->RepeatDelay > 0 && snd->Window)
+        snd->Window->StartRepeatTimer(snd->RepeatDelay);
+}
+
+}  // namespace
+
+int SndOpenOutput(SndModem* snd, int oneShot) {
+    if (snd->OutputDevice) return 1;   // already open
+    if (!snd->Device || !snd->Device->HasOutput()) {
+        SndErrorBox(snd, "No sound output device");
+        return 0;
+    }
+    int error = 0;
+    std::unique_ptr<SoundStream> stream =
+        snd->Device->Open(SoundDirection::Output, snd->SampleRate.SampleRate, &snd->Events, &error);
+    if (!stream) {
+        SndErrorBox(snd, "Cannot open sound output\r\nError code: %d", error ? error : -1);
+        return 0;
+    }
+    int16_t* memory = new (std::nothrow) int16_t[snd->OutputBufferCount * snd->BufferBytes / 2]();
+    if (!memory) {
+        stream->Close();
+        DrainOutputEvents(snd);
+        SndErrorBox(snd, "Cannot open sound output\r\nError code: %d", -1);
+        return 0;
+    }
+    snd->OutputDevice = std::move(stream);
+    snd->OutputMemory = memory;
+    ClearOutputRing(snd);
+    snd->OutputFailed = 0;
+    snd->OneShot = oneShot;
+    snd->ManchesterPolarity = 0;
+    if (snd->SampleRate.TxResampler) ResamplerReset(snd->SampleRate.TxResampler);
+    if (snd->Measuring) QueueSilence(snd);
+    return 1;
+}
+
+void SndOutputDone(SndModem* snd) {
+    if (!snd->OutputDevice || snd->OutputQueued <= 0) return;   // nothing of ours is queued
+    // The returned buffer is the oldest queued one, OutputPos - OutputQueued in ring order.
+    snd->OutputQueued -= 1;
+    if (snd->Measuring) {
+        snd->MeasureCount += 1;
+        if (!snd->Closing) QueueSilence(snd);
+        return;
+    }
+    Channel* ch = ActiveChannel(snd);
+    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != kStateTxFinished &&
+        SndOutputHasRoom(snd)) {
+        ChannelPumpTx(ch);
+        return;
+    }
+    // Over once nothing is queued and nothing more will come: the stop request was
+    // given (or the driver finished by itself), the burst is out, or the device failed.
+    if (snd->OutputQueued == 0 &&
+        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == kStateTxFinished))))
+        TransmissionPlayed(snd, ch);
+}
+
+void SndCheckFailedOutput(SndModem* snd) {
+    if (snd->OutputFailed && snd->OutputDevice && snd->OutputQueued == 0 && !snd->Closing)
+        TransmissionPlayed(snd, ActiveChannel(snd));
+}
+
+int SndCloseOutput(SndModem* snd) {
+    if (!snd->OutputDevice) return 0;
+    snd->Closing = 1;
+    snd->OutputDevice->Reset();   // every queued buffer comes back, handled under Closing
+    DrainOutputEvents(snd);
+    if (snd->OutputDevice) {
+        snd->OutputDevice->Close();
+        DrainOutputEvents(snd);
+    }
+    FreeOutput(snd);
+    snd->Closing = 0;
+    snd->OneShot = 0;
+    snd->Measuring = 0;
+    snd->OutputFailed = 0;
+    return 1;
+}
+
+void SndOutputClosed(SndModem* snd) { FreeOutput(snd); }
+
+}  // namespace mt

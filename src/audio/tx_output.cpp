@@ -1,0 +1,66 @@
+// Transmit sample output: TX volume, rate conversion to the device rate and the
+// packing of bytes into the 4000-byte output buffers, each written to the device
+// the moment it is full.
+#include <algorithm>
+#include <cstring>
+
+#include "audio/snd_error.h"
+#include "audio/snd_modem.h"
+
+namespace mt {
+
+void SndOutputSamples(SndModem* snd, int16_t* samples, int count) {
+    if (!samples || count <= 0) return;
+    const int32_t volume = snd->VolumeTX;
+    for (int i = 0; i < count; ++i)   // 32-bit product, arithmetic shift: 65536 is unity
+        samples[i] = static_cast<int16_t>((samples[i] * volume) >> 16);
+    Resampler* rs = snd->SampleRate.TxResampler;
+    if (!rs) {
+        SndQueueBytes(snd, samples, count * 2);
+        return;
+    }
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, kMaxBlock);
+        const int16_t* out = nullptr;
+        const int m = ResamplerProcess(rs, samples + done, n, &out);
+        if (m > 0 && out) SndQueueBytes(snd, out, m * 2);   // 0 while the resampler fills its history
+        done += n;
+    }
+}
+
+void SndQueueBytes(SndModem* snd, const void* bytes, int length) {
+    if (!snd->OutputMemory || !bytes) return;   // no output open: nothing to play the bytes on
+    const auto* src = static_cast<const uint8_t*>(bytes);
+    auto* ring = reinterpret_cast<uint8_t*>(snd->OutputMemory);
+    while (length > 0) {
+        const int n = std::min(length, snd->BufferBytes - snd->OutputFill);
+        std::memcpy(ring + snd->OutputPos * snd->BufferBytes + snd->OutputFill, src, n);
+        snd->OutputFill += n;
+        src += n;
+        length -= n;
+        if (snd->OutputFill == snd->BufferBytes) SndFlushOutput(snd);
+    }
+}
+
+void SndFlushOutput(SndModem* snd) {
+    if (snd->OutputFill == 0 || !snd->OutputDevice) return;
+    int e = snd->OutputQueued < snd->OutputBufferCount
+                ? snd->OutputDevice->Queue(snd->OutputPos, snd->OutputMemory + snd->OutputPos * (snd->BufferBytes / 2),
+                                           snd->OutputFill)
+                : -1;   // every buffer is still at the device: writing would overwrite queued audio
+    if (e != 0) {
+        // The buffer's samples are dropped and the buffer is reused; the driver gets
+        // no more room and the transmission ends when the queued buffers have played.
+        if (!snd->OutputFailed) SndErrorBox(snd, "Sound output - waveOutWrite\r\nError code: %d", e);
+        snd->OutputFailed = 1;
+        snd->OutputFill = 0;
+        return;
+    }
+    snd->OutputFill = 0;
+    snd->OutputQueued += 1;
+    snd->OutputPos = (snd->OutputPos + 1) % snd->OutputBufferCount;
+}
+
+bool SndOutputHasRoom(const SndModem* snd) { return snd->OutputQueued < snd->PrefetchBufs && !snd->OutputFailed; }
+
+}  // namespace mt

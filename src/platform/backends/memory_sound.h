@@ -1,0 +1,56 @@
+// A sound device in memory: input comes from a sample vector, delivered as full
+// buffers as fast as the engine queues them; output is appended to a sample
+// vector, each queued buffer completed at once and in order. Used by tests, the
+// CLI and the file backend. Events are posted synchronously from the engine
+// thread. The device must outlive the streams it opens.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound_device.h"
+
+namespace mt {
+
+class MemorySoundDevice : public SoundDevice {
+public:
+    MemorySoundDevice() = default;
+
+    // Samples the input delivers from the next read on; replaces what is left.
+    void SetInput(std::vector<int16_t> samples);
+    void AppendInput(const std::vector<int16_t>& samples);
+    // Every input sample has been delivered (the last buffer padded with zeros).
+    bool InputExhausted() const { return input_pos_ >= input_.size(); }
+    size_t InputRemaining() const { return input_.size() - input_pos_; }
+
+    const std::vector<int16_t>& Output() const { return output_; }
+    std::vector<int16_t> TakeOutput();
+
+    // "No device" for one direction (both present by default).
+    void SetPresent(bool input, bool output);
+    // The next opens of a direction fail with this code (0: open normally again).
+    void FailOpen(SoundDirection dir, int code);
+    // Rate asked for at the last open of a direction (0 before any).
+    int OpenRate(SoundDirection dir) const { return dir == SoundDirection::Input ? in_rate_ : out_rate_; }
+    // Streams of each direction opened so far.
+    int OpenCount(SoundDirection dir) const { return dir == SoundDirection::Input ? in_opens_ : out_opens_; }
+    bool IsOpen(SoundDirection dir) const { return dir == SoundDirection::Input ? in_open_ : out_open_; }
+
+    bool HasInput() const override { return has_input_; }
+    bool HasOutput() const override { return has_output_; }
+    std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
+
+private:
+    friend class MemoryInputStream;
+    friend class MemoryOutputStream;
+
+    std::vector<int16_t> input_;
+    size_t input_pos_ = 0;
+    std::vector<int16_t> output_;
+    bool has_input_ = true, has_output_ = true;
+    int fail_input_ = 0, fail_output_ = 0;
+    int in_rate_ = 0, out_rate_ = 0;
+    int in_opens_ = 0, out_opens_ = 0;
+    bool in_open_ = false, out_open_ = false;
+};
+
+}  // namespace mt
