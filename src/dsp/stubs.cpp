@@ -8,34 +8,7 @@
 
 namespace mt {
 
-int sine_table_build() { return 0; }
-void sine_table_release() {}
-const int16_t* sine_table() { return nullptr; }
-void quarter_table_build() {}
-void quarter_table_release() {}
-const int16_t* quarter_table() { return nullptr; }
-int quarter_sine(int) { return 0; }
-int32_t phase_sine_q29(uint32_t) { return 0; }
-int nco_sin(uint32_t) { return 0; }
-void mix_down(int, uint32_t, int32_t out[2]) { out[0] = out[1] = 0; }
-int32_t mix_up(int32_t, int32_t, uint32_t) { return 0; }
-int fixed_atan2(int32_t, int32_t) { return 0; }
-uint32_t isqrt32(uint32_t) { return 0; }
-int32_t db10_q16(uint32_t) { return 0; }
-int bit_count(uint32_t) { return 0; }
-int gray_decode8(int) { return 0; }
 
-int32_t* fir_quantise_float(const float*, int) { return nullptr; }
-int32_t* fir_quantise_double(const double*, int) { return nullptr; }
-FirFilter* fir_create_float(int, int, const float*, const float*) { return nullptr; }
-FirFilter* fir_create_double(int, int, const double*, const double*) { return nullptr; }
-double* fir_design(int, double, double, bool) { return nullptr; }
-FirFilter* fir_create_lowpass(int, int, double) { return nullptr; }
-int fir_run_complex(FirFilter*, int32_t, int32_t, int32_t out[2]) { out[0] = out[1] = 0; return 0; }
-int fir_run_real(FirFilter*, int32_t, int32_t*) { return 0; }
-int32_t fir_dot(const int32_t*, const int32_t*, int) { return 0; }
-void fir_free(FirFilter*) {}
-double sinc(double) { return 0; }
 
 int fft_complex(int16_t*, int16_t*, int, bool) { return -1; }
 void fft_real(int16_t*, int) {}
