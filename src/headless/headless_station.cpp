@@ -35,7 +35,7 @@ public:
 
 // Silence appended to received audio so that filters and decoders deliver the
 // last characters of a file that ends right after the signal.
-constexpr int kTrailingSilence = 8000;
+constexpr int kTrailingSilence = 8000 * 12;
 
 }  // namespace
 
