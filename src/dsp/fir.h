@@ -12,23 +12,29 @@ struct FirFilter {
     int decimation = 1;      // one output per this many inputs
     int32_t* coef_i = nullptr;  // N coefficients (Q15) for I or the only stream; may be absent
     int32_t* coef_q = nullptr;  // N coefficients (Q15) for Q; may be absent
-    int32_t hist_i[kFirHistory];
-    int32_t hist_q[kFirHistory];
+    int32_t hist_i[kFirHistory] = {};  // circular history of I (or only) inputs
+    int32_t hist_q[kFirHistory] = {};  // circular history of Q inputs
     int write_index = 0;     // next input slot; starts at N
     int decim_count = 0;     // inputs since the last output
 };
 
-// Quantise to floor(c*32767 + 0.5) limited to -32767..32767. New[] array, or nullptr.
+// Quantise to floor(c*32767 + 0.5) limited to -32767..32767 (computed exactly in
+// double precision). New[] array, or nullptr when out of memory or n < 1.
 int32_t* fir_quantise_float(const float* c, int n);
 int32_t* fir_quantise_double(const double* c, int n);
-// New zero-filled filter, or nullptr (nothing left allocated). Either table may be null.
+// New zero-filled filter, or nullptr (nothing left allocated) when out of memory,
+// n outside 1..1023 or decimation < 1. Either table may be null; a stream whose
+// table is absent reads 0 at every output.
 FirFilter* fir_create_float(int n, int decimation, const float* ci, const float* cq);
 FirFilter* fir_create_double(int n, int decimation, const double* ci, const double* cq);
-// Windowed-sinc band-pass f1..f2 (cycles per sample), Hamming window; new[] array of n doubles.
+// Windowed-sinc band-pass f1..f2 (cycles per sample), Hamming window; new[] array of
+// n doubles (release with delete[]), or nullptr when out of memory or n < 1.
+// A one-tap design uses a window of 1.
 double* fir_design(int n, double f1, double f2, bool normalise);
-// fir_design(n, 0, cutoff, true) on both I and Q.
+// fir_design(n, 0, cutoff, true) on both I and Q; nullptr as for fir_create_double.
 FirFilter* fir_create_lowpass(int n, int decimation, double cutoff);
 // One input pair; returns 1 and writes out[0], out[1] when an output is due.
+// The output is the Q15-scaled sum over the N inputs before this one.
 int fir_run_complex(FirFilter* f, int32_t in_i, int32_t in_q, int32_t out[2]);
 // One real input on the I history; returns 1 and writes *out when an output is due.
 int fir_run_real(FirFilter* f, int32_t in, int32_t* out);

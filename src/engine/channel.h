@@ -28,7 +28,23 @@ inline constexpr char16_t RxMark = 0x00AE;       // end the transmission after w
 inline constexpr char16_t RxClearMark = 0x00A9;  // the same, and empty the transmit pane
 
 inline constexpr int kPendingCapacity = 65536;   // words: (fromTx, code) pairs
+inline constexpr int kPaneTextLimit = 64000;     // characters a receive or transmit pane holds
+
+// Transmit-driver states kept in Channel::State.
 inline constexpr int kStateReceiving = 1;
+inline constexpr int kStateTxDelay = 2;          // 2..25: a transmission
+inline constexpr int kStateRsidDecision = 4;
+inline constexpr int kStateRsidFirst = 5;        // 5..19: one RSID symbol each
+inline constexpr int kStateRsidLast = 19;
+inline constexpr int kStateAts3Gap = 20;
+inline constexpr int kStateModemStart = 21;
+inline constexpr int kStateModemStep = 22;
+inline constexpr int kStateEndOfData = 23;
+inline constexpr int kStatePostamble = 24;
+inline constexpr int kStateTail = 25;
+inline constexpr int kStateFinished = 26;        // waiting for the queued buffers to play
+inline constexpr int kStateTuneDelay = 27;       // 27..30: tuning
+inline constexpr int kStateTuneCarrier = 30;
 
 struct Channel {
     int Index = 0;
@@ -90,6 +106,8 @@ void ModemRegister(int mode, ModemConstructor ctor);
 ModemConstructor ModemConstructorFor(int mode);
 
 // Allocates a channel with defaults and runs ChannelSetMode; nullptr on failure.
+// owner may be null (a lone channel, as modem tests use it); then Snd stays null
+// until set and the transmit driver has no keying.
 Channel* ChannelNew(Station* owner);
 void ChannelFree(Channel* ch);
 void ChannelSetMode(Channel* ch);
@@ -99,7 +117,7 @@ bool ChannelIsTransmitting(const Channel* ch);
 // Empties the five slots (after Destroy).
 void ChannelClearSlots(Channel* ch);
 
-// Services for the modems.
+// Services for the modems. Codes are 16-bit characters; other values are ignored.
 void ChannelDeliverRx(Channel* ch, int code);
 int ChannelNextTxChar(Channel* ch);      // character, or -1 when nothing is to be sent now
 void ChannelEchoTx(Channel* ch, int code);
@@ -115,9 +133,20 @@ void ChannelClearTx(Channel* ch);        // clears the transmit pane, TxReadPos 
 std::u16string ControlCharLogText(int code);
 
 // Transmit path.
-void ChannelAppendTx(Channel* ch, const std::u16string& text);
+// Appends text at the end of the transmit pane; returns how many characters the pane took
+// (fewer than given only when it is full).
+int ChannelAppendTx(Channel* ch, const std::u16string& text);
 int ChannelPumpTx(Channel* ch);          // 1 if the driver finished
 int ChannelTxDriverStep(Channel* ch);    // 1 when state 25 has just completed
 void ChannelResetToRx(Channel* ch);
+
+// One RSID symbol at 8000 samples/s: tone v (0..15, already mirrored for Reverse)
+// of 16 tones 172/16 Hz apart centred on tx_freq (1/16 Hz), half scale, from *phase
+// (advanced). 743 samples, or 871 for the last symbol with its 128-sample fade-out.
+// out needs room for kRsidLastSymbolSamples. Returns the sample count.
+inline constexpr int kRsidSymbolSamples = 743;
+inline constexpr int kRsidFadeSamples = 128;
+inline constexpr int kRsidLastSymbolSamples = kRsidSymbolSamples + kRsidFadeSamples;
+int RsidSymbolSamples(uint32_t* phase, int v, int tx_freq, bool last, int16_t* out);
 
 }  // namespace mt

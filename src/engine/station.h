@@ -1,6 +1,7 @@
 // The program-wide objects: the channel table with its active index, the audio
 // engine, the transceiver control and the front end's host. There is one Station.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/channel.h"
@@ -16,10 +17,20 @@ inline constexpr int kMaxChannels = 10;
 
 // Creates a channel's windows (receive pane, transmit pane, title line). The
 // station uses Qt widgets; tests and the CLI use MemoryWindows.
+// Sets RxWindow, TxWindow and Container (owned through OwnedRx, OwnedTx and
+// OwnedContainer), the pane limits and Snd. Returns 1, or 0 when the windows cannot
+// be created (then nothing is left behind).
 class ChannelWindowFactory {
 public:
     virtual ~ChannelWindowFactory() = default;
-    virtual void CreateWindows(Channel* ch) = 0;
+    virtual int CreateWindows(Channel* ch) = 0;
+};
+
+// Program-wide oscillator state of the transmit driver.
+struct TxOscillators {
+    uint32_t RsidPhase = 0;       // 2^32 per turn; set to 0 at each RSID start
+    uint32_t TunePhase = 0;       // never reset: the tune carrier keeps its phase across sessions
+    uint8_t RsidSymbols[15] = {}; // the burst being sent, values 0..15
 };
 
 // Front-end commands of the transmit path and the channel table.
@@ -36,7 +47,8 @@ struct Station {
     TrxCtrl* Trx = nullptr;
     Host* host = nullptr;
     Waterfall* waterfall = nullptr;          // may be null: no waterfall
-    ChannelWindowFactory* windows = nullptr;
+    ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
+    TxOscillators Tx;
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };
@@ -59,5 +71,7 @@ void StationTxKill(Station* st);
 
 // The receive dispatch of one input block (n bytes at the device rate).
 void StationDispatchInput(Station* st, const int16_t* raw, int bytes);
+// The RSID detector's search window for a channel, in bins of 11025/2048 Hz.
+void RsidSearchWindow(const Channel* ch, int* low_bin, int* high_bin);
 
 }  // namespace mt

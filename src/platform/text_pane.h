@@ -16,13 +16,16 @@ public:
     virtual void SelectEnd() = 0;
     // Selects the range [from, to).
     virtual void Select(int from, int to) = 0;
-    // Replaces the selection by text; the caret ends up after it.
+    // Replaces the selection by text; the caret ends up after it. A pane with a
+    // character limit takes only what fits.
     virtual void ReplaceSelection(const std::u16string& text) = 0;
     virtual void Clear() = 0;
     virtual bool HasFocus() const = 0;
 };
 
-// The collapsed one-line channel title: measure, scroll and draw single-line text.
+// The collapsed one-line channel title: measure, scroll and draw single-line text
+// (no prefix processing, no clipping). The glyph drawn for a control character or
+// a line break is the implementation's; Measure must agree with what Draw draws.
 class TitleLine {
 public:
     virtual ~TitleLine() = default;

@@ -1,0 +1,157 @@
+// Decimating FIR filters over a 1024-entry history, and the windowed-sinc design.
+#include "dsp/fir.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace mt {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// floor(c*32767 + 0.5) limited to -32767..32767; NaN reads as 0.
+int32_t quantise_one(double c) {
+    double v = std::floor(c * 32767.0 + 0.5);
+    if (v > 32767.0) return 32767;
+    if (v < -32767.0) return -32767;
+    if (v != v) return 0;
+    return static_cast<int32_t>(v);
+}
+
+template <typename T>
+int32_t* quantise(const T* c, int n) {
+    if (c == nullptr || n < 1) return nullptr;
+    int32_t* q = new (std::nothrow) int32_t[n];
+    if (q == nullptr) return nullptr;
+    for (int k = 0; k < n; ++k) q[k] = quantise_one(static_cast<double>(c[k]));
+    return q;
+}
+
+template <typename T>
+FirFilter* create(int n, int decimation, const T* ci, const T* cq) {
+    if (n < 1 || n >= kFirHistory || decimation < 1) return nullptr;
+    FirFilter* f = new (std::nothrow) FirFilter();
+    if (f == nullptr) return nullptr;
+    f->taps = n;
+    f->decimation = decimation;
+    f->write_index = n;
+    f->decim_count = 0;
+    if (ci != nullptr && (f->coef_i = quantise(ci, n)) == nullptr) {
+        fir_free(f);
+        return nullptr;
+    }
+    if (cq != nullptr && (f->coef_q = quantise(cq, n)) == nullptr) {
+        fir_free(f);
+        return nullptr;
+    }
+    return f;
+}
+
+// Once 1024 inputs are stored, the last N move to the front so that the
+// window hist[i-N .. i-1] never wraps. Above 512 taps the two ranges overlap.
+inline void wrap_history(int32_t* hist, int n) {
+    std::memmove(hist, hist + kFirHistory - n, sizeof(int32_t) * static_cast<size_t>(n));
+}
+
+}  // namespace
+
+int32_t* fir_quantise_float(const float* c, int n) { return quantise(c, n); }
+int32_t* fir_quantise_double(const double* c, int n) { return quantise(c, n); }
+
+FirFilter* fir_create_float(int n, int decimation, const float* ci, const float* cq) {
+    return create(n, decimation, ci, cq);
+}
+FirFilter* fir_create_double(int n, int decimation, const double* ci, const double* cq) {
+    return create(n, decimation, ci, cq);
+}
+
+double sinc(double x) {
+    if (std::fabs(x) < 1e-10) return 1.0;
+    return std::sin(kPi * x) / (kPi * x);
+}
+
+double* fir_design(int n, double f1, double f2, bool normalise) {
+    if (n < 1) return nullptr;
+    double* h = new (std::nothrow) double[n];
+    if (h == nullptr) return nullptr;
+    double centre = (n - 1) * 0.5;  // may fall between two taps
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double t = i - centre;
+        double ideal = f2 * sinc(2.0 * f2 * t) - f1 * sinc(2.0 * f1 * t);
+        double w = n > 1 ? 0.54 - 0.46 * std::cos(2.0 * kPi * i / (n - 1)) : 1.0;
+        h[i] = 2.0 * w * ideal;
+        sum += std::fabs(h[i]);
+    }
+    if (normalise && sum > 0.0) {
+        double g = 1.0 / sum;
+        for (int i = 0; i < n; ++i) h[i] *= g;
+    }
+    return h;
+}
+
+FirFilter* fir_create_lowpass(int n, int decimation, double cutoff) {
+    if (n < 1 || n >= kFirHistory || decimation < 1) return nullptr;
+    double* h = fir_design(n, 0.0, cutoff, true);
+    if (h == nullptr) return nullptr;
+    FirFilter* f = fir_create_double(n, decimation, h, h);
+    delete[] h;
+    return f;
+}
+
+int32_t fir_dot(const int32_t* samples, const int32_t* coef, int count) {
+    uint32_t acc = 0;  // 32-bit wrap-around sum
+    for (int k = 0; k < count; ++k)
+        acc += static_cast<uint32_t>(samples[k]) * static_cast<uint32_t>(coef[k]);
+    return static_cast<int32_t>(acc);
+}
+
+int fir_run_complex(FirFilter* f, int32_t in_i, int32_t in_q, int32_t out[2]) {
+    if (f == nullptr) return 0;
+    const int n = f->taps;
+    const int i = f->write_index++;
+    ++f->decim_count;
+    f->hist_i[i] = in_i;
+    f->hist_q[i] = in_q;
+    const bool due = f->decim_count == f->decimation;
+    if (due) {
+        // The window is the N inputs before the one just stored.
+        out[0] = f->coef_i ? fir_dot(f->hist_i + i - n, f->coef_i, n) : 0;
+        out[1] = f->coef_q ? fir_dot(f->hist_q + i - n, f->coef_q, n) : 0;
+    }
+    if (f->write_index == kFirHistory) {
+        wrap_history(f->hist_i, n);
+        wrap_history(f->hist_q, n);
+        f->write_index = n;
+    }
+    if (!due) return 0;
+    f->decim_count = 0;
+    return 1;
+}
+
+int fir_run_real(FirFilter* f, int32_t in, int32_t* out) {
+    if (f == nullptr) return 0;
+    const int n = f->taps;
+    const int i = f->write_index++;
+    ++f->decim_count;
+    f->hist_i[i] = in;
+    const bool due = f->decim_count == f->decimation;
+    if (due) *out = f->coef_i ? fir_dot(f->hist_i + i - n, f->coef_i, n) : 0;
+    if (f->write_index == kFirHistory) {
+        wrap_history(f->hist_i, n);
+        f->write_index = n;
+    }
+    if (!due) return 0;
+    f->decim_count = 0;
+    return 1;
+}
+
+void fir_free(FirFilter* f) {
+    if (f == nullptr) return;
+    delete[] f->coef_i;
+    delete[] f->coef_q;
+    delete f;
+}
+
+}  // namespace mt

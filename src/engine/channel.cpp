@@ -1,0 +1,101 @@
+// The channel record: creation with its defaults, release, and the mode switch
+// that replaces the modem behind the five slots.
+#include "engine/channel.h"
+
+#include <new>
+
+#include "dsp/fixed.h"
+#include "engine/station.h"
+
+namespace mt {
+
+namespace {
+
+void RefreshAfterModeChange(Channel* ch) {
+    Host* host = ch->Owner ? ch->Owner->host : nullptr;
+    if (!host) return;
+    host->RebuildModemMenu();
+    host->RebuildMacrosMenu();   // macros can depend on the mode
+    host->RedrawWaterfallMarks();
+}
+
+}  // namespace
+
+Channel* ChannelNew(Station* owner) {
+    Channel* ch = new (std::nothrow) Channel();
+    if (!ch) return nullptr;
+    ch->Pending = new (std::nothrow) uint32_t[kPendingCapacity]();
+    ch->QsoFields = QsoNew();
+    if (!ch->Pending || !ch->QsoFields) {
+        delete[] ch->Pending;
+        QsoRelease(ch->QsoFields);
+        delete ch;
+        return nullptr;
+    }
+    ch->Owner = owner;
+    if (owner) ch->Snd = owner->Snd;
+    quarter_table_build();
+    ChannelSetMode(ch);
+    return ch;
+}
+
+void ChannelFree(Channel* ch) {
+    if (!ch) return;
+    // Detach the windows before destroying them, so nothing they report while going
+    // away (a focus loss) reaches a half-freed channel.
+    ch->PendingCount = 0;
+    ch->RxWindow = nullptr;
+    ch->TxWindow = nullptr;
+    ch->Container = nullptr;
+    ch->OwnedRx.reset();
+    ch->OwnedTx.reset();
+    ch->OwnedContainer.reset();
+    if (ch->Destroy) ch->Destroy(ch);
+    ChannelClearSlots(ch);
+    QsoRelease(ch->QsoFields);
+    ch->QsoFields = nullptr;
+    LogStop(&ch->Log);
+    delete[] ch->Pending;
+    delete ch;
+}
+
+void ChannelClearSlots(Channel* ch) {
+    ch->TxStart = nullptr;
+    ch->RxReset = nullptr;
+    ch->TxStep = nullptr;
+    ch->RxBlock = nullptr;
+    ch->Destroy = nullptr;
+}
+
+void ChannelSetMode(Channel* ch) {
+    if (!ch) return;
+    ch->State = kStateReceiving;
+    if (ch->Destroy) {
+        ch->Destroy(ch);
+        ChannelClearSlots(ch);
+    }
+    if (ModemConstructor ctor = ModemConstructorFor(ch->Mode)) ctor(ch);
+    if (ch->RxReset) ch->RxReset(ch);
+}
+
+void ChannelSelectMode(Channel* ch, int mode) {
+    if (!ch || ChannelIsTransmitting(ch) || ch->Mode == mode) return;
+    if (mode < 0 || mode >= kModeCount) return;   // no such mode: nothing to name or build
+    ch->Mode = mode;
+    ch->Submode = 0;   // the modem's default submode
+    ChannelSetMode(ch);
+    RefreshAfterModeChange(ch);
+}
+
+void ChannelSelectSubmode(Channel* ch, int submode) {
+    if (!ch || ChannelIsTransmitting(ch) || ch->Submode == submode) return;
+    ch->Submode = submode;
+    ChannelSetMode(ch);
+    RefreshAfterModeChange(ch);
+}
+
+bool ChannelIsTransmitting(const Channel* ch) {
+    return ch && ch->State != 0 && ch->State != kStateReceiving;
+}
+
+}  // namespace mt

@@ -1,0 +1,33 @@
+#include "modems/psk/psk_ats3.h"
+
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+PskAts3Frames PskAts3Plan(int type, int* phase_state, int symbol_len, int s) {
+    PskAts3Frames f{};
+    const bool bell = type == TrxAts3Bell202;
+    if (s == 2) {
+        f.idle_only = 1;
+        f.symbol_idle = bell ? 3 * symbol_len : symbol_len;
+        return f;
+    }
+    // Quarter turns the carrier advances for symbols 0, 1 and 3 as the audio
+    // transmitter would send them.
+    static constexpr int kAdvance[4] = {2, 3, 0, 1};
+    *phase_state = (*phase_state + kAdvance[s & 3]) & 3;
+    f.frame2 = 2 + *phase_state;
+    f.idle = bell ? (3 * symbol_len - 200) >> 1 : (symbol_len - 40) >> 1;
+    if (f.idle < 0) f.idle = 0;  // PSK125F: no room for idle between the two frames
+    return f;
+}
+
+void PskAts3Symbol(TrxCtrl* trx, SndModem* snd, int* phase_state, int symbol_len, int s) {
+    const PskAts3Frames f = PskAts3Plan(trx->Type, phase_state, symbol_len, s);
+    // The BELL202 and MANCHESTER frame and idle coders are not exported by the
+    // transceiver control yet; until they are, the framing is planned but not sounded.
+    (void)f;
+    (void)snd;
+}
+
+}  // namespace mt

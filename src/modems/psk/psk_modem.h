@@ -1,0 +1,66 @@
+// PskModem: the state of one channel's PSK modem, shared by its receiver and
+// transmitter, and the operations behind the five slots.
+#pragma once
+#include <cstdint>
+
+#include "modems/psk/psk_submodes.h"
+
+namespace mt {
+
+struct Channel;
+struct FirFilter;
+struct ConvEncoder;
+struct ViterbiDecoder;
+
+inline constexpr int kPskMaxSymbolLen = 256;
+inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
+inline constexpr int kPskFilterTaps = 64;
+
+struct PskModem {
+    const PskSubmode* submode = nullptr;
+    int symbol_len = 0;       // L, samples at 8000/s
+    int qpsk = 0, fec = 0;    // QPSK31; PSK63F/PSK125F
+    uint32_t phase = 0;       // oscillator phase (2^32 per turn), receiver and transmitter
+    // Receiver: previous symbol vector. Transmitter: previous vector (components -1, 0, 1);
+    // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
+    int32_t prev_i = 0, prev_q = 0;
+    uint32_t rx_bits = 0;     // receive bit shift register
+    FirFilter* filter1 = nullptr;  // fixed T1 or designed low-pass, decimation L/16
+    FirFilter* filter2 = nullptr;  // fixed T2, decimation 1
+    ConvEncoder* encoder = nullptr;
+    ViterbiDecoder* decoder_a = nullptr;
+    ViterbiDecoder* decoder_b = nullptr;  // F submodes only
+    uint8_t soft_pair[2] = {};  // previous and current soft bit (F)
+    int pair_toggle = 0;        // F: 1 when decoder_a takes the pair
+    int32_t metric_a = 0, metric_b = 0;  // F: smoothed path gain of each decoder
+    uint32_t bit_clock = 0;     // 16 slots of 2^20 per symbol, 24 bits used
+    int32_t sync_buf[kPskSyncSlots] = {};  // magnitudes by clock slot
+    uint32_t dcd_reg = 0;       // last 16 symbol decisions, 2 bits each
+    int dcd = 0;                // carrier detected
+    int32_t quality_re = 0, quality_im = 0;  // smoothed quality vector, Q15
+    int32_t shape[kPskMaxSymbolLen] = {};    // Q15 raised-cosine fall 32767 -> ~0 over L
+    int preamble_left = 0, preamble_len = 0;  // preamble_len = 8192 / L symbols
+};
+
+// Slot operations.
+void PskRxBlock(Channel* ch, const int16_t* samples, int count);
+void PskRxReset(Channel* ch);
+void PskTxStart(Channel* ch);
+int PskTxStep(Channel* ch);
+void PskDestroy(Channel* ch);
+
+// Receiver pieces, exposed for the tests: one decimated baseband slot (I, Q) through
+// the symbol clock, and one symbol through detection, squelch, AFC and decoding.
+void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q);
+void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q);
+
+// Channel settings as the receiver uses them: a value outside its range (from a
+// settings file, say) is taken as the nearest valid one rather than overflowing.
+int PskSyncSpeed(const Channel* ch);     // 0 fast, 1 normal, 2 slow
+int PskSquelchLevel(const Channel* ch);  // percent 0..100
+
+// Fixed receive filter tables (64 single-precision taps each).
+const float* PskTableT1();
+const float* PskTableT2();
+
+}  // namespace mt

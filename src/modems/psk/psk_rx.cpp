@@ -1,0 +1,166 @@
+// The PSK receiver: mixer, two filters, symbol clock, differential phase detector,
+// squelch, AFC, and the QPSK, F and varicode decoders.
+#include <cstdlib>
+
+#include "dsp/fir.h"
+#include "dsp/fixed.h"
+#include "dsp/mfsk_varicode.h"
+#include "dsp/viterbi.h"
+#include "engine/channel.h"
+#include "modems/psk/psk_modem.h"
+#include "modems/psk/psk_varicode.h"
+
+namespace mt {
+namespace {
+
+// 32-bit wrap-around arithmetic, as the detector's products are specified. Only the
+// first symbol after a receive reset (previous vector 2^31 - 1) ever wraps.
+inline int32_t MulWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+inline int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t SubWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+
+// 107374 = 2^30 / 10000: |quality|^2 > (level % of full scale)^2.
+constexpr int32_t kSquelchScale = 107374;
+constexpr uint32_t kDcdPreamble = 0xAAAAAAAAu;  // sixteen reversals
+
+void BitReceive(Channel* ch, PskModem* m, int bit) {
+    m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
+    if (m->fec) {
+        // MFSK varicode: a 1 after two zeros begins the next word.
+        if ((m->rx_bits & 7) == 1) {
+            const int c = mfsk_varicode_lookup(m->rx_bits >> 1);
+            if (c >= 0) ChannelDeliverRx(ch, c);
+            m->rx_bits = 1;
+        }
+    } else if ((m->rx_bits & 3) == 0) {
+        // PSK31 Varicode: two zeros end a word. Non-words are dropped.
+        const int c = psk_varicode_lookup(m->rx_bits >> 2);
+        if (c >= 0) ChannelDeliverRx(ch, c);
+        m->rx_bits = 0;
+    }
+}
+
+void QpskDecode(Channel* ch, PskModem* m, int n) {
+    if (ch->Reverse) n = (-n) & 3;
+    const int first = (n & 1) ? 255 : 0;
+    const int second = (n & 2) ? 0 : 255;
+    const int bits = viterbi_decode(m->decoder_a, first, second);
+    if (bits < 0) return;
+    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1);
+}
+
+// r: rounded phase difference (65536 per turn, +1/4 turn offset).
+void FecDecode(Channel* ch, PskModem* m, int r) {
+    // 0: certainly no phase change; 255: certainly a reversal.
+    int soft = r < 32767 ? (std::abs(16384 - r) >> 7) : 256 - (std::abs(49152 - r) >> 7);
+    if (soft > 255) soft = 255;
+    m->soft_pair[0] = m->soft_pair[1];
+    m->soft_pair[1] = uint8_t(255 - soft);
+    m->pair_toggle ^= 1;
+    // Two decoders half a code symbol apart; the one whose path fits better speaks.
+    ViterbiDecoder* d = m->pair_toggle ? m->decoder_a : m->decoder_b;
+    int32_t& mine = m->pair_toggle ? m->metric_a : m->metric_b;
+    const int32_t other = m->pair_toggle ? m->metric_b : m->metric_a;
+    int step_metric = 0;
+    const int bit = viterbi_decode(d, m->soft_pair[0], m->soft_pair[1], &step_metric);
+    if (bit < 0) return;
+    mine = mine - (mine >> 5) + step_metric * 2048;
+    if (mine >= other) BitReceive(ch, m, bit & 1);
+}
+
+}  // namespace
+
+void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
+    // Angle of the current vector times the conjugate of the previous one.
+    int phi = fixed_atan2(SubWrap(MulWrap(q, m->prev_i), MulWrap(i, m->prev_q)),
+                          AddWrap(MulWrap(i, m->prev_i), MulWrap(q, m->prev_q)));
+    if (phi < 0) phi += 65536;
+    const int r = (phi + (m->qpsk ? 8192 : 16384)) & 0xFFFF;
+    const int n = m->qpsk ? (r >> 14) & 3 : (r >> 14) & 2;  // 0 no change, 2 reversal
+
+    if (ch->SquelchOn) {
+        const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
+        m->quality_re = m->quality_re - (m->quality_re >> 6) + (nco_cos(theta) >> 6);
+        m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
+        m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
+        if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
+            m->dcd = 0;
+            m->quality_re = m->quality_im = 0;
+        } else if (m->dcd_reg == kDcdPreamble) {
+            // A clean signal holds the quality vector here (cos = -1 with the offset in r).
+            m->dcd = 1;
+            m->quality_re = -32767;
+            m->quality_im = 0;
+        } else {
+            const int32_t level = PskSquelchLevel(ch);
+            m->dcd = m->quality_re * m->quality_re + m->quality_im * m->quality_im >
+                     level * level * kSquelchScale;
+        }
+    }
+
+    if (m->dcd || !ch->SquelchOn) {
+        if (m->qpsk)
+            QpskDecode(ch, m, n);
+        else if (m->fec)
+            FecDecode(ch, m, r);
+        else
+            BitReceive(ch, m, n == 0 ? 1 : 0);
+
+        if (ch->Afc) {
+            // e is near +-32767 for a small phase error and its sign follows the error.
+            int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
+            if (e > 32767) e -= 65535;
+            ch->RxFreq -= ((e * 8000) / m->symbol_len) >> 18;
+            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+        }
+    }
+    m->prev_i = i;
+    m->prev_q = q;
+}
+
+void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
+    const uint32_t magnitude = isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q));
+    m->sync_buf[m->bit_clock >> 20] = int32_t(magnitude);
+    int32_t total = 0, early = 0;
+    for (int k = 0; k < kPskSyncSlots / 2; ++k) early += m->sync_buf[k];
+    total = early;
+    for (int k = kPskSyncSlots / 2; k < kPskSyncSlots; ++k) total += m->sync_buf[k];
+    const int32_t diff = early - (total - early);
+    const int32_t corr = total ? (diff * 4096) / total : 0;
+    // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
+    m->bit_clock += uint32_t(0x100000 - (corr << (7 - PskSyncSpeed(ch))));
+    if (m->bit_clock & 0xFF000000u) {
+        m->bit_clock &= 0x00FFFFFFu;
+        PskRxSymbol(ch, m, i, q);
+    }
+}
+
+void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
+    auto* m = static_cast<PskModem*>(ch->Modem);
+    if (!m || !samples) return;
+    for (int k = 0; k < count; ++k) {
+        int32_t mixed[2];
+        mix_down(samples[k], m->phase, mixed);
+        // The frequency is read every sample so AFC corrections act at once.
+        m->phase += uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        int32_t f1[2];
+        if (!fir_run_complex(m->filter1, mixed[0] >> 16, mixed[1] >> 16, f1)) continue;
+        int32_t f2[2];
+        fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
+        PskRxSlot(ch, m, f2[0] >> 16, f2[1] >> 16);
+    }
+}
+
+}  // namespace mt
+
+namespace mt {
+
+int PskSyncSpeed(const Channel* ch) {
+    return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed;
+}
+
+int PskSquelchLevel(const Channel* ch) {
+    return ch->SquelchLevel < 0 ? 0 : ch->SquelchLevel > 100 ? 100 : ch->SquelchLevel;
+}
+
+}  // namespace mt

@@ -1,0 +1,25 @@
+#include "modems/psk/psk_submodes.h"
+
+namespace mt {
+namespace {
+
+constexpr PskSubmode kSubmodes[kPskSubmodeCount] = {
+    {33030, "BPSK31", 256, PskUncoded, true},
+    {33031, "BPSK63", 128, PskUncoded, false},
+    {33032, "BPSK125", 64, PskUncoded, false},
+    {33033, "QPSK31", 256, PskQpsk, true},
+    {33034, "PSK63F", 128, PskFec, false},
+    {33035, "PSK125F", 36, PskFec, false},
+};
+
+}  // namespace
+
+const PskSubmode* PskSubmodes() { return kSubmodes; }
+
+const PskSubmode* PskSubmodeFind(int number) {
+    for (const auto& s : kSubmodes)
+        if (s.number == number) return &s;
+    return nullptr;
+}
+
+}  // namespace mt

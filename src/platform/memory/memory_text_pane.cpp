@@ -1,0 +1,69 @@
+#include "platform/memory/memory_text_pane.h"
+
+#include <algorithm>
+
+namespace mt {
+
+void MemoryFocus::MoveTo(MemoryTextPane* pane) {
+    MemoryTextPane* old = focused_;
+    if (old == pane) return;
+    focused_ = pane;   // changed first: the loser no longer has the focus when told
+    if (old && old->OnFocusLost) old->OnFocusLost();
+}
+
+MemoryTextPane::MemoryTextPane(MemoryFocus* focus, int limit) : focus_(focus), limit_(limit) {}
+
+MemoryTextPane::~MemoryTextPane() {
+    // A pane going away takes the focus with it silently.
+    if (focus_ && focus_->focused_ == this) focus_->focused_ = nullptr;
+}
+
+char16_t MemoryTextPane::CharAt(int pos) const {
+    return pos >= 0 && pos < Length() ? text_[static_cast<size_t>(pos)] : u'\0';
+}
+
+void MemoryTextPane::SelectEnd() { sel_from_ = sel_to_ = Length(); }
+
+void MemoryTextPane::Select(int from, int to) {
+    from = std::clamp(from, 0, Length());
+    to = std::clamp(to, 0, Length());
+    sel_from_ = std::min(from, to);
+    sel_to_ = std::max(from, to);
+}
+
+void MemoryTextPane::ReplaceSelection(const std::u16string& text) {
+    int kept = Length() - (sel_to_ - sel_from_);
+    size_t take = text.size();
+    if (limit_ > 0) take = std::min(take, static_cast<size_t>(std::max(0, limit_ - kept)));
+    text_.replace(static_cast<size_t>(sel_from_), static_cast<size_t>(sel_to_ - sel_from_), text, 0, take);
+    sel_from_ = sel_to_ = sel_from_ + static_cast<int>(take);
+}
+
+void MemoryTextPane::Clear() {
+    text_.clear();
+    sel_from_ = sel_to_ = 0;
+}
+
+bool MemoryTextPane::HasFocus() const { return focus_ ? focus_->focused_ == this : own_focus_; }
+
+void MemoryTextPane::SetText(const std::u16string& text) {
+    text_ = text;
+    SelectEnd();
+}
+
+void MemoryTextPane::TakeFocus() {
+    if (focus_) focus_->MoveTo(this);
+    else own_focus_ = true;
+}
+
+void MemoryTextPane::DropFocus() {
+    if (!HasFocus()) return;
+    if (focus_) {
+        focus_->MoveTo(nullptr);
+        return;
+    }
+    own_focus_ = false;
+    if (OnFocusLost) OnFocusLost();
+}
+
+}  // namespace mt
