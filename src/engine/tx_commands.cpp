@@ -51,6 +51,9 @@ void StationTxStop(Station* st) {
     if (!ChannelIsTransmitting(ch) || ch->StopRequested) return;
     ch->StopRequested = 1;
     if (st->host) st->host->SwitchMenus(MenuSet::Stopping);
+    // The next played buffer runs the driver on; a producer that queued nothing
+    // (a silent tune burst) has no buffer to come back, so run it now.
+    if (st->Snd && st->Snd->OutputDevice && st->Snd->OutputQueued == 0) PumpFromCommand(ch, st->Snd);
 }
 
 void StationTxKill(Station* st) {

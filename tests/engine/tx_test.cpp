@@ -266,6 +266,18 @@ TEST(Transmission, TuneCarrierKeepsItsPhaseAndStopEndsItAtTheNextStep) {
     EXPECT_EQ(Stops(es), 2);
 }
 
+TEST(Transmission, TuneWithAts3EndsOnStopWhateverItQueued) {
+    EngineStation es;
+    es.trx.Type = TrxAts3Bell202;
+    Channel* ch = es.Active();
+    StationStartTx(&es.st, true);
+    EXPECT_EQ(ch->State, kStateTuneCarrier);
+    for (int i = 0; i < 3; ++i) SndPumpEvents(&es.snd);
+    StationTxStop(&es.st);
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+}
+
 TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {
     EngineStation es;
     Channel* ch = es.Active();
