@@ -278,6 +278,16 @@ TEST(Transmission, TuneWithAts3EndsOnStopWhateverItQueued) {
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
 }
 
+TEST(ChannelAppendTx, FullTransmitPaneTakesOnlyWhatFits) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    EXPECT_EQ(ChannelAppendTx(ch, std::u16string(kPaneTextLimit - 2, u'a')), kPaneTextLimit - 2);
+    ch->TxWindow->Select(0, 0);   // the operator's caret elsewhere: appending still goes to the end
+    EXPECT_EQ(ChannelAppendTx(ch, u"xyz"), 2);
+    EXPECT_EQ(ch->TxWindow->Length(), kPaneTextLimit);
+    EXPECT_EQ(ch->TxWindow->CharAt(kPaneTextLimit - 1), u'y');
+}
+
 TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {
     EngineStation es;
     Channel* ch = es.Active();
