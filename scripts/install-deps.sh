@@ -9,6 +9,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # audio I/O, sound files, file rate conversion
   portaudio19-dev libsndfile1-dev libsamplerate0-dev
+  # command-line parsing (header only)
+  libcli11-dev
   libasound2-dev libasound2-plugins alsa-utils
   # measurement plots
   gnuplot-nox

@@ -116,8 +116,9 @@ void ChannelShowChar(Channel* ch, int code, int fromTx) {
         ch->LastWasTx = fromTx;
         return;
     }
-    // Received and transmitted text never share a line.
-    if (fromTx != ch->LastWasTx && ch->LastChar != kCr && ch->LastChar != kLf && rx)
+    // Received and transmitted text never share a line; an empty pane (new or just
+    // cleared) has no line to end, so it never starts with an empty line.
+    if (fromTx != ch->LastWasTx && ch->LastChar != kCr && ch->LastChar != kLf && rx && len > 0)
         len -= AppendRx(rx, u"\r\n");
     ch->LastWasTx = fromTx;
     ch->LastChar = c;

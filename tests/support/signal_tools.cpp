@@ -1,42 +1,20 @@
 #include "support/signal_tools.h"
 
 #include <algorithm>
-#include <cmath>
-#include <random>
+
+#include "headless/channel_sim.h"
 
 namespace mt::test {
 
 void AddNoise(std::vector<int16_t>& samples, double snr_db, uint32_t seed, size_t key_begin, size_t key_end) {
-    key_end = std::min(key_end, samples.size());
-    double power = 0;
-    for (size_t i = key_begin; i < key_end; ++i) power += double(samples[i]) * samples[i];
-    if (key_end > key_begin) power /= double(key_end - key_begin);
-    // Noise flat over 0..4000 Hz: the part in 2500 Hz is 2500/4000 of its power.
-    double noise_power_2500 = power / std::pow(10.0, snr_db / 10.0);
-    double sigma = std::sqrt(noise_power_2500 * 4000.0 / 2500.0);
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> gauss(0.0, sigma);
-    for (auto& s : samples) {
-        double v = std::lround(s + gauss(rng));
-        s = int16_t(std::clamp(v, -32768.0, 32767.0));
-    }
+    if (key_begin == 0 && key_end == SIZE_MAX) KeyedRange(samples, &key_begin, &key_end);
+    AddWhiteNoise(samples, MeanPower(samples, key_begin, key_end), snr_db, seed);
 }
 
-size_t EditDistance(const std::u16string& a, const std::u16string& b) {
-    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        cur[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        std::swap(prev, cur);
-    }
-    return prev[b.size()];
-}
+size_t EditDistance(const std::u16string& a, const std::u16string& b) { return mt::EditDistance(a, b); }
 
 double CharErrorRate(const std::u16string& sent, const std::u16string& received) {
-    if (sent.empty()) return received.empty() ? 0.0 : 1.0;
-    return double(EditDistance(sent, received)) / double(sent.size());
+    return mt::CharErrorRate(sent, received);
 }
 
 std::u16string U16(const std::string& ascii) {

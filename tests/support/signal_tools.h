@@ -6,9 +6,9 @@
 
 namespace mt::test {
 
-// Adds white Gaussian noise, flat 0..4000 Hz at 8000 samples/s, such that the
-// signal power (mean over samples whose |s| > 0 region, i.e. the keyed part given
-// by [key_begin, key_end)) over the noise power in 2500 Hz is snr_db. Clamps to 16 bits.
+// Adds seeded white Gaussian noise, flat 0..4000 Hz at 8000 samples/s, such that the
+// mean power of samples[key_begin, key_end) over the noise power in 2500 Hz is snr_db.
+// By default the keyed part runs from the first to the last non-zero sample.
 void AddNoise(std::vector<int16_t>& samples, double snr_db, uint32_t seed, size_t key_begin = 0,
               size_t key_end = SIZE_MAX);
 

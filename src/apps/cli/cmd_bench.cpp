@@ -1,0 +1,69 @@
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+
+#include "apps/cli/commands.h"
+#include "apps/cli/demo_stations.h"
+#include "apps/cli/mode_names.h"
+#include "apps/cli/station_setup.h"
+#include "headless/headless_station.h"
+
+namespace mt::cli {
+
+namespace {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::u16string LongText() {
+    std::u16string s;
+    const char16_t* line = u"the quick brown fox jumps over the lazy dog 0123456789 THE QUICK BROWN FOX. ";
+    while (s.size() < 20000) s += line;
+    return s;
+}
+
+// Seconds of audio per CPU second of receiving `samples` on `channels` channels.
+double ReceiveFactor(const BenchEntry& e, const std::vector<int16_t>& samples, int channels) {
+    HeadlessStation rx;
+    for (int i = 0; i < channels; ++i) {
+        Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
+        rx.SetMode(ch, e.mode, e.submode);
+    }
+    double t0 = CpuSeconds();
+    rx.Receive(samples);
+    double cpu = CpuSeconds() - t0;
+    return cpu > 0 ? double(samples.size()) / 8000.0 / cpu : 0;
+}
+
+}  // namespace
+
+int RunBench(double seconds) {
+    std::printf("Real-time factors (seconds of audio per CPU second, one thread), %.0f s of audio each\n\n",
+                seconds);
+    std::printf("%-24s %12s %12s %14s\n", "mode", "transmit", "receive", "receive x10");
+    for (const BenchEntry& e : BenchEntries()) {
+        HeadlessStation tx;
+        Channel* ch = tx.Active();
+        tx.SetMode(ch, e.mode, e.submode);
+        if (!HasModem(ch)) continue;
+        std::vector<int16_t> samples;
+        double t0 = CpuSeconds();
+        tx.Transmit(LongText(), &samples, seconds);
+        double cpu = CpuSeconds() - t0;
+        double tx_factor = cpu > 0 ? double(samples.size()) / 8000.0 / cpu : 0;
+        double rx1 = ReceiveFactor(e, samples, 1);
+        double rx10 = ReceiveFactor(e, samples, 10);
+        std::string name = ModeDisplayName(e.mode);
+        std::string sub = SubmodeDisplayName(e.mode, e.submode);
+        if (!sub.empty()) name += " " + sub;
+        std::printf("%-24s %12.0f %12.0f %14.0f\n", name.c_str(), tx_factor, rx1, rx10);
+        std::fflush(stdout);
+    }
+    return kExitOk;
+}
+
+}  // namespace mt::cli

@@ -1,0 +1,117 @@
+#include "apps/cli/mode_names.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/modes.h"
+
+namespace mt::cli {
+
+namespace {
+
+// Upper case without spaces: "ham 45/170" and "HAM45/170" compare equal.
+std::string Key(const std::string& s) {
+    std::string k;
+    for (unsigned char c : s)
+        if (!std::isspace(c)) k.push_back(char(std::toupper(c)));
+    return k;
+}
+
+bool ModeHasSubmodes(int mode) {
+    return DefaultSubmode(mode) != 0;
+}
+
+std::optional<int> FindMode(const std::string& name) {
+    for (int m = 0; m < kModeCount; ++m)
+        if (Key(ModeTable()[m].name) == Key(name)) return m;
+    return std::nullopt;
+}
+
+std::optional<int> FindSubmode(const std::string& name) {
+    for (int i = 0; i < kSubmodeCount; ++i)
+        if (Key(SubmodeTable()[i].name) == Key(name)) return SubmodeTable()[i].number;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ModeChoice> ResolveMode(const std::string& mode, const std::string& submode, std::string* error) {
+    ModeChoice c;
+    std::optional<int> m = FindMode(mode);
+    if (!m) {
+        // A submode name alone selects its mode.
+        std::optional<int> s = FindSubmode(mode);
+        if (!s) {
+            *error = "unknown mode '" + mode + "'";
+            return std::nullopt;
+        }
+        for (int i = 0; i < kSubmodeCount; ++i)
+            if (SubmodeTable()[i].number == *s) c.mode = SubmodeTable()[i].mode;
+        c.submode = *s;
+        if (!submode.empty() && FindSubmode(submode) != s) {
+            *error = "submode '" + submode + "' does not fit '" + mode + "'";
+            return std::nullopt;
+        }
+        return c;
+    }
+    c.mode = *m;
+    if (!ModeTable()[c.mode].has_modem) {
+        *error = "mode '" + mode + "' has no modem";
+        return std::nullopt;
+    }
+    if (submode.empty()) return c;
+    std::optional<int> s = FindSubmode(submode);
+    if (!s) {
+        *error = "unknown submode '" + submode + "'";
+        return std::nullopt;
+    }
+    if (!ModeHasSubmodes(c.mode) || !SubmodeBelongsTo(c.mode, *s)) {
+        *error = "submode '" + submode + "' does not belong to mode " + ModeTable()[c.mode].name;
+        return std::nullopt;
+    }
+    c.submode = *s;
+    return c;
+}
+
+std::optional<ChannelSpec> ParseChannelSpec(const std::string& spec, std::string* error) {
+    size_t at = spec.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= spec.size()) {
+        *error = "channel '" + spec + "' is not MODE[:SUBMODE]@HZ";
+        return std::nullopt;
+    }
+    std::string name = spec.substr(0, at), freq = spec.substr(at + 1);
+    std::string mode = name, submode;
+    size_t colon = name.find(':');
+    if (colon != std::string::npos) {
+        mode = name.substr(0, colon);
+        submode = name.substr(colon + 1);
+    }
+    std::optional<ModeChoice> m = ResolveMode(mode, submode, error);
+    if (!m) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long hz = std::strtol(freq.c_str(), &end, 10);
+    if (errno || end == freq.c_str() || *end != '\0') {
+        *error = "channel '" + spec + "': frequency '" + freq + "' is not a number";
+        return std::nullopt;
+    }
+    if (hz < 100 || hz > 3900) {
+        *error = "channel '" + spec + "': frequency " + freq + " Hz is outside 100..3900 Hz";
+        return std::nullopt;
+    }
+    return ChannelSpec{*m, int(hz)};
+}
+
+std::string ModeDisplayName(int mode) {
+    const char* n = ModeName(mode);
+    return n ? n : "?";
+}
+
+std::string SubmodeDisplayName(int mode, int submode) {
+    if (!ModeHasSubmodes(mode)) return "";
+    const char* n = SubmodeName(submode ? submode : DefaultSubmode(mode));
+    return n ? n : "";
+}
+
+}  // namespace mt::cli

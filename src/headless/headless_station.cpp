@@ -1,0 +1,236 @@
+#include "headless/headless_station.h"
+
+#include <cstdio>
+
+#include "audio/snd_modem.h"
+#include "dsp/fixed.h"
+#include "modems/registry.h"
+#include "platform/backends/memory_settings.h"
+#include "platform/backends/memory_sound.h"
+#include "platform/memory/memory_windows.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+// Errors of a headless run go to stderr, one line each; everything a display
+// would do is ignored.
+class StderrHost : public NullHost {
+public:
+    void ErrorBox(const std::string& caption, const std::string& text) override {
+        std::string line = text;
+        for (auto& c : line)
+            if (c == '\r' || c == '\n') c = ' ';
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
+    }
+};
+
+// A headless station keys no transmitter: no serial port can be opened.
+class NoSerialPorts : public SerialPorts {
+public:
+    std::unique_ptr<SerialLine> Open(int) override { return nullptr; }
+    std::string DevicePath(int) const override { return ""; }
+};
+
+// Silence appended to received audio so that filters and decoders deliver the
+// last characters of a file that ends right after the signal.
+constexpr int kTrailingSilence = 8000;
+
+}  // namespace
+
+struct HeadlessStationImpl {
+    HeadlessOptions options;
+    StderrHost stderr_host;
+    Host* host = nullptr;
+    MemorySettingsStore settings;
+    MemorySoundDevice device;
+    NoSerialPorts ports;
+    Station station;
+    MemoryWindows windows{&station};
+    SndModem snd;
+    TrxCtrl trx;
+    // Every channel's received and echoed traffic, as handed to its log.
+    std::vector<LogEntry> traffic[kMaxChannels];
+
+    void Attach(Channel* ch) {
+        if (ch) ch->Log.Sink = &traffic[ch->Index];
+    }
+};
+
+HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::make_unique<HeadlessStationImpl>()) {
+    static const bool registered = [] {
+        RegisterAllModems();
+        return true;
+    }();
+    (void)registered;
+    HeadlessStationImpl& s = *impl_;
+    s.options = options;
+    s.host = options.host ? options.host : &s.stderr_host;
+
+    // Settings as a fresh station would have them, with the command line's choices.
+    s.settings.SetDword("SampleRate", "SampleRate", uint32_t(options.device_rate));
+    if (options.device_rate == 11025) {
+        s.settings.SetDword("SampleRate", "PPM11025RX", uint32_t(options.rx_ppm));
+        s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(options.tx_ppm));
+    } else {
+        s.settings.SetDword("SampleRate", "PPM8000RX", uint32_t(options.rx_ppm));
+        s.settings.SetDword("SampleRate", "PPM8000TX", uint32_t(options.tx_ppm));
+    }
+    s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
+    s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
+
+    s.station.host = s.host;
+    s.station.windows = &s.windows;
+    s.station.Snd = &s.snd;
+    s.station.Trx = &s.trx;
+    sine_table_build();
+    quarter_table_build();
+    SndInit(&s.snd, s.host, &s.station, kMaxChannels, nullptr, &s.device, &s.settings);
+    if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
+    TrxCtrlInit(&s.trx, &s.ports, s.host, &s.settings);
+    StationOpenFirstChannel(&s.station);
+    s.Attach(s.station.ActiveChannel());
+    SndOpenInput(&s.snd);
+    SndPumpEvents(&s.snd);
+}
+
+HeadlessStation::~HeadlessStation() {
+    HeadlessStationImpl& s = *impl_;
+    SndCloseOutput(&s.snd);
+    SndCloseInput(&s.snd, 1);
+    StationFreeAll(&s.station);
+    TrxCtrlRelease(&s.trx);
+    SndRelease(&s.snd);
+}
+
+Station* HeadlessStation::station() { return &impl_->station; }
+SndModem* HeadlessStation::snd() { return &impl_->snd; }
+TrxCtrl* HeadlessStation::trx() { return &impl_->trx; }
+Channel* HeadlessStation::Active() { return impl_->station.ActiveChannel(); }
+Channel* HeadlessStation::ChannelAt(int n) {
+    return n >= 0 && n < kMaxChannels ? impl_->station.Channels[n] : nullptr;
+}
+
+Channel* HeadlessStation::NewChannel() {
+    if (!StationNewChannel(&impl_->station)) return nullptr;
+    impl_->Attach(Active());
+    return Active();
+}
+
+void HeadlessStation::SetMode(Channel* ch, int mode, int submode) {
+    ch->Mode = mode;
+    ch->Submode = submode;
+    ChannelSetMode(ch);
+}
+
+namespace {
+
+// Runs the engine until the active channel is back in receive, or kills the
+// transmission once max_samples have been played.
+bool RunTransmission(HeadlessStationImpl& s, std::vector<int16_t>* played, double max_seconds) {
+    Channel* ch = s.station.ActiveChannel();
+    size_t start = s.device.Output().size();
+    size_t limit = start + size_t(max_seconds * s.options.device_rate);
+    bool killed = false;
+    while (ChannelIsTransmitting(ch)) {
+        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
+        if (!killed && s.device.Output().size() >= limit) {
+            StationTxKill(&s.station);
+            killed = true;
+        }
+    }
+    SndPumpEvents(&s.snd);
+    const std::vector<int16_t>& out = s.device.Output();
+    played->assign(out.begin() + long(start), out.end());
+    return !killed && !ChannelIsTransmitting(ch);
+}
+
+}  // namespace
+
+bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>* played, double max_seconds) {
+    HeadlessStationImpl& s = *impl_;
+    Channel* ch = Active();
+    if (!ch) return false;
+    ChannelAppendTx(ch, text + RxMark);
+    StationStartTx(&s.station, false);
+    return RunTransmission(s, played, max_seconds);
+}
+
+bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
+    HeadlessStationImpl& s = *impl_;
+    Channel* ch = Active();
+    if (!ch) return false;
+    StationStartTx(&s.station, true);
+    size_t start = s.device.Output().size();
+    size_t target = start + size_t(seconds * s.options.device_rate);
+    while (ChannelIsTransmitting(ch) && s.device.Output().size() < target)
+        if (SndPumpEvents(&s.snd) == 0) break;
+    StationTxStop(&s.station);
+    std::vector<int16_t> rest;
+    bool ended = RunTransmission(s, &rest, 60);
+    const std::vector<int16_t>& out = s.device.Output();
+    played->assign(out.begin() + long(start), out.end());
+    return ended;
+}
+
+void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block) {
+    HeadlessStationImpl& s = *impl_;
+    std::vector<int16_t> input = samples;
+    input.resize(input.size() + kTrailingSilence, 0);
+    // The input restarts on the new samples, as a sound card would deliver them.
+    SndCloseInput(&s.snd, 1);
+    s.device.SetInput(std::move(input));
+    SndOpenInput(&s.snd);
+    SoundEvent e;
+    while (s.snd.Events.Pop(e)) {
+        SndHandleEvent(&s.snd, e);
+        if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
+    }
+}
+
+const std::vector<LogEntry>& HeadlessStation::Traffic(int n) {
+    static const std::vector<LogEntry> none;
+    return n >= 0 && n < kMaxChannels ? impl_->traffic[n] : none;
+}
+
+std::u16string HeadlessStation::ReceivedText(int n) {
+    std::u16string out;
+    bool after_cr = false;
+    for (const LogEntry& e : Traffic(n)) {
+        if (e.direction != 0) continue;
+        AppendReceived(&out, e.text, &after_cr);
+    }
+    return out;
+}
+
+void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr) {
+    if (text == u"\r") {
+        out->push_back(u'\n');
+        *after_cr = true;
+        return;
+    }
+    bool was_cr = *after_cr;
+    *after_cr = false;
+    if (text == u"\n") {
+        if (!was_cr) out->push_back(u'\n');
+    } else if (text == u"<BS>") {
+        if (!out->empty()) out->pop_back();
+    } else if (text.size() == 1) {
+        out->push_back(text[0]);   // printable characters and TAB
+    }
+    // Other control characters arrive by name and are not shown.
+}
+
+std::u16string HeadlessStation::RxText(int n) {
+    Channel* ch = ChannelAt(n);
+    if (!ch || !ch->RxWindow) return {};
+    std::u16string t = ch->RxWindow->Text(), out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') continue;
+        out.push_back(t[i]);
+    }
+    return out;
+}
+
+}  // namespace mt

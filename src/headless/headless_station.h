@@ -1,0 +1,78 @@
+// A whole station without a display: channel table, audio engine on an in-memory
+// sound device, keying, in-memory windows. The CLI and the tests drive the real
+// engine through it: Transmit runs Send and the transmit driver until the last
+// buffer has played; Receive feeds the sound input buffer by buffer through the
+// receive dispatch.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aids/channel_log.h"
+#include "engine/station.h"
+
+namespace mt {
+
+struct SndModem;
+struct TrxCtrl;
+
+struct HeadlessOptions {
+    int device_rate = 8000;   // 8000 or 11025
+    int rx_ppm = 0;           // sound card clock correction, receive
+    int tx_ppm = 0;           // and transmit
+    int tx_delay_ms = 0;
+    int tx_tail_ms = 0;
+    int volume_percent = 0;   // 1..100; 0 keeps the default volume
+    Host* host = nullptr;     // null: errors go to stderr
+};
+
+struct HeadlessStationImpl;
+
+class HeadlessStation {
+public:
+    explicit HeadlessStation(const HeadlessOptions& options = {});
+    ~HeadlessStation();
+    HeadlessStation(const HeadlessStation&) = delete;
+    HeadlessStation& operator=(const HeadlessStation&) = delete;
+
+    Station* station();
+    SndModem* snd();
+    TrxCtrl* trx();
+    Channel* Active();
+    Channel* ChannelAt(int n);
+    // Opens a channel in the lowest free slot (it becomes active); nullptr if refused.
+    Channel* NewChannel();
+    // Sets mode and submode (0: the default) and rebuilds the modem.
+    void SetMode(Channel* ch, int mode, int submode = 0);
+
+    // Puts text and the end mark into the active channel's transmit pane, gives Send
+    // and runs the engine until the transmission has fully played (or max_seconds of
+    // audio have been produced, then TX kill). Returns the samples played at the
+    // device rate; false if the transmission did not end by itself.
+    bool Transmit(const std::u16string& text, std::vector<int16_t>* played, double max_seconds = 1200);
+    // Tune for `seconds` of audio, then TX stop; returns the samples played.
+    bool Tune(double seconds, std::vector<int16_t>* played);
+    // Feeds samples at the device rate through the sound input; after_block (if
+    // given) runs after every input buffer has been dispatched.
+    void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {});
+
+    // Receive pane text of channel n with CR LF folded to LF.
+    std::u16string RxText(int n);
+    // Everything channel n's modem delivered and its transmitter echoed, as handed
+    // to the channel log (one entry per character; control characters by name).
+    const std::vector<LogEntry>& Traffic(int n);
+    // The received characters of channel n as text: CR, LF and CR LF as one
+    // newline, BS taking back the last character, other control characters left
+    // out. Unlike the pane this has no length limit.
+    std::u16string ReceivedText(int n);
+
+private:
+    std::unique_ptr<HeadlessStationImpl> impl_;
+};
+
+// Adds one log text of a received character to out with the rules of ReceivedText.
+void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr);
+
+}  // namespace mt

@@ -1,0 +1,142 @@
+// marrowtone-cli as scripts use it: listing, usage errors, runtime errors, and
+// text through encode and decode files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/cli_runner.h"
+#include "engine/modes.h"
+
+namespace mt::test {
+namespace {
+
+TEST(CliModes, ListsEveryModeAndSubmode) {
+    CliResult r = RunCli({"modes"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (int m = 0; m < kModeCount; ++m) EXPECT_NE(r.out.find(ModeTable()[m].name), std::string::npos);
+    for (int s = 0; s < kSubmodeCount; ++s) {
+        EXPECT_NE(r.out.find(std::to_string(SubmodeTable()[s].number) + "  " + SubmodeTable()[s].name),
+                  std::string::npos)
+            << SubmodeTable()[s].name;
+    }
+}
+
+TEST(CliUsage, HelpVersionAndUnknownCommands) {
+    EXPECT_EQ(RunCli({"--help"}).exit_code, 0);
+    CliResult v = RunCli({"--version"});
+    EXPECT_EQ(v.exit_code, 0);
+    EXPECT_NE(v.out.find("marrowtone-cli"), std::string::npos);
+    for (auto args : std::vector<std::vector<std::string>>{{"frobnicate"}, {"modes", "--loud"}, {}}) {
+        CliResult r = RunCli(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find("usage: marrowtone-cli"), std::string::npos) << r.err;
+    }
+}
+
+struct BadInput {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* names;  // the message must name this
+};
+
+TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
+    TempDir dir;
+    std::string out = dir.File("out.wav");
+    std::string junk = dir.File("junk.wav");
+    std::ofstream(junk) << "this is not a sound file";
+    std::vector<std::string> eleven;
+    eleven.push_back("decode");
+    for (int i = 0; i < 11; ++i) eleven.insert(eleven.end(), {"--channel", "BPSK31@" + std::to_string(500 + 100 * i)});
+    eleven.push_back(junk);
+    const BadInput cases[] = {
+        {{"encode", "--mode", "PSK99", "--text", "x", "--out", out}, 2, "PSK99"},
+        {{"encode", "--mode", "PSK", "--submode", "BPSK42", "--text", "x", "--out", out}, 2, "BPSK42"},
+        {{"encode", "--mode", "RTTY", "--submode", "BPSK31", "--text", "x", "--out", out}, 2, "BPSK31"},
+        {{"encode", "--mode", "BPSK31", "--freq", "50", "--text", "x", "--out", out}, 2, "50"},
+        {{"encode", "--mode", "BPSK31", "--freq", "3901", "--text", "x", "--out", out}, 2, "3901"},
+        {{"encode", "--mode", "BPSK31", "--freq", "12x", "--text", "x", "--out", out}, 2, "12x"},
+        {{"encode", "--mode", "BPSK31", "--volume", "0", "--text", "x", "--out", out}, 2, "--volume"},
+        {{"encode", "--mode", "BPSK31", "--out", out}, 2, "--text"},
+        {{"encode", "--mode", "BPSK31", "--text-file", dir.File("missing.txt"), "--out", out}, 1, "missing.txt"},
+        {{"encode", "--mode", "BPSK31", "--text", "x", "--out", dir.File("no/such/dir/x.wav")}, 1, "x.wav"},
+        {{"decode", dir.File("missing.wav")}, 1, "missing.wav"},
+        {{"decode", junk}, 1, "junk.wav"},
+        {{"decode", "--channel", "BPSK31", junk}, 2, "BPSK31"},
+        {{"decode", "--channel", "QAM64@1500", junk}, 2, "QAM64"},
+        {{"decode", "--channel", "BPSK31@4000", junk}, 2, "4000"},
+        {{"decode", "--channel", "BPSK31@1e3", junk}, 2, "1e3"},
+        {{"decode", "--sync", "warp", junk}, 2, "warp"},
+        {eleven, 2, "ten"},
+    };
+    for (const BadInput& c : cases) {
+        CliResult r = RunCli(c.args);
+        std::string cmd;
+        for (const auto& a : c.args) cmd += a + " ";
+        EXPECT_EQ(r.exit_code, c.exit_code) << cmd << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << cmd << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n') <= 2, true) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << cmd;
+    }
+    // Nothing but the junk file is left behind (no temporary files either).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(CliRoundTrip, TextFromStdinAndRepeatableNoise) {
+    TempDir dir;
+    CliResult e = RunCli({"encode", "--mode", "BPSK31", "--text-file", "-", "--out", dir.File("a.wav")}, "hello from stdin");
+    ASSERT_EQ(e.exit_code, 0) << e.err;
+    CliResult d = RunCli({"decode", dir.File("a.wav")});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_EQ(d.out, "hello from stdin\n");
+
+    for (const char* name : {"n1.wav", "n2.wav"})
+        ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "x", "--snr", "3", "--seed", "7", "--out",
+                          dir.File(name)})
+                      .exit_code,
+                  0);
+    std::ifstream a(dir.File("n1.wav"), std::ios::binary), b(dir.File("n2.wav"), std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)));
+}
+
+std::string PrintableAscii() {
+    std::string s;
+    for (char c = 32; c < 127; ++c) s.push_back(c);
+    return s;
+}
+
+TEST(CliRoundTrip, EveryPskSubmodeCarriesPrintableAsciiExactly) {
+    TempDir dir;
+    const std::string text = PrintableAscii();
+    for (const char* sub : {"BPSK31", "BPSK63", "BPSK125", "QPSK31", "PSK63F", "PSK125F"}) {
+        for (int hz : {1000, 2300}) {
+            std::string wav = dir.File(std::string(sub) + ".wav");
+            CliResult e = RunCli({"encode", "--mode", "PSK", "--submode", sub, "--freq", std::to_string(hz),
+                                  "--text", text, "--out", wav});
+            ASSERT_EQ(e.exit_code, 0) << sub << " " << e.err;
+            CliResult d = RunCli({"decode", "--channel", std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
+            ASSERT_EQ(d.exit_code, 0) << d.err;
+            EXPECT_EQ(d.out, text + "\n") << sub << " at " << hz << " Hz";
+        }
+    }
+}
+
+TEST(CliRoundTrip, QpskReversedOnBothSides) {
+    TempDir dir;
+    std::string wav = dir.File("q.wav");
+    ASSERT_EQ(RunCli({"encode", "--mode", "QPSK31", "--reverse", "--text", "upper SIDEBAND", "--out", wav}).exit_code, 0);
+    EXPECT_EQ(RunCli({"decode", "--reverse", "--channel", "QPSK31@1500", wav}).out, "upper SIDEBAND\n");
+}
+
+TEST(CliDecode, SeveralChannelsPrintUnderHeadings) {
+    TempDir dir;
+    std::string wav = dir.File("b.wav");
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1200", "--text", "on 1200", "--out", wav}).exit_code, 0);
+    CliResult d = RunCli({"decode", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find("--- channel 0: PSK BPSK63 @ 1200 Hz ---\non 1200\n"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("--- channel 1: PSK BPSK31 @ 2000 Hz ---\n"), std::string::npos) << d.out;
+}
+
+}  // namespace
+}  // namespace mt::test
