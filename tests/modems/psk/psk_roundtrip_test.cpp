@@ -14,6 +14,7 @@
 #include "modems/registry.h"
 #include "support/signal_tools.h"
 #include "support/station_fixture.h"
+#include "modems/psk/psk_test_channel.h"
 
 namespace mt {
 namespace {
@@ -48,7 +49,7 @@ protected:
         tx_->SetMode(ch, ModePsk, l.submode);
         ch->TxFreq = ch->RxFreq = l.tx_freq;
         ch->Reverse = l.reverse_tx;
-        return tx_->Transmit(text);
+        return test::TransmitWhole(*tx_, text);
     }
 
     std::u16string Hear(const Link& l, const std::vector<int16_t>& samples) {
