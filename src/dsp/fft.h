@@ -1,16 +1,25 @@
-// In-place fixed-point transforms on int16 arrays, twiddles from the full sine table.
+// In-place fixed-point transforms on int16 arrays, twiddles from the full sine table
+// (sine of 2 pi j / 4096 is entry j, cosine entry j + 1024). Every stage halves
+// the data so that nothing overflows 16 bits.
 #pragma once
 #include <cstdint>
 
 namespace mt {
 
-// Radix-2 complex FFT of n = 2^m points. Returns -1 if n > 4096 (data untouched),
-// else the number of stages scaled in inverse mode (0 forward; forward divides by n).
+inline constexpr int kFftMaxLog2 = 12;  // at most 4096 points
+
+// Radix-2 complex FFT of n = 2^m points. Returns -1 if m is outside 0..12 (data
+// untouched), else the number of stages scaled in inverse mode (0 forward; the
+// forward transform halves every stage, dividing the result by n). In inverse
+// mode a stage is halved only when some value exceeds 16383 in magnitude.
 int fft_complex(int16_t* re, int16_t* im, int m, bool inverse);
-// Real-input FFT of n points (power of two, 2..4096). Output layout: x[0] = X0/n,
-// x[k] = 2 Re Xk / n, x[n-k] = 2 Im Xk / n (k = 1..n/2-1), x[n/2] = X(n/2)/n.
+// Real-input FFT of n points (power of two, 2..4096; any other n leaves x
+// untouched). Output layout: x[0] = X0/n, x[k] = 2 Re Xk / n and
+// x[n-k] = 2 Im Xk / n (k = 1..n/2-1), x[n/2] = X(n/2)/n. So a cosine of
+// amplitude A at bin k reads A in x[k]; the power of bin k is x[k]^2 + x[n-k]^2.
 void fft_real(int16_t* x, int n);
-// Q15 Hamming window (0.53836 - 0.46164 cos) in place.
+// Q15 Hamming window (0.53836 - 0.46164 cos) in place, mirrored about the middle.
+// Nothing is done for n < 2 or n > 4096; for odd n the last sample is unchanged.
 void window_hamming(int16_t* x, int n);
 
 }  // namespace mt

@@ -49,9 +49,9 @@ FirFilter* create(int n, int decimation, const T* ci, const T* cq) {
 }
 
 // Once 1024 inputs are stored, the last N move to the front so that the
-// window hist[i-N .. i-1] never wraps.
+// window hist[i-N .. i-1] never wraps. Above 512 taps the two ranges overlap.
 inline void wrap_history(int32_t* hist, int n) {
-    std::memcpy(hist, hist + kFirHistory - n, sizeof(int32_t) * static_cast<size_t>(n));
+    std::memmove(hist, hist + kFirHistory - n, sizeof(int32_t) * static_cast<size_t>(n));
 }
 
 }  // namespace
