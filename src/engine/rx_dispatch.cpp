@@ -54,8 +54,8 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
     }
     if (snd && snd->HistoryEnabled && bytes > 0) SndHistoryRecord(snd, raw, bytes);
 
-    const int16_t* samples = bytes > 0 ? raw : nullptr;
     int count = bytes / 2;
+    const int16_t* samples = count > 0 ? raw : nullptr;
     if (snd && count > 0) Convert(snd->SampleRate.RxResampler, samples, count);
 
     if (st->waterfall) st->waterfall->AddSamples(samples, count);
@@ -71,8 +71,8 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
 
     Channel* active = st->ActiveChannel();
     if (!active || !active->RsidRx || !snd || !snd->Rsid) return;
-    const int16_t* rsid_samples = bytes > 0 ? raw : nullptr;
     int rsid_count = bytes / 2;
+    const int16_t* rsid_samples = rsid_count > 0 ? raw : nullptr;
     if (rsid_count > 0) Convert(snd->SampleRate.RsidResampler, rsid_samples, rsid_count);
     int low = 0, high = 0;
     RsidSearchWindow(active, &low, &high);

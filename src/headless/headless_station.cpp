@@ -35,7 +35,7 @@ public:
 
 // Silence appended to received audio so that filters and decoders deliver the
 // last characters of a file that ends right after the signal.
-constexpr int kTrailingSilence = 8000;
+constexpr int kTrailingSilence = 8000 * 12;
 
 }  // namespace
 
@@ -69,14 +69,13 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::ma
     s.host = options.host ? options.host : &s.stderr_host;
 
     // Settings as a fresh station would have them, with the command line's choices.
+    // The sample-rate settings are taken only as a complete set of five values.
+    const bool at11025 = options.device_rate == 11025;
     s.settings.SetDword("SampleRate", "SampleRate", uint32_t(options.device_rate));
-    if (options.device_rate == 11025) {
-        s.settings.SetDword("SampleRate", "PPM11025RX", uint32_t(options.rx_ppm));
-        s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(options.tx_ppm));
-    } else {
-        s.settings.SetDword("SampleRate", "PPM8000RX", uint32_t(options.rx_ppm));
-        s.settings.SetDword("SampleRate", "PPM8000TX", uint32_t(options.tx_ppm));
-    }
+    s.settings.SetDword("SampleRate", "PPM8000RX", uint32_t(at11025 ? 0 : options.rx_ppm));
+    s.settings.SetDword("SampleRate", "PPM8000TX", uint32_t(at11025 ? 0 : options.tx_ppm));
+    s.settings.SetDword("SampleRate", "PPM11025RX", uint32_t(at11025 ? options.rx_ppm : 0));
+    s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(at11025 ? options.tx_ppm : 0));
     s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
 

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backends/instant_streams.h"
 #include "platform/sound_device.h"
 
 namespace mt {
 
-class MemorySoundDevice : public SoundDevice {
+class MemorySoundDevice : public SoundDevice, private SampleSource, private SampleSink {
 public:
     MemorySoundDevice() = default;
 
@@ -40,8 +41,8 @@ public:
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
 private:
-    friend class MemoryInputStream;
-    friend class MemoryOutputStream;
+    size_t Read(int16_t* dst, size_t n) override;
+    int Write(const int16_t* src, size_t n) override;
 
     std::vector<int16_t> input_;
     size_t input_pos_ = 0;

@@ -1,0 +1,151 @@
+// Construction, destruction and the five channel slots of the MFSK modem.
+#include <cmath>
+#include <new>
+
+#include "engine/channel.h"
+#include "engine/station.h"
+#include "modems/mfsk/mfsk.h"
+#include "modems/mfsk/mfsk_modem.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+namespace {
+
+// MFSK8 receive tuning: the first bin is -15, so the receive oscillator runs at
+// F0 + 15 * 7.8125 Hz, which is the channel frequency itself, and the 32 tones
+// fall on bins -15 .. +16 (-117.2 Hz .. +125 Hz at baseband), inside the
+// 218.9 Hz lowpass and on the frequencies the transmitter sends
+// (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
+// lowpass and, through the 64-point wrap, onto negative bins.
+constexpr MfskSubmode kSubmodes[] = {
+    {ModeMfsk16, 512, 4, -7},
+    {ModeMfsk8, 1024, 5, -15},
+};
+
+constexpr int kPoly1 = 0x6d;  // first output bit
+constexpr int kPoly2 = 0x4f;  // second output bit
+constexpr int kConstraint = 7;
+constexpr int kTraceback = 45;
+
+MfskModem* modem_of(Channel* ch) { return static_cast<MfskModem*>(ch->Modem); }
+
+void slot_tx_start(Channel* ch) {
+    MfskModem* m = modem_of(ch);
+    mfsk_tx_start(m);
+    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
+    if (TrxIsAts3(trx)) Ats3SendToneMode(trx, ch->Snd, mfsk_f0(ch->TxFreq), m->spacing);
+}
+
+void slot_rx_reset(Channel* ch) { mfsk_rx_reset(modem_of(ch)); }
+
+int slot_tx_step(Channel* ch) { return mfsk_tx_step(modem_of(ch), ch); }
+
+void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
+    if (count > 0 && samples) mfsk_rx_samples(modem_of(ch), ch, samples, count);
+}
+
+void slot_destroy(Channel* ch) {
+    mfsk_modem_free(modem_of(ch));
+    ch->Modem = nullptr;
+    ChannelClearSlots(ch);
+}
+
+}  // namespace
+
+const MfskSubmode* mfsk_submode(int mode) {
+    for (const MfskSubmode& s : kSubmodes)
+        if (s.mode == mode) return &s;
+    return nullptr;
+}
+
+void mfsk_build_corr_table(MfskModem* m) {
+    const int n = m->n;
+    // Unit phasors of bin (i + base_bin); L is the largest per-component sum of
+    // magnitudes over all tones, so that no correlation of 15-bit samples can
+    // leave 31 bits.
+    double l = 0;
+    for (int i = 0; i < m->tones; ++i) {
+        double sc = 0, ss = 0;
+        for (int k = 0; k < n; ++k) {
+            double theta = -2.0 * M_PI * k * (i + m->base_bin) / n;
+            sc += std::fabs(std::cos(theta));
+            ss += std::fabs(std::sin(theta));
+        }
+        l = std::fmax(l, std::fmax(sc, ss));
+    }
+    const double scale = 32767.0 / l;
+    auto quantise = [](double x) -> int32_t {
+        if (x > 0) {
+            double v = std::floor(x + 0.5);
+            return static_cast<int32_t>(v > 32767 ? 32767 : v);
+        }
+        double v = std::floor(x - 0.5);
+        return static_cast<int32_t>(v < -32767 ? -32767 : v);
+    };
+    for (int i = 0; i < m->tones; ++i)
+        for (int k = 0; k < n; ++k) {
+            double theta = -2.0 * M_PI * k * (i + m->base_bin) / n;
+            m->corr_re[i][k] = quantise(std::cos(theta) * scale);
+            m->corr_im[i][k] = quantise(std::sin(theta) * scale);
+        }
+}
+
+MfskModem* mfsk_modem_create(int mode) {
+    const MfskSubmode* sub = mfsk_submode(mode);
+    if (!sub) return nullptr;
+    MfskModem* m = new (std::nothrow) MfskModem;
+    if (!m) return nullptr;
+    m->mode = mode;
+    m->symbol_len = sub->symbol_len;
+    m->bits = sub->bits;
+    m->tones = 1 << sub->bits;
+    m->base_bin = sub->base_bin;
+    m->spacing = 128000 / sub->symbol_len;
+    m->n = sub->symbol_len / kMfskDecimation;
+    m->ring_len = 3 * m->n;
+    mfsk_build_corr_table(m);
+
+    // Lowpass just wider than the tone set: ((T-1)*spacing/16 + 1) Hz in cycles
+    // per sample (0.0001125 = 0.9 / 8000), handed over in single precision.
+    double cutoff = ((m->tones - 1) * m->spacing / 16.0 + 1) * 0.0001125;
+    m->filter = fir_create_lowpass(kMfskFilterTaps, kMfskDecimation, static_cast<double>(static_cast<float>(cutoff)));
+    m->enc = conv_encoder_new(kConstraint, kPoly1, kPoly2);
+    for (auto& d : m->dec) {
+        d = viterbi_new(kConstraint, kPoly1, kPoly2);
+        if (d && (viterbi_set_traceback(d, kTraceback) != 0 || viterbi_set_chunk(d, 1) != 0)) {
+            viterbi_free(d);
+            d = nullptr;
+        }
+    }
+    if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) {
+        mfsk_modem_free(m);
+        return nullptr;
+    }
+    mfsk_interleaver_init(&m->tx_il, m->bits, 0);
+    mfsk_interleaver_init(&m->rx_il, m->bits, 1);
+    return m;
+}
+
+void mfsk_modem_free(MfskModem* m) {
+    if (!m) return;
+    fir_free(m->filter);
+    conv_encoder_free(m->enc);
+    viterbi_free(m->dec[0]);
+    viterbi_free(m->dec[1]);
+    delete m;
+}
+
+void MfskNew(Channel* ch) {
+    MfskModem* m = mfsk_modem_create(ch->Mode);
+    if (!m) return;  // not an MFSK mode, or out of memory: the channel stays without a modem
+    ch->Modem = m;
+    ch->Bandwidth = (m->tones - 1) * m->spacing;
+    ch->Submode = 0;  // MFSK16 and MFSK8 have no submodes
+    ch->TxStart = slot_tx_start;
+    ch->RxReset = slot_rx_reset;
+    ch->TxStep = slot_tx_step;
+    ch->RxBlock = slot_rx_block;
+    ch->Destroy = slot_destroy;
+}
+
+}  // namespace mt

@@ -1,0 +1,111 @@
+// The MFSK modem record and its pieces, shared by the receiver, the transmitter
+// and the tests. Reached from outside only through the channel's five slots.
+#pragma once
+#include <cstdint>
+
+#include "dsp/fir.h"
+#include "dsp/mfsk_varicode.h"
+#include "dsp/viterbi.h"
+#include "modems/mfsk/mfsk_interleaver.h"
+
+namespace mt {
+
+struct Channel;
+
+// One row per mode; everything else is derived from these.
+struct MfskSubmode {
+    int mode;        // channel Mode value
+    int symbol_len;  // samples at 8000/s
+    int bits;        // S, bits per symbol; T = 2^S tones
+    // Signed first correlation bin: tone i lies on bin (base_bin + i) and the
+    // receive oscillator runs at F0 - base_bin * spacing.
+    int base_bin;
+};
+const MfskSubmode* mfsk_submode(int mode);  // nullptr for a mode that is not MFSK
+
+inline constexpr int kMfskDecimation = 16;
+inline constexpr int kMfskFilterTaps = 127;
+inline constexpr int kMfskMaxTones = 32;
+inline constexpr int kMfskMaxN = 64;                  // decimated samples per symbol
+inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
+inline constexpr int kMfskToneOffset = 1875;          // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
+inline constexpr int kMfskTxQueue = 64;               // coded symbols waiting to be sent
+enum { kMfskDecA = 0, kMfskDecB = 1 };
+
+struct MfskModem {
+    // Submode parameters.
+    int mode = 0;
+    int symbol_len = 0;  // samples at 8000/s
+    int bits = 0;        // S
+    int tones = 0;       // T
+    int base_bin = 0;
+    int spacing = 0;     // 1/16 Hz (128000 / symbol_len)
+    int n = 0;           // decimated samples per symbol (symbol_len / 16)
+    int ring_len = 0;    // 3N
+
+    uint32_t phase = 0;  // 2^32 per turn, shared by the receive mixer and the transmit oscillator
+
+    FirFilter* filter = nullptr;          // 127-tap complex lowpass, decimation 16
+    ViterbiDecoder* dec[2] = {};          // A and B
+    ConvEncoder* enc = nullptr;
+    MfskInterleaver tx_il;                // forward
+    MfskInterleaver rx_il;                // reverse
+
+    // Receive ring of 3N complex baseband samples, kept twice in a row
+    // (positions p and p + 3N hold the same sample) so that every window of N
+    // samples is contiguous.
+    int32_t ring_re[2 * kMfskMaxRing] = {};
+    int32_t ring_im[2 * kMfskMaxRing] = {};
+    int wpos = 0;                         // write position 0..3N-1
+    int sym_counter = 0;                  // input samples until the symbol ends
+
+    // Correlation table: row per tone, N complex entries (Q15-scaled unit phasors).
+    int32_t corr_re[kMfskMaxTones][kMfskMaxN] = {};
+    int32_t corr_im[kMfskMaxTones][kMfskMaxN] = {};
+    int32_t x_re[kMfskMaxTones] = {};     // last correlation, one value per tone
+    int32_t x_im[kMfskMaxTones] = {};
+
+    int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
+    int32_t vec_cur[2] = {}, vec_prev[2] = {};       // correlation at the hard-decision tone
+
+    uint8_t soft[kMfskMaxBits] = {};      // soft bits of the last symbol, before de-interleaving
+    int soft_prev = 128;                  // previous soft bit fed to the decoders
+    int toggle = 0;                       // pair toggle
+    int soft_index = 0;                   // soft bit of the symbol being fed
+    int32_t acc[2] = {};                  // metric accumulators of decoders A and B
+    int metric = 0;                       // signal metric, 0 .. about 100
+    MfskVaricodeRx varicode;
+
+    // Transmit.
+    int tx_state = 0;                     // 0..8
+    uint32_t tx_reg = 0;                  // coded bits, newest in bit 0
+    int tx_count = 0;                     // coded bits in tx_reg
+    uint8_t tx_queue[kMfskTxQueue] = {};  // tones coded but not yet sent
+    int tx_head = 0, tx_tail = 0;
+    int16_t tx_buf[kMfskMaxN * kMfskDecimation] = {};  // one symbol of audio
+};
+
+// Builds everything for the mode; returns nullptr (nothing left allocated) on failure.
+MfskModem* mfsk_modem_create(int mode);
+void mfsk_modem_free(MfskModem* m);
+
+// Correlation table of construction step 2, for tests: entry of tone i at n.
+void mfsk_build_corr_table(MfskModem* m);
+
+// Receiver.
+void mfsk_rx_reset(MfskModem* m);
+void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count);
+// Steps 4 to 7 of feeding the decoders, for one decoded bit of decoder `which`.
+void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int step_metric);
+
+// Transmitter.
+void mfsk_tx_start(MfskModem* m);
+// One transmit step: -1 when the transmission is finished, else 0.
+int mfsk_tx_step(MfskModem* m, Channel* ch);
+// F0 for a channel frequency: 117.1875 Hz below it, never below 0 (1/16 Hz).
+inline int mfsk_f0(int channel_freq) {
+    int f0 = channel_freq - kMfskToneOffset;
+    return f0 < 0 ? 0 : f0;
+}
+
+}  // namespace mt

@@ -1,0 +1,192 @@
+// MFSK receiver: mix down, decimate by 16 into a ring of 3N complex samples,
+// correlate each symbol against every tone, soft-decide through the Gray map,
+// de-interleave, decode with two Viterbi decoders half a code symbol apart,
+// squelch on the signal metric, collect varicode words; keep symbol timing on
+// isolated tones and, on request, the carrier frequency (AFC).
+#include <cstdlib>
+
+#include "dsp/fixed.h"
+#include "engine/channel.h"
+#include "modems/mfsk/mfsk_modem.h"
+
+namespace mt {
+namespace {
+
+// Correlation of the N ring samples starting at ring position `start` (oldest
+// first) with tone row `tone`; each component rounded back by 16 bits.
+// Samples are limited to 15 bits and each row's component magnitudes sum to at
+// most 32767 (plus rounding), so the 32-bit sums cannot overflow.
+inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, int32_t* out_im) {
+    const int32_t* yr = m->ring_re + start;
+    const int32_t* yi = m->ring_im + start;
+    const int32_t* cr = m->corr_re[tone];
+    const int32_t* ci = m->corr_im[tone];
+    int32_t sr = 0, si = 0;
+    for (int k = 0; k < m->n; ++k) {
+        sr += yr[k] * cr[k] - yi[k] * ci[k];
+        si += yr[k] * ci[k] + yi[k] * cr[k];
+    }
+    *out_re = (sr + 0x7fff) >> 16;
+    *out_im = (si + 0x7fff) >> 16;
+}
+
+// Receive oscillator step: F0 - base_bin * spacing, F0 from the current RxFreq.
+inline uint32_t rx_increment(const MfskModem* m, const Channel* ch) {
+    int f = mfsk_f0(ch->RxFreq) - m->base_bin * m->spacing;
+    return static_cast<uint32_t>(f) * kPhasePerSixteenthHz;
+}
+
+void feed_soft_bit(MfskModem* m, Channel* ch, int b) {
+    const int a = m->soft_prev;
+    m->soft_prev = b;
+    m->toggle ^= 1;
+    // MFSK16 (even S) decodes only the pairs (1st, 2nd) and (3rd, 4th) of each
+    // symbol, always through decoder B.
+    if (m->bits == 4 && m->toggle == 1) return;
+    const int which = m->toggle == 1 ? kMfskDecA : kMfskDecB;
+    int step_metric = 0;
+    int bit = viterbi_decode(m->dec[which], a, b, &step_metric);
+    if (bit < 0) return;
+    mfsk_take_decoded_bit(m, ch, which, bit, step_metric);
+}
+
+// Looks for the best alignment of the previous symbol, on its tone p, over the
+// candidates N/2 .. 3N/2-1 (candidate N being the window as the clock placed
+// it), and moves the symbol clock by the offset in decimated samples, counted
+// in input samples: one sixteenth of the measured offset per search.
+void timing_search(MfskModem* m, int p) {
+    const int n = m->n;
+    int best = n;  // no energy anywhere: no correction
+    int32_t best_energy = 0;
+    for (int j = n / 2; j < 3 * n / 2; ++j) {
+        int start = (m->wpos + 1 + j) % m->ring_len;
+        int32_t re, im;
+        correlate(m, start, p, &re, &im);
+        int32_t e = im * im + re * re;
+        if (e > best_energy) {
+            best_energy = e;
+            best = j;
+        }
+    }
+    m->sym_counter += best - n;
+}
+
+void afc(MfskModem* m, Channel* ch) {
+    // Phase advance of the repeated tone over one symbol: current times the
+    // conjugate of the previous vector (components below 2^15, products below 2^30).
+    const int32_t re = m->vec_cur[0] * m->vec_prev[0] + m->vec_cur[1] * m->vec_prev[1];
+    const int32_t im = m->vec_cur[1] * m->vec_prev[0] - m->vec_cur[0] * m->vec_prev[1];
+    const int delta = fixed_atan2(im, re);  // a half turn is 32768
+    // 0.244140625 = 8000 / 32768: e in half hertz of frequency error.
+    const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
+    if (-m->spacing < e && e < m->spacing) {
+        ch->RxFreq += (e + 3) >> 3;  // about a sixty-fourth of the error, 1/16 Hz units
+        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    }
+}
+
+void process_symbol(MfskModem* m, Channel* ch) {
+    const int T = m->tones, S = m->bits;
+    // The last N samples, the newest being the one just stored.
+    const int start = m->wpos + 1 + 2 * m->n;  // == wpos + 1 - N (mod 3N), inside the doubled ring
+    uint32_t energy[kMfskMaxTones];
+    int best = 0;
+    uint32_t best_e = 0;
+    for (int i = 0; i < T; ++i) {
+        correlate(m, start % m->ring_len, i, &m->x_re[i], &m->x_im[i]);
+        energy[i] = static_cast<uint32_t>(m->x_re[i] * m->x_re[i] + m->x_im[i] * m->x_im[i]);
+        if (energy[i] > best_e) {
+            best_e = energy[i];
+            best = i;
+        }
+    }
+    m->tone_cur = best;
+    m->vec_cur[0] = m->x_re[best];
+    m->vec_cur[1] = m->x_im[best];
+
+    // Soft bits: each tone's amplitude votes for the bits of its Gray code.
+    int32_t acc[kMfskMaxBits] = {};
+    int32_t sum = 0;
+    for (int i = 0; i < T; ++i) {
+        const int src = ch->Reverse ? T - 1 - i : i;
+        const int32_t a = static_cast<int32_t>(isqrt32(energy[src]) >> S);
+        const int gray = i ^ (i >> 1);
+        for (int j = 0; j < S; ++j) acc[j] += ((gray >> (S - 1 - j)) & 1) ? a : -a;
+        sum += a;
+    }
+    for (int j = 0; j < S; ++j) {
+        if (sum == 0) {
+            m->soft[j] = 128;
+            continue;
+        }
+        const int32_t q = static_cast<int32_t>((static_cast<int64_t>(acc[j]) * 65536) / sum);
+        int r = ((q + 256) >> 9) + 128;
+        m->soft[j] = static_cast<uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
+    }
+    uint8_t v[kMfskMaxBits];
+    for (int j = 0; j < S; ++j) v[j] = m->soft[j];
+    mfsk_interleave(&m->rx_il, v);
+    for (int j = 0; j < S; ++j) {
+        m->soft_index = j;
+        feed_soft_bit(m, ch, v[j]);
+    }
+
+    if (m->tone_prev != m->tone_cur && m->tone_prev != m->tone_prev2) timing_search(m, m->tone_prev);
+    if (ch->Afc && m->tone_cur == m->tone_prev && m->metric >= ch->SquelchLevel) afc(m, ch);
+
+    m->tone_prev2 = m->tone_prev;
+    m->tone_prev = m->tone_cur;
+    m->vec_prev[0] = m->vec_cur[0];
+    m->vec_prev[1] = m->vec_cur[1];
+}
+
+inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -16383 : v; }
+
+}  // namespace
+
+void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int step_metric) {
+    int32_t& acc = m->acc[which];
+    acc = acc - (acc >> 5) + step_metric;
+    if (acc < m->acc[which ^ 1]) return;  // the other pairing is the better one
+    m->metric = (acc + 40) / 80;          // a clean signal settles near 102
+    if (ch->SquelchOn && m->metric < ch->SquelchLevel) return;
+    int c = m->varicode.push(bit);
+    if (c >= 0) ChannelDeliverRx(ch, c);
+}
+
+void mfsk_rx_reset(MfskModem* m) {
+    m->sym_counter = 0;  // the first decimated sample already ends a symbol
+    m->toggle = 0;
+    m->acc[0] = m->acc[1] = 0;
+    m->wpos = 0;
+}
+
+void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {
+    uint32_t inc = rx_increment(m, ch);
+    uint32_t phase = m->phase;
+    for (int k = 0; k < count; ++k) {
+        int32_t p[2];
+        mix_down(x[k], phase, p);
+        phase += inc;
+        const int32_t re = (p[0] + 0x3fff) >> 15;
+        const int32_t im = (p[1] + 0x3fff) >> 15;
+        int32_t o[2];
+        if (!fir_run_complex(m->filter, re, im, o)) continue;
+        // Back to 15 bits: the filter output is Q15-scaled, and the mixer halved the tone.
+        const int32_t yr = clamp15((o[0] + 2047) >> 12);
+        const int32_t yi = clamp15((o[1] + 2047) >> 12);
+        m->ring_re[m->wpos] = m->ring_re[m->wpos + m->ring_len] = yr;
+        m->ring_im[m->wpos] = m->ring_im[m->wpos + m->ring_len] = yi;
+        m->sym_counter -= kMfskDecimation;
+        if (m->sym_counter <= 0) {
+            m->sym_counter += m->symbol_len;
+            m->phase = phase;
+            process_symbol(m, ch);
+            inc = rx_increment(m, ch);  // AFC may have moved RxFreq
+        }
+        if (++m->wpos == m->ring_len) m->wpos = 0;
+    }
+    m->phase = phase;
+}
+
+}  // namespace mt

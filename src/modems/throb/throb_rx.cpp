@@ -1,0 +1,192 @@
+// THROB receiver: mix down at the channel frequency, decimate by 32 to 250
+// samples/s, find the pulse timing with a filter matched to the pulse
+// envelope, correlate each symbol against every tone and look the strongest
+// pair up.
+#include <cstdint>
+
+#include "dsp/fixed.h"
+#include "engine/channel.h"
+#include "modems/throb/throb_modem.h"
+
+namespace mt {
+namespace {
+
+// Correlation of the N ring samples from `start` (oldest first) with tone t,
+// both parts shifted back by 15 bits. The sums wrap in 32 bits as the
+// arithmetic is defined; only a signal near full scale comes close.
+void correlate(const ThrobModem* m, int start, int t, int32_t* out_re, int32_t* out_im) {
+    const int N = m->n;
+    const int32_t* yi = m->ring_i + start;
+    const int32_t* yq = m->ring_q + start;
+    const int32_t* rr = m->refs + 2 * t * N;
+    const int32_t* ri = rr + N;
+    uint32_t sr = 0, si = 0;
+    for (int k = 0; k < N; ++k) {
+        const uint32_t a = static_cast<uint32_t>(yi[k]), b = static_cast<uint32_t>(yq[k]);
+        sr += a * static_cast<uint32_t>(rr[k]) - b * static_cast<uint32_t>(ri[k]);
+        si += a * static_cast<uint32_t>(ri[k]) + b * static_cast<uint32_t>(rr[k]);
+    }
+    *out_re = static_cast<int32_t>(sr) >> 15;
+    *out_im = static_cast<int32_t>(si) >> 15;
+}
+
+// re^2 + im^2 for isqrt32, held at the top of its range instead of wrapping.
+uint32_t power(int32_t re, int32_t im) {
+    uint64_t p = static_cast<uint64_t>(static_cast<int64_t>(re) * re) + static_cast<uint64_t>(static_cast<int64_t>(im) * im);
+    return p > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(p);
+}
+
+void timing_step(ThrobModem* m, int32_t i, int32_t q) {
+    int32_t s;
+    fir_run_real(m->sync_filter, static_cast<int32_t>(isqrt32(power(i, q))), &s);
+    m->sync_ring[m->pos] = s;
+    const int N = m->n;
+    if (!m->sync_pending || m->timer > N * 32768) return;  // wait until half a symbol is left
+    // Peak of the matched envelope over the last symbol, oldest first.
+    int e = 0;
+    int32_t best = 0;
+    for (int k = 0; k < N; ++k) {
+        int32_t v = m->sync_ring[(m->pos + 1 + k) & (N - 1)];
+        if (v > best) {
+            best = v;
+            e = k;
+        }
+    }
+    m->timer += (e - N / 2) * 8192;  // an eighth of the offset, in 1/65536 sample
+    m->sync_pending = 0;
+}
+
+// AFC: the phase advance per baseband sample of tone a is its frequency.
+void afc(ThrobModem* m, Channel* ch, int a) {
+    const int N = m->n;
+    int32_t c1r, c1i, c2r, c2i;
+    correlate(m, (m->pos + 1) % N, a, &c1r, &c1i);
+    correlate(m, (m->pos + 2) % N, a, &c2r, &c2i);
+    // c2 times the conjugate of c1, brought into 32 bits for the angle if a
+    // very strong signal would exceed them (the angle is unchanged).
+    int64_t x = static_cast<int64_t>(c2r) * c1r + static_cast<int64_t>(c2i) * c1i;
+    int64_t y = static_cast<int64_t>(c2i) * c1r - static_cast<int64_t>(c2r) * c1i;
+    while (x > INT32_MAX || x < INT32_MIN || y > INT32_MAX || y < INT32_MIN) {
+        x /= 2;
+        y /= 2;
+    }
+    const int d = fixed_atan2(static_cast<int32_t>(y), static_cast<int32_t>(x));
+    const int measured = (d * 250) >> 12;  // 1/16 Hz
+    ch->RxFreq += ((measured - m->tone_offsets[a]) + 8) >> 4;
+    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+}
+
+void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
+    const int N = m->n, T = m->tones;
+    m->ring_i[m->pos] = m->ring_i[m->pos + N] = i;
+    m->ring_q[m->pos] = m->ring_q[m->pos + N] = q;
+    if (m->timer > 0) return;
+
+    const int start = (m->pos + 1) % N;
+    uint32_t mag[kThrobMaxTones];
+    for (int t = 0; t < T; ++t) {
+        int32_t re, im;
+        correlate(m, start, t, &re, &im);
+        mag[t] = isqrt32(power(re, im));
+    }
+    int a = 0;
+    for (int t = 1; t < T; ++t)
+        if (mag[t] > mag[a]) a = t;
+    int b = a == 0 ? 1 : 0;
+    for (int t = 0; t < T; ++t)
+        if (t != a && mag[t] > mag[b]) b = t;
+    if (m->family->mode == ModeThrob && 2 * static_cast<uint64_t>(mag[b]) < mag[a]) b = a;  // single-tone throb
+    int p = a, r = b;
+    if (ch->Reverse) {
+        p = T - 1 - p;
+        r = T - 1 - r;
+    }
+    if (p > r) {
+        int t = p;
+        p = r;
+        r = t;
+    }
+    throb_decode_pair(m, ch, p, r);
+    if (ch->Afc) afc(m, ch, a);
+    m->timer = N * 65536;
+    m->sync_pending = 1;
+}
+
+}  // namespace
+
+void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
+    const bool throb = m->family->mode == ModeThrob;
+    if (throb && m->shift) {
+        int c = -1;
+        if (p == 0 && q == 8) c = '?';
+        else if (p == 1 && q == 7) c = '@';
+        else if (p == 2 && q == 6) c = '=';
+        else if (p == 4 && q == 4) c = '\n';
+        m->shift = 0;
+        if (c >= 0) ChannelDeliverRx(ch, c);
+        return;
+    }
+    const uint8_t sp = m->pairs[kThrobShiftSym][0] - 1, sq = m->pairs[kThrobShiftSym][1] - 1;
+    if (throb && p == sp && q == sq) {
+        m->shift = 1;
+        return;
+    }
+    int entry = -1;
+    for (int k = 0; k < m->nsym; ++k)
+        if (m->pairs[k][0] == p + 1 && m->pairs[k][1] == q + 1) {
+            entry = k;
+            break;
+        }
+    if (entry < 0) return;  // a pair outside the table
+    const int c = m->chars[entry];
+    if (throb) {
+        if (c != 0) ChannelDeliverRx(ch, c);
+        return;
+    }
+    if (entry == m->idle_sym || entry == m->space_sym) {
+        // Idles and spaces alternate; one space follows text, further idles print nothing.
+        if (m->last_char != 0 && m->last_char != ' ') {
+            ChannelDeliverRx(ch, ' ');
+            m->last_char = ' ';
+        } else {
+            m->last_char = 0;
+        }
+        int t = m->idle_sym;
+        m->idle_sym = m->space_sym;
+        m->space_sym = t;
+        return;
+    }
+    if (c != 0) ChannelDeliverRx(ch, c);
+    m->last_char = c;
+}
+
+void throb_rx_reset(ThrobModem* m) {
+    m->timer = m->n;  // the first decision falls on the next baseband sample
+    m->pos = 0;
+    m->last_char = 0;
+    m->sync_pending = 1;
+    m->shift = 0;
+}
+
+void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
+    uint32_t phase = m->phase;
+    uint32_t cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;
+    for (int k = 0; k < count; ++k) {
+        int32_t p[2];
+        mix_down(x[k], phase, p);
+        phase += cur_inc;
+        const int32_t i = (p[0] + 16383) >> 15;
+        const int32_t q = (p[1] + 16383) >> 15;
+        int32_t o[2];
+        if (!fir_run_complex(m->rx_filter, i, q, o)) continue;
+        const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
+        m->timer -= 65536;
+        timing_step(m, bi, bq);
+        symbol_step(m, ch, bi, bq);
+        m->pos = (m->pos + 1) & (m->n - 1);
+        cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it
+    }
+    m->phase = phase;
+}
+
+}  // namespace mt

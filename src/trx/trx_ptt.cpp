@@ -1,0 +1,37 @@
+// Serial PTT: DTR and RTS of the chosen port raised for the whole transmission
+// (type 2 only). The port stays open from keying on to keying off.
+#include "platform/host.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+void Box(TrxCtrl* trx, const char* caption, const char* text) {
+    if (trx->host) trx->host->ErrorBox(caption, text);
+}
+}  // namespace
+
+void TrxSetPtt(TrxCtrl* trx, int on) {
+    if (!trx || trx->Type != TrxPttCom) return;
+    if (!on) {
+        // Keying off is silent whatever fails; with no port open there is nothing to lower.
+        if (trx->PortHandle) {
+            trx->PortHandle->SetDtr(false);
+            trx->PortHandle->SetRts(false);
+        }
+        trx->PortHandle.reset();
+        return;
+    }
+    if (trx->PortHandle) return;   // already keyed
+    if (trx->Ports) trx->PortHandle = trx->Ports->Open(trx->COM);
+    if (!trx->PortHandle) {
+        Box(trx, "Marrowtone Error", "Cannot open serial line");   // the audio goes out unkeyed
+        return;
+    }
+    if (!trx->PortHandle->Configure1200_8N1()) Box(trx, "Marrowtone Error", "Cannot SetCommState");
+    if (!trx->PortHandle->ClearErrors()) Box(trx, "Error", "Cannot ClearCommError");
+    if (!trx->PortHandle->SetDtr(true)) Box(trx, "Error", "Cannot EscapeCommFunction(SETDTR)");
+    trx->PortHandle->SetRts(true);
+}
+
+}  // namespace mt

@@ -1,0 +1,141 @@
+// The channel record, the mode switch and the identified-mode switch.
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+
+namespace mt::test {
+namespace {
+
+TEST(ChannelNew, DefaultsAndFirstModem) {
+    UseFakeModems();
+    Channel* ch = ChannelNew(nullptr);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->Mode, ModePsk);
+    EXPECT_EQ(ch->Submode, SubBpsk31);   // the modem's default, written back
+    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->SquelchLevel, 50);
+    EXPECT_EQ(ch->SyncSpeed, 1);
+    EXPECT_EQ(ch->RxFreq, 24000);
+    EXPECT_EQ(ch->TxFreq, 24000);
+    EXPECT_EQ(ch->CwMaxRxSpeed, 4);
+    EXPECT_EQ(ch->CwTxSpeed, 18);
+    EXPECT_EQ(ch->CwFilter, 3);
+    EXPECT_EQ(ch->RsidContinuous, 1);
+    EXPECT_EQ(ch->RsidRange, 2);
+    EXPECT_EQ(ch->PendingCapacity, kPendingCapacity);
+    EXPECT_NE(ch->Pending, nullptr);
+    EXPECT_NE(ch->QsoFields, nullptr);
+    EXPECT_EQ(g_fake.events, (std::vector<std::string>{"ctor 0", "rxreset 0"}));
+    ChannelFree(ch);
+    EXPECT_EQ(g_fake.Count("destroy"), 1);
+    for (int m = 0; m < kModeCount; ++m) ModemRegister(m, nullptr);
+}
+
+TEST(ModemRegister, ModesWithoutAModemNeverGetOne) {
+    ModemRegister(ModeMt63, FakeModemNew);
+    ModemRegister(ModeFmhell, FakeModemNew);
+    ModemRegister(-1, FakeModemNew);
+    ModemRegister(kModeCount, FakeModemNew);
+    EXPECT_EQ(ModemConstructorFor(ModeMt63), nullptr);
+    EXPECT_EQ(ModemConstructorFor(ModeFmhell), nullptr);
+    EXPECT_EQ(ModemConstructorFor(-1), nullptr);
+    EXPECT_EQ(ModemConstructorFor(kModeCount), nullptr);
+}
+
+TEST(ChannelSelectMode, StartsFromTheDefaultSubmode) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelSelectMode(ch, ModeOlivia);
+    EXPECT_EQ(g_fake.submode_seen, 0);
+    EXPECT_EQ(ch->Submode, SubOlivia16_500);
+    ChannelSelectSubmode(ch, SubOlivia32_1K);
+    ChannelSelectMode(ch, ModeContestia);
+    EXPECT_EQ(g_fake.submode_seen, 0);   // not the 32-1K of OLIVIA
+    ChannelSelectMode(ch, ModeThrobx);
+    EXPECT_EQ(ch->Submode, SubThrob2);
+}
+
+TEST(ChannelSelectMode, SameModeKeepsTheModemOtherSubmodeRebuildsIt) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelSelectMode(ch, ModePsk);
+    EXPECT_TRUE(g_fake.events.empty());
+    EXPECT_EQ(es.host.Count("RebuildModemMenu"), 0);
+    ChannelSelectSubmode(ch, SubBpsk31);   // already set
+    EXPECT_TRUE(g_fake.events.empty());
+
+    ch->State = 22;
+    ChannelSelectMode(ch, ModeCw);
+    ChannelSelectSubmode(ch, SubBpsk63);
+    EXPECT_TRUE(g_fake.events.empty()) << "refused while transmitting";
+    ch->State = kStateReceiving;
+
+    ChannelSelectSubmode(ch, SubBpsk63);
+    EXPECT_EQ(g_fake.events, (std::vector<std::string>{"destroy 0", "ctor 0", "rxreset 0"}));
+    EXPECT_EQ(ch->Submode, SubBpsk63);
+    EXPECT_EQ(es.host.Count("RebuildModemMenu"), 1);
+    EXPECT_EQ(es.host.Count("RebuildMacrosMenu"), 1);
+    EXPECT_EQ(es.host.Count("RedrawWaterfallMarks"), 1);
+}
+
+TEST(ChannelSetMode, FailedOrMissingModemLeavesTheSlotsEmpty) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    g_fake.fail_next = true;
+    ChannelSelectMode(ch, ModeRtty);
+    EXPECT_EQ(ch->RxBlock, nullptr);
+    EXPECT_EQ(ch->TxStep, nullptr);
+    EXPECT_EQ(g_fake.Count("rxreset"), 0);
+    int16_t block[2000] = {};
+    StationDispatchInput(&es.st, block, sizeof block);   // skipped, no crash
+    EXPECT_EQ(g_fake.Count("rx"), 0);
+
+    ChannelSelectMode(ch, ModeMt63);   // no modem exists
+    EXPECT_EQ(ch->Mode, ModeMt63);
+    EXPECT_EQ(ch->Destroy, nullptr);
+    ChannelSelectMode(ch, 99);   // no such mode
+    EXPECT_EQ(ch->Mode, ModeMt63);
+}
+
+struct IdentifiedCase {
+    int continuous;
+    int rsid_rx_after;
+};
+
+TEST(ChannelApplyIdentifiedMode, SwitchesModeAndTunes) {
+    for (IdentifiedCase c : {IdentifiedCase{0, 0}, IdentifiedCase{1, 1}}) {
+        EngineStation es;
+        Channel* ch = es.Active();
+        ch->RsidRx = 1;
+        ch->RsidContinuous = c.continuous;
+        ch->TxLock = 1;
+        ChannelApplyIdentifiedMode(&es.st, ModeMfsk16, 0, 16000);
+        EXPECT_EQ(ch->Mode, ModeMfsk16);
+        EXPECT_EQ(ch->RxFreq, 16000);
+        EXPECT_EQ(ch->TxFreq, 16000);
+        EXPECT_EQ(ch->TxLock, 0);
+        EXPECT_EQ(ch->RsidRx, c.rsid_rx_after);
+        EXPECT_EQ(g_fake.Count("ctor"), 1);
+        // The same mode again only retunes.
+        ChannelApplyIdentifiedMode(&es.st, ModeMfsk16, 0, 8000);
+        EXPECT_EQ(g_fake.Count("ctor"), 1);
+        EXPECT_EQ(ch->RxFreq, 8000);
+        EXPECT_EQ(es.host.Count("RebuildModemMenu"), 1);
+        EXPECT_EQ(es.host.Count("RedrawWaterfallMarks"), 2);
+    }
+}
+
+TEST(ChannelApplyIdentifiedMode, IgnoredWhileTransmittingOrWithoutChannel) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ch->State = 30;
+    ChannelApplyIdentifiedMode(&es.st, ModeRtty, SubRttyHam45_170, 16000);
+    EXPECT_EQ(ch->Mode, ModePsk);
+    EXPECT_EQ(ch->RxFreq, 24000);
+    ch->State = kStateReceiving;
+    Station empty;
+    ChannelApplyIdentifiedMode(&empty, ModeRtty, SubRttyHam45_170, 16000);
+}
+
+}  // namespace
+}  // namespace mt::test

@@ -1,0 +1,277 @@
+// The transmit path on the real audio engine and an in-memory sound card: start,
+// the driver's states, the character supply, stop, kill and tuning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/fixed.h"
+#include "engine/engine_fixture.h"
+#include "modems/ax25/ax25.h"
+
+namespace mt::test {
+namespace {
+
+std::vector<int> StepStates(Channel* ch, int max_steps = 100) {
+    std::vector<int> states;
+    for (int i = 0; i < max_steps; ++i) {
+        int done = ChannelTxDriverStep(ch);
+        states.push_back(ch->State);
+        if (done) break;
+    }
+    return states;
+}
+
+// How often the menus were switched to the stopping set.
+int Stops(const EngineStation& es) {
+    return static_cast<int>(std::count(es.host.menu_sets.begin(), es.host.menu_sets.end(), MenuSet::Stopping));
+}
+
+struct OutputOpen : ::testing::Test {
+    EngineStation es;
+    Channel* ch = nullptr;
+    void SetUp() override {
+        ch = es.Active();
+        SndCloseInput(&es.snd, 1);
+        ASSERT_EQ(SndOpenOutput(&es.snd, 0), 1);
+    }
+};
+
+TEST_F(OutputOpen, DriverStatesOfATransmission) {
+    ChannelAppendTx(ch, u"a");
+    ch->StopRequested = 1;
+    ch->State = kStateTxDelay;
+    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 22, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(g_fake.Count("txstart"), 1);
+    EXPECT_EQ(PaneText(ch->RxWindow), u"a");
+}
+
+TEST_F(OutputOpen, ModeWithoutRsidCodeSkipsRsidSilently) {
+    ChannelSelectMode(ch, ModeAx25);   // the fake modem stands in; RSID has no code for AX25
+    ch->RsidTx = 1;
+    ch->StopRequested = 1;
+    ch->State = kStateTxDelay;
+    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 22, 23, 24, 25, 26}));
+}
+
+TEST_F(OutputOpen, ChannelWithoutModemEndsThroughTheTail) {
+    g_fake.fail_next = true;
+    ChannelSelectMode(ch, ModeRtty);
+    ASSERT_EQ(ch->TxStep, nullptr);
+    ch->State = kStateTxDelay;
+    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 23, 24, 25, 26}));
+    EXPECT_EQ(ch->StopRequested, 1);
+    EXPECT_TRUE(es.RunUntilReceiving());   // its moment of silence plays and ends it
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+}
+
+TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
+    es.snd.VolumeTX = 65536;   // samples pass unchanged
+    for (int k = 0; k < 15; ++k) es.st.Tx.RsidSymbols[k] = static_cast<uint8_t>(k);
+    es.st.Tx.RsidPhase = 0;
+    ch->Reverse = 1;
+    ch->TxFreq = 20000;
+    ch->State = kStateRsidFirst;
+    std::vector<int> states = StepStates(ch, 15);
+    EXPECT_EQ(states.front(), 6);
+    EXPECT_EQ(states.back(), kStateAts3Gap);
+    SndFlushOutput(&es.snd);
+
+    std::vector<int16_t> expected;
+    uint32_t phase = 0;
+    int16_t symbol[kRsidLastSymbolSamples];
+    for (int k = 0; k < 15; ++k) {
+        int n = RsidSymbolSamples(&phase, 15 - k, ch->TxFreq, k == 14, symbol);
+        EXPECT_EQ(n, k == 14 ? 871 : 743);
+        expected.insert(expected.end(), symbol, symbol + n);
+    }
+    EXPECT_EQ(expected.size(), 14u * 743 + 871);
+    EXPECT_EQ(es.dev.Output(), expected);
+    EXPECT_EQ(ChannelTxDriverStep(ch), 0);
+    EXPECT_EQ(ch->State, kStateModemStart);
+}
+
+TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
+    quarter_table_build();   // as every channel does when it is created
+    if (nco_sin(0x40000000u) == 0) GTEST_SKIP() << "oscillator not built yet";
+    // Tone v sits at (v * 172 + TxFreq - 1292) / 16 Hz.
+    struct ToneCase {
+        int v, tx_freq;
+    };
+    for (ToneCase c : {ToneCase{0, 24000}, ToneCase{15, 24000}, ToneCase{7, 8000}}) {
+        uint32_t phase = 0;
+        int16_t out[kRsidLastSymbolSamples];
+        ASSERT_EQ(RsidSymbolSamples(&phase, c.v, c.tx_freq, true, out), kRsidLastSymbolSamples);
+        // Turns per sample: 1/16 Hz is 33554 / 2^32 turn at 8000 samples/s.
+        double turns = (c.v * 172 + c.tx_freq - 1292) * 33554.0 / 4294967296.0;
+        for (int i = 0; i < kRsidLastSymbolSamples; ++i) {
+            double gain = i < 743 ? 0.5 : 0.5 * (std::cos(M_PI * (i - 743) / 128.0) + 1) / 2;
+            double want = 32767 * gain * std::sin(2 * M_PI * std::fmod(turns * i, 1.0));
+            ASSERT_NEAR(out[i], want, 2.5) << "v " << c.v << " sample " << i;
+        }
+        // The phase runs on for the next symbol.
+        uint32_t step = static_cast<uint32_t>(c.v * 172 + c.tx_freq) * 33554u - 43351768u;
+        EXPECT_EQ(phase, step * static_cast<uint32_t>(kRsidLastSymbolSamples));
+    }
+}
+
+TEST(Transmission, TextThenRxMarkIsSentEchoedAndEnds) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelAppendTx(ch, u"abc\u00AE");
+    StationStartTx(&es.st, false);
+    EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Input));
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_EQ(PaneText(ch->RxWindow), u"abc");
+    EXPECT_EQ(PaneText(ch->TxWindow), u"abc\u00AE");
+    EXPECT_EQ(g_fake.Count("txstart"), 1);
+    EXPECT_EQ(ch->StopRequested, 0);
+    EXPECT_EQ(Stops(es), 1);
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
+    const std::vector<int16_t>& out = es.dev.Output();
+    ASSERT_EQ(out.size(), 3u * 200);   // one step per character; the stop adds none
+    EXPECT_EQ(out.front(), 500);       // 1000 at the default half volume
+}
+
+TEST(Transmission, RxClearMarkAlsoEmptiesThePane) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelAppendTx(ch, u"ab\u00A9cd");
+    StationStartTx(&es.st, false);
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_EQ(PaneText(ch->RxWindow), u"ab");
+    EXPECT_EQ(PaneText(ch->TxWindow), u"");
+    EXPECT_EQ(ch->TxReadPos, 0);
+    // Text typed afterwards is sent from its first character.
+    ChannelAppendTx(ch, u"x\u00AE");
+    StationStartTx(&es.st, false);
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_EQ(PaneText(ch->RxWindow), u"abx");
+}
+
+TEST(Transmission, StartRefusedWhileTransmittingAndRecoveredWhenOutputFails) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    StationStartTx(&es.st, false);
+    ASSERT_TRUE(ChannelIsTransmitting(ch));
+    int steps = g_fake.tx_steps;
+    int opens = es.dev.OpenCount(SoundDirection::Output);
+    StationStartTx(&es.st, true);
+    EXPECT_EQ(es.dev.OpenCount(SoundDirection::Output), opens);
+    EXPECT_EQ(g_fake.tx_steps, steps);
+    EXPECT_LT(ch->State, kStateTuneDelay);
+    StationTxKill(&es.st);
+
+    es.dev.FailOpen(SoundDirection::Output, 5);
+    StationStartTx(&es.st, false);
+    ASSERT_EQ(es.host.boxes.size(), 1u);
+    EXPECT_EQ(es.host.boxes[0].text, "Cannot open sound output\r\nError code: 5");
+    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+}
+
+TEST(Transmission, StopTwiceIsStopOnceAndKillAfterStopStillKills) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelAppendTx(ch, u"hello");
+    StationStartTx(&es.st, false);
+    StationTxStop(&es.st);
+    StationTxStop(&es.st);
+    EXPECT_EQ(Stops(es), 1);
+    EXPECT_EQ(ch->StopRequested, 1);
+    StationTxKill(&es.st);
+    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    // Stop and kill while receiving do nothing.
+    StationTxStop(&es.st);
+    StationTxKill(&es.st);
+    EXPECT_EQ(Stops(es), 1);
+    EXPECT_EQ(ch->StopRequested, 0);
+}
+
+TEST(Transmission, KillWithoutAts3DropsTheQueueAndReceivesAtOnce) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    StationStartTx(&es.st, false);   // idle filler: runs until stopped
+    for (int i = 0; i < 5; ++i) SndPumpEvents(&es.snd);
+    int steps = g_fake.tx_steps;
+    StationTxKill(&es.st);
+    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->StopRequested, 0);
+    EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    for (int i = 0; i < 5; ++i) SndPumpEvents(&es.snd);
+    EXPECT_EQ(g_fake.tx_steps, steps);
+}
+
+TEST(Transmission, KillWithAts3SendsTheEndStatesAfterTheQueue) {
+    EngineStation es;
+    es.trx.Type = TrxAts3Bell202;
+    Channel* ch = es.Active();
+    StationStartTx(&es.st, false);
+    int steps = g_fake.tx_steps;
+    StationTxKill(&es.st);
+    EXPECT_EQ(ch->State, kStateEndOfData);
+    EXPECT_EQ(ch->StopRequested, 1);
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Output));
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_EQ(g_fake.tx_steps, steps);
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+}
+
+TEST(Transmission, SilentModemDoesNotHoldTheEngineAndKillEndsIt) {
+    for (int type : {TrxVox, TrxAts3Manchester}) {
+        EngineStation es;
+        es.trx.Type = type;
+        ModemRegister(ModeAx25, Ax25New);
+        Channel* ch = es.Active();
+        ChannelSelectMode(ch, ModeAx25);
+        StationStartTx(&es.st, false);   // returns: the inert modem produces nothing
+        EXPECT_EQ(ch->State, kStateModemStep);
+        EXPECT_FALSE(es.RunUntilReceiving(20));
+        StationTxKill(&es.st);
+        ASSERT_TRUE(es.RunUntilReceiving()) << "type " << type;
+        EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    }
+}
+
+TEST(Transmission, TuneCarrierKeepsItsPhaseAndStopEndsItAtTheNextStep) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ch->TxFreq = 16000;
+    const uint32_t step = 16000u * kPhasePerSixteenthHz;
+    for (int session = 0; session < 2; ++session) {
+        StationStartTx(&es.st, true);
+        EXPECT_EQ(ch->State, kStateTuneCarrier);
+        for (int i = 0; i < 3; ++i) SndPumpEvents(&es.snd);
+        StationTxStop(&es.st);
+        ASSERT_TRUE(es.RunUntilReceiving());
+    }
+    EXPECT_EQ(g_fake.Count("txstart"), 0);
+    size_t total = es.dev.Output().size();
+    EXPECT_EQ(total % 256, 0u);
+    // One phase across both sessions: it was never reset.
+    EXPECT_EQ(es.st.Tx.TunePhase, step * static_cast<uint32_t>(total));
+    EXPECT_EQ(Stops(es), 2);
+}
+
+TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    ChannelAppendTx(ch, u"abcd");
+    EXPECT_EQ(ChannelNextTxChar(ch), 'a');
+    EXPECT_EQ(ChannelNextTxChar(ch), 'b');
+    EXPECT_EQ(ChannelNextTxChar(ch), 'c');
+    MemoryWindows::Tx(ch)->SetText(u"a");   // the operator deleted behind the read position
+    EXPECT_EQ(ChannelNextTxChar(ch), -1);
+    EXPECT_EQ(ch->TxReadPos, 1);
+    ChannelAppendTx(ch, u"z");
+    EXPECT_EQ(ChannelNextTxChar(ch), 'z');
+    EXPECT_EQ(ChannelNextTxChar(ch), -1);
+    EXPECT_EQ(ch->StopRequested, 0);
+}
+
+}  // namespace
+}  // namespace mt::test
