@@ -49,5 +49,7 @@ struct RsidReport {
     int mode = 0, submode = 0;
 };
 const RsidReport* rsid_last_report(const RsidDetector* d);
+// Whether a candidate is held, to be reported on the first spectrum that matches nothing.
+int rsid_pending(const RsidDetector* d);
 
 }  // namespace mt

@@ -212,5 +212,6 @@ int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count,
 }
 
 const RsidReport* rsid_last_report(const RsidDetector* d) { return d && d->last.code >= 0 ? &d->last : nullptr; }
+int rsid_pending(const RsidDetector* d) { return d ? d->pending : 0; }
 
 }  // namespace mt
