@@ -135,7 +135,7 @@ TEST(CliDecode, SeveralChannelsPrintUnderHeadings) {
     TempDir dir;
     std::string wav = dir.File("b.wav");
     ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1200", "--text", "on 1200", "--out", wav}).exit_code, 0);
-    CliResult d = RunCli({"decode", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
+    CliResult d = RunCli({"decode", "--squelch", "50", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.out.find("--- channel 0: PSK BPSK63 @ 1200 Hz ---\non 1200\n"), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("--- channel 1: PSK BPSK31 @ 2000 Hz ---\n"), std::string::npos) << d.out;
