@@ -30,6 +30,7 @@ struct Link {
     int rx_freq = 1500 * kHz;
     int reverse_tx = 0, reverse_rx = 0;
     int afc = 0, tx_lock = 0, squelch = 0;
+    int sync = 1;
 };
 
 class PskRoundTrip : public ::testing::Test {
@@ -62,6 +63,7 @@ protected:
         ch->Afc = l.afc;
         ch->TxLock = l.tx_lock;
         ch->SquelchOn = l.squelch;
+        ch->SyncSpeed = l.sync;
         rx_->Receive(samples);
         return rx_->RxText();
     }
@@ -92,6 +94,21 @@ TEST_F(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePa
                         << "submode " << submode << " at " << hz << " Hz, squelch off: \"" << got << '"';
                 }
             }
+        }
+    }
+}
+
+TEST_F(PskRoundTrip, FastAndSlowSymbolTimingLockOn) {
+    const std::u16string text = u"sync speed check 0123456789";
+    for (int submode : {33030, 33032, 33035}) {
+        for (int sync : {0, 2}) {
+            Link l;
+            l.submode = submode;
+            l.sync = sync;
+            l.squelch = 1;
+            Fresh();
+            EXPECT_EQ(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text))
+                << "submode " << submode << " sync " << sync;
         }
     }
 }
