@@ -14,7 +14,7 @@
 namespace mt {
 namespace {
 
-// 32-bit wrap-around arithmetic, as the detector's products are specified. Only the
+// The detector's products are 32-bit wrap-around arithmetic. Only the
 // first symbol after a receive reset (previous vector 2^31 - 1) ever wraps.
 inline int32_t MulWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 inline int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
