@@ -66,7 +66,7 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
         Channel* tx = st.Active();
         st.SetMode(tx, ModePsk, submode);
         tx->TxFreq = 1503 * 16;
-        std::vector<int16_t> s = test::TransmitWhole(st, u"Reference loop check: 73 de the test bench");
+        std::vector<int16_t> s = st.Transmit(u"Reference loop check: 73 de the test bench");
         s.resize(s.size() + 8000, 0);
         test::AddNoise(s, 2.0, 11);
 

@@ -51,7 +51,7 @@ protected:
         tx_->SetMode(ch, ModePsk, l.submode);
         ch->TxFreq = ch->RxFreq = l.tx_freq;
         ch->Reverse = l.reverse_tx;
-        return test::TransmitWhole(*tx_, text);
+        return tx_->Transmit(text);
     }
 
     std::u16string Hear(const Link& l, const std::vector<int16_t>& samples) {

@@ -26,7 +26,7 @@ std::vector<int16_t> TransmitBpsk31(const std::u16string& text, int hz) {
     Channel* ch = st.Active();
     st.SetMode(ch, ModePsk, 33030);
     ch->TxFreq = ch->RxFreq = hz * 16;
-    return test::TransmitWhole(st, text);
+    return st.Transmit(text);
 }
 
 // Carrier amplitude around the middle of symbol k (one period at 1000 Hz).
@@ -165,7 +165,7 @@ TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
     st.trx()->Type = TrxAts3Manchester;
     Channel* ch = st.Active();
     st.SetMode(ch, ModePsk, 33030);
-    const std::vector<int16_t> s = test::TransmitWhole(st, u"e");
+    const std::vector<int16_t> s = st.Transmit(u"e");
     // Preamble 32, "e" 4, steady 31 and no ramp down (the transceiver's own preamble,
     // mode command and postamble bursts add well under 2000 samples).
     EXPECT_GE(s.size(), size_t((32 + 4 + 31) * 256));
@@ -177,7 +177,7 @@ TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
     RegisterAllModems();
     test::StationFixture tx, rx;
     tx.SetMode(tx.Active(), ModePsk, 33030);
-    const std::vector<int16_t> s = test::TransmitWhole(tx, u"a\u0416b");  // a Cyrillic letter
+    const std::vector<int16_t> s = tx.Transmit(u"a\u0416b");  // a Cyrillic letter
     EXPECT_EQ(test::Narrow(tx.RxText()), "ab");  // the echo
     rx.SetMode(rx.Active(), ModePsk, 33030);
     rx.Active()->SquelchOn = 1;

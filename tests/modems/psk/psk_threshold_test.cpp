@@ -24,7 +24,7 @@ TEST(PskThreshold, DISABLED_Sweep) {
     for (int submode : {33030, 33031, 33032, 33033, 33034, 33035}) {
         test::StationFixture tx;
         tx.SetMode(tx.Active(), ModePsk, submode);
-        const std::vector<int16_t> clean = test::TransmitWhole(tx, text);
+        const std::vector<int16_t> clean = tx.Transmit(text);
         for (int squelch : {0, 1}) {
             std::printf("submode %d squelch %d:", submode, squelch);
             for (int snr = -16; snr <= 0; ++snr) {
