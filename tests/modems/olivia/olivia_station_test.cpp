@@ -7,6 +7,8 @@
 
 #include "audio/snd_modem.h"
 #include "engine/modes.h"
+#include "modems/olivia/olivia_modem.h"
+#include "trx/trx_ctrl.h"
 #include "platform/backends/memory_sound.h"
 #include "olivia_link.h"
 #include "support/signal_tools.h"
@@ -90,6 +92,23 @@ TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
     rx.Receive(mix);
     EXPECT_EQ(MessageErrorRate(u"first station here", rx.RxText(0)), 0.0) << Narrow(rx.RxText(0));
     EXPECT_EQ(MessageErrorRate(u"SECOND ONE", rx.RxText(1)), 0.0) << Narrow(rx.RxText(1));
+}
+
+TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
+    // With an ATS3 transceiver the tones go to it as symbols: the modem's own ring
+    // is never filled or emptied.
+    StationFixture st;
+    st.SetMode(st.Active(), ModeOlivia, 33012);
+    st.trx()->Type = TrxAts3Bell202;
+    Channel* ch = st.Active();
+    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx;
+    ChannelAppendTx(ch, u"ats3");
+    ch->TxStart(ch);
+    for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TxStep(ch), 0);
+    EXPECT_EQ(enc->ring_pos, 0);
+    for (int n = 0; n < 512; ++n) ASSERT_EQ(enc->ring[n], 0);
+    EXPECT_EQ(enc->block_pos, 70 - 64);
+    st.trx()->Type = TrxVox;
 }
 
 }  // namespace
