@@ -23,8 +23,11 @@ constexpr int kToneSpan = 30;         // tone 15 lies 30 bins above tone 0 (10.7
 constexpr int kNoEntry = 255;
 constexpr int kNoCandidate = 99;
 // A base bin b in the mirrored spectrum (Reverse) holds the tone that lies at
-// 1024 - b in the received one, which is that burst's tone 15; its tone 0 is 30 bins lower.
-constexpr int kMirrorBase = kBins - kToneSpan;
+// 1024 - b in the received one, which is that burst's tone 15; its tone 0 is 30 bins
+// lower. Both searches settle on the lower of two neighbouring matching bins, so the
+// reported bin is taken one lower still: 993 - b rounds down in the received spectrum
+// just as an unmirrored search does.
+constexpr int kMirrorBase = kBins - kToneSpan - 1;
 
 }  // namespace
 
