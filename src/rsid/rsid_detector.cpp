@@ -190,7 +190,7 @@ int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count,
     int pos = 0;
     for (;;) {
         const int take = std::min(kCollect - d->fill, count - pos);
-        std::memcpy(d->input + d->fill, samples + pos, static_cast<size_t>(take) * sizeof(int16_t));
+        if (take > 0) std::memcpy(d->input + d->fill, samples + pos, static_cast<size_t>(take) * sizeof(int16_t));
         d->fill += take;
         pos += take;
         if (d->fill < kCollect) break;
