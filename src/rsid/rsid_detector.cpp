@@ -204,6 +204,7 @@ int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count,
             rep.distance = d->best_dist;
             rep.frequency = rsid_bin_frequency(rep.bin);
             rsid_mode_for_code(rep.code, &rep.mode, &rep.submode);
+            rep.sequence += 1;
             if (st) ChannelApplyIdentifiedMode(st, rep.mode, rep.submode, rep.frequency);
             return 1;
         }

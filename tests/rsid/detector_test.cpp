@@ -143,6 +143,10 @@ TEST(RsidDetector, EmptyAndNullBlocksAreHarmless) {
     auto found = Detect(d.get(), To11025(Burst8000(4, 1500 * 16)));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].code, 4);
+    EXPECT_EQ(found[0].sequence, 1);
+    found = Detect(d.get(), To11025(Burst8000(1, 700 * 16)));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sequence, 2);
 }
 
 }  // namespace
