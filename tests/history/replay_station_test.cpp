@@ -21,7 +21,6 @@ size_t Count(const std::u16string& text, const std::u16string& word) {
 std::vector<int16_t> Bpsk31(const std::u16string& text, int freq, int rate) {
     HeadlessOptions o;
     o.device_rate = rate;
-    o.tx_delay_ms = 1000;   // the first queued buffers are silence
     HeadlessStation tx(o);
     tx.SetMode(tx.Active(), ModePsk, SubBpsk31);
     tx.Active()->TxFreq = freq;
