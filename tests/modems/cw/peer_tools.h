@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,32 @@ inline std::vector<int16_t> ReadWav(const std::string& path, int* rate = nullptr
     }
     sf_close(f);
     return out;
+}
+
+// Rate conversion for a peer that wants another sample rate: interpolation
+// between neighbouring samples. For keyed tones well below half the lower rate
+// the images it leaves are far above the band and keyed in step with the tone.
+inline std::vector<int16_t> Resample(const std::vector<int16_t>& in, int from, int to) {
+    std::vector<int16_t> out;
+    if (in.empty()) return out;
+    const double step = double(from) / double(to);
+    const size_t n = size_t(double(in.size() - 1) / step);
+    out.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double t = double(k) * step;
+        const size_t j = size_t(t);
+        const double frac = t - double(j);
+        out.push_back(int16_t(std::lround(in[j] + (in[j + 1] - in[j]) * frac)));
+    }
+    return out;
+}
+
+// Writes samples as raw 16-bit little-endian mono.
+inline bool WriteRaw(const std::string& path, const std::vector<int16_t>& samples) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const size_t n = std::fwrite(samples.data(), sizeof(int16_t), samples.size(), f);
+    return std::fclose(f) == 0 && n == samples.size();
 }
 
 // A folder of its own under the system's temporary folder, removed at the end.
