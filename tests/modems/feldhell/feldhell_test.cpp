@@ -135,3 +135,59 @@ TEST(FeldhellConstruct, LeavesBandwidthAlone) {
 
 }  // namespace
 }  // namespace mt::test
+
+#include "modems/cw/peer_tools.h"
+#include "support/station_fixture.h"
+
+namespace mt::test {
+namespace {
+
+// Reads the pixels back from the air: the carrier's RMS over each pixel, centred
+// one pixel late (the shaping filter's delay of 32 samples), against half the peak.
+std::vector<int> ReadPixels(const std::vector<int16_t>& s, long first_pixel, long count) {
+    std::vector<double> rms;
+    double peak = 0;
+    for (long p = first_pixel; p < first_pixel + count; ++p) {
+        const long centre = long((double(p) + 0.5) * (double(1 << 24) / kFeldPixelStep)) + 32;
+        double e = 0;
+        for (long i = centre - 12; i < centre + 12; ++i) {
+            const double v = (i >= 0 && i < long(s.size())) ? s[size_t(i)] : 0;
+            e += v * v;
+        }
+        rms.push_back(std::sqrt(e / 24));
+        peak = std::max(peak, rms.back());
+    }
+    std::vector<int> px;
+    for (double r : rms) px.push_back(r > peak / 2 ? 255 : 0);
+    return px;
+}
+
+TEST(FeldhellStation, TheAirSignalPaintsTheFontsGlyphs) {
+    const std::u16string text = u"CQ DE DL1ABC 73";
+    StationFixture f;
+    f.SetMode(f.Active(), ModeFeldhell);
+    const auto s = TransmitAll(f, text);
+    std::vector<int> want;
+    std::vector<int32_t> cell(size_t(FeldFontCellWidth()) * kFeldRows);
+    long columns = 0;
+    for (char16_t c : text) {
+        const int w = FeldFontRender(c, cell.data());
+        want.insert(want.end(), cell.begin(), cell.begin() + w * kFeldRows);
+        columns += w;
+    }
+    const long lead = kFeldLeadDots * Width('.') * kFeldRows;
+    EXPECT_EQ(s.size(), SamplesFor(2 * lead + columns * kFeldRows));
+    const auto got = ReadPixels(s, lead, columns * kFeldRows);
+    ASSERT_EQ(got.size(), want.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+    // The receive side follows the level of the same signal and delivers nothing.
+    StationFixture g;
+    g.SetMode(g.Active(), ModeFeldhell);
+    EXPECT_EQ(g.Receive(s), u"");
+    EXPECT_GT(FeldhellRxLevel(g.Active()), 0);  // decaying through the trailing silence
+}
+
+}  // namespace
+}  // namespace mt::test
