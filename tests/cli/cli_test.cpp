@@ -86,7 +86,9 @@ TEST(CliRoundTrip, TextFromStdinAndRepeatableNoise) {
     TempDir dir;
     CliResult e = RunCli({"encode", "--mode", "BPSK31", "--text-file", "-", "--out", dir.File("a.wav")}, "hello from stdin");
     ASSERT_EQ(e.exit_code, 0) << e.err;
-    CliResult d = RunCli({"decode", dir.File("a.wav")});
+    // With the squelch open the receiver also reads the silence before the preamble
+    // and may print a space for it; with the squelch on the text is exact.
+    CliResult d = RunCli({"decode", "--squelch", "50", dir.File("a.wav")});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_EQ(d.out, "hello from stdin\n");
 
@@ -114,7 +116,8 @@ TEST(CliRoundTrip, EveryPskSubmodeCarriesPrintableAsciiExactly) {
             CliResult e = RunCli({"encode", "--mode", "PSK", "--submode", sub, "--freq", std::to_string(hz),
                                   "--text", text, "--out", wav});
             ASSERT_EQ(e.exit_code, 0) << sub << " " << e.err;
-            CliResult d = RunCli({"decode", "--channel", std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
+            CliResult d = RunCli({"decode", "--squelch", "50", "--channel",
+                                  std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
             ASSERT_EQ(d.exit_code, 0) << d.err;
             EXPECT_EQ(d.out, text + "\n") << sub << " at " << hz << " Hz";
         }

@@ -62,21 +62,27 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     OliviaMovingSum* sig = rx->signal_sum + static_cast<size_t>(P) * kOffsets;
     OliviaMovingSum* noi = rx->noise_sum + static_cast<size_t>(P) * kOffsets;
 
+    // Soft symbols at every offset into the decoders' rings, then one decode of all.
+    OliviaPhaseDecoders* d = &rx->dec[phase];
+    const size_t row = static_cast<size_t>(b) * kOliviaLanes;
+    int16_t* newest = d->ring + d->pos * row;
+    int16_t* twin = d->ring + (d->pos + L) * row;
+    for (int i = 0; i < kOffsets; ++i) {
+        int16_t soft[kOliviaMaxBits];
+        olivia_soft_symbol(rx->tone_energy + i, p.tones, b, rx->inv_gray, soft);
+        for (int q = 0; q < b; ++q) newest[q * kOliviaLanes + i] = twin[q * kOliviaLanes + i] = soft[q];
+    }
+    d->pos = (d->pos + 1) % L;
+    olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
+
     int32_t step_max = 0;
     int step_offset = 0;
     for (int i = 0; i < kOffsets; ++i) {
-        OliviaBlockDecoder* d = &rx->dec[phase][i];
-        int16_t soft[kOliviaMaxBits];
-        olivia_soft_symbol(rx->tone_energy + i, p.tones, b, rx->inv_gray, soft);
-        std::memcpy(d->ring + d->pos * b, soft, sizeof(int16_t) * b);
-        std::memcpy(d->ring + (d->pos + L) * b, soft, sizeof(int16_t) * b);
-        d->pos = (d->pos + 1) % L;
-        d->signal = 0;
-        d->noise = 0;
-        olivia_decode_block(p, d->ring + d->pos * b, d->codes, &d->signal, &d->noise);
-        hist[i] = pack_codes(d->codes, b);
-        moving_sum_put(&noi[i], si, d->noise);
-        moving_sum_put(&sig[i], si, d->signal);
+        uint8_t codes[kOliviaMaxBits];
+        for (int k = 0; k < b; ++k) codes[k] = d->last.codes[k][i];
+        hist[i] = pack_codes(codes, b);
+        moving_sum_put(&noi[i], si, d->last.noise[i]);
+        moving_sum_put(&sig[i], si, d->last.signal[i]);
         if (sig[i].total > step_max) {
             step_max = sig[i].total;
             step_offset = i;
@@ -202,12 +208,13 @@ OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) &&
               alloc_zeroed(rx->sum_index, 2 * L);
     for (int ph = 0; ph < 2 && ok; ++ph)
-        for (int i = 0; i < kOffsets && ok; ++i) ok = alloc_zeroed(rx->dec[ph][i].ring, static_cast<size_t>(2) * L * b);
+        ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
     if (!ok) {
         olivia_rx_free(rx);
         return nullptr;
     }
     olivia_shape_q15(N, 1.0, rx->window);
+    olivia_decode_plan(p, &rx->plan);
     for (int t = 0; t < p.tones; ++t) rx->inv_gray[t] = static_cast<uint8_t>(gray_decode8(t));
     olivia_rx_reset(rx);
     return rx;
@@ -229,20 +236,17 @@ void olivia_rx_free(OliviaReceiver* rx) {
     delete[] rx->signal_sum;
     delete[] rx->noise_sum;
     delete[] rx->sum_index;
-    for (auto& phase : rx->dec)
-        for (auto& d : phase) delete[] d.ring;
+    for (auto& d : rx->dec) delete[] d.ring;
     delete rx;
 }
 
 void olivia_rx_reset(OliviaReceiver* rx) {
     const int L = rx->p.block_len, b = rx->p.bits;
-    for (auto& phase : rx->dec)
-        for (auto& d : phase) {
-            std::memset(d.ring, 0, sizeof(int16_t) * 2 * L * b);
-            d.pos = 0;
-            std::memset(d.codes, 0, sizeof d.codes);
-            d.signal = d.noise = 0;
-        }
+    for (auto& d : rx->dec) {
+        std::memset(d.ring, 0, sizeof(int16_t) * 2 * L * b * kOliviaLanes);
+        d.pos = 0;
+        d.last = OliviaLaneResult{};
+    }
     std::memset(rx->history, 0, sizeof(uint64_t) * 2 * L * kOliviaIntegration * kOffsets);
     std::memset(rx->signal_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
     std::memset(rx->noise_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);

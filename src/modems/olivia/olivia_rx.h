@@ -6,20 +6,23 @@
 #pragma once
 #include <cstdint>
 
+#include "modems/olivia/olivia_decode_fast.h"
 #include "modems/olivia/olivia_params.h"
 
 namespace mt {
 
 inline constexpr int kOliviaRxQueueSize = 1024;   // ring keeping one place free: 1023 characters
 
-// One block decoder (one half-symbol phase at one trial offset): the soft values
-// of its last L symbols and the result of its last decode.
-struct OliviaBlockDecoder {
-    int16_t* ring = nullptr;   // 2L symbols of b soft values; each symbol is stored twice, at
-                               // pos and pos + L, so the last L symbols are always contiguous
+// The 17 block decoders of one half-symbol phase, one per trial offset, side by
+// side (lane i is offset i): the soft values of each decoder's last L symbols and
+// the result of its last decode. All of them get a symbol at every step, so they
+// share one ring position.
+struct OliviaPhaseDecoders {
+    int16_t* ring = nullptr;   // 2L symbols x b bits x kOliviaLanes soft values; each symbol
+                               // is stored twice, at pos and pos + L, so that the last L
+                               // symbols are always contiguous
     int pos = 0;               // the oldest symbol, replaced next (0 .. L-1)
-    uint8_t codes[kOliviaMaxBits] = {};
-    int32_t signal = 0, noise = 0;
+    OliviaLaneResult last{};
 };
 
 // Ring of the last four per-block sums of one alignment and offset, with their total.
@@ -46,7 +49,8 @@ struct OliviaReceiver {
     int32_t* tone_energy = nullptr;  // energy >> b of the spectrum being demodulated
     uint8_t* inv_gray = nullptr;     // T: the symbol value of each tone
 
-    OliviaBlockDecoder dec[2][kOliviaOffsets];
+    OliviaDecodePlan plan;
+    OliviaPhaseDecoders dec[2];
 
     // 2L slots: 4 history entries x 17 offsets of packed codes (code k in byte k).
     uint64_t* history = nullptr;

@@ -144,7 +144,7 @@ void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int32_t diff = early - (total - early);
     const int32_t corr = total ? (diff * 4096) / total : 0;
     // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
-    m->bit_clock += uint32_t(0x100000 - (corr << (7 - PskSyncSpeed(ch))));
+    m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(ch))));
     if (m->bit_clock & 0xFF000000u) {
         m->bit_clock &= 0x00FFFFFFu;
         PskRxSymbol(ch, m, i, q);

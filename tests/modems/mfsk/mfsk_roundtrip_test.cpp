@@ -1,0 +1,63 @@
+// MFSK16 and MFSK8 through the whole station: text in the transmit pane, the
+// transmit driver and audio engine into samples, the receive dispatch back
+// into text.
+#include <gtest/gtest.h>
+
+#include "engine/channel.h"
+#include "headless/headless_station.h"
+#include "modems/mfsk/mfsk_test_tools.h"
+#include "support/signal_tools.h"
+
+namespace mt {
+namespace {
+
+using test::U16;
+
+std::vector<int16_t> Send(int mode, const std::u16string& text, int reverse = 0, int freq = 24000) {
+    HeadlessStation tx;
+    tx.SetMode(tx.Active(), mode);
+    tx.Active()->Reverse = reverse;
+    tx.Active()->TxFreq = freq;
+    std::vector<int16_t> played = test::PlayTransmission(tx, text);
+    return played;
+}
+
+std::u16string Hear(int mode, const std::vector<int16_t>& samples, int reverse = 0, int freq = 24000) {
+    HeadlessStation rx;
+    rx.SetMode(rx.Active(), mode);
+    rx.Active()->Reverse = reverse;
+    rx.Active()->RxFreq = freq;
+    std::vector<int16_t> padded = samples;
+    padded.resize(padded.size() + 16000, 0);  // let the decoder's delay run out
+    rx.Receive(padded);
+    return rx.ReceivedText(0);
+}
+
+struct RoundTrip {
+    const char* name;
+    int mode;
+    int tx_reverse, rx_reverse;
+    int freq;
+};
+
+class MfskRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(MfskRoundTrip, TextComesBackAtNoNoise) {
+    const RoundTrip& p = GetParam();
+    const std::u16string text = U16("CQ de MT0XYZ: the quick brown fox, 0123456789 {~}");
+    std::u16string got = Hear(p.mode, Send(p.mode, text, p.tx_reverse, p.freq), p.rx_reverse, p.freq);
+    // CR STX CR before and CR EOT CR after the text arrive as control characters.
+    EXPECT_NE(got.find(text), std::u16string::npos) << test::Narrow(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MfskRoundTrip,
+    ::testing::Values(RoundTrip{"Mfsk16", ModeMfsk16, 0, 0, 24000}, RoundTrip{"Mfsk8", ModeMfsk8, 0, 0, 24000},
+                      RoundTrip{"Mfsk16Reversed", ModeMfsk16, 1, 1, 24000},
+                      RoundTrip{"Mfsk8Reversed", ModeMfsk8, 1, 1, 24000},
+                      RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
+                      RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mt
