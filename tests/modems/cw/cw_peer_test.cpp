@@ -8,8 +8,8 @@
 // - `ebook2cw` writes OGG/Vorbis (-O) at the rate given by -s (8000 here), a sine
 //   at -f Hz (800 here), with 50-sample rise and fall, standard word timing at -w
 //   words per minute; it appends a chapter number to the -o name. It copies a
-//   settings file into the home folder on its first run; everything it needs is
-//   given on the command line.
+//   settings file into the home folder on its first run and reads it later, so it
+//   runs with a home folder of its own; everything it needs is on the command line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,7 +96,9 @@ TEST(CwPeer, PeersDecodedByOursAfterTheSpeedSettles) {
     for (int wpm : {15, 25}) {
         const std::string base = dir.File("peer" + std::to_string(wpm));
         int status = 0;
-        RunCapture("ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base + "' '" + txt +
+        // A home folder of its own: a settings file left by an earlier run of the
+        // peer (effective speed, other tones) cannot change what it makes here.
+        RunCapture("HOME='" + dir.File("") + "' ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base + "' '" + txt +
                        "' >/dev/null 2>&1",
                    &status);
         ASSERT_EQ(status, 0);
