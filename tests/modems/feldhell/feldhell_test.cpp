@@ -79,8 +79,8 @@ TEST(FeldhellTransmit, InkIsANearlyFullScaleCarrierBackgroundIsSilence) {
 TEST(FeldhellFont, CoversPrintableAsciiAndLatin1Letters) {
     std::vector<int> chars;
     for (int c = 32; c < 127; ++c) chars.push_back(c);
-    for (int c = 0xC0; c <= 0xFF; ++c)
-        if (c != 0xD7 && c != 0xF7) chars.push_back(c);
+    for (int c = 0xC0; c <= 0xFF; ++c) chars.push_back(c);
+    for (int c : {0xAA, 0xB5, 0xBA}) chars.push_back(c);  // the Latin-1 letters below 0xC0
     std::vector<int32_t> cell(size_t(FeldFontCellWidth()) * kFeldRows);
     for (int c : chars) {
         EXPECT_TRUE(FeldFontHas(c)) << c;
