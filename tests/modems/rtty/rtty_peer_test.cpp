@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/modes.h"
 #include "modems/cw/peer_tools.h"
@@ -35,6 +37,30 @@ TEST(RttyStation, RoundTripEverySubmode) {
         EXPECT_EQ(got.substr(0, kText.size()), kText) << sub;
         EXPECT_LE(got.size(), kText.size() + 1) << Narrow(got);
     }
+}
+
+TEST(RttyStation, TwoChannelsDecodeTheirOwnSignalsFromOneInput) {
+    const std::u16string a = u"DE DL1ABC 599 73", b = u"QRZ? G4XYZ 579";
+    std::vector<int16_t> mix;
+    for (const auto& [text, hz] : {std::pair{a, 1000}, std::pair{b, 2000}}) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+        f.Active()->TxFreq = hz * 16;
+        const auto s = TransmitAll(f, text);
+        if (mix.size() < s.size()) mix.resize(s.size(), 0);
+        for (size_t i = 0; i < s.size(); ++i) mix[i] = int16_t(mix[i] + s[i] / 2);
+    }
+    mix.resize(mix.size() + 4000, 0);
+    StationFixture g;
+    g.SetMode(g.Active(), ModeRtty, SubRttyHam45_170);
+    g.Active()->RxFreq = 1000 * 16;
+    Channel* second = g.NewChannel();
+    ASSERT_NE(second, nullptr);
+    g.SetMode(second, ModeRtty, SubRttyHam45_170);
+    second->RxFreq = 2000 * 16;
+    g.Receive(mix);
+    EXPECT_EQ(g.RxText(0).substr(0, a.size()), a);
+    EXPECT_EQ(g.RxText(1).substr(0, b.size()), b);
 }
 
 TEST(RttyPeer, OursDecodedByThePeer) {
