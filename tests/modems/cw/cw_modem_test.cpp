@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dsp/fir.h"
 #include "engine/modes.h"
 #include "modems/cw/bare_channel.h"
 #include "modems/cw/cw.h"
@@ -120,6 +121,41 @@ TEST(CwTransmit, SpeedChangeDuringOperation) {
     CwApplyTxSpeed(&b.ch);
     EXPECT_EQ(b.m()->element_len, 320);
     EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 320));
+}
+
+TEST(CwConstruct, FiltersFollowTheSettings) {
+    CwChannel b;
+    // The fixed first filter holds exactly its listed integer taps.
+    const int32_t* taps = CwFirstFilterTaps();
+    const FirFilter* first = b.m()->first_filter;
+    ASSERT_EQ(first->taps, 65);
+    EXPECT_EQ(first->decimation, 8);
+    for (int k = 0; k < 65; ++k) {
+        EXPECT_EQ(first->coef_i[k], taps[k]) << k;
+        EXPECT_EQ(first->coef_q[k], taps[k]) << k;
+    }
+    EXPECT_EQ(taps[0], -15);
+    EXPECT_EQ(taps[31], 2656);
+    EXPECT_EQ(taps[32], 2656);
+    EXPECT_EQ(taps[63], -15);
+    EXPECT_EQ(taps[64], 0);
+    EXPECT_EQ(b.ch.Bandwidth, 70 * 16);
+    struct Case {
+        int filter, length, bandwidth_hz, taps;
+    } cases[] = {{0, 0, 10, 64}, {5, 3, 300, 256}, {2, 1, 30, 96}, {9, 9, 70, 64}};  // out of range: defaults
+    for (const auto& c : cases) {
+        b.ch.CwFilter = c.filter;
+        b.ch.CwFilterLength = c.length;
+        EXPECT_EQ(CwRebuildFilters(&b.ch), 1);
+        EXPECT_EQ(b.ch.Bandwidth, c.bandwidth_hz * 16);
+        EXPECT_EQ(b.m()->channel_filter->taps, c.taps);
+        EXPECT_EQ(b.m()->env_filter->taps, c.taps);
+    }
+    // A channel without a CW modem is left alone.
+    Channel other;
+    EXPECT_EQ(CwRebuildFilters(&other), 0);
+    CwApplyTxSpeed(&other);
+    EXPECT_EQ(other.Modem, nullptr);
 }
 
 TEST(CwReceive, MarksOfTenMillisecondsAreSpikes) {
