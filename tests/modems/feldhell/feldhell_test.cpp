@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/fir.h"
 #include "engine/modes.h"
 #include "modems/cw/bare_channel.h"
 #include "modems/feldhell/feld_font.h"
@@ -74,6 +75,28 @@ TEST(FeldhellTransmit, InkIsANearlyFullScaleCarrierBackgroundIsSilence) {
     // The two blank rows at the bottom of the first dot column are silent.
     const size_t px = SamplesFor(1);
     for (size_t i = 0; i < px; ++i) EXPECT_LT(std::abs(int(s[i])), 200) << i;
+}
+
+TEST(FeldhellTransmit, ShapingMatchesTheFilterBitForBit) {
+    // The transmitter runs the shaping filter on its piecewise-constant input; the
+    // straightforward filter on the same input must give the same outputs.
+    BareChannel b(ModeFeldhell, FeldhellNew);
+    auto* m = static_cast<FeldModem*>(b.ch.Modem);
+    FirFilter* ref = fir_create_lowpass(65, 1, 0.0153125);
+    ASSERT_NE(ref, nullptr);
+    uint32_t rng = 12345;
+    auto next = [&rng] { return rng = rng * 1664525u + 1013904223u; };
+    for (int run = 0; run < 20000; ++run) {
+        const int len = (next() >> 8) % 4 == 0 ? 1 + int((next() >> 8) % 70) : 32 + int((next() >> 8) % 2);
+        const int r = int((next() >> 8) % 4);
+        const int32_t v = r == 0 ? 0 : r == 1 ? 255 : int32_t((next() >> 8) % 256);
+        for (int i = 0; i < len; ++i) {
+            int32_t want = 0;
+            fir_run_real(ref, v, &want);
+            ASSERT_EQ(FeldShape(m, v), want) << run << " " << i;
+        }
+    }
+    fir_free(ref);
 }
 
 TEST(FeldhellFont, CoversPrintableAsciiAndLatin1Letters) {
