@@ -22,7 +22,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
     f.Pump();
     ASSERT_EQ(f.host.menus.back(), MenuSet::Transmit);
-    f.ch.State = kStateTxFinished;
+    f.ch.State = kStateFinished;
     QueueBuffers(f, 2);
     f.dev.CompleteNext(Out);
     f.Pump();
@@ -38,7 +38,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
 TEST(OutputCycle, StopRequestAloneDoesNotEndWhileBuffersPlay) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    f.ch.State = kStateTxFinished;
+    f.ch.State = kStateFinished;
     f.ch.StopRequested = 1;
     QueueBuffers(f, 3);
     f.dev.CompleteNext(Out);
@@ -56,7 +56,7 @@ TEST(OutputCycle, ArmedRepeatMacroStartsTheTimerAfterTheEnd) {
         SndFixture f;
         SndArmRepeatTimer(&f.snd, c.delay, c.macro);
         ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-        f.ch.State = kStateTxFinished;
+        f.ch.State = kStateFinished;
         f.ch.StopRequested = 1;
         QueueBuffers(f, 1);
         f.dev.CompleteNext(Out);

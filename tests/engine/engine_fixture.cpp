@@ -79,11 +79,6 @@ EngineStation::EngineStation() {
     st.Trx = &trx;
     st.windows = &windows;
     SndInit(&snd, &host, &st, kMaxChannels, nullptr, &dev, nullptr);
-    // No input samples, but storage behind them: the in-memory device copies from
-    // the input's storage even when there is nothing to copy.
-    std::vector<int16_t> no_input;
-    no_input.reserve(1);
-    dev.SetInput(std::move(no_input));
     StationOpenFirstChannel(&st);
     SndOpenInput(&snd);
     host.Clear();

@@ -3,6 +3,7 @@
 // whose only PCM names a card that does not exist.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,8 @@ TEST_F(PortAudio, StreamsASecondOutAndInOnTheNullDevice) {
     ASSERT_TRUE(dev.HasInput()) << dev.LastError();
     ASSERT_TRUE(dev.HasOutput()) << dev.LastError();
     SndInit(&snd, &host, &st, 10, nullptr, &dev, nullptr);
+    std::atomic<int> wakeups{0};
+    snd.Events.SetWakeup([&] { ++wakeups; });   // runs on PortAudio's thread too
 
     // One second out: four buffers of a tone, as a one-shot burst.
     ASSERT_EQ(SndOpenOutput(&snd, 1), 1) << dev.LastError();
@@ -103,7 +106,9 @@ TEST_F(PortAudio, StreamsASecondOutAndInOnTheNullDevice) {
     EXPECT_EQ(SndCloseInput(&snd, 1), 1);
     EXPECT_TRUE(snd.Events.Empty());
     EXPECT_TRUE(host.boxes.empty());
+    EXPECT_GE(wakeups.load(), 8);
     SndRelease(&snd);
+    snd.Events.SetWakeup(nullptr);
 }
 
 TEST_F(PortAudio, DevicesArePickedByName) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "audio/recording_host.h"
+#include "platform/backends/memory_settings.h"
 #include "platform/backends/termios_serial.h"
 #include "trx/trx_ctrl.h"
 
@@ -47,6 +48,18 @@ TEST(TermiosSerial, DefaultListNamesNinePorts) {
     EXPECT_EQ(ports.DevicePath(9), "/dev/ttyS2");
     EXPECT_EQ(ports.DevicePath(0), "");
     EXPECT_EQ(ports.DevicePath(10), "");
+}
+
+TEST(TermiosSerial, SettingsReplaceSinglePaths) {
+    MemorySettingsStore store;
+    store.SetString("SerialPorts", "COM2", "/dev/serial/by-id/rig");
+    store.SetString("SerialPorts", "COM3", "");   // empty: the default stays
+    auto paths = TermiosSerialPorts::PathsFromSettings(&store);
+    ASSERT_EQ(paths.size(), 9u);
+    EXPECT_EQ(paths[0], "/dev/ttyUSB0");
+    EXPECT_EQ(paths[1], "/dev/serial/by-id/rig");
+    EXPECT_EQ(paths[2], "/dev/ttyUSB2");
+    EXPECT_EQ(TermiosSerialPorts::PathsFromSettings(nullptr), TermiosSerialPorts::DefaultPaths());
 }
 
 TEST(TermiosSerial, OpensAPtyExclusivelyAt1200_8N1) {

@@ -1,5 +1,7 @@
 #include "platform/backends/termios_serial.h"
 
+#include "platform/settings_store.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +47,14 @@ std::vector<std::string> TermiosSerialPorts::DefaultPaths() {
     std::vector<std::string> paths;
     for (const char* base : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"})
         for (int i = 0; i < 3; ++i) paths.push_back(base + std::to_string(i));
+    return paths;
+}
+
+std::vector<std::string> TermiosSerialPorts::PathsFromSettings(const SettingsStore* store) {
+    std::vector<std::string> paths = DefaultPaths();
+    if (!store) return paths;
+    for (int n = 1; n <= static_cast<int>(paths.size()); ++n)
+        if (auto p = store->GetString("SerialPorts", "COM" + std::to_string(n)); p && !p->empty()) paths[n - 1] = *p;
     return paths;
 }
 

@@ -11,12 +11,17 @@
 
 namespace mt {
 
+class SettingsStore;
+
 class TermiosSerialPorts : public SerialPorts {
 public:
     TermiosSerialPorts();
     explicit TermiosSerialPorts(std::vector<std::string> paths);
 
     static std::vector<std::string> DefaultPaths();
+    // The default list with any of ports 1..9 replaced by the string values
+    // "COM1".."COM9" of the settings group "SerialPorts".
+    static std::vector<std::string> PathsFromSettings(const SettingsStore* store);
     const std::vector<std::string>& Paths() const { return paths_; }
 
     std::unique_ptr<SerialLine> Open(int n) override;
