@@ -49,7 +49,7 @@ TEST(CwStation, RoundTripAtSeveralSpeeds) {
         StationFixture f;
         f.Active()->CwTxSpeed = wpm;
         f.SetMode(f.Active(), ModeCw);
-        auto s = TransmitAll(f, U16(kText));
+        auto s = f.Transmit(U16(kText));
         StationFixture g;
         g.Active()->CwMaxRxSpeed = max_rx_speed;  // the envelope filter must pass the speed
         g.SetMode(g.Active(), ModeCw);
@@ -69,7 +69,7 @@ TEST(CwPeer, OursDecodedByThePeer) {
         StationFixture f;
         f.Active()->CwTxSpeed = wpm;
         f.SetMode(f.Active(), ModeCw);
-        auto s = TransmitAll(f, U16(kText));
+        auto s = f.Transmit(U16(kText));
         s.resize(s.size() + 8000, 0);
         const std::string raw = dir.File("ours" + std::to_string(wpm) + ".raw");
         ASSERT_TRUE(WriteRaw(raw, Resample(s, 8000, 22050)));

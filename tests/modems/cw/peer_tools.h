@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/snd_modem.h"
-#include "platform/backends/memory_sound.h"
-#include "support/station_fixture.h"
 
 namespace mt::test {
 
@@ -107,15 +104,6 @@ inline std::string RunCapture(const std::string& command, int* status = nullptr)
     const int rc = pclose(p);
     if (status) *status = rc;
     return out;
-}
-
-// Everything the station's sound card played for one Send of text: the fixture's
-// Transmit starts counting after Send has already queued the first buffers, so
-// the whole output is taken from the in-memory device of a fresh station.
-inline std::vector<int16_t> TransmitAll(StationFixture& f, const std::u16string& text) {
-    f.Transmit(text);
-    auto* dev = dynamic_cast<MemorySoundDevice*>(f.snd()->Device);
-    return dev ? dev->Output() : std::vector<int16_t>{};
 }
 
 }  // namespace mt::test

@@ -189,7 +189,7 @@ TEST(FeldhellStation, TheAirSignalPaintsTheFontsGlyphs) {
     const std::u16string text = u"CQ DE DL1ABC 73";
     StationFixture f;
     f.SetMode(f.Active(), ModeFeldhell);
-    const auto s = TransmitAll(f, text);
+    const auto s = f.Transmit(text);
     std::vector<int> want;
     std::vector<int32_t> cell(size_t(FeldFontCellWidth()) * kFeldRows);
     long columns = 0;

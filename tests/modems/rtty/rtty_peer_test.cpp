@@ -27,7 +27,7 @@ TEST(RttyStation, RoundTripEverySubmode) {
     for (int sub = SubRttyHam45_170; sub <= SubRttyDwd50_450; ++sub) {
         StationFixture f;
         f.SetMode(f.Active(), ModeRtty, sub);
-        auto s = TransmitAll(f, kText);
+        auto s = f.Transmit(kText);
         ASSERT_FALSE(s.empty());
         StationFixture g;
         g.SetMode(g.Active(), ModeRtty, sub);
@@ -46,7 +46,7 @@ TEST(RttyStation, TwoChannelsDecodeTheirOwnSignalsFromOneInput) {
         StationFixture f;
         f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
         f.Active()->TxFreq = hz * 16;
-        const auto s = TransmitAll(f, text);
+        const auto s = f.Transmit(text);
         if (mix.size() < s.size()) mix.resize(s.size(), 0);
         for (size_t i = 0; i < s.size(); ++i) mix[i] = int16_t(mix[i] + s[i] / 2);
     }
@@ -68,7 +68,7 @@ TEST(RttyPeer, OursDecodedByThePeer) {
     ASSERT_TRUE(dir.ok());
     StationFixture f;
     f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
-    auto s = TransmitAll(f, kText);
+    auto s = f.Transmit(kText);
     s.resize(s.size() + 4000, 0);
     const std::string wav = dir.File("ours.wav");
     ASSERT_TRUE(WriteWav(wav, s));
