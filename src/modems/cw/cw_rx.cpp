@@ -109,6 +109,10 @@ void CwResetShared() {
 void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<CwModem*>(ch->Modem);
     if (!m || count <= 0 || !samples) return;
+    // A setting changed without the command handler's rebuild: rebuild here.
+    if (ch->CwFilter != m->built_filter || ch->CwFilterLength != m->built_length ||
+        ch->CwMaxRxSpeed != m->built_max_speed)
+        CwRebuildFilters(ch);
     const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
     for (int n = 0; n < count; ++n) {
         int32_t mix[2];

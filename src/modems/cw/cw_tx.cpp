@@ -91,6 +91,9 @@ int CwTxStep(Channel* ch) {
         ChannelEchoTx(ch, c);
         return 0;
     }
+    // A speed set on the channel without the command handler's call is taken
+    // over at the next character.
+    if (CwClampTxSpeed(ch->CwTxSpeed) != m->tx_speed) CwApplyTxSpeed(ch);
     if (!m->in_sync) CwComputeTiming(m);
     uint8_t elements[kCwMaxElements];
     Queue(m, elements, MorseElements(c, elements, kCwMaxElements));

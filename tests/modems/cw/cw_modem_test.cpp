@@ -121,6 +121,10 @@ TEST(CwTransmit, SpeedChangeDuringOperation) {
     CwApplyTxSpeed(&b.ch);
     EXPECT_EQ(b.m()->element_len, 320);
     EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 320));
+    // Set on the channel alone, the speed is taken over at the next character.
+    b.ch.CwTxSpeed = 12;
+    b.played.clear();
+    EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 800));
 }
 
 TEST(CwConstruct, FiltersFollowTheSettings) {
@@ -151,6 +155,11 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
         EXPECT_EQ(b.m()->channel_filter->taps, c.taps);
         EXPECT_EQ(b.m()->env_filter->taps, c.taps);
     }
+    // A setting changed on the channel alone is picked up by the next block.
+    b.ch.CwFilterLength = 2;
+    int16_t quiet[8] = {};
+    b.ch.RxBlock(&b.ch, quiet, 8);
+    EXPECT_EQ(b.m()->channel_filter->taps, 128);
     // A channel without a CW modem is left alone.
     Channel other;
     EXPECT_EQ(CwRebuildFilters(&other), 0);
