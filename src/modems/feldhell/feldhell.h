@@ -37,8 +37,13 @@ struct FeldModem {
     } changes[66] = {};             // inside the window (3 at 32 samples per pixel; room for 65)
     int change_first = 0, change_count = 0;
     // Receive side: its own mixer phase, an 80 Hz low-pass and the tracked peak.
+    // The low-pass output is needed only at the level points, so its inputs are
+    // kept in a ring and its sum is taken only there (the same sum over the same
+    // 65 inputs as the filter's).
     uint32_t rx_phase = 0;
     FirFilter* rx_filter = nullptr;
+    int32_t rx_ring_i[65] = {}, rx_ring_q[65] = {};  // the last 65 mixed inputs
+    int rx_ring_pos = 0;                             // oldest input, next to be replaced
     uint32_t rx_clock = 0;      // 2^24 per level point
     int64_t rx_level = 0;       // peak magnitude, Q16
 };

@@ -145,6 +145,40 @@ TEST(FeldhellReceive, FollowsTheSignalLevelAndDeliversNothing) {
     EXPECT_EQ(b.RxText(), u"");
 }
 
+TEST(FeldhellReceive, LevelMatchesTheFilterRunOnEverySample) {
+    // The receive side takes the low-pass sum only at its level points; the
+    // straightforward filter run on every sample must give the same level.
+    BareChannel b(ModeFeldhell, FeldhellNew);
+    b.ch.RxFreq = 1000 * 16;
+    BareChannel tx(ModeFeldhell, FeldhellNew);
+    tx.ch.TxFreq = 1010 * 16;  // a little off, so the baseband turns
+    auto s = tx.Transmit(u"CQ DE DL1ABC");
+    FirFilter* ref = fir_create_lowpass(65, 1, 0.01);
+    ASSERT_NE(ref, nullptr);
+    uint32_t phase = 0, clock = 0;
+    int64_t level = 0;
+    const uint32_t step = uint32_t(b.ch.RxFreq) * kPhasePerSixteenthHz;
+    for (size_t from = 0; from < s.size(); from += 2000) {
+        const int n = int(std::min<size_t>(2000, s.size() - from));
+        b.ch.RxBlock(&b.ch, s.data() + from, n);
+        for (int k = 0; k < n; ++k) {
+            int32_t mix[2], f[2];
+            mix_down(s[from + size_t(k)], phase, mix);
+            phase += step;
+            fir_run_complex(ref, mix[0] >> 15, mix[1] >> 15, f);
+            clock += kFeldRxClockStep;
+            if (clock < (1u << 24)) continue;
+            clock &= 0xFFFFFF;
+            const int32_t i = f[0] >> 15, q = f[1] >> 15;
+            const int64_t mag = int64_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q))) << 16;
+            level = mag > level ? mag : (level * 65492) >> 16;
+        }
+        ASSERT_EQ(static_cast<FeldModem*>(b.ch.Modem)->rx_level, level) << from;
+    }
+    EXPECT_GT(level, 0);
+    fir_free(ref);
+}
+
 TEST(FeldhellConstruct, LeavesBandwidthAlone) {
     Channel ch;
     ch.Bandwidth = 1234;
