@@ -134,6 +134,9 @@ void CwNew(Channel* ch) {
         CwFree(m);
         return;
     }
+    m->built_filter = ch->CwFilter;
+    m->built_length = ch->CwFilterLength;
+    m->built_max_speed = ch->CwMaxRxSpeed;
     ch->Modem = m;
     ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
     ch->TxStart = CwTxStart;
@@ -156,6 +159,10 @@ int CwRebuildFilters(Channel* ch) {
     if (!ch || ch->Destroy != CwDestroy || !ch->Modem) return 0;
     auto* m = static_cast<CwModem*>(ch->Modem);
     FirFilter *channel = nullptr, *envelope = nullptr;
+    // Noted before building, so a failed rebuild is not retried on every block.
+    m->built_filter = ch->CwFilter;
+    m->built_length = ch->CwFilterLength;
+    m->built_max_speed = ch->CwMaxRxSpeed;
     if (!BuildFilters(ch, &channel, &envelope)) return 0;
     fir_free(m->channel_filter);
     fir_free(m->env_filter);

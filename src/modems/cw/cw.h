@@ -41,6 +41,8 @@ struct CwModem {
     // What a key-down changed, so that a noise spike can be undone.
     int down_prev_state = 0;
     int32_t down_prev_time = 0, down_prev_mark_end = 0;
+    // Settings the channel and envelope filters were built for.
+    int built_filter = -1, built_length = -1, built_max_speed = -1;
     // Filters: fixed first filter (decimation 8), channel and envelope filters at 1000/s.
     FirFilter* first_filter = nullptr;
     FirFilter* channel_filter = nullptr;

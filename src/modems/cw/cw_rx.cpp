@@ -1,6 +1,8 @@
 // CW receiver: mixer, fixed first filter to 1000 samples/s, channel filter,
 // envelope filter, level tracking with hysteresis, mark and gap timing, speed
 // tracking and the Morse lookup.
+#include <algorithm>
+
 #include "dsp/fir.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
@@ -15,6 +17,9 @@ namespace {
 // Shared by every CW channel of the program.
 int g_last_mark = 0;   // us; 0 until the first mark
 int g_space_sent = 1;  // nothing to separate before the first character
+
+// Samples from `from` to `to` on the receive clock, correct across its wrap.
+inline int32_t Since(int32_t to, int32_t from) { return int32_t(uint32_t(to) - uint32_t(from)); }
 
 void DeliverString(Channel* ch, const char* s) {
     for (; *s; ++s) ChannelDeliverRx(ch, static_cast<unsigned char>(*s));
@@ -49,16 +54,17 @@ void CwKeyDown(CwModem* m) {
 
 void CwKeyUp(CwModem* m) {
     m->mark_end = m->time;
-    int32_t ticks = m->mark_end - m->mark_start;
-    const int mark = ticks > 0 ? ticks * 125 : 0;  // us
+    const int32_t ticks = Since(m->mark_end, m->mark_start);
+    // us; a carrier held for minutes counts as 100 s, which keeps 4 x mark in range
+    const int mark = ticks <= 0 ? 0 : int(std::min<int64_t>(int64_t(ticks) * 125, 100000000));
     if (!m->in_sync) CwComputeTiming(m);
     if (mark <= kCwSpikeUs) {
         // A noise spike: undo its key-down, as if the receiver had never left the
         // state it was in (the clock keeps the time that has passed).
-        const int32_t elapsed = m->time - m->mark_start;
+        const int32_t elapsed = Since(m->time, m->mark_start);
         m->state = m->down_prev_state;
         m->mark_end = m->down_prev_mark_end;
-        if (m->down_prev_state == 0) m->time = m->down_prev_time + elapsed;
+        if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
         return;
     }
     if (g_last_mark > 0) {
@@ -78,7 +84,7 @@ void CwKeyUp(CwModem* m) {
 
 void CwPoll(Channel* ch, CwModem* m) {
     if (!m->in_sync) CwComputeTiming(m);
-    const int64_t gap = int64_t(m->time - m->mark_end) * 125;  // us
+    const int64_t gap = int64_t(Since(m->time, m->mark_end)) * 125;  // us
     if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
         if (m->state == 2) {
             const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
@@ -103,6 +109,10 @@ void CwResetShared() {
 void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<CwModem*>(ch->Modem);
     if (!m || count <= 0 || !samples) return;
+    // A setting changed without the command handler's rebuild: rebuild here.
+    if (ch->CwFilter != m->built_filter || ch->CwFilterLength != m->built_length ||
+        ch->CwMaxRxSpeed != m->built_max_speed)
+        CwRebuildFilters(ch);
     const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
     for (int n = 0; n < count; ++n) {
         int32_t mix[2];
@@ -112,7 +122,7 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         if (!fir_run_complex(m->first_filter, mix[0] >> 16, mix[1] >> 16, a)) continue;
         int32_t b[2];
         fir_run_complex(m->channel_filter, a[0] >> 16, a[1] >> 16, b);
-        m->time += 8;
+        m->time = int32_t(uint32_t(m->time) + 8u);  // wraps after days of silence; only differences count
         const int32_t i = b[0] >> 16, q = b[1] >> 16;
         const int32_t mag = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
         int32_t e_out = 0;

@@ -23,14 +23,18 @@ TrxCtrl* Ats3Of(Channel* ch) {
 void SendElement(Channel* ch, CwModem* m, int key) {
     const int n = m->element_len;
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
+    int16_t* out = ch->Snd->Scratch;
     if (Ats3Of(ch)) {
-        // The transceiver keys its own carrier; the key frames are sent by the
-        // ATS3 carrier-mode coder, which has no entry point for CW yet.
+        // The transceiver keys its own carrier from frames of the ATS3 carrier-mode
+        // coder, which offers no entry point for CW key frames yet. Until it does,
+        // the element's time passes as silence, so the timing of the transmission
+        // and its end stay as they would be (and an idle channel cannot spin).
         m->phase += step * uint32_t(n);
         m->tx_key = key;
+        for (int i = 0; i < n; ++i) out[i] = 0;
+        SndOutputSamples(ch->Snd, out, n);
         return;
     }
-    int16_t* out = ch->Snd->Scratch;
     const int32_t* up = CwRampUp();
     uint32_t phase = m->phase;
     const int edge = n < 32 ? n : 32;
@@ -87,6 +91,9 @@ int CwTxStep(Channel* ch) {
         ChannelEchoTx(ch, c);
         return 0;
     }
+    // A speed set on the channel without the command handler's call is taken
+    // over at the next character.
+    if (CwClampTxSpeed(ch->CwTxSpeed) != m->tx_speed) CwApplyTxSpeed(ch);
     if (!m->in_sync) CwComputeTiming(m);
     uint8_t elements[kCwMaxElements];
     Queue(m, elements, MorseElements(c, elements, kCwMaxElements));

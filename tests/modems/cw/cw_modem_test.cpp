@@ -3,8 +3,12 @@
 // strings, word spaces) and a direct round trip.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "dsp/fir.h"
 #include "engine/modes.h"
 #include "modems/cw/bare_channel.h"
 #include "modems/cw/cw.h"
@@ -117,6 +121,50 @@ TEST(CwTransmit, SpeedChangeDuringOperation) {
     CwApplyTxSpeed(&b.ch);
     EXPECT_EQ(b.m()->element_len, 320);
     EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 320));
+    // Set on the channel alone, the speed is taken over at the next character.
+    b.ch.CwTxSpeed = 12;
+    b.played.clear();
+    EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 800));
+}
+
+TEST(CwConstruct, FiltersFollowTheSettings) {
+    CwChannel b;
+    // The fixed first filter holds exactly its listed integer taps.
+    const int32_t* taps = CwFirstFilterTaps();
+    const FirFilter* first = b.m()->first_filter;
+    ASSERT_EQ(first->taps, 65);
+    EXPECT_EQ(first->decimation, 8);
+    for (int k = 0; k < 65; ++k) {
+        EXPECT_EQ(first->coef_i[k], taps[k]) << k;
+        EXPECT_EQ(first->coef_q[k], taps[k]) << k;
+    }
+    EXPECT_EQ(taps[0], -15);
+    EXPECT_EQ(taps[31], 2656);
+    EXPECT_EQ(taps[32], 2656);
+    EXPECT_EQ(taps[63], -15);
+    EXPECT_EQ(taps[64], 0);
+    EXPECT_EQ(b.ch.Bandwidth, 70 * 16);
+    struct Case {
+        int filter, length, bandwidth_hz, taps;
+    } cases[] = {{0, 0, 10, 64}, {5, 3, 300, 256}, {2, 1, 30, 96}, {9, 9, 70, 64}};  // out of range: defaults
+    for (const auto& c : cases) {
+        b.ch.CwFilter = c.filter;
+        b.ch.CwFilterLength = c.length;
+        EXPECT_EQ(CwRebuildFilters(&b.ch), 1);
+        EXPECT_EQ(b.ch.Bandwidth, c.bandwidth_hz * 16);
+        EXPECT_EQ(b.m()->channel_filter->taps, c.taps);
+        EXPECT_EQ(b.m()->env_filter->taps, c.taps);
+    }
+    // A setting changed on the channel alone is picked up by the next block.
+    b.ch.CwFilterLength = 2;
+    int16_t quiet[8] = {};
+    b.ch.RxBlock(&b.ch, quiet, 8);
+    EXPECT_EQ(b.m()->channel_filter->taps, 128);
+    // A channel without a CW modem is left alone.
+    Channel other;
+    EXPECT_EQ(CwRebuildFilters(&other), 0);
+    CwApplyTxSpeed(&other);
+    EXPECT_EQ(other.Modem, nullptr);
 }
 
 TEST(CwReceive, MarksOfTenMillisecondsAreSpikes) {
@@ -186,6 +234,48 @@ TEST(CwRoundTrip, DirectAtSeveralSpeeds) {
         // The receiver starts at 5 WPM and settles within the first words.
         const auto tail = text.substr(text.size() - 25);
         EXPECT_NE(got.find(tail), std::u16string::npos) << wpm << ": " << Narrow(got);
+    }
+}
+
+}  // namespace
+}  // namespace mt::test
+
+namespace mt::test {
+namespace {
+
+// Sensitivity sweep for the performance figures; run by hand with
+// --gtest_also_run_disabled_tests --gtest_filter=*Sweep*. SNR in 2500 Hz from
+// the mean power over the whole transmission; the key-down (carrier) SNR is
+// printed beside it. MT_CW_FILTER and MT_CW_LENGTH choose other filter settings.
+TEST(CwSweep, DISABLED_CharacterErrorRateAgainstSnr) {
+    std::u16string text = u"VVV VVV ";
+    const char* words[] = {"CQ", "DE", "DL1ABC", "RST", "599", "NAME", "HANS", "QTH", "BERLIN", "73", "TU", "QSL"};
+    for (int i = 0; i < 60; ++i) text += U16(words[(i * 7 + i / 3) % 12]) + u" ";
+    for (double snr : {0.0, -3.0, -5.0, -6.0, -7.0, -8.0, -9.0, -10.0, -12.0}) {
+        double cer = 0, carrier_db = 0;
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            CwResetShared();
+            CwChannel tx(20), rx;
+            if (const char* e = std::getenv("MT_CW_FILTER")) rx.ch.CwFilter = std::atoi(e);
+            if (const char* e = std::getenv("MT_CW_LENGTH")) rx.ch.CwFilterLength = std::atoi(e);
+            CwRebuildFilters(&rx.ch);
+            std::vector<int16_t> s = tx.Transmit(text);
+            double mean = 0, on = 0;
+            size_t n_on = 0;
+            for (int16_t v : s) {
+                mean += double(v) * v;
+                if (v) on += double(v) * v, ++n_on;
+            }
+            carrier_db = 10 * std::log10((on / double(n_on)) / (mean / double(s.size())));
+            const size_t end = s.size();
+            s.resize(s.size() + 8000, 0);
+            AddNoise(s, snr, seed, 0, end);
+            rx.Receive(s);
+            cer += CharErrorRate(text, rx.RxText()) / 3;
+        }
+        std::printf("CW 20 WPM filter %s length %s SNR %+.1f dB (key-down %+.1f dB) CER %.4f\n",
+                    std::getenv("MT_CW_FILTER") ? std::getenv("MT_CW_FILTER") : "3",
+                    std::getenv("MT_CW_LENGTH") ? std::getenv("MT_CW_LENGTH") : "0", snr, snr + carrier_db, cer);
     }
 }
 

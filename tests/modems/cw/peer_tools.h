@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/snd_modem.h"
-#include "platform/backends/memory_sound.h"
-#include "support/station_fixture.h"
 
 namespace mt::test {
 
@@ -45,6 +43,32 @@ inline std::vector<int16_t> ReadWav(const std::string& path, int* rate = nullptr
     }
     sf_close(f);
     return out;
+}
+
+// Rate conversion for a peer that wants another sample rate: interpolation
+// between neighbouring samples. For keyed tones well below half the lower rate
+// the images it leaves are far above the band and keyed in step with the tone.
+inline std::vector<int16_t> Resample(const std::vector<int16_t>& in, int from, int to) {
+    std::vector<int16_t> out;
+    if (in.empty()) return out;
+    const double step = double(from) / double(to);
+    const size_t n = size_t(double(in.size() - 1) / step);
+    out.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double t = double(k) * step;
+        const size_t j = size_t(t);
+        const double frac = t - double(j);
+        out.push_back(int16_t(std::lround(in[j] + (in[j + 1] - in[j]) * frac)));
+    }
+    return out;
+}
+
+// Writes samples as raw 16-bit little-endian mono.
+inline bool WriteRaw(const std::string& path, const std::vector<int16_t>& samples) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const size_t n = std::fwrite(samples.data(), sizeof(int16_t), samples.size(), f);
+    return std::fclose(f) == 0 && n == samples.size();
 }
 
 // A folder of its own under the system's temporary folder, removed at the end.
@@ -80,15 +104,6 @@ inline std::string RunCapture(const std::string& command, int* status = nullptr)
     const int rc = pclose(p);
     if (status) *status = rc;
     return out;
-}
-
-// Everything the station's sound card played for one Send of text: the fixture's
-// Transmit starts counting after Send has already queued the first buffers, so
-// the whole output is taken from the in-memory device of a fresh station.
-inline std::vector<int16_t> TransmitAll(StationFixture& f, const std::u16string& text) {
-    f.Transmit(text);
-    auto* dev = dynamic_cast<MemorySoundDevice*>(f.snd()->Device);
-    return dev ? dev->Output() : std::vector<int16_t>{};
 }
 
 }  // namespace mt::test

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/fir.h"
 #include "engine/modes.h"
 #include "modems/cw/bare_channel.h"
 #include "modems/feldhell/feld_font.h"
@@ -76,11 +77,33 @@ TEST(FeldhellTransmit, InkIsANearlyFullScaleCarrierBackgroundIsSilence) {
     for (size_t i = 0; i < px; ++i) EXPECT_LT(std::abs(int(s[i])), 200) << i;
 }
 
+TEST(FeldhellTransmit, ShapingMatchesTheFilterBitForBit) {
+    // The transmitter runs the shaping filter on its piecewise-constant input; the
+    // straightforward filter on the same input must give the same outputs.
+    BareChannel b(ModeFeldhell, FeldhellNew);
+    auto* m = static_cast<FeldModem*>(b.ch.Modem);
+    FirFilter* ref = fir_create_lowpass(65, 1, 0.0153125);
+    ASSERT_NE(ref, nullptr);
+    uint32_t rng = 12345;
+    auto next = [&rng] { return rng = rng * 1664525u + 1013904223u; };
+    for (int run = 0; run < 20000; ++run) {
+        const int len = (next() >> 8) % 4 == 0 ? 1 + int((next() >> 8) % 70) : 32 + int((next() >> 8) % 2);
+        const int r = int((next() >> 8) % 4);
+        const int32_t v = r == 0 ? 0 : r == 1 ? 255 : int32_t((next() >> 8) % 256);
+        for (int i = 0; i < len; ++i) {
+            int32_t want = 0;
+            fir_run_real(ref, v, &want);
+            ASSERT_EQ(FeldShape(m, v), want) << run << " " << i;
+        }
+    }
+    fir_free(ref);
+}
+
 TEST(FeldhellFont, CoversPrintableAsciiAndLatin1Letters) {
     std::vector<int> chars;
     for (int c = 32; c < 127; ++c) chars.push_back(c);
-    for (int c = 0xC0; c <= 0xFF; ++c)
-        if (c != 0xD7 && c != 0xF7) chars.push_back(c);
+    for (int c = 0xC0; c <= 0xFF; ++c) chars.push_back(c);
+    for (int c : {0xAA, 0xB5, 0xBA}) chars.push_back(c);  // the Latin-1 letters below 0xC0
     std::vector<int32_t> cell(size_t(FeldFontCellWidth()) * kFeldRows);
     for (int c : chars) {
         EXPECT_TRUE(FeldFontHas(c)) << c;
@@ -122,6 +145,40 @@ TEST(FeldhellReceive, FollowsTheSignalLevelAndDeliversNothing) {
     EXPECT_EQ(b.RxText(), u"");
 }
 
+TEST(FeldhellReceive, LevelMatchesTheFilterRunOnEverySample) {
+    // The receive side takes the low-pass sum only at its level points; the
+    // straightforward filter run on every sample must give the same level.
+    BareChannel b(ModeFeldhell, FeldhellNew);
+    b.ch.RxFreq = 1000 * 16;
+    BareChannel tx(ModeFeldhell, FeldhellNew);
+    tx.ch.TxFreq = 1010 * 16;  // a little off, so the baseband turns
+    auto s = tx.Transmit(u"CQ DE DL1ABC");
+    FirFilter* ref = fir_create_lowpass(65, 1, 0.01);
+    ASSERT_NE(ref, nullptr);
+    uint32_t phase = 0, clock = 0;
+    int64_t level = 0;
+    const uint32_t step = uint32_t(b.ch.RxFreq) * kPhasePerSixteenthHz;
+    for (size_t from = 0; from < s.size(); from += 2000) {
+        const int n = int(std::min<size_t>(2000, s.size() - from));
+        b.ch.RxBlock(&b.ch, s.data() + from, n);
+        for (int k = 0; k < n; ++k) {
+            int32_t mix[2], f[2];
+            mix_down(s[from + size_t(k)], phase, mix);
+            phase += step;
+            fir_run_complex(ref, mix[0] >> 15, mix[1] >> 15, f);
+            clock += kFeldRxClockStep;
+            if (clock < (1u << 24)) continue;
+            clock &= 0xFFFFFF;
+            const int32_t i = f[0] >> 15, q = f[1] >> 15;
+            const int64_t mag = int64_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q))) << 16;
+            level = mag > level ? mag : (level * 65492) >> 16;
+        }
+        ASSERT_EQ(static_cast<FeldModem*>(b.ch.Modem)->rx_level, level) << from;
+    }
+    EXPECT_GT(level, 0);
+    fir_free(ref);
+}
+
 TEST(FeldhellConstruct, LeavesBandwidthAlone) {
     Channel ch;
     ch.Bandwidth = 1234;
@@ -131,6 +188,62 @@ TEST(FeldhellConstruct, LeavesBandwidthAlone) {
     ch.Destroy(&ch);
     EXPECT_EQ(ch.Modem, nullptr);
     EXPECT_EQ(ch.TxStep, nullptr);
+}
+
+}  // namespace
+}  // namespace mt::test
+
+#include "modems/cw/peer_tools.h"
+#include "support/station_fixture.h"
+
+namespace mt::test {
+namespace {
+
+// Reads the pixels back from the air: the carrier's RMS over each pixel, centred
+// one pixel late (the shaping filter's delay of 32 samples), against half the peak.
+std::vector<int> ReadPixels(const std::vector<int16_t>& s, long first_pixel, long count) {
+    std::vector<double> rms;
+    double peak = 0;
+    for (long p = first_pixel; p < first_pixel + count; ++p) {
+        const long centre = long((double(p) + 0.5) * (double(1 << 24) / kFeldPixelStep)) + 32;
+        double e = 0;
+        for (long i = centre - 12; i < centre + 12; ++i) {
+            const double v = (i >= 0 && i < long(s.size())) ? s[size_t(i)] : 0;
+            e += v * v;
+        }
+        rms.push_back(std::sqrt(e / 24));
+        peak = std::max(peak, rms.back());
+    }
+    std::vector<int> px;
+    for (double r : rms) px.push_back(r > peak / 2 ? 255 : 0);
+    return px;
+}
+
+TEST(FeldhellStation, TheAirSignalPaintsTheFontsGlyphs) {
+    const std::u16string text = u"CQ DE DL1ABC 73";
+    StationFixture f;
+    f.SetMode(f.Active(), ModeFeldhell);
+    const auto s = f.Transmit(text);
+    std::vector<int> want;
+    std::vector<int32_t> cell(size_t(FeldFontCellWidth()) * kFeldRows);
+    long columns = 0;
+    for (char16_t c : text) {
+        const int w = FeldFontRender(c, cell.data());
+        want.insert(want.end(), cell.begin(), cell.begin() + w * kFeldRows);
+        columns += w;
+    }
+    const long lead = kFeldLeadDots * Width('.') * kFeldRows;
+    EXPECT_EQ(s.size(), SamplesFor(2 * lead + columns * kFeldRows));
+    const auto got = ReadPixels(s, lead, columns * kFeldRows);
+    ASSERT_EQ(got.size(), want.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+    // The receive side follows the level of the same signal and delivers nothing.
+    StationFixture g;
+    g.SetMode(g.Active(), ModeFeldhell);
+    EXPECT_EQ(g.Receive(s), u"");
+    EXPECT_GT(FeldhellRxLevel(g.Active()), 0);  // decaying through the trailing silence
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST(RttyDecode, OneBadStopBitIsAcceptedASecondInARowIsNot) {
         FillRing(&m, 0b10110, st.good_stop);
         EXPECT_EQ(RttyDecodeRing(&m), st.result);
         EXPECT_EQ(m.frame_error, st.frame_error);
-        if (st.result) EXPECT_EQ(m.data_bits, 0b10110);
+        if (st.result) {
+            EXPECT_EQ(m.data_bits, 0b10110);
+        }
     }
     // No start bit at the oldest position: no attempt succeeds.
     FillRing(&m, 3, true);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/modes.h"
 #include "modems/cw/peer_tools.h"
@@ -25,7 +27,7 @@ TEST(RttyStation, RoundTripEverySubmode) {
     for (int sub = SubRttyHam45_170; sub <= SubRttyDwd50_450; ++sub) {
         StationFixture f;
         f.SetMode(f.Active(), ModeRtty, sub);
-        auto s = TransmitAll(f, kText);
+        auto s = f.Transmit(kText);
         ASSERT_FALSE(s.empty());
         StationFixture g;
         g.SetMode(g.Active(), ModeRtty, sub);
@@ -37,12 +39,36 @@ TEST(RttyStation, RoundTripEverySubmode) {
     }
 }
 
+TEST(RttyStation, TwoChannelsDecodeTheirOwnSignalsFromOneInput) {
+    const std::u16string a = u"DE DL1ABC 599 73", b = u"QRZ? G4XYZ 579";
+    std::vector<int16_t> mix;
+    for (const auto& [text, hz] : {std::pair{a, 1000}, std::pair{b, 2000}}) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+        f.Active()->TxFreq = hz * 16;
+        const auto s = f.Transmit(text);
+        if (mix.size() < s.size()) mix.resize(s.size(), 0);
+        for (size_t i = 0; i < s.size(); ++i) mix[i] = int16_t(mix[i] + s[i] / 2);
+    }
+    mix.resize(mix.size() + 4000, 0);
+    StationFixture g;
+    g.SetMode(g.Active(), ModeRtty, SubRttyHam45_170);
+    g.Active()->RxFreq = 1000 * 16;
+    Channel* second = g.NewChannel();
+    ASSERT_NE(second, nullptr);
+    g.SetMode(second, ModeRtty, SubRttyHam45_170);
+    second->RxFreq = 2000 * 16;
+    g.Receive(mix);
+    EXPECT_EQ(g.RxText(0).substr(0, a.size()), a);
+    EXPECT_EQ(g.RxText(1).substr(0, b.size()), b);
+}
+
 TEST(RttyPeer, OursDecodedByThePeer) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     StationFixture f;
     f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
-    auto s = TransmitAll(f, kText);
+    auto s = f.Transmit(kText);
     s.resize(s.size() + 4000, 0);
     const std::string wav = dir.File("ours.wav");
     ASSERT_TRUE(WriteWav(wav, s));

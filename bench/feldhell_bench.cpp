@@ -1,0 +1,52 @@
+// FELDHELL throughput: the transmitter, and the receive side's level tracking
+// on one channel and on ten channels sharing each input block. x_realtime is
+// seconds of audio per CPU second.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "../tests/modems/cw/bare_channel.h"
+#include "engine/modes.h"
+#include "modems/feldhell/feldhell.h"
+
+namespace {
+
+using mt::test::BareChannel;
+
+const std::u16string kText = u"CQ CQ DE DL1ABC DL1ABC PSE K 599 73 ";
+
+const std::vector<int16_t>& Signal() {
+    static const std::vector<int16_t> s = [] {
+        BareChannel tx(mt::ModeFeldhell, mt::FeldhellNew);
+        return std::vector<int16_t>(tx.Transmit(kText));
+    }();
+    return s;
+}
+
+void BM_FeldhellTransmit(benchmark::State& state) {
+    size_t samples = 0;
+    for (auto _ : state) {
+        BareChannel tx(mt::ModeFeldhell, mt::FeldhellNew);
+        samples += tx.Transmit(kText).size();
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(samples) / 8000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FeldhellTransmit)->Unit(benchmark::kMillisecond);
+
+void BM_FeldhellReceive(benchmark::State& state) {
+    const int channels = int(state.range(0));
+    std::vector<std::unique_ptr<BareChannel>> chans;
+    for (int c = 0; c < channels; ++c) chans.push_back(std::make_unique<BareChannel>(mt::ModeFeldhell, mt::FeldhellNew));
+    const auto& s = Signal();
+    for (auto _ : state)
+        for (size_t i = 0; i < s.size(); i += 2000) {
+            const int n = int(std::min<size_t>(2000, s.size() - i));
+            for (auto& b : chans) b->ch.RxBlock(&b->ch, s.data() + i, n);
+        }
+    const double seconds = double(s.size()) / 8000.0 * double(state.iterations());
+    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    state.counters["x_realtime_per_channel"] = benchmark::Counter(seconds * channels, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FeldhellReceive)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
