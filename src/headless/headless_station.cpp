@@ -22,7 +22,9 @@ public:
 };
 
 // Silence appended to received audio so that filters and decoders deliver the
-// last characters of a file that ends right after the signal.
+// last characters of a file that ends right after the signal. The slowest are
+// the 31.25-baud OLIVIA submodes, which print about eight seconds after a
+// character was sent.
 constexpr int kTrailingSilence = 8000 * 12;
 
 }  // namespace

@@ -57,7 +57,8 @@ int RunDemo(const DemoOptions& o) {
     // One passband: every signal starts half a second in, summed, then noise.
     const size_t lead = 4000;
     size_t length = 0;
-    for (const auto& t : sent) length = std::max(length, lead + t.samples.size() + 8000);
+    // The band goes on (with its noise) for a while after the last station, as on the air.
+    for (const auto& t : sent) length = std::max(length, lead + t.samples.size() + 6 * 8000);
     std::vector<int32_t> sum(length, 0);
     double power = 0;
     for (const auto& t : sent) {
