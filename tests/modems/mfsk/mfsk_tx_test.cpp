@@ -142,7 +142,7 @@ TEST(MfskInterleaver, DelaysElementsAsDiagonals) {
     for (int s : {4, 5}) {
         for (int rev : {0, 1}) {
             MfskInterleaver il;
-            mfsk_interleaver_init(&il, s, rev);
+            mfsk_interleaver_init(&il, s, rev, 0);
             std::vector<std::vector<uint8_t>> in;
             uint32_t seed = 12345;
             for (int t = 0; t < 120; ++t) {
