@@ -96,6 +96,14 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     for (int t = 0; t < T; ++t)
         if (t != a && mag[t] > mag[b]) b = t;
     if (m->family->mode == ModeThrob && 2 * static_cast<uint64_t>(mag[b]) < mag[a]) b = a;  // single-tone throb
+    // A window with no energy at all (digital silence, or the empty ring after
+    // a reset) carries no throb: every tone ties at zero and would read as the
+    // pair of tones 1 and 2.
+    if (mag[a] == 0) {
+        m->timer = N * 65536;
+        m->sync_pending = 1;
+        return;
+    }
     int p = a, r = b;
     if (ch->Reverse) {
         p = T - 1 - p;
