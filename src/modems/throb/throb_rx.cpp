@@ -72,7 +72,17 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     }
     const int d = fixed_atan2(static_cast<int32_t>(y), static_cast<int32_t>(x));
     const int measured = (d * 250) >> 12;  // 1/16 Hz
-    ch->RxFreq += ((measured - m->tone_offsets[a]) + 8) >> 4;
+    // The window moved by one sample keeps the reference's pulse weighting, so
+    // the phase step it shows carries only half of the tone's offset from its
+    // nominal frequency: the error is twice what it shows. One sixteenth of it
+    // is corrected per symbol.
+    const int error = 2 * (measured - m->tone_offsets[a]);
+    // An error of half the tone spacing or more is no tone of ours (noise, or a
+    // window between throbs): it moves nothing, so that AFC does not wander
+    // off in the noise between transmissions.
+    const int half_spacing = (m->tone_offsets[1] - m->tone_offsets[0]) / 2;
+    if (error <= -half_spacing || error >= half_spacing) return;
+    ch->RxFreq += (error + 8) >> 4;
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
 }
 
