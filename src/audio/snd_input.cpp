@@ -29,7 +29,8 @@ void FreeInput(SndModem* snd) {
 }  // namespace
 
 int SndOpenInput(SndModem* snd) {
-    if (snd->InputDevice) return 1;   // already receiving
+    // Opened again while open (or left open by a failed start): start afresh.
+    if (snd->InputDevice) SndCloseInput(snd, 1);
     if (!snd->Device || !snd->Device->HasInput()) {
         SndErrorBox(snd, "No sound input device");
         return 0;

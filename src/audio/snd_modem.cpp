@@ -114,8 +114,9 @@ void SndSaveSettings(SndModem* snd) {
 }
 
 void SndRelease(SndModem* snd) {
-    SndSaveSettings(snd);
+    // The rate settings first: SndSaveSettings commits the store with both.
     SampleRateSave(&snd->SampleRate, snd->Settings);
+    SndSaveSettings(snd);
     SndCloseOutput(snd);
     SndCloseInput(snd, 0);
     SampleRateRelease(&snd->SampleRate);

@@ -22,7 +22,6 @@ inline constexpr int kMaxBlock = 4000;   // most samples the transmit resampler 
 inline constexpr int kInputBuffers = 8;
 inline constexpr int kOutputBuffers = 16;
 inline constexpr int kBufferBytes = 4000;  // 2000 samples
-inline constexpr int kStateTxFinished = 26;  // transmit driver done, buffers still playing
 inline constexpr const char* kSndErrorCaption = "Marrowtone - Error";
 
 struct SndModem {

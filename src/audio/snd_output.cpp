@@ -101,7 +101,7 @@ void SndOutputDone(SndModem* snd) {
         return;
     }
     Channel* ch = ActiveChannel(snd);
-    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != kStateTxFinished &&
+    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != kStateFinished &&
         SndOutputHasRoom(snd)) {
         ChannelPumpTx(ch);
         return;
@@ -109,7 +109,7 @@ void SndOutputDone(SndModem* snd) {
     // Over once nothing is queued and nothing more will come: the stop request was
     // given (or the driver finished by itself), the burst is out, or the device failed.
     if (snd->OutputQueued == 0 &&
-        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == kStateTxFinished))))
+        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == kStateFinished))))
         TransmissionPlayed(snd, ch);
 }
 

@@ -11,7 +11,10 @@ void SoundEventQueue::Push(const SoundEvent& e) {
         events_.push_back(e);
     }
     cv_.notify_all();
+    if (wakeup_) wakeup_();
 }
+
+void SoundEventQueue::SetWakeup(std::function<void()> wakeup) { wakeup_ = std::move(wakeup); }
 
 bool SoundEventQueue::Pop(SoundEvent& e) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -29,7 +29,7 @@ void SndOutputSamples(SndModem* snd, int16_t* samples, int count) {
 }
 
 void SndQueueBytes(SndModem* snd, const void* bytes, int length) {
-    if (!snd->OutputMemory || !bytes) return;   // no output open: nothing to play the bytes on
+    if (!snd->OutputMemory || !snd->OutputDevice || !bytes) return;   // no output open: nothing to play them on
     const auto* src = static_cast<const uint8_t*>(bytes);
     auto* ring = reinterpret_cast<uint8_t*>(snd->OutputMemory);
     while (length > 0) {

@@ -136,8 +136,13 @@ std::u16string ControlCharLogText(int code);
 // Appends text at the end of the transmit pane; returns how many characters the pane took
 // (fewer than given only when it is full).
 int ChannelAppendTx(Channel* ch, const std::u16string& text);
-int ChannelPumpTx(Channel* ch);          // 1 if the driver finished
-int ChannelTxDriverStep(Channel* ch);    // 1 when state 25 has just completed
+// Runs driver steps while the output has room; 1 if the driver finished. Returns 0
+// after 256 steps in a row that neither change the state nor queue audio (a silent
+// modem), so the engine is never held; such a transmission waits for TX kill.
+int ChannelPumpTx(Channel* ch);
+// One driver step; 1 when state 25 has just completed. A channel without a modem
+// goes from state 21 straight to 23, so its transmission ends through the tail.
+int ChannelTxDriverStep(Channel* ch);
 void ChannelResetToRx(Channel* ch);
 
 // One RSID symbol at 8000 samples/s: tone v (0..15, already mirrored for Reverse)

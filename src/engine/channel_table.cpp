@@ -137,7 +137,10 @@ void ChannelApplyIdentifiedMode(Station* st, int mode, int submode, int frequenc
     ch->TxLock = 0;
     ch->RxFreq = ch->TxFreq = frequency;
     if (!ch->RsidContinuous) ch->RsidRx = 0;
-    if (st->host) st->host->RedrawWaterfallMarks();
+    if (st->host) {
+        st->host->RedrawWaterfallMarks();
+        st->host->ModeIdentified(ch->Mode, ch->Submode, frequency);
+    }
 }
 
 }  // namespace mt

@@ -5,6 +5,24 @@
 
 namespace mt {
 
+namespace {
+
+constexpr int kEndSilenceSamples = 8;   // 1 ms at 8000 samples/s
+
+// Runs the driver from a command. The audio engine ends a transmission when its
+// last buffer comes back; one that finished here without queueing any audio (no
+// modem and no TX delay, or a kill with nothing queued) gets a moment of silence
+// so that there is a last buffer to come back.
+void PumpFromCommand(Channel* ch, SndModem* snd) {
+    if (!ChannelPumpTx(ch)) return;
+    if (snd->OutputQueued != 0 || snd->OutputFill != 0 || !snd->Scratch) return;
+    for (int i = 0; i < kEndSilenceSamples; ++i) snd->Scratch[i] = 0;
+    SndOutputSamples(snd, snd->Scratch, kEndSilenceSamples);
+    SndFlushOutput(snd);
+}
+
+}  // namespace
+
 void StationStartTx(Station* st, bool tune) {
     if (!st) return;
     Channel* ch = st->ActiveChannel();
@@ -24,7 +42,7 @@ void StationStartTx(Station* st, bool tune) {
         SndOpenInput(snd);
         return;
     }
-    ChannelPumpTx(ch);
+    PumpFromCommand(ch, snd);
 }
 
 void StationTxStop(Station* st) {
@@ -33,6 +51,9 @@ void StationTxStop(Station* st) {
     if (!ChannelIsTransmitting(ch) || ch->StopRequested) return;
     ch->StopRequested = 1;
     if (st->host) st->host->SwitchMenus(MenuSet::Stopping);
+    // The next played buffer runs the driver on; a producer that queued nothing
+    // (a silent tune burst) has no buffer to come back, so run it now.
+    if (st->Snd && st->Snd->OutputDevice && st->Snd->OutputQueued == 0) PumpFromCommand(ch, st->Snd);
 }
 
 void StationTxKill(Station* st) {
@@ -46,7 +67,7 @@ void StationTxKill(Station* st) {
         // queued buffers, unless the driver has already sent them.
         if (ch->State != kStateFinished) ch->State = kStateEndOfData;
         // Normally the next played buffer runs the driver on; with nothing queued none will.
-        if (st->Snd && st->Snd->OutputQueued == 0) ChannelPumpTx(ch);
+        if (st->Snd && st->Snd->OutputQueued == 0) PumpFromCommand(ch, st->Snd);
         return;
     }
     ch->State = kStateFinished;

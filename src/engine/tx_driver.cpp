@@ -16,7 +16,6 @@ constexpr int kRsidLowestOffset = 1292;
 // 1292 * 33554: the lowest-tone offset as a phase step.
 constexpr uint32_t kRsidOffsetStep = 43351768u;
 constexpr int kTuneSamples = 256;
-constexpr int kEndSilenceSamples = 8;   // 1 ms
 // A step that neither changes the state nor queues output is allowed this many
 // times in a row per pump; a modem that stays silent (the inert AX25) would
 // otherwise hold the engine forever. The transmission then waits for TX kill.
@@ -133,7 +132,8 @@ int ChannelTxDriverStep(Channel* ch) {
         ch->State = kStateModemStep;
         break;
     case kStateModemStep:
-        if (!ch->TxStep || ch->TxStep(ch) < 0) ch->State = kStateEndOfData;
+        // Without a modem state 21 already went on to 23; an empty slot here does nothing.
+        if (ch->TxStep && ch->TxStep(ch) < 0) ch->State = kStateEndOfData;
         break;
     case kStateEndOfData:
         if (trx) Ats3SendEndOfData(trx, snd);
@@ -145,13 +145,6 @@ int ChannelTxDriverStep(Channel* ch) {
         break;
     case kStateTail:
         if (trx) TrxSendTxTail(trx, snd);
-        // The audio engine ends a transmission when its last buffer comes back; one
-        // that produced no audio at all (no modem, no delay) gets a moment of silence
-        // so that there is a last buffer.
-        if (snd && snd->Scratch && snd->OutputQueued == 0 && snd->OutputFill == 0) {
-            for (int i = 0; i < kEndSilenceSamples; ++i) snd->Scratch[i] = 0;
-            SndOutputSamples(snd, snd->Scratch, kEndSilenceSamples);
-        }
         ch->State = kStateFinished;
         // The audio engine ends a transmission once the last buffer has played and the
         // stop is requested; a modem that ended on its own must not leave it waiting.

@@ -14,18 +14,6 @@ namespace mt {
 
 namespace {
 
-// Errors of a headless run go to stderr, one line each; everything a display
-// would do is ignored.
-class StderrHost : public NullHost {
-public:
-    void ErrorBox(const std::string& caption, const std::string& text) override {
-        std::string line = text;
-        for (auto& c : line)
-            if (c == '\r' || c == '\n') c = ' ';
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
-    }
-};
-
 // A headless station keys no transmitter: no serial port can be opened.
 class NoSerialPorts : public SerialPorts {
 public:
@@ -35,9 +23,16 @@ public:
 
 // Silence appended to received audio so that filters and decoders deliver the
 // last characters of a file that ends right after the signal.
-constexpr int kTrailingSilence = 8000;
+constexpr int kTrailingSilence = 8000 * 12;
 
 }  // namespace
+
+void StderrHost::ErrorBox(const std::string& caption, const std::string& text) {
+    std::string line = text;
+    for (auto& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
+}
 
 struct HeadlessStationImpl {
     HeadlessOptions options;
@@ -69,14 +64,13 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::ma
     s.host = options.host ? options.host : &s.stderr_host;
 
     // Settings as a fresh station would have them, with the command line's choices.
+    // The sample-rate settings are taken only as a complete set of five values.
+    const bool at11025 = options.device_rate == 11025;
     s.settings.SetDword("SampleRate", "SampleRate", uint32_t(options.device_rate));
-    if (options.device_rate == 11025) {
-        s.settings.SetDword("SampleRate", "PPM11025RX", uint32_t(options.rx_ppm));
-        s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(options.tx_ppm));
-    } else {
-        s.settings.SetDword("SampleRate", "PPM8000RX", uint32_t(options.rx_ppm));
-        s.settings.SetDword("SampleRate", "PPM8000TX", uint32_t(options.tx_ppm));
-    }
+    s.settings.SetDword("SampleRate", "PPM8000RX", uint32_t(at11025 ? 0 : options.rx_ppm));
+    s.settings.SetDword("SampleRate", "PPM8000TX", uint32_t(at11025 ? 0 : options.tx_ppm));
+    s.settings.SetDword("SampleRate", "PPM11025RX", uint32_t(at11025 ? options.rx_ppm : 0));
+    s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(at11025 ? options.tx_ppm : 0));
     s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
 
@@ -128,9 +122,8 @@ namespace {
 
 // Runs the engine until the active channel is back in receive, or kills the
 // transmission once max_samples have been played.
-bool RunTransmission(HeadlessStationImpl& s, std::vector<int16_t>* played, double max_seconds) {
+bool RunTransmission(HeadlessStationImpl& s, size_t start, std::vector<int16_t>* played, double max_seconds) {
     Channel* ch = s.station.ActiveChannel();
-    size_t start = s.device.Output().size();
     size_t limit = start + size_t(max_seconds * s.options.device_rate);
     bool killed = false;
     while (ChannelIsTransmitting(ch)) {
@@ -153,25 +146,23 @@ bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>*
     Channel* ch = Active();
     if (!ch) return false;
     ChannelAppendTx(ch, text + RxMark);
+    // Send already queues the first buffers, so the count starts before it.
+    size_t start = s.device.Output().size();
     StationStartTx(&s.station, false);
-    return RunTransmission(s, played, max_seconds);
+    return RunTransmission(s, start, played, max_seconds);
 }
 
 bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
     HeadlessStationImpl& s = *impl_;
     Channel* ch = Active();
     if (!ch) return false;
-    StationStartTx(&s.station, true);
     size_t start = s.device.Output().size();
+    StationStartTx(&s.station, true);
     size_t target = start + size_t(seconds * s.options.device_rate);
     while (ChannelIsTransmitting(ch) && s.device.Output().size() < target)
         if (SndPumpEvents(&s.snd) == 0) break;
     StationTxStop(&s.station);
-    std::vector<int16_t> rest;
-    bool ended = RunTransmission(s, &rest, 60);
-    const std::vector<int16_t>& out = s.device.Output();
-    played->assign(out.begin() + long(start), out.end());
-    return ended;
+    return RunTransmission(s, start, played, 60);
 }
 
 void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block) {

@@ -12,11 +12,19 @@
 
 #include "aids/channel_log.h"
 #include "engine/station.h"
+#include "platform/host.h"
 
 namespace mt {
 
 struct SndModem;
 struct TrxCtrl;
+
+// Errors of a headless run go to stderr, one line each ("caption: text"); what a
+// display would do is ignored.
+class StderrHost : public NullHost {
+public:
+    void ErrorBox(const std::string& caption, const std::string& text) override;
+};
 
 struct HeadlessOptions {
     int device_rate = 8000;   // 8000 or 11025

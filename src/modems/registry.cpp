@@ -4,39 +4,32 @@
 #include "engine/modes.h"
 
 // Each modem family registers its constructor for the modes it serves. A family
-// whose folder is not part of this build is simply absent: its modes then have
-// no modem and their channels stay silent.
-#if __has_include("modems/ax25/ax25.h")
+// whose folder is not part of this build is absent: its modes then have no modem
+// and their channels stay silent.
+#include "modem_families.h"
+#ifdef MT_HAVE_AX25
 #include "modems/ax25/ax25.h"
-#define MT_HAVE_AX25 1
 #endif
-#if __has_include("modems/psk/psk.h")
+#ifdef MT_HAVE_PSK
 #include "modems/psk/psk.h"
-#define MT_HAVE_PSK 1
 #endif
-#if __has_include("modems/rtty/rtty.h")
+#ifdef MT_HAVE_RTTY
 #include "modems/rtty/rtty.h"
-#define MT_HAVE_RTTY 1
 #endif
-#if __has_include("modems/cw/cw.h")
+#ifdef MT_HAVE_CW
 #include "modems/cw/cw.h"
-#define MT_HAVE_CW 1
 #endif
-#if __has_include("modems/feldhell/feldhell.h")
+#ifdef MT_HAVE_FELDHELL
 #include "modems/feldhell/feldhell.h"
-#define MT_HAVE_FELDHELL 1
 #endif
-#if __has_include("modems/mfsk/mfsk.h")
+#ifdef MT_HAVE_MFSK
 #include "modems/mfsk/mfsk.h"
-#define MT_HAVE_MFSK 1
 #endif
-#if __has_include("modems/throb/throb.h")
+#ifdef MT_HAVE_THROB
 #include "modems/throb/throb.h"
-#define MT_HAVE_THROB 1
 #endif
-#if __has_include("modems/olivia/olivia.h")
+#ifdef MT_HAVE_OLIVIA
 #include "modems/olivia/olivia.h"
-#define MT_HAVE_OLIVIA 1
 #endif
 
 namespace mt {

@@ -26,6 +26,10 @@ public:
     virtual void LayoutWindow() = 0;
     // Moves the keyboard focus to the channel's transmit pane (flushing a held-back receive pane).
     virtual void FocusTxPane(Channel* ch) = 0;
+    // Mode identification switched the active channel (frequency in 1/16 Hz).
+    virtual void ModeIdentified(int mode, int submode, int frequency) {
+        (void)mode, (void)submode, (void)frequency;
+    }
 };
 
 // A host that does nothing (and shows nothing).

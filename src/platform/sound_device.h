@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,11 +39,15 @@ public:
     void Clear();
     // Blocks until an event arrives or timeout_ms passes; returns whether one is there.
     bool Wait(int timeout_ms);
+    // Called after every Push, on the pushing thread (for example to wake a GUI
+    // event loop). Set it before any stream is opened.
+    void SetWakeup(std::function<void()> wakeup);
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<SoundEvent> events_;
+    std::function<void()> wakeup_;
 };
 
 class SoundStream {

@@ -8,17 +8,48 @@ namespace mt {
 struct Station;
 struct RsidDetector;
 
+inline constexpr int kRsidSymbols = 15;     // symbols per burst, 4 bits each
+inline constexpr int kRsidCodeCount = 42;   // codes the detector knows
+
+// The code word of a mode code (below 4096): symbols[j] is the coefficient of x^j of
+// (k>>8 + ((k>>4)&15) x + (k&15) x^2) * (x + a)(x + a^2)...(x + a^12) over GF(16).
+void rsid_encode(int code, uint8_t symbols[kRsidSymbols]);
 // Fills symbols[15] (values 0..15) with the code word of (mode, submode) and returns 1,
 // or returns 0 when the pair has no code.
 int rsid_code_for(int mode, int submode, uint8_t symbols[15]);
+// The code sent for (mode, submode), or -1.
+int rsid_code_number_for(int mode, int submode);
+// What a received code selects. Returns 1 for the codes of the table; any other
+// code gives (PSK, 0) and returns 0.
+int rsid_mode_for_code(int code, int* mode, int* submode);
+// The i-th known code (table order 1, 2, 4, 22, ..., 110), or -1.
+int rsid_known_code(int i);
+
+// Centre frequency in 1/16 Hz of a burst whose tone 0 lies at detector bin `bin`.
+int rsid_bin_frequency(int bin);
 
 // The detector, created with the audio engine; nullptr when it cannot be allocated.
 RsidDetector* rsid_detector_new();
 void rsid_detector_free(RsidDetector* d);
-// Search window in detector bins (11025/2048 Hz each).
+// Clears the collected samples, rows and any pending candidate (the range stays).
+void rsid_detector_reset(RsidDetector* d);
+// Search window in detector bins (11025/2048 Hz each): tone-0 bins from low_bin up
+// to high_bin - 31. Limited to 1..1023.
 void rsid_set_range(RsidDetector* d, int low_bin, int high_bin);
 // Runs over a block at 11025 samples/s; on an identification applies it to the
-// station's active channel and returns 1.
+// station's active channel (st may be null: only reported) and returns 1.
 int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count, int reverse);
+
+// The last identification reported by rsid_detect.
+struct RsidReport {
+    int code = -1;
+    int bin = 0;         // tone-0 bin in the received (unmirrored) spectrum
+    int distance = 0;    // differing symbols, 0 or 1
+    int frequency = 0;   // centre, 1/16 Hz
+    int mode = 0, submode = 0;
+};
+const RsidReport* rsid_last_report(const RsidDetector* d);
+// Whether a candidate is held, to be reported on the first spectrum that matches nothing.
+int rsid_pending(const RsidDetector* d);
 
 }  // namespace mt

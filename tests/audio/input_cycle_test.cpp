@@ -150,5 +150,19 @@ TEST(SoundErrors, FailedStartLeavesTheBuffersQueued) {
     EXPECT_TRUE(f.dev.Outstanding(In).empty());
 }
 
+TEST(SoundErrors, OpeningAgainAfterAFailedStartStartsAfresh) {
+    SndFixture f;
+    f.dev.FailStart(5);
+    EXPECT_EQ(SndOpenInput(&f.snd), 0);
+    f.dev.FailStart(0);
+    f.dev.ClearCalls();
+    EXPECT_EQ(SndOpenInput(&f.snd), 1);
+    std::vector<Op> ops;
+    for (const auto& c : f.dev.Calls())
+        if (c.op != Op::Queue) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<Op>{Op::Stop, Op::Reset, Op::Close, Op::Open, Op::Start}));
+    EXPECT_EQ(f.dev.Outstanding(In).size(), 8u);
+}
+
 }  // namespace
 }  // namespace mt::test

@@ -22,7 +22,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
     f.Pump();
     ASSERT_EQ(f.host.menus.back(), MenuSet::Transmit);
-    f.ch.State = kStateTxFinished;
+    f.ch.State = kStateFinished;
     QueueBuffers(f, 2);
     f.dev.CompleteNext(Out);
     f.Pump();
@@ -38,7 +38,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
 TEST(OutputCycle, StopRequestAloneDoesNotEndWhileBuffersPlay) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    f.ch.State = 22;   // the modem still sends
+    f.ch.State = kStateFinished;
     f.ch.StopRequested = 1;
     QueueBuffers(f, 3);
     f.dev.CompleteNext(Out);
@@ -56,7 +56,7 @@ TEST(OutputCycle, ArmedRepeatMacroStartsTheTimerAfterTheEnd) {
         SndFixture f;
         SndArmRepeatTimer(&f.snd, c.delay, c.macro);
         ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-        f.ch.State = kStateTxFinished;
+        f.ch.State = kStateFinished;
         f.ch.StopRequested = 1;
         QueueBuffers(f, 1);
         f.dev.CompleteNext(Out);
@@ -128,16 +128,17 @@ TEST(OutputCycle, MeasuringKeepsPrefetchBuffersOfSilenceQueued) {
 
 TEST(OutputCycle, RingWrapsAfterSixteenBuffers) {
     SndFixture f;
-    ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    f.ch.State = 22;
-    for (int k = 0; k < 20; ++k) {
+    ASSERT_EQ(SndOpenOutput(&f.snd, 1), 1);
+    QueueBuffers(f, 1);
+    for (int k = 0; k < 20; ++k) {   // one more queued, then one plays: never empty
         QueueBuffers(f, 1);
         f.dev.CompleteNext(Out);
         f.Pump();
     }
     std::vector<int> want;
-    for (int k = 0; k < 20; ++k) want.push_back(k % 16);
+    for (int k = 0; k < 21; ++k) want.push_back(k % 16);
     EXPECT_EQ(f.dev.QueuedIndexes(Out), want);
+    EXPECT_EQ(f.snd.OutputQueued, 1);
 }
 
 }  // namespace

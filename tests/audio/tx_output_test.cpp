@@ -64,7 +64,9 @@ TEST(TxOutput, QueueBytesWritesEachBufferTheMomentItIsFull) {
         while (f.dev.CompleteNext(Out)) {}
         const auto& played = f.dev.Played();
         ASSERT_EQ(played.size() * 2, bytes.size());
-        EXPECT_EQ(0, std::memcmp(played.data(), bytes.data(), bytes.size()));
+        if (!bytes.empty()) {
+            EXPECT_EQ(0, std::memcmp(played.data(), bytes.data(), bytes.size()));
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST(CliRoundTrip, TextFromStdinAndRepeatableNoise) {
     TempDir dir;
     CliResult e = RunCli({"encode", "--mode", "BPSK31", "--text-file", "-", "--out", dir.File("a.wav")}, "hello from stdin");
     ASSERT_EQ(e.exit_code, 0) << e.err;
-    CliResult d = RunCli({"decode", dir.File("a.wav")});
+    // With the squelch open the receiver also reads the silence before the preamble
+    // and may print a space for it; with the squelch on the text is exact.
+    CliResult d = RunCli({"decode", "--squelch", "50", dir.File("a.wav")});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_EQ(d.out, "hello from stdin\n");
 
@@ -114,7 +116,8 @@ TEST(CliRoundTrip, EveryPskSubmodeCarriesPrintableAsciiExactly) {
             CliResult e = RunCli({"encode", "--mode", "PSK", "--submode", sub, "--freq", std::to_string(hz),
                                   "--text", text, "--out", wav});
             ASSERT_EQ(e.exit_code, 0) << sub << " " << e.err;
-            CliResult d = RunCli({"decode", "--channel", std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
+            CliResult d = RunCli({"decode", "--squelch", "50", "--channel",
+                                  std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
             ASSERT_EQ(d.exit_code, 0) << d.err;
             EXPECT_EQ(d.out, text + "\n") << sub << " at " << hz << " Hz";
         }
@@ -132,10 +135,52 @@ TEST(CliDecode, SeveralChannelsPrintUnderHeadings) {
     TempDir dir;
     std::string wav = dir.File("b.wav");
     ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1200", "--text", "on 1200", "--out", wav}).exit_code, 0);
-    CliResult d = RunCli({"decode", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
+    CliResult d = RunCli({"decode", "--squelch", "50", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.out.find("--- channel 0: PSK BPSK63 @ 1200 Hz ---\non 1200\n"), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("--- channel 1: PSK BPSK31 @ 2000 Hz ---\n"), std::string::npos) << d.out;
+}
+
+}  // namespace
+}  // namespace mt::test
+
+namespace mt::test {
+namespace {
+
+TEST(CliRsid, IdentificationSwitchesTheChannelAndIsReported) {
+    TempDir dir;
+    std::string wav = dir.File("r.wav");
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1234", "--rsid", "--text", "after the burst", "--out", wav})
+                  .exit_code,
+              0);
+    CliResult d = RunCli({"decode", "--rsid", "--channel", "RTTY@1500", wav});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.err.find("RSID: PSK BPSK63 at 123"), std::string::npos) << d.err;
+    EXPECT_NE(d.out.find("after the burst"), std::string::npos) << d.out;
+    // Outside a +-250 Hz search range around 2500 Hz the burst is not seen.
+    CliResult far = RunCli({"decode", "--rsid", "--rsid-range", "250", "--channel", "RTTY@2500", wav});
+    EXPECT_EQ(far.err.find("RSID:"), std::string::npos) << far.err;
+}
+
+TEST(CliRates, ElevenKilohertzAndClockCorrectionsRoundTrip) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> encode, decode;
+    } cases[] = {
+        {{"--rate", "11025"}, {"--rate", "11025"}},
+        {{"--tx-ppm", "300"}, {"--rx-ppm", "300"}},
+        {{"--rate", "11025", "--tx-ppm", "-250"}, {"--rate", "11025", "--rx-ppm", "-250"}},
+    };
+    for (const Case& c : cases) {
+        std::string wav = dir.File("x.wav");
+        std::vector<std::string> e = {"encode", "--mode", "BPSK31", "--text", "rate check", "--out", wav};
+        e.insert(e.end(), c.encode.begin(), c.encode.end());
+        ASSERT_EQ(RunCli(e).exit_code, 0);
+        std::vector<std::string> d = {"decode", "--squelch", "50"};
+        d.insert(d.end(), c.decode.begin(), c.decode.end());
+        d.push_back(wav);
+        EXPECT_EQ(RunCli(d).out, "rate check\n") << c.encode[0] << " " << c.encode[1];
+    }
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ TEST(ChannelTable, RefusedWhileTheActiveChannelTransmits) {
     es.Active()->State = kStateReceiving;
 }
 
+TEST(ChannelTable, ClosingAChannelThatHoldsTextBackFlushesNothingIntoIt) {
+    EngineStation es;
+    StationNewChannel(&es.st);
+    Channel* held = es.st.Channels[0];
+    MemoryWindows::Rx(held)->TakeFocus();
+    Deliver(held, u"abc");
+    ASSERT_EQ(held->PendingCount, 6);
+    ASSERT_EQ(StationCloseChannel(&es.st, 0), 1);
+    EXPECT_EQ(es.windows.Focus().Focused(), nullptr);
+    MemoryWindows::Tx(es.Active())->TakeFocus();
+    EXPECT_EQ(PaneText(es.Active()->RxWindow), u"");
+}
+
 TEST(ChannelTable, WindowsThatCannotBeCreatedLeaveNothing) {
     EngineStation es;
     es.windows.FailNext();

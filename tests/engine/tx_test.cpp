@@ -61,8 +61,17 @@ TEST_F(OutputOpen, ChannelWithoutModemEndsThroughTheTail) {
     ch->State = kStateTxDelay;
     EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 23, 24, 25, 26}));
     EXPECT_EQ(ch->StopRequested, 1);
+}
+
+TEST(Transmission, ChannelWithoutModemReturnsToReceive) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    g_fake.fail_next = true;
+    ChannelSelectMode(ch, ModeRtty);
+    StationStartTx(&es.st, false);
     EXPECT_TRUE(es.RunUntilReceiving());   // its moment of silence plays and ends it
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+    EXPECT_LE(es.dev.Output().size(), 8u);
 }
 
 TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
@@ -255,6 +264,28 @@ TEST(Transmission, TuneCarrierKeepsItsPhaseAndStopEndsItAtTheNextStep) {
     // One phase across both sessions: it was never reset.
     EXPECT_EQ(es.st.Tx.TunePhase, step * static_cast<uint32_t>(total));
     EXPECT_EQ(Stops(es), 2);
+}
+
+TEST(Transmission, TuneWithAts3EndsOnStopWhateverItQueued) {
+    EngineStation es;
+    es.trx.Type = TrxAts3Bell202;
+    Channel* ch = es.Active();
+    StationStartTx(&es.st, true);
+    EXPECT_EQ(ch->State, kStateTuneCarrier);
+    for (int i = 0; i < 3; ++i) SndPumpEvents(&es.snd);
+    StationTxStop(&es.st);
+    ASSERT_TRUE(es.RunUntilReceiving());
+    EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
+}
+
+TEST(ChannelAppendTx, FullTransmitPaneTakesOnlyWhatFits) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    EXPECT_EQ(ChannelAppendTx(ch, std::u16string(kPaneTextLimit - 2, u'a')), kPaneTextLimit - 2);
+    ch->TxWindow->Select(0, 0);   // the operator's caret elsewhere: appending still goes to the end
+    EXPECT_EQ(ChannelAppendTx(ch, u"xyz"), 2);
+    EXPECT_EQ(ch->TxWindow->Length(), kPaneTextLimit);
+    EXPECT_EQ(ch->TxWindow->CharAt(kPaneTextLimit - 1), u'y');
 }
 
 TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {

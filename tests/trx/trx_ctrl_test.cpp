@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/fake_ports.h"
 #include "audio/recording_host.h"
 #include "audio/snd_fixture.h"
 #include "platform/backends/memory_settings.h"
@@ -11,28 +12,6 @@
 
 namespace mt::test {
 namespace {
-
-// Serial ports that record what is done to them; any step can be made to fail.
-struct FakePorts : SerialPorts {
-    std::vector<std::string> log;
-    bool open_ok = true, config_ok = true, clear_ok = true, dtr_ok = true;
-
-    struct Line : SerialLine {
-        FakePorts* p;
-        explicit Line(FakePorts* ports) : p(ports) {}
-        ~Line() override { p->log.push_back("close"); }
-        bool Configure1200_8N1() override { return p->log.push_back("config"), p->config_ok; }
-        bool ClearErrors() override { return p->log.push_back("clear"), p->clear_ok; }
-        bool SetDtr(bool on) override { return p->log.push_back(on ? "dtr+" : "dtr-"), on ? p->dtr_ok : true; }
-        bool SetRts(bool on) override { return p->log.push_back(on ? "rts+" : "rts-"), true; }
-    };
-    std::unique_ptr<SerialLine> Open(int n) override {
-        log.push_back("open " + std::to_string(n));
-        if (!open_ok) return nullptr;
-        return std::make_unique<Line>(this);
-    }
-    std::string DevicePath(int n) const override { return "/dev/fake" + std::to_string(n); }
-};
 
 struct TrxFixture {
     RecordingHost host;
@@ -175,7 +154,9 @@ TEST(SerialPtt, FailuresShowTheirMessageAndKeyingGoesOn) {
         ASSERT_EQ(f.host.boxes.size(), 1u) << c.what;
         EXPECT_EQ(f.host.boxes[0], c.box) << c.what;
         EXPECT_EQ(static_cast<bool>(f.trx.PortHandle), c.keyed) << c.what;
-        if (c.keyed) EXPECT_EQ(f.ports.log.back(), "rts+") << "RTS still raised";
+        if (c.keyed) {
+            EXPECT_EQ(f.ports.log.back(), "rts+") << "RTS still raised";
+        }
         TrxSetPtt(&f.trx, 0);   // keying off is silent
         EXPECT_EQ(f.host.boxes.size(), 1u) << c.what;
         EXPECT_FALSE(f.trx.PortHandle);

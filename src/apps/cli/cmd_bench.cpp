@@ -26,8 +26,23 @@ std::u16string LongText() {
     return s;
 }
 
-// Seconds of audio per CPU second of receiving `samples` on `channels` channels.
-double ReceiveFactor(const BenchEntry& e, const std::vector<int16_t>& samples, int channels) {
+// Repeats a measurement until it has used enough CPU time for a stable figure;
+// returns seconds of audio per CPU second.
+constexpr double kMinCpuSeconds = 0.4;
+
+template <typename Run>
+double Factor(double audio_seconds, Run run) {
+    double cpu = 0;
+    int rounds = 0;
+    while (cpu < kMinCpuSeconds || rounds < 2) {
+        cpu += run();
+        rounds++;
+    }
+    return cpu > 0 ? audio_seconds * rounds / cpu : 0;
+}
+
+// CPU seconds of receiving `samples` on `channels` channels of a fresh station.
+double ReceiveOnce(const BenchEntry& e, const std::vector<int16_t>& samples, int channels) {
     HeadlessStation rx;
     for (int i = 0; i < channels; ++i) {
         Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
@@ -35,8 +50,17 @@ double ReceiveFactor(const BenchEntry& e, const std::vector<int16_t>& samples, i
     }
     double t0 = CpuSeconds();
     rx.Receive(samples);
-    double cpu = CpuSeconds() - t0;
-    return cpu > 0 ? double(samples.size()) / 8000.0 / cpu : 0;
+    return CpuSeconds() - t0;
+}
+
+// CPU seconds of transmitting `seconds` of audio; the samples are kept.
+double TransmitOnce(const BenchEntry& e, double seconds, std::vector<int16_t>* samples) {
+    HeadlessStation tx;
+    Channel* ch = tx.Active();
+    tx.SetMode(ch, e.mode, e.submode);
+    double t0 = CpuSeconds();
+    tx.Transmit(LongText(), samples, seconds);
+    return CpuSeconds() - t0;
 }
 
 }  // namespace
@@ -46,21 +70,22 @@ int RunBench(double seconds) {
                 seconds);
     std::printf("%-24s %12s %12s %14s\n", "mode", "transmit", "receive", "receive x10");
     for (const BenchEntry& e : BenchEntries()) {
-        HeadlessStation tx;
-        Channel* ch = tx.Active();
-        tx.SetMode(ch, e.mode, e.submode);
-        if (!HasModem(ch)) continue;
+        {
+            HeadlessStation probe;
+            probe.SetMode(probe.Active(), e.mode, e.submode);
+            if (!HasModem(probe.Active())) continue;   // a mode this build does not have
+        }
         std::vector<int16_t> samples;
-        double t0 = CpuSeconds();
-        tx.Transmit(LongText(), &samples, seconds);
-        double cpu = CpuSeconds() - t0;
-        double tx_factor = cpu > 0 ? double(samples.size()) / 8000.0 / cpu : 0;
-        double rx1 = ReceiveFactor(e, samples, 1);
-        double rx10 = ReceiveFactor(e, samples, 10);
+        TransmitOnce(e, seconds, &samples);
+        double audio = double(samples.size()) / 8000.0;
+        std::vector<int16_t> scratch;
+        double tx = Factor(audio, [&] { return TransmitOnce(e, seconds, &scratch); });
+        double rx1 = Factor(audio, [&] { return ReceiveOnce(e, samples, 1); });
+        double rx10 = Factor(audio, [&] { return ReceiveOnce(e, samples, 10); });
         std::string name = ModeDisplayName(e.mode);
         std::string sub = SubmodeDisplayName(e.mode, e.submode);
         if (!sub.empty()) name += " " + sub;
-        std::printf("%-24s %12.0f %12.0f %14.0f\n", name.c_str(), tx_factor, rx1, rx10);
+        std::printf("%-24s %12.0f %12.0f %14.0f\n", name.c_str(), tx, rx1, rx10);
         std::fflush(stdout);
     }
     return kExitOk;

@@ -37,6 +37,17 @@ private:
     bool after_cr_ = false;
 };
 
+// Reports every identification made by RSID reception on stderr.
+class DecodeHost : public StderrHost {
+public:
+    void ModeIdentified(int mode, int submode, int frequency) override {
+        std::string sub = SubmodeDisplayName(mode, submode);
+        std::fflush(stdout);   // the line lands between the text received before and after it
+        std::fprintf(stderr, "RSID: %s%s%s at %d Hz\n", ModeDisplayName(mode).c_str(), sub.empty() ? "" : " ",
+                     sub.c_str(), (frequency + 8) / 16);
+    }
+};
+
 }  // namespace
 
 int RunDecode(const DecodeOptions& o) {
@@ -53,9 +64,11 @@ int RunDecode(const DecodeOptions& o) {
     std::vector<int16_t> samples;
     if (!ReadSoundFile(o.file, o.rate, &samples, &error)) return Fail(kExitRuntime, error);
 
+    DecodeHost host;
     HeadlessOptions ho;
     ho.device_rate = o.rate;
     ho.rx_ppm = o.rx_ppm;
+    ho.host = &host;
     HeadlessStation hs(ho);
     for (size_t i = 0; i < specs.size(); ++i) {
         Channel* ch = i == 0 ? hs.Active() : hs.NewChannel();

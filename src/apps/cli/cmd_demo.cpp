@@ -78,6 +78,7 @@ int RunDemo(const DemoOptions& o) {
     for (size_t i = 0; i < sent.size(); ++i) {
         Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
         ch->RxFreq = ch->TxFreq = sent[i].station.freq_hz * 16;
+        ch->SquelchOn = 1;   // as an operator watching a busy band would have it
         rx.SetMode(ch, sent[i].station.mode, sent[i].station.submode);
     }
     rx.Receive(band);

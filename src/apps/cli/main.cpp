@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     encode->add_option("--out", enc.out, "Output WAV file")->required();
     encode->add_flag("--rsid", enc.rsid, "Send an RSID burst before the transmission");
     encode->add_option("--rate", enc.rate, "Sound card rate")->check(CLI::IsMember({8000, 11025}));
-    encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")->check(CLI::Range(-100000, 100000));
+    encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
     AddCwOptions(encode, &enc.cw, true, false);
 
     DecodeOptions dec;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     decode->add_option("--rsid-range", dec.rsid_range, "RSID search range")->check(CLI::IsMember({"250", "500", "wide"}));
     decode->add_flag("--rsid-continuous", dec.rsid_continuous, "Keep RSID reception on after an identification");
     decode->add_option("--rate", dec.rate, "Take the file as sound card audio at this rate")->check(CLI::IsMember({8000, 11025}));
-    decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")->check(CLI::Range(-100000, 100000));
+    decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
     decode->add_option("file", dec.file, "WAV or FLAC file")->required();
     AddCwOptions(decode, &dec.cw, false, true);
 

@@ -50,6 +50,7 @@ int Build(PskModem* m, const PskSubmode* sm) {
 
     // Decimation L/16 (integer division): PSK125F gives 18 slots per 36-sample symbol.
     const int decimation = L / kPskSyncSlots;
+    m->slot_step = int32_t((int64_t(1) << 24) * decimation / L);
     if (sm->fixed_t1)
         m->filter1 = fir_create_float(kPskFilterTaps, decimation, PskTableT1(), PskTableT1());
     else

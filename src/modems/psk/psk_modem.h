@@ -34,6 +34,7 @@ struct PskModem {
     int pair_toggle = 0;        // F: 1 when decoder_a takes the pair
     int32_t metric_a = 0, metric_b = 0;  // F: smoothed path gain of each decoder
     uint32_t bit_clock = 0;     // 16 slots of 2^20 per symbol, 24 bits used
+    int32_t slot_step = 0;      // clock advance per filter output: 2^24 * decimation / L
     int32_t sync_buf[kPskSyncSlots] = {};  // magnitudes by clock slot
     uint32_t dcd_reg = 0;       // last 16 symbol decisions, 2 bits each
     int dcd = 0;                // carrier detected

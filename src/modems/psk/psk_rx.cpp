@@ -68,6 +68,20 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
     if (mine >= other) BitReceive(ch, m, bit & 1);
 }
 
+// The decoders release a bit only a traceback behind the newest input, so when the
+// squelch closes on the unmodulated end of an over the last characters would stay
+// inside them until the next over opens it. They are given the rest of that
+// unmodulated carrier (no phase change, decision 0) instead, as a receiver that kept
+// listening to it would.
+void FlushDecoders(Channel* ch, PskModem* m) {
+    if (m->qpsk) {
+        for (int k = 0; k <= m->decoder_a->traceback; ++k) QpskDecode(ch, m, 0);
+    } else if (m->fec) {
+        // Two symbols per decoder step, and two decoders taking turns.
+        for (int k = 0; k <= 2 * (m->decoder_a->traceback + 1); ++k) FecDecode(ch, m, 16384);
+    }
+}
+
 }  // namespace
 
 void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
@@ -84,6 +98,8 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
         m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
         if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
+            // The end of an over: release what the coded submodes' decoders still hold.
+            if (m->dcd) FlushDecoders(ch, m);
             m->dcd = 0;
             m->quality_re = m->quality_im = 0;
         } else if (m->dcd_reg == kDcdPreamble) {
@@ -128,7 +144,7 @@ void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int32_t diff = early - (total - early);
     const int32_t corr = total ? (diff * 4096) / total : 0;
     // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
-    m->bit_clock += uint32_t(0x100000 - (corr << (7 - PskSyncSpeed(ch))));
+    m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(ch))));
     if (m->bit_clock & 0xFF000000u) {
         m->bit_clock &= 0x00FFFFFFu;
         PskRxSymbol(ch, m, i, q);

@@ -89,6 +89,11 @@ void SendChar(Channel* ch, PskModem* m, int code) {
 }
 
 void SendEnd(Channel* ch, PskModem* m) {
+    // An MFSK varicode word is complete only when the 1 that begins the next word
+    // arrives; the flush zeros and the steady carrier would instead extend the last
+    // character's word (to another character or to none). One idle word first ends
+    // it, exactly as if the stop had come one idle step later.
+    if (m->fec) SendChar(ch, m, 0);
     // Flush the encoder so the receiver's decoder releases the last character.
     const int flush_bits = m->qpsk ? 5 : m->fec ? 7 : 0;
     for (int k = 0; k < flush_bits; ++k) SendBit(ch, m, 0);

@@ -50,7 +50,7 @@ size_t FileSoundDevice::Read(int16_t* dst, size_t n) {
     size_t got = 0;
     if (has_samples_) {
         got = std::min(n, samples_.size() - sample_pos_);
-        std::memcpy(dst, samples_.data() + sample_pos_, got * sizeof(int16_t));
+        if (got > 0) std::memcpy(dst, samples_.data() + sample_pos_, got * sizeof(int16_t));
         sample_pos_ += got;
         if (sample_pos_ >= samples_.size()) input_done_ = true;
     } else if (in_) {

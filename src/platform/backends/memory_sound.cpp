@@ -31,12 +31,14 @@ void MemorySoundDevice::FailOpen(SoundDirection dir, int code) {
 
 size_t MemorySoundDevice::Read(int16_t* dst, size_t n) {
     n = std::min(n, InputRemaining());
+    if (n == 0) return 0;
     std::memcpy(dst, input_.data() + input_pos_, n * sizeof(int16_t));
     input_pos_ += n;
     return n;
 }
 
 int MemorySoundDevice::Write(const int16_t* src, size_t n) {
+    if (n == 0) return 0;
     output_.insert(output_.end(), src, src + n);
     return 0;
 }

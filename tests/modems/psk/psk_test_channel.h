@@ -3,12 +3,16 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
+#include "platform/backends/memory_sound.h"
 #include "platform/memory/memory_text_pane.h"
+#include "support/station_fixture.h"
 
 namespace mt::test {
 
@@ -33,5 +37,15 @@ private:
     MemoryTextPane rx_;
     Channel* ch_ = nullptr;
 };
+
+// Every sample the station's sound card played for text and the end mark, from the
+// first buffer queued by Send on.
+inline std::vector<int16_t> TransmitWhole(StationFixture& st, const std::u16string& text) {
+    auto* dev = dynamic_cast<MemorySoundDevice*>(st.snd()->Device);
+    if (!dev) return st.Transmit(text);
+    const size_t start = dev->Output().size();
+    st.Transmit(text);
+    return std::vector<int16_t>(dev->Output().begin() + long(start), dev->Output().end());
+}
 
 }  // namespace mt::test

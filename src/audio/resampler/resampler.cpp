@@ -1,0 +1,217 @@
+// Bandlimited interpolation in fixed point: each output sample is the input seen
+// through the lowpass wing at the output's position between input samples.
+//
+// Formats: input and output samples int16; Time in input samples with 15 fraction
+// bits (the top 8 fraction bits pick a table entry, the low 7 interpolate between
+// entries); coefficients Q15; products rounded at bit 13 and scaled by 2^-14; the
+// sum loses 2 guard bits, is scaled by LpScl and by 2^-13 with saturation.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "audio/resampler/resampler.h"
+
+namespace mt {
+
+namespace {
+
+constexpr int kNmult = 13;            // input samples per output at factors >= 1
+constexpr int kLpSclBase = 13128;     // unity-gain scale of the wing
+constexpr int kNhxn = 14;             // product scaling
+constexpr int kNhg = 2;               // guard bits dropped from the sum
+constexpr int kNlpScl = 13;           // output scaling
+constexpr int kPhaseBits = 15;
+constexpr uint32_t kOne = 1u << kPhaseBits;   // one input sample in Time units
+constexpr int kInterpBits = 7;
+constexpr int kInterpMask = (1 << kInterpBits) - 1;
+constexpr int kEntriesPerSample = 256;
+
+// Largest block and factor range accepted: Time stays below 2^32 and the buffers small.
+constexpr int kMaxMaxBlock = 65536;
+constexpr double kMinFactor = 1.0 / 16.0;
+constexpr double kMaxFactor = 16.0;
+
+}  // namespace
+
+struct Resampler {
+    double Factor = 1.0;       // output rate / input rate
+    int Interpolate = 1;       // coefficient interpolation, always on
+    int Xoff = 0;              // filter half-length plus margin, samples
+    int Xp = 0;                // current input position in X
+    int Xread = 0;             // where new input is appended in X
+    uint32_t Time = 0;         // input samples, 15 fraction bits
+    int XCapacity = 0;         // MaxBlock + 2 * Xoff samples
+    int YCapacity = 0;         // output samples
+    int16_t* X = nullptr;
+    int16_t* Y = nullptr;
+    uint32_t TimeStep = 0;     // 32768 / Factor
+    uint32_t FilterStep = 0;   // table entries per input sample, 7 fraction bits
+    int LpScl = 0;             // gain, 2^-13 units
+    int Nwing = kResamplerNwing;
+    int Nmult = kNmult;
+    const int16_t* Imp = nullptr;
+    const int16_t* ImpD = nullptr;
+    bool Up = true;            // up routine (Factor >= 1) or down routine
+    int MaxBlock = 0;
+};
+
+namespace {
+
+// Product of a coefficient and a sample, rounded at bit 13, scaled by 2^-14.
+inline int32_t ScaleProduct(int32_t c, int32_t sample) {
+    int32_t t = c * sample;
+    if (t & (1 << (kNhxn - 1))) t += 1 << (kNhxn - 1);
+    return t >> kNhxn;
+}
+
+// One wing at factors >= 1: the table is stepped one input interval (256 entries)
+// per input sample. inc = -1 walks back from x, +1 walks forward.
+int32_t WingUp(const Resampler* r, const int16_t* x, uint32_t ph, int inc) {
+    int h = static_cast<int>(ph >> kInterpBits);
+    const int frac = static_cast<int>(ph & kInterpMask);
+    int end = r->Nwing;
+    if (inc > 0) {
+        end = r->Nwing - 1;
+        if (ph == 0) h += kEntriesPerSample;   // the centre coefficient belongs to the back wing
+    }
+    int32_t sum = 0;
+    while (h < end) {
+        const int32_t c = r->Imp[h] + ((r->ImpD[h] * frac) >> kInterpBits);
+        sum += ScaleProduct(c, *x);
+        h += kEntriesPerSample;
+        x += inc;
+    }
+    return sum;
+}
+
+// One wing at factors < 1: the table is stretched by the factor, so it is stepped by
+// FilterStep (entries with 7 fraction bits) per input sample.
+int32_t WingDown(const Resampler* r, const int16_t* x, uint32_t ph, int inc) {
+    const uint32_t f = r->FilterStep;
+    uint32_t ho = (ph * f) >> kPhaseBits;
+    int end = r->Nwing;
+    if (inc > 0) {
+        end = r->Nwing - 1;
+        if (ph == 0) ho += f;
+    }
+    int32_t sum = 0;
+    int h;
+    while ((h = static_cast<int>(ho >> kInterpBits)) < end) {
+        const int32_t c = r->Imp[h] + ((r->ImpD[h] * static_cast<int32_t>(ho & kInterpMask)) >> kInterpBits);
+        sum += ScaleProduct(c, *x);
+        ho += f;
+        x += inc;
+    }
+    return sum;
+}
+
+inline int16_t OutputSample(const Resampler* r) {
+    const int p = static_cast<int>(r->Time >> kPhaseBits);
+    const uint32_t ph = r->Time & (kOne - 1);
+    const uint32_t ph_fwd = (0u - r->Time) & (kOne - 1);
+    int32_t v;
+    if (r->Up)
+        v = WingUp(r, r->X + p, ph, -1) + WingUp(r, r->X + p + 1, ph_fwd, +1);
+    else
+        v = WingDown(r, r->X + p, ph, -1) + WingDown(r, r->X + p + 1, ph_fwd, +1);
+    v >>= kNhg;
+    int64_t w = static_cast<int64_t>(v) * r->LpScl;
+    w = (w + (1 << (kNlpScl - 1))) >> kNlpScl;
+    return static_cast<int16_t>(std::clamp<int64_t>(w, -32768, 32767));
+}
+
+}  // namespace
+
+Resampler* ResamplerNew(int max_block, double factor) {
+    if (max_block < 1 || max_block > kMaxMaxBlock) return nullptr;
+    if (!std::isfinite(factor) || factor < kMinFactor || factor > kMaxFactor) return nullptr;
+    auto* r = new (std::nothrow) Resampler;
+    if (!r) return nullptr;
+    r->Factor = factor;
+    r->Interpolate = 1;
+    r->Nmult = kNmult;
+    r->Nwing = kResamplerNwing;
+    r->Imp = ResamplerFilterImp();
+    r->ImpD = ResamplerFilterImpD();
+    // The gain follows the narrower passband when the rate goes down.
+    r->LpScl = static_cast<int>(static_cast<float>(kLpSclBase) * 0.95f);
+    if (factor < 1.0) r->LpScl = static_cast<int>(r->LpScl * factor + 0.5);
+    r->Xoff = static_cast<int>((kNmult + 1) / 2 * std::max(1.0, 1.0 / factor) + 10);
+    r->MaxBlock = max_block;
+    r->XCapacity = max_block + 2 * r->Xoff;
+    r->YCapacity = static_cast<int>((max_block + r->Xoff) * factor + 2);
+    r->X = new (std::nothrow) int16_t[r->XCapacity];
+    r->Y = new (std::nothrow) int16_t[r->YCapacity];
+    if (!r->X || !r->Y) {
+        ResamplerFree(r);
+        return nullptr;
+    }
+    r->TimeStep = static_cast<uint32_t>(1.0 / factor * kOne + 0.5);
+    r->FilterStep = static_cast<uint32_t>(std::min(256.0, 256.0 * factor) * (1 << kInterpBits) + 0.5);
+    r->Up = factor >= 1.0;
+    ResamplerReset(r);
+    return r;
+}
+
+void ResamplerFree(Resampler* r) {
+    if (!r) return;
+    delete[] r->X;
+    delete[] r->Y;
+    delete r;
+}
+
+void ResamplerReset(Resampler* r) {
+    if (!r) return;
+    r->Xp = r->Xoff;
+    r->Xread = r->Xoff;
+    r->Time = static_cast<uint32_t>(r->Xoff) * kOne;
+    std::fill(r->X, r->X + r->Xoff, int16_t{0});
+}
+
+int ResamplerProcess(Resampler* r, const int16_t* in, int n, const int16_t** out) {
+    if (out) *out = nullptr;
+    if (!r || n < 0 || (n > 0 && !in)) return -1;
+    const int total = r->Xread + n;
+    if (total > r->XCapacity) return -1;
+    if (n > 0) std::memcpy(r->X + r->Xread, in, static_cast<size_t>(n) * sizeof(int16_t));
+
+    // Input samples that have their full look-ahead: the filter runs over these.
+    const int nx = total - 2 * r->Xoff;
+    if (nx < 0) {
+        r->Xread = total;
+        return 0;
+    }
+    const uint32_t span = static_cast<uint32_t>(nx) * kOne;
+    const uint32_t end = r->Time + span;
+    int ny = 0;
+    while (r->Time < end && ny < r->YCapacity) {
+        r->Y[ny++] = OutputSample(r);
+        r->Time += r->TimeStep;
+    }
+    r->Time -= span;
+    r->Xp += nx;
+
+    // The last step may have gone past the processed input: skip those samples too,
+    // keeping the fraction, so the rate does not drift from block to block.
+    const int creep = static_cast<int>(r->Time >> kPhaseBits) - r->Xoff;
+    if (creep != 0) {
+        r->Xp += creep;
+        r->Time -= static_cast<uint32_t>(creep) * kOne;
+    }
+
+    // Keep Xoff samples of history before Xp and what follows it.
+    const int keep = total - r->Xp + r->Xoff;
+    std::memmove(r->X, r->X + (r->Xp - r->Xoff), static_cast<size_t>(keep) * sizeof(int16_t));
+    r->Xread = keep;
+    r->Xp = r->Xoff;
+    if (out && ny > 0) *out = r->Y;
+    return ny;
+}
+
+double ResamplerFactor(const Resampler* r) { return r ? r->Factor : 0.0; }
+uint32_t ResamplerTimeStep(const Resampler* r) { return r ? r->TimeStep : 0; }
+int ResamplerXoff(const Resampler* r) { return r ? r->Xoff : 0; }
+int ResamplerMaxBlock(const Resampler* r) { return r ? r->MaxBlock : 0; }
+
+}  // namespace mt

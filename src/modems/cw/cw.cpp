@@ -1,0 +1,168 @@
+// Construction, settings, timing and release of the CW modem.
+#include "modems/cw/cw.h"
+
+#include <cmath>
+#include <new>
+
+#include "dsp/fir.h"
+#include "engine/channel.h"
+#include "modems/cw/cw_internal.h"
+#include "modems/cw/morse.h"
+
+namespace mt {
+
+namespace {
+
+// Rising half of the first filter after quantisation: a 64-tap low-pass of unit
+// gain for 8000 -> 1000 samples/s, mirrored, padded with a zero tap to 65.
+constexpr int32_t kFirstHalf[32] = {
+    -15,  -21,  -33,  -51,  -76,  -107, -144, -185, -230, -275, -316, -352, -375, -383, -369, -330,
+    -261, -160, -25,  144,  345,  574,  826,  1094, 1368, 1639, 1896, 2130, 2331, 2490, 2600, 2656,
+};
+
+struct Tables {
+    int32_t first[65];
+    float first_f[65];
+    int32_t up[32];
+    Tables() {
+        for (int k = 0; k < 32; ++k) first[k] = first[63 - k] = kFirstHalf[k];
+        first[64] = 0;
+        // Stored as the values that quantise back to exactly these integers.
+        for (int k = 0; k < 65; ++k) first_f[k] = float(double(first[k]) / 32767.0);
+        // Edge gain in 1/65536 (65536 x sin^2, the top limited to 65535): 158, 630,
+        // 1411, ... 32768 at i = 15 ... 65378, 65535. Multiplied by a Q15 sine and
+        // shifted by 17 it gives the half-scale carrier.
+        for (int i = 0; i < 32; ++i) {
+            const double s = std::sin(M_PI * (i + 1) / 64.0);
+            const int32_t v = int32_t(std::floor(65536.0 * s * s + 0.5));
+            up[i] = v > 65535 ? 65535 : v;
+        }
+    }
+};
+
+const Tables& T() {
+    static const Tables t;
+    return t;
+}
+
+constexpr int kBandwidthHz[6] = {10, 20, 30, 70, 150, 300};
+constexpr int kFilterTaps[4] = {64, 96, 128, 256};
+// Envelope bandwidth per maximum-receive-speed position (1, 2, 5, 10, 20, 40, 60 WPM
+// and one position beyond the menu); cutoff E x 0.0005 cycles per sample at 1000/s.
+constexpr int kEnvelopeE[8] = {3, 5, 24, 12, 24, 48, 72, 96};
+
+int ClampIndex(int v, int count, int fallback) { return (v >= 0 && v < count) ? v : fallback; }
+
+void CwFree(CwModem* m) {
+    if (!m) return;
+    fir_free(m->first_filter);
+    fir_free(m->channel_filter);
+    fir_free(m->env_filter);
+    delete m;
+}
+
+void CwDestroy(Channel* ch) {
+    CwFree(static_cast<CwModem*>(ch->Modem));
+    ch->Modem = nullptr;
+    ChannelClearSlots(ch);
+}
+
+void CwRxReset(Channel* ch) {
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    m->state = 0;
+    m->time = 0;
+    m->symbol_count = 0;
+    m->level = 0;
+}
+
+// Builds the channel and envelope filters for the channel's settings.
+bool BuildFilters(const Channel* ch, FirFilter** channel, FirFilter** envelope) {
+    const int bw = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)];
+    const int taps = kFilterTaps[ClampIndex(ch->CwFilterLength, 4, 0)];
+    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, 8, 4)];
+    *channel = fir_create_lowpass(taps, 1, bw * 0.0005);
+    *envelope = fir_create_lowpass(taps, 1, e * 0.0005);
+    if (*channel && *envelope) return true;
+    fir_free(*channel);
+    fir_free(*envelope);
+    *channel = *envelope = nullptr;
+    return false;
+}
+
+}  // namespace
+
+int CwClampTxSpeed(int wpm) { return wpm < 8 ? 8 : (wpm > 60 ? 60 : wpm); }
+
+void CwComputeTiming(CwModem* m) {
+    m->send_dot = 1200000 / m->tx_speed;
+    m->send_dash = 3 * m->send_dot;
+    m->element_len = int(int64_t(m->send_dot) * 8000 / 1000000);
+    int half = m->threshold / 2;
+    int speed = half > 0 ? 1200000 / half : 60;
+    if (speed < 5) {
+        speed = 5;
+        m->threshold = 480000;
+    } else if (speed > 60) {
+        speed = 60;
+        m->threshold = 40000;
+    }
+    m->rx_speed = speed;
+    m->rx_dot = 1200000 / speed;
+    m->rx_dash = 3 * m->rx_dot;
+    m->in_sync = 1;
+}
+
+const int32_t* CwFirstFilterTaps() { return T().first; }
+const int32_t* CwRampUp() { return T().up; }
+
+void CwNew(Channel* ch) {
+    if (!MorseIndexBuild()) return;
+    auto* m = new (std::nothrow) CwModem();
+    if (!m) return;
+    m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
+    const int pos = ClampIndex(ch->CwMaxRxSpeed, 8, 4);
+    m->threshold = pos == 0 ? 480000 : 2400000 / pos;  // position 0 starts at the 5 WPM limit
+    CwComputeTiming(m);
+    for (int i = 0; i < kCwHistory; ++i) {
+        m->dot_hist[i] = m->send_dot;
+        m->dash_hist[i] = m->send_dash;
+    }
+    m->dot_sum = kCwHistory * m->send_dot;
+    m->dash_sum = kCwHistory * m->send_dash;
+    m->first_filter = fir_create_float(65, 8, T().first_f, T().first_f);
+    if (!m->first_filter || !BuildFilters(ch, &m->channel_filter, &m->env_filter)) {
+        CwFree(m);
+        return;
+    }
+    ch->Modem = m;
+    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
+    ch->TxStart = CwTxStart;
+    ch->RxReset = CwRxReset;
+    ch->TxStep = CwTxStep;
+    ch->RxBlock = CwRxBlock;
+    ch->Destroy = CwDestroy;
+}
+
+void CwApplyTxSpeed(Channel* ch) {
+    if (!ch || ch->Destroy != CwDestroy || !ch->Modem) return;
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
+    m->send_dot = 1200000 / m->tx_speed;
+    m->send_dash = 3 * m->send_dot;
+    m->element_len = int(9600000000LL / (int64_t(m->tx_speed) * 1000000));
+}
+
+int CwRebuildFilters(Channel* ch) {
+    if (!ch || ch->Destroy != CwDestroy || !ch->Modem) return 0;
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    FirFilter *channel = nullptr, *envelope = nullptr;
+    if (!BuildFilters(ch, &channel, &envelope)) return 0;
+    fir_free(m->channel_filter);
+    fir_free(m->env_filter);
+    m->channel_filter = channel;
+    m->env_filter = envelope;
+    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
+    return 1;
+}
+
+}  // namespace mt

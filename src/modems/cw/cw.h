@@ -1,0 +1,74 @@
+// CW: Morse code at 8000 samples/s (125 us per sample). The receiver times
+// key-down and key-up of a smoothed envelope against an automatic level and
+// tracks the speed from dot/dash pairs; the transmitter keys a carrier with
+// 4 ms raised-cosine edges.
+#pragma once
+#include <cstdint>
+
+namespace mt {
+
+struct Channel;
+struct FirFilter;
+
+inline constexpr int kCwMaxSymbols = 255;   // a longer dot-dash string is dropped
+inline constexpr int kCwHistory = 10;       // dot/dash pairs the speed estimate averages
+inline constexpr int kCwSpikeUs = 10000;    // marks this short or shorter are noise
+inline constexpr int kCwMaxElements = 64;   // queued key states of one character
+
+struct CwModem {
+    uint32_t phase = 0;          // receive mixer and transmitter, 2^32 per turn
+    int32_t time = 0;            // receive clock, samples at 8000/s (+8 per decimated sample)
+    uint32_t level = 0;          // 32 x tracked envelope peak
+    int state = 0;               // 0 idle, 1 in tone, 2 after tone
+    int32_t mark_start = 0, mark_end = 0;
+    char symbols[kCwMaxSymbols + 1] = {};
+    int symbol_count = 0;
+    int threshold = 0;           // dot/dash boundary T, us (two dots)
+    int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
+    int dot_sum = 0, dash_sum = 0;
+    int dot_pos = 0, dash_pos = 0;
+    int in_sync = 0;             // 0: the timing values below must be recomputed
+    // Timing derived from the speeds.
+    int tx_speed = 18;           // WPM
+    int send_dot = 0, send_dash = 0;  // us
+    int element_len = 0;         // samples per element at 8000/s
+    int rx_speed = 0;            // WPM, 5..60
+    int rx_dot = 0, rx_dash = 0; // us
+    // Transmit queue.
+    uint8_t tx_elements[kCwMaxElements] = {};
+    int tx_count = 0, tx_pos = 0;
+    int tx_key = 0;              // key state of the previous element
+    // What a key-down changed, so that a noise spike can be undone.
+    int down_prev_state = 0;
+    int32_t down_prev_time = 0, down_prev_mark_end = 0;
+    // Filters: fixed first filter (decimation 8), channel and envelope filters at 1000/s.
+    FirFilter* first_filter = nullptr;
+    FirFilter* channel_filter = nullptr;
+    FirFilter* env_filter = nullptr;
+};
+
+// Constructor of the CW family (mode 2).
+void CwNew(Channel* ch);
+
+// Command handler: the operator chose a new transmit speed (ch->CwTxSpeed);
+// recomputes the element length. No effect on a channel without a CW modem.
+void CwApplyTxSpeed(Channel* ch);
+// Command handler: the operator changed CwFilter, CwFilterLength or CwMaxRxSpeed;
+// rebuilds the channel and envelope filters and sets Bandwidth. Returns 1 on
+// success, 0 if the channel has no CW modem or the filters could not be built
+// (the old filters then stay in use).
+int CwRebuildFilters(Channel* ch);
+
+// The two values shared by every CW channel of the program: the length of the
+// previous accepted mark (us) and whether a word space has been delivered since
+// the last character.
+int CwLastMark();
+int CwSpaceSent();
+void CwResetShared();
+
+// The 65-tap first filter after quantisation (tap 64 is 0).
+const int32_t* CwFirstFilterTaps();
+// Raised-cosine edge in 1/65536: sin^2(pi (i + 1) / 64), i = 0..31, at most 65535.
+const int32_t* CwRampUp();
+
+}  // namespace mt

@@ -1,0 +1,133 @@
+// CW receiver: mixer, fixed first filter to 1000 samples/s, channel filter,
+// envelope filter, level tracking with hysteresis, mark and gap timing, speed
+// tracking and the Morse lookup.
+#include "dsp/fir.h"
+#include "dsp/fixed.h"
+#include "engine/channel.h"
+#include "modems/cw/cw.h"
+#include "modems/cw/cw_internal.h"
+#include "modems/cw/morse.h"
+
+namespace mt {
+
+namespace {
+
+// Shared by every CW channel of the program.
+int g_last_mark = 0;   // us; 0 until the first mark
+int g_space_sent = 1;  // nothing to separate before the first character
+
+void DeliverString(Channel* ch, const char* s) {
+    for (; *s; ++s) ChannelDeliverRx(ch, static_cast<unsigned char>(*s));
+}
+
+void TrackingUpdate(CwModem* m, int dot, int dash) {
+    m->dot_sum += dot - m->dot_hist[m->dot_pos];
+    m->dot_hist[m->dot_pos] = dot;
+    m->dot_pos = (m->dot_pos + 1) % kCwHistory;
+    m->dash_sum += dash - m->dash_hist[m->dash_pos];
+    m->dash_hist[m->dash_pos] = dash;
+    m->dash_pos = (m->dash_pos + 1) % kCwHistory;
+    const int dots = m->dot_sum / kCwHistory;
+    m->threshold = dots + (m->dash_sum / kCwHistory - dots) / 2;
+    m->in_sync = 0;
+    CwComputeTiming(m);
+}
+
+}  // namespace
+
+void CwKeyDown(CwModem* m) {
+    m->down_prev_state = m->state;
+    m->down_prev_time = m->time;
+    m->down_prev_mark_end = m->mark_end;
+    if (m->state == 0) {
+        m->symbol_count = 0;
+        m->time = 0;
+    }
+    m->mark_start = m->time;
+    m->state = 1;
+}
+
+void CwKeyUp(CwModem* m) {
+    m->mark_end = m->time;
+    int32_t ticks = m->mark_end - m->mark_start;
+    const int mark = ticks > 0 ? ticks * 125 : 0;  // us
+    if (!m->in_sync) CwComputeTiming(m);
+    if (mark <= kCwSpikeUs) {
+        // A noise spike: undo its key-down, as if the receiver had never left the
+        // state it was in (the clock keeps the time that has passed).
+        const int32_t elapsed = m->time - m->mark_start;
+        m->state = m->down_prev_state;
+        m->mark_end = m->down_prev_mark_end;
+        if (m->down_prev_state == 0) m->time = m->down_prev_time + elapsed;
+        return;
+    }
+    if (g_last_mark > 0) {
+        if (2 * g_last_mark < mark && mark < 4 * g_last_mark) TrackingUpdate(m, g_last_mark, mark);
+        if (2 * mark < g_last_mark && g_last_mark < 4 * mark) TrackingUpdate(m, mark, g_last_mark);
+    }
+    g_last_mark = mark;
+    m->symbols[m->symbol_count++] = mark > m->threshold ? '-' : '.';
+    if (m->symbol_count >= kCwMaxSymbols) {
+        m->symbol_count = 0;
+        m->state = 0;
+        m->time = 0;
+    } else {
+        m->state = 2;
+    }
+}
+
+void CwPoll(Channel* ch, CwModem* m) {
+    if (!m->in_sync) CwComputeTiming(m);
+    const int64_t gap = int64_t(m->time - m->mark_end) * 125;  // us
+    if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
+        if (m->state == 2) {
+            const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
+            DeliverString(ch, text ? text : "*");
+            m->state = 0;
+            m->symbol_count = 0;
+            g_space_sent = 0;
+        }
+    } else if (gap > 4 * int64_t(m->rx_dot) && !g_space_sent) {
+        ChannelDeliverRx(ch, ' ');
+        g_space_sent = 1;
+    }
+}
+
+int CwLastMark() { return g_last_mark; }
+int CwSpaceSent() { return g_space_sent; }
+void CwResetShared() {
+    g_last_mark = 0;
+    g_space_sent = 1;
+}
+
+void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    if (!m || count <= 0 || !samples) return;
+    const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+    for (int n = 0; n < count; ++n) {
+        int32_t mix[2];
+        mix_down(samples[n], m->phase, mix);
+        m->phase += step;
+        int32_t a[2];
+        if (!fir_run_complex(m->first_filter, mix[0] >> 16, mix[1] >> 16, a)) continue;
+        int32_t b[2];
+        fir_run_complex(m->channel_filter, a[0] >> 16, a[1] >> 16, b);
+        m->time += 8;
+        const int32_t i = b[0] >> 16, q = b[1] >> 16;
+        const int32_t mag = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
+        int32_t e_out = 0;
+        fir_run_real(m->env_filter, mag, &e_out);
+        int32_t env = e_out >> 16;
+        if (env < 0) env = 0;
+        // Fast attack, decay with a time constant of 512 decimated samples.
+        const uint32_t e = 32u * uint32_t(env);
+        if (e > m->level) m->level = e;
+        else m->level = (m->level * 511 + e + 256) >> 9;
+        // Key down above 2/3 of the tracked peak, key up below 1/3.
+        if (3 * e > 2 * m->level && m->state != 1) CwKeyDown(m);
+        else if (3 * e < m->level && m->state == 1) CwKeyUp(m);
+        if (m->state != 1) CwPoll(ch, m);
+    }
+}
+
+}  // namespace mt

@@ -1,0 +1,97 @@
+// CW transmitter: element strings keyed on a carrier with 4 ms raised-cosine
+// edges, as many elements per step as the audio engine has room for.
+#include "audio/snd_modem.h"
+#include "dsp/fixed.h"
+#include "engine/channel.h"
+#include "engine/station.h"
+#include "modems/cw/cw.h"
+#include "modems/cw/cw_internal.h"
+#include "modems/cw/morse.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+constexpr int kWordSpaceElements = 5;  // with the 3 after a character: 8 dots between words
+
+TrxCtrl* Ats3Of(Channel* ch) {
+    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
+    return TrxIsAts3(trx) ? trx : nullptr;
+}
+
+void SendElement(Channel* ch, CwModem* m, int key) {
+    const int n = m->element_len;
+    const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
+    if (Ats3Of(ch)) {
+        // The transceiver keys its own carrier; the key frames are sent by the
+        // ATS3 carrier-mode coder, which has no entry point for CW yet.
+        m->phase += step * uint32_t(n);
+        m->tx_key = key;
+        return;
+    }
+    int16_t* out = ch->Snd->Scratch;
+    const int32_t* up = CwRampUp();
+    uint32_t phase = m->phase;
+    const int edge = n < 32 ? n : 32;
+    if (key) {
+        int i = 0;
+        if (!m->tx_key)
+            for (; i < edge; ++i, phase += step) out[i] = int16_t((nco_sin(phase) * up[i]) >> 17);
+        for (; i < n; ++i, phase += step) out[i] = int16_t(nco_sin(phase) >> 1);
+    } else {
+        int i = 0;
+        if (m->tx_key)
+            for (; i < edge; ++i, phase += step) out[i] = int16_t((nco_sin(phase) * up[31 - i]) >> 17);
+        phase += step * uint32_t(n - i);
+        for (; i < n; ++i) out[i] = 0;
+    }
+    // The phase has advanced by one step for every sample, also in silence.
+    m->phase = phase;
+    m->tx_key = key;
+    SndOutputSamples(ch->Snd, out, n);
+}
+
+void Queue(CwModem* m, const uint8_t* elements, int count) {
+    for (int i = 0; i < count && m->tx_count < kCwMaxElements; ++i) m->tx_elements[m->tx_count++] = elements[i];
+}
+
+}  // namespace
+
+void CwTxStart(Channel* ch) {
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    m->phase = 0;
+    m->tx_pos = m->tx_count = 0;
+    m->tx_key = 0;
+    if (TrxCtrl* trx = Ats3Of(ch)) Ats3SendCarrierMode(trx, ch->Snd, ch->TxFreq);
+}
+
+int CwTxStep(Channel* ch) {
+    auto* m = static_cast<CwModem*>(ch->Modem);
+    if (!m || !ch->Snd || !ch->Snd->Scratch) return -1;
+    if (m->tx_pos < m->tx_count) {
+        while (m->tx_pos < m->tx_count && SndOutputHasRoom(ch->Snd))
+            SendElement(ch, m, m->tx_elements[m->tx_pos++]);
+        if (m->tx_pos >= m->tx_count) m->tx_pos = m->tx_count = 0;
+        return 0;
+    }
+    const int c = ChannelNextTxChar(ch);
+    if (c < 0) {
+        if (ch->StopRequested) return -1;
+        SendElement(ch, m, 0);
+        return 0;
+    }
+    if (c == ' ' || c == '\n') {
+        static constexpr uint8_t kWordSpace[kWordSpaceElements] = {};
+        Queue(m, kWordSpace, kWordSpaceElements);
+        ChannelEchoTx(ch, c);
+        return 0;
+    }
+    if (!m->in_sync) CwComputeTiming(m);
+    uint8_t elements[kCwMaxElements];
+    Queue(m, elements, MorseElements(c, elements, kCwMaxElements));
+    if (c != 0) ChannelEchoTx(ch, c);
+    return 0;
+}
+
+}  // namespace mt

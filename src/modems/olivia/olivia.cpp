@@ -1,0 +1,126 @@
+// The OLIVIA family modem on a channel: construction, the five slots, and the
+// transmit step that feeds the code queue from the transmit pane.
+#include "modems/olivia/olivia.h"
+
+#include <new>
+
+#include "audio/snd_modem.h"
+#include "engine/channel.h"
+#include "engine/station.h"
+#include "modems/olivia/olivia_code.h"
+#include "modems/olivia/olivia_modem.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+// The most codes one character can queue (an RTTYM shift and the character).
+constexpr int kMaxCodesPerChar = 2;
+
+OliviaModem* modem_of(Channel* ch) { return static_cast<OliviaModem*>(ch->Modem); }
+
+TrxCtrl* ats3_of(Channel* ch) {
+    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
+    return TrxIsAts3(trx) ? trx : nullptr;
+}
+
+OliviaTxContext tx_context(Channel* ch, OliviaModem* m) {
+    return OliviaTxContext{ch->TxFreq, ch->Reverse, &m->tx_shift, &m->rx_shift, ats3_of(ch), ch->Snd};
+}
+
+void OliviaTxStart(Channel* ch) {
+    OliviaModem* m = modem_of(ch);
+    for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx)) ChannelDeliverRx(ch, c);
+    m->tx_shift = kShiftLetters;
+    m->rx_shift = kShiftLetters;
+    m->tx->running = 1;
+    // A transmission killed while draining must not end the next one early.
+    m->tx->stop_after_drain = 0;
+    if (TrxCtrl* trx = ats3_of(ch)) {
+        const OliviaParams& p = m->p;
+        int spacing = 256000 / p.fft_len;  // 1/16 Hz
+        int base = spacing / 2 + ch->TxFreq - spacing * (p.tones / 2);
+        Ats3SendToneMode(trx, ch->Snd, base < 0 ? 0 : base, spacing);
+    }
+}
+
+void OliviaRxReset(Channel* ch) {
+    OliviaModem* m = modem_of(ch);
+    olivia_rx_reset(m->rx);
+    m->tx_shift = kShiftLetters;
+    m->rx_shift = kShiftLetters;
+}
+
+int OliviaTxStep(Channel* ch) {
+    OliviaModem* m = modem_of(ch);
+    OliviaEncoder* enc = m->tx;
+    // Take a character only when its codes are sure to fit: what does not fit stays
+    // in the transmit pane instead of being lost. Once the pane has run dry after a
+    // stop, nothing more is taken: text behind an end mark waits for the next Send.
+    if (!enc->stop_after_drain && (ch->StopRequested || enc->tx_queue.count() < m->p.bits) &&
+        enc->tx_queue.room() >= kMaxCodesPerChar) {
+        int c = ChannelNextTxChar(ch);
+        if (c >= 0) {
+            uint8_t codes[kMaxCodesPerChar];
+            int n = olivia_encode_char(m->p.mode, c, &m->tx_shift, codes);
+            for (int i = 0; i < n; ++i) enc->tx_queue.push(codes[i]);
+        } else if (ch->StopRequested) {
+            enc->stop_after_drain = 1;
+        }
+    }
+    int echo = enc->echo_queue.pop();
+    if (echo >= 0) ChannelEchoTx(ch, echo);
+    int n = olivia_tx_period(enc, tx_context(ch, m));
+    if (n > 0 && ch->Snd) SndOutputSamples(ch->Snd, enc->out, n);
+    return enc->running ? 0 : -1;
+}
+
+void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
+    OliviaModem* m = modem_of(ch);
+    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? ch->SquelchLevel : 0);
+    if (samples && count > 0) olivia_rx_process(m->rx, samples, count, &m->rx_shift);
+    // Codes 0..7 (the idle filler among them) are not shown.
+    for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx))
+        if (c > 7) ChannelDeliverRx(ch, c);
+}
+
+void free_modem(OliviaModem* m) {
+    if (!m) return;
+    olivia_tx_free(m->tx);
+    olivia_rx_free(m->rx);
+    delete m;
+}
+
+void OliviaDestroy(Channel* ch) {
+    free_modem(modem_of(ch));
+    ch->Modem = nullptr;
+    ChannelClearSlots(ch);
+}
+
+}  // namespace
+
+void OliviaNew(Channel* ch) {
+    if (!olivia_submode(ch->Submode)) ch->Submode = kOliviaDefaultSubmode;
+    OliviaParams p;
+    if (!olivia_params(ch->Mode, ch->Submode, &p)) return;  // not a mode of this family
+    OliviaModem* m = new (std::nothrow) OliviaModem;
+    if (!m) return;
+    m->p = p;
+    m->tx = olivia_tx_new(p);
+    m->rx = m->tx ? olivia_rx_new(p) : nullptr;
+    if (!m->tx || !m->rx) {
+        free_modem(m);
+        return;
+    }
+    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? ch->SquelchLevel : 0);
+    ch->Modem = m;
+    ch->Bandwidth = 16 * p.bandwidth_hz;
+    ch->TxStart = OliviaTxStart;
+    ch->RxReset = OliviaRxReset;
+    ch->TxStep = OliviaTxStep;
+    ch->RxBlock = OliviaRxBlock;
+    ch->Destroy = OliviaDestroy;
+}
+
+}  // namespace mt

@@ -1,0 +1,299 @@
+#include "modems/olivia/olivia_rx.h"
+
+#include <cstring>
+#include <new>
+
+#include "dsp/fft.h"
+#include "dsp/fixed.h"
+#include "modems/olivia/olivia_code.h"
+
+namespace mt {
+
+namespace {
+
+constexpr int kM = kOliviaSearchMargin;
+constexpr int kOffsets = kOliviaOffsets;
+constexpr int kBatchSteps = 32;   // steps of N/2 samples per batch of 16 N
+
+template <typename T>
+bool alloc_zeroed(T*& out, size_t n) {
+    out = new (std::nothrow) T[n]();
+    return out != nullptr;
+}
+
+// Four times the power of a bin from the two halves of a complex FFT whose real
+// and imaginary inputs were two real signals. Limited to 31 bits (reachable only
+// by a full-scale square wave).
+int32_t bin_power(int32_t x, int32_t y) {
+    int64_t e = static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y;
+    return e > INT32_MAX ? INT32_MAX : static_cast<int32_t>(e);
+}
+
+void moving_sum_put(OliviaMovingSum* m, int index, int32_t v) {
+    m->value[index] = v;
+    m->total = m->value[0] + m->value[1] + m->value[2] + m->value[3];
+}
+
+bool out_push(OliviaReceiver* rx, int ch) {
+    int next = (rx->out_head + 1) % kOliviaRxQueueSize;
+    if (next == rx->out_tail) return false;  // full: the character is lost
+    rx->out_queue[rx->out_head] = static_cast<uint8_t>(ch);
+    rx->out_head = next;
+    return true;
+}
+
+uint64_t pack_codes(const uint8_t* codes, int b) {
+    uint64_t v = 0;
+    for (int k = 0; k < b; ++k) v |= static_cast<uint64_t>(codes[k]) << (8 * k);
+    return v;
+}
+
+// One spectrum's work: demodulate at every offset, decode, integrate, choose, print.
+void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
+    const OliviaParams& p = rx->p;
+    const int b = p.bits, L = p.block_len, slots = 2 * L;
+    const int P = rx->slot;
+    const int32_t* E = rx->energy[phase];
+    for (int j = 0; j < rx->energy_len; ++j) rx->tone_energy[j] = E[j] >> b;
+
+    const int hi = rx->history_index[P];
+    const int si = rx->sum_index[P];
+    uint64_t* hist = rx->history + (static_cast<size_t>(P) * kOliviaIntegration + hi) * kOffsets;
+    OliviaMovingSum* sig = rx->signal_sum + static_cast<size_t>(P) * kOffsets;
+    OliviaMovingSum* noi = rx->noise_sum + static_cast<size_t>(P) * kOffsets;
+
+    // Soft symbols at every offset into the decoders' rings, then one decode of all.
+    OliviaPhaseDecoders* d = &rx->dec[phase];
+    const size_t row = static_cast<size_t>(b) * kOliviaLanes;
+    int16_t* newest = d->ring + d->pos * row;
+    int16_t* twin = d->ring + (d->pos + L) * row;
+    for (int i = 0; i < kOffsets; ++i) {
+        int16_t soft[kOliviaMaxBits];
+        olivia_soft_symbol(rx->tone_energy + i, p.tones, b, rx->inv_gray, soft);
+        for (int q = 0; q < b; ++q) newest[q * kOliviaLanes + i] = twin[q * kOliviaLanes + i] = soft[q];
+    }
+    d->pos = (d->pos + 1) % L;
+    olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
+
+    int32_t step_max = 0;
+    int step_offset = 0;
+    for (int i = 0; i < kOffsets; ++i) {
+        uint8_t codes[kOliviaMaxBits];
+        for (int k = 0; k < b; ++k) codes[k] = d->last.codes[k][i];
+        hist[i] = pack_codes(codes, b);
+        moving_sum_put(&noi[i], si, d->last.noise[i]);
+        moving_sum_put(&sig[i], si, d->last.signal[i]);
+        if (sig[i].total > step_max) {
+            step_max = sig[i].total;
+            step_offset = i;
+        }
+    }
+    rx->history_index[P] = static_cast<uint8_t>((hi + 1) % kOliviaIntegration);
+    rx->sum_index[P] = static_cast<uint8_t>((si + 1) % kOliviaIntegration);
+
+    if (P == rx->best_slot) {
+        rx->best_total = step_max;
+        rx->best_offset = step_offset;
+    } else if (step_max > rx->best_total) {
+        rx->best_slot = P;
+        rx->best_total = step_max;
+        rx->best_offset = step_offset;
+    }
+
+    // Half a block period after the best slot was visited, print its oldest block.
+    if ((P - rx->best_slot + slots) % slots == L) {
+        int32_t w4 = rx->noise_sum[static_cast<size_t>(rx->best_slot) * kOffsets + rx->best_offset].total;
+        int32_t h = w4 < 1 ? 0 : static_cast<int32_t>(isqrt32(static_cast<uint32_t>(w4)));
+        rx->last_snr = rx->best_total / (h > 1 ? h : 1);
+        if (rx->last_snr >= rx->threshold) {
+            const int bs = rx->best_slot;
+            uint64_t packed = rx->history[(static_cast<size_t>(bs) * kOliviaIntegration + rx->history_index[bs]) *
+                                              kOffsets + rx->best_offset];
+            for (int k = 0; k < b; ++k) {
+                int ch = olivia_decode_code(p.mode, static_cast<int>((packed >> (8 * k)) & 0x7F), rx_shift);
+                if (ch >= 0) out_push(rx, ch);
+            }
+        }
+    }
+    rx->slot = (P + 1) % slots;
+}
+
+// Copies the spectrum ring, oldest sample first, times the window.
+void windowed_copy(const OliviaReceiver* rx, int16_t* out) {
+    const int N = rx->p.fft_len;
+    const int16_t* ring = rx->spec_ring;
+    const int16_t* w = rx->window;
+    int first = N - rx->spec_pos;
+    for (int n = 0; n < first; ++n) out[n] = static_cast<int16_t>((ring[rx->spec_pos + n] * w[n]) >> 15);
+    for (int n = first; n < N; ++n) out[n] = static_cast<int16_t>((ring[n - first] * w[n]) >> 15);
+}
+
+void ring_write(OliviaReceiver* rx, const int16_t* x, int n) {
+    const int N = rx->p.fft_len;
+    for (int i = 0; i < n; ++i) {
+        rx->spec_ring[rx->spec_pos] = x[i];
+        rx->spec_pos = (rx->spec_pos + 1) & (N - 1);
+    }
+}
+
+// One step: N/2 new samples, two spectra, both phases.
+void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
+    const int N = rx->p.fft_len, quarter = N / 4;
+    ring_write(rx, x, quarter);
+    windowed_copy(rx, rx->fft_re);
+    ring_write(rx, x + quarter, quarter);
+    windowed_copy(rx, rx->fft_im);
+    fft_complex(rx->fft_re, rx->fft_im, rx->p.fft_log2, false);
+    const int16_t* re = rx->fft_re;
+    const int16_t* im = rx->fft_im;
+    // Bins are periodic in N: the search range wraps rather than reading outside.
+    for (int j = 0; j < rx->energy_len; ++j) {
+        int k = (rx->k0 - kM + j) & (N - 1);
+        int kp = (N - k) & (N - 1);
+        int idx = rx->reverse ? rx->energy_len - 1 - j : j;
+        rx->energy[0][idx] = bin_power(im[k] - im[kp], re[k] + re[kp]);
+        rx->energy[1][idx] = bin_power(re[kp] - re[k], im[k] + im[kp]);
+    }
+    run_phase(rx, 0, rx_shift);
+    run_phase(rx, 1, rx_shift);
+}
+
+}  // namespace
+
+void olivia_soft_symbol(const int32_t* tone_energy, int tones, int bits, const uint8_t* inv_gray, int16_t* soft) {
+    int64_t acc[kOliviaMaxBits] = {};
+    int64_t total = 0;
+    for (int t = 0; t < tones; ++t) {
+        int64_t e = tone_energy[2 * t];
+        int v = inv_gray[t];
+        for (int q = 0; q < bits; ++q) acc[q] += ((v >> q) & 1) ? -e : e;
+        total += e;
+    }
+    if (total == 0) {
+        for (int q = 0; q < bits; ++q) soft[q] = 0;
+        return;
+    }
+    // Normalise the total into 0x8000 .. 0xFFFF, counting the shift in n.
+    int n = 15;
+    while (total < 0x8000) {
+        total <<= 1;
+        ++n;
+    }
+    while (total >= 0x10000) {
+        total >>= 1;
+        --n;
+    }
+    for (int q = 0; q < bits; ++q) {
+        int64_t scaled = n >= 0 ? acc[q] * (int64_t{1} << n) : acc[q] / (int64_t{1} << -n);
+        int64_t v = scaled / total;
+        if (v > 32767) v = 32767;
+        if (v < -32768) v = -32768;
+        soft[q] = static_cast<int16_t>(v);
+    }
+}
+
+OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
+    OliviaReceiver* rx = new (std::nothrow) OliviaReceiver;
+    if (!rx) return nullptr;
+    rx->p = p;
+    const int N = p.fft_len, L = p.block_len, b = p.bits;
+    rx->energy_len = 2 * (p.tones + kM) - 1;
+    bool ok = alloc_zeroed(rx->input, static_cast<size_t>(16) * N) && alloc_zeroed(rx->spec_ring, N) &&
+              alloc_zeroed(rx->window, N) && alloc_zeroed(rx->fft_re, N) && alloc_zeroed(rx->fft_im, N) &&
+              alloc_zeroed(rx->energy[0], rx->energy_len) && alloc_zeroed(rx->energy[1], rx->energy_len) &&
+              alloc_zeroed(rx->tone_energy, rx->energy_len) && alloc_zeroed(rx->inv_gray, p.tones) &&
+              alloc_zeroed(rx->history, static_cast<size_t>(2) * L * kOliviaIntegration * kOffsets) &&
+              alloc_zeroed(rx->history_index, 2 * L) &&
+              alloc_zeroed(rx->signal_sum, static_cast<size_t>(2) * L * kOffsets) &&
+              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) &&
+              alloc_zeroed(rx->sum_index, 2 * L);
+    for (int ph = 0; ph < 2 && ok; ++ph)
+        ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
+    if (!ok) {
+        olivia_rx_free(rx);
+        return nullptr;
+    }
+    olivia_shape_q15(N, 1.0, rx->window);
+    olivia_decode_plan(p, &rx->plan);
+    for (int t = 0; t < p.tones; ++t) rx->inv_gray[t] = static_cast<uint8_t>(gray_decode8(t));
+    olivia_rx_reset(rx);
+    return rx;
+}
+
+void olivia_rx_free(OliviaReceiver* rx) {
+    if (!rx) return;
+    delete[] rx->input;
+    delete[] rx->spec_ring;
+    delete[] rx->window;
+    delete[] rx->fft_re;
+    delete[] rx->fft_im;
+    delete[] rx->energy[0];
+    delete[] rx->energy[1];
+    delete[] rx->tone_energy;
+    delete[] rx->inv_gray;
+    delete[] rx->history;
+    delete[] rx->history_index;
+    delete[] rx->signal_sum;
+    delete[] rx->noise_sum;
+    delete[] rx->sum_index;
+    for (auto& d : rx->dec) delete[] d.ring;
+    delete rx;
+}
+
+void olivia_rx_reset(OliviaReceiver* rx) {
+    const int L = rx->p.block_len, b = rx->p.bits;
+    for (auto& d : rx->dec) {
+        std::memset(d.ring, 0, sizeof(int16_t) * 2 * L * b * kOliviaLanes);
+        d.pos = 0;
+        d.last = OliviaLaneResult{};
+    }
+    std::memset(rx->history, 0, sizeof(uint64_t) * 2 * L * kOliviaIntegration * kOffsets);
+    std::memset(rx->signal_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
+    std::memset(rx->noise_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
+    std::memset(rx->sum_index, 0, 2 * L);
+    rx->slot = rx->best_slot = 0;
+    rx->best_total = 0;
+    rx->best_offset = 0;
+    rx->last_snr = 0;
+    rx->out_head = rx->out_tail = 0;
+    rx->input_fill = 0;
+}
+
+void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold) {
+    const int N = rx->p.fft_len;
+    // Bin of the lower band edge plus one (tone 0); RxFreq is the centre, 8 B half the band in 1/16 Hz.
+    int64_t k0 = (((static_cast<int64_t>(rx_freq) - 8 * rx->p.bandwidth_hz) * (N >> 4)) / 500) >> 4;
+    k0 += 1;
+    if (k0 < kM) k0 = kM;
+    if (k0 > 2 * N) k0 = 2 * N;  // far above the band: any bin wraps the same
+    rx->k0 = static_cast<int>(k0);
+    rx->reverse = reverse ? 1 : 0;
+    rx->threshold = threshold;
+}
+
+void olivia_rx_process(OliviaReceiver* rx, const int16_t* samples, int count, int* rx_shift) {
+    const int N = rx->p.fft_len, batch = 16 * N;
+    // Gather batches of 16 N samples; a batch runs as soon as it is complete, so
+    // the buffer never needs to grow whatever the caller passes.
+    while (count > 0) {
+        int take = batch - rx->input_fill;
+        if (take > count) take = count;
+        std::memcpy(rx->input + rx->input_fill, samples, sizeof(int16_t) * take);
+        rx->input_fill += take;
+        samples += take;
+        count -= take;
+        if (rx->input_fill == batch) {
+            for (int s = 0; s < kBatchSteps; ++s) run_step(rx, rx->input + s * (N / 2), rx_shift);
+            rx->input_fill = 0;
+        }
+    }
+}
+
+int olivia_rx_pop(OliviaReceiver* rx) {
+    if (rx->out_tail == rx->out_head) return -1;
+    int ch = rx->out_queue[rx->out_tail];
+    rx->out_tail = (rx->out_tail + 1) % kOliviaRxQueueSize;
+    return ch;
+}
+
+}  // namespace mt

@@ -1,0 +1,88 @@
+// The OLIVIA family receiver: two spectra per symbol period, soft symbols at 17
+// trial offsets, a block decode per phase and offset at every symbol, signal and
+// noise integrated over four blocks for each of the 2L block alignments, and the
+// characters of the best alignment once per block when its signal-to-noise figure
+// reaches the threshold. No synchronisation from outside is needed.
+#pragma once
+#include <cstdint>
+
+#include "modems/olivia/olivia_decode_fast.h"
+#include "modems/olivia/olivia_params.h"
+
+namespace mt {
+
+inline constexpr int kOliviaRxQueueSize = 1024;   // ring keeping one place free: 1023 characters
+
+// The 17 block decoders of one half-symbol phase, one per trial offset, side by
+// side (lane i is offset i): the soft values of each decoder's last L symbols and
+// the result of its last decode. All of them get a symbol at every step, so they
+// share one ring position.
+struct OliviaPhaseDecoders {
+    int16_t* ring = nullptr;   // 2L symbols x b bits x kOliviaLanes soft values; each symbol
+                               // is stored twice, at pos and pos + L, so that the last L
+                               // symbols are always contiguous
+    int pos = 0;               // the oldest symbol, replaced next (0 .. L-1)
+    OliviaLaneResult last{};
+};
+
+// Ring of the last four per-block sums of one alignment and offset, with their total.
+struct OliviaMovingSum {
+    int32_t value[kOliviaIntegration];
+    int32_t total;
+};
+
+struct OliviaReceiver {
+    OliviaParams p{};
+    int threshold = 0;          // signal-to-noise figure needed to print
+    int k0 = kOliviaSearchMargin;  // FFT bin of tone 0 at offset 0
+    int reverse = 0;
+    int energy_len = 0;         // 2 (T + M) - 1
+
+    int16_t* input = nullptr;   // one batch of 16 N samples being gathered
+    int input_fill = 0;
+    int16_t* spec_ring = nullptr;  // the last N input samples
+    int spec_pos = 0;
+    int16_t* window = nullptr;  // receive symbol shape, Q15
+    int16_t* fft_re = nullptr;  // N: windowed spectrum A input / FFT work
+    int16_t* fft_im = nullptr;  // N: windowed spectrum B input / FFT work
+    int32_t* energy[2] = {};    // spectra A and B: four times the power of each bin in the search range
+    int32_t* tone_energy = nullptr;  // energy >> b of the spectrum being demodulated
+    uint8_t* inv_gray = nullptr;     // T: the symbol value of each tone
+
+    OliviaDecodePlan plan;
+    OliviaPhaseDecoders dec[2];
+
+    // 2L slots: 4 history entries x 17 offsets of packed codes (code k in byte k).
+    uint64_t* history = nullptr;
+    uint8_t* history_index = nullptr;   // 2L
+    OliviaMovingSum* signal_sum = nullptr;  // 2L x 17
+    OliviaMovingSum* noise_sum = nullptr;   // 2L x 17
+    uint8_t* sum_index = nullptr;            // 2L: ring position shared by a slot's entries
+
+    int slot = 0;               // current slot 0 .. 2L-1
+    int best_slot = 0;
+    int32_t best_total = 0;
+    int best_offset = 0;
+    int32_t last_snr = 0;
+
+    uint8_t out_queue[kOliviaRxQueueSize] = {};
+    int out_head = 0, out_tail = 0;
+};
+
+// Builds a receiver for the parameters, reset; nullptr if memory runs out.
+OliviaReceiver* olivia_rx_new(const OliviaParams& p);
+void olivia_rx_free(OliviaReceiver* rx);
+void olivia_rx_reset(OliviaReceiver* rx);
+// Receive frequency (centre, 1/16 Hz), reverse flag and threshold for the next samples.
+void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold);
+// Runs the receiver over the samples (8000/s); characters go to the output queue.
+// rx_shift is the RTTYM decoding shift.
+void olivia_rx_process(OliviaReceiver* rx, const int16_t* samples, int count, int* rx_shift);
+// The next character of the output queue, or -1 when it is empty.
+int olivia_rx_pop(OliviaReceiver* rx);
+
+// The b soft values (Q15 of the total energy, positive for bit 0) of the T tones
+// whose energies are tone_energy[0], [2], ... [2(T-1)].
+void olivia_soft_symbol(const int32_t* tone_energy, int tones, int bits, const uint8_t* inv_gray, int16_t* soft);
+
+}  // namespace mt

@@ -1,0 +1,73 @@
+// Construction, reset and release of the RTTY modem.
+#include "modems/rtty/rtty.h"
+
+#include <new>
+
+#include "dsp/fir.h"
+#include "engine/channel.h"
+#include "engine/modes.h"
+#include "modems/rtty/baudot.h"
+#include "modems/rtty/rtty_ops.h"
+
+namespace mt {
+
+namespace {
+
+void RttyFree(RttyModem* m) {
+    if (!m) return;
+    fir_free(m->filter_hi);
+    fir_free(m->filter_lo);
+    fir_free(m->post_filter);
+    delete m;
+}
+
+void RttyDestroy(Channel* ch) {
+    RttyFree(static_cast<RttyModem*>(ch->Modem));
+    ch->Modem = nullptr;
+    ChannelClearSlots(ch);
+}
+
+void RttyRxReset(Channel* ch) {
+    auto* m = static_cast<RttyModem*>(ch->Modem);
+    m->rx_shift = m->tx_shift = kShiftLetters;
+    m->ring_pos = m->ring_count = 0;
+    m->frame_error = 0;
+}
+
+}  // namespace
+
+void RttyNew(Channel* ch) {
+    const RttySubmode* sub = RttyFindSubmode(ch->Submode);
+    if (!sub) {
+        sub = RttyFindSubmode(SubRttyHam45_170);
+        ch->Submode = SubRttyHam45_170;
+    }
+    auto* m = new (std::nothrow) RttyModem();
+    if (!m) return;
+    const double baud = sub->baud_x100 / 100.0;
+    m->sub = sub;
+    m->shift = sub->shift;
+    m->bit_len = int(8000.0 / baud + 0.5);    // 176 at 45.45 baud, 160 at 50
+    m->stop_len = int(12000.0 / baud + 0.5);  // one and a half bits: 264 or 240
+    m->usos = sub->unshift_on_space;
+    m->mark_upper = sub->mark_upper != (ch->Reverse != 0);
+    m->rx_shift = m->tx_shift = kShiftLetters;
+    // Tone filters pass 0.6 baud either side of each tone; the post-detection
+    // filter smooths the tone difference to 0.6 baud at the decimated rate.
+    m->filter_hi = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
+    m->filter_lo = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
+    m->post_filter = fir_create_lowpass(64, 1, sub->decimation * baud * 0.000075);
+    if (!m->filter_hi || !m->filter_lo || !m->post_filter) {
+        RttyFree(m);
+        return;
+    }
+    ch->Modem = m;
+    ch->Bandwidth = sub->shift;
+    ch->TxStart = RttyTxStart;
+    ch->RxReset = RttyRxReset;
+    ch->TxStep = RttyTxStep;
+    ch->RxBlock = RttyRxBlock;
+    ch->Destroy = RttyDestroy;
+}
+
+}  // namespace mt

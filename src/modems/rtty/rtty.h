@@ -1,0 +1,56 @@
+// RTTY: two-tone FSK of 5-bit ITA2 characters, one start bit and one and a half
+// stop bits, at 8000 samples/s. The channel frequency is the centre between the
+// two tones; frequencies are in 1/16 Hz.
+#pragma once
+#include <cstdint>
+
+namespace mt {
+
+struct Channel;
+struct FirFilter;
+
+// One row per submode; the channel's Submode holds the number.
+struct RttySubmode {
+    int number;          // 33017..33020
+    const char* name;
+    int baud_x100;       // 4545 or 5000
+    int shift;           // tone spacing, 1/16 Hz
+    int decimation;      // D of the tone filters
+    bool unshift_on_space;
+    bool mark_upper;     // mark on the upper tone with Reverse off
+};
+
+inline constexpr int kRttySubmodeCount = 4;
+const RttySubmode* RttySubmodes();
+// The row for a submode number, or nullptr when the number is not an RTTY submode.
+const RttySubmode* RttyFindSubmode(int number);
+
+inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
+
+struct RttyModem {
+    const RttySubmode* sub = nullptr;
+    int shift = 0;                  // 1/16 Hz
+    int bit_len = 0, stop_len = 0;  // samples at 8000/s
+    bool mark_upper = true;         // after Reverse
+    uint32_t phase_hi = 0, phase_lo = 0;  // 2^32 per turn; phase_hi is also the transmit phase
+    FirFilter* filter_hi = nullptr;
+    FirFilter* filter_lo = nullptr;
+    FirFilter* post_filter = nullptr;
+    uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
+    int ring_pos = 0, ring_count = 0;
+    int frame_error = 0;
+    int data_bits = 0;              // first bit in bit 0
+    int rx_shift = 0;               // kShiftLetters / kShiftFigures; shared with the transmit echo
+    int tx_shift = 0;
+    bool usos = false;              // unshift on space
+    int preamble_left = 0;          // mark bits still to send
+};
+
+// Constructor of the RTTY family (mode 1).
+void RttyNew(Channel* ch);
+
+// One attempt to decode a character from a full ring whose oldest decision is at
+// ring_pos. Returns 1 on success (data_bits set), 0 on failure.
+int RttyDecodeRing(RttyModem* m);
+
+}  // namespace mt

@@ -1,0 +1,107 @@
+// RTTY transmitter: a 20-bit mark preamble, LTRS idle, letters/figures shifts
+// and phase-continuous FSK; the echo follows the receiver's shift state.
+#include "audio/snd_modem.h"
+#include "dsp/fixed.h"
+#include "engine/channel.h"
+#include "engine/station.h"
+#include "modems/rtty/baudot.h"
+#include "modems/rtty/rtty.h"
+#include "modems/rtty/rtty_ops.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+TrxCtrl* Ats3Of(Channel* ch) {
+    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
+    return TrxIsAts3(trx) ? trx : nullptr;
+}
+
+// Appends one bit (or the stop) of n samples at out[pos..]; returns the new position.
+// With an ATS3 transceiver the bit goes out as a tone-mode symbol instead.
+int PutBit(Channel* ch, RttyModem* m, int bit, int n, int16_t* out, int pos) {
+    const bool mark_upper = m->sub->mark_upper != (ch->Reverse != 0);
+    const bool upper = (bit != 0) == mark_upper;
+    if (TrxCtrl* trx = Ats3Of(ch)) {
+        Ats3SendSymbol(trx, ch->Snd, upper ? 1 : 0, n);
+        return pos;
+    }
+    const int half = m->shift >> 1;
+    const uint32_t step = uint32_t(upper ? ch->TxFreq + half : ch->TxFreq - half) * kPhasePerSixteenthHz;
+    uint32_t phase = m->phase_hi;
+    for (int i = 0; i < n; ++i) {
+        out[pos + i] = int16_t(nco_sin(phase) >> 1);  // half scale, 16383
+        phase += step;
+    }
+    m->phase_hi = phase;
+    return pos + n;
+}
+
+// Start bit, five data bits from bit 0 upward, one and a half stop bits; then the
+// echo of the code as the receiver would decode it.
+void SendCode(Channel* ch, RttyModem* m, int code) {
+    int16_t* out = ch->Snd->Scratch;
+    int pos = PutBit(ch, m, 0, m->bit_len, out, 0);
+    for (int i = 0; i < 5; ++i) pos = PutBit(ch, m, (code >> i) & 1, m->bit_len, out, pos);
+    pos = PutBit(ch, m, 1, m->stop_len, out, pos);
+    if (pos > 0) SndOutputSamples(ch->Snd, out, pos);
+    const int c = BaudotTranslate(code, &m->rx_shift, m->usos);
+    if (c >= 0) ChannelEchoTx(ch, c);
+}
+
+}  // namespace
+
+void RttyTxStart(Channel* ch) {
+    auto* m = static_cast<RttyModem*>(ch->Modem);
+    m->rx_shift = m->tx_shift = kShiftLetters;
+    m->preamble_left = 20;
+    if (TrxCtrl* trx = Ats3Of(ch)) {
+        int lowest = ch->TxFreq - (m->shift >> 1);
+        Ats3SendToneMode(trx, ch->Snd, lowest < 0 ? 0 : lowest, m->shift);
+    }
+}
+
+int RttyTxStep(Channel* ch) {
+    auto* m = static_cast<RttyModem*>(ch->Modem);
+    if (!m || !ch->Snd || !ch->Snd->Scratch) return -1;
+    if (m->preamble_left > 0) {
+        const int n = PutBit(ch, m, 1, m->bit_len, ch->Snd->Scratch, 0);
+        if (n > 0) SndOutputSamples(ch->Snd, ch->Snd->Scratch, n);
+        m->preamble_left -= 1;
+        return 0;
+    }
+    int c = ChannelNextTxChar(ch);
+    if (c < 0) {
+        if (ch->StopRequested) return -1;
+        SendCode(ch, m, kBaudotLtrs);  // idle
+        m->tx_shift = kShiftLetters;
+        return 0;
+    }
+    if (c == ' ') {
+        if (m->usos) {
+            SendCode(ch, m, kBaudotLtrs);
+            m->tx_shift = kShiftLetters;
+        }
+        SendCode(ch, m, kBaudotSpace);
+        return 0;
+    }
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    int tables = 0;
+    const int code = BaudotFind(c, &tables);
+    if (code < 0) return 0;  // no Baudot code: not sent
+    const int wanted = m->tx_shift == kShiftLetters ? 1 : 2;
+    if (!(tables & wanted)) {
+        if (m->tx_shift == kShiftLetters) {
+            SendCode(ch, m, kBaudotFigs);
+            m->tx_shift = kShiftFigures;
+        } else {
+            SendCode(ch, m, kBaudotLtrs);
+            m->tx_shift = kShiftLetters;
+        }
+    }
+    SendCode(ch, m, code);
+    return 0;
+}
+
+}  // namespace mt

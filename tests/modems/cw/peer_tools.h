@@ -1,0 +1,94 @@
+// Helpers for tests against other programs used as black boxes: WAV files
+// through libsndfile, a private temporary folder, and running a command line.
+#pragma once
+#include <sndfile.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/snd_modem.h"
+#include "platform/backends/memory_sound.h"
+#include "support/station_fixture.h"
+
+namespace mt::test {
+
+// Writes 16-bit mono PCM WAV. Returns true on success.
+inline bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate = 8000) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    const sf_count_t n = sf_write_short(f, samples.data(), sf_count_t(samples.size()));
+    sf_close(f);
+    return n == sf_count_t(samples.size());
+}
+
+// Reads a mono sound file as 16-bit samples; *rate gets its sample rate.
+inline std::vector<int16_t> ReadWav(const std::string& path, int* rate = nullptr) {
+    SF_INFO info{};
+    std::vector<int16_t> out;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return out;
+    if (rate) *rate = info.samplerate;
+    std::vector<int16_t> frame(size_t(info.channels) * 4096);
+    for (;;) {
+        const sf_count_t n = sf_readf_short(f, frame.data(), 4096);
+        if (n <= 0) break;
+        for (sf_count_t i = 0; i < n; ++i) out.push_back(frame[size_t(i * info.channels)]);  // first channel
+    }
+    sf_close(f);
+    return out;
+}
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mt-peer-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    bool ok() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+};
+
+// Runs a shell command line built only from our own constants and temporary
+// paths; returns its standard output, *status its exit status.
+inline std::string RunCapture(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) {
+        if (status) *status = -1;
+        return out;
+    }
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int rc = pclose(p);
+    if (status) *status = rc;
+    return out;
+}
+
+// Everything the station's sound card played for one Send of text: the fixture's
+// Transmit starts counting after Send has already queued the first buffers, so
+// the whole output is taken from the in-memory device of a fresh station.
+inline std::vector<int16_t> TransmitAll(StationFixture& f, const std::u16string& text) {
+    f.Transmit(text);
+    auto* dev = dynamic_cast<MemorySoundDevice*>(f.snd()->Device);
+    return dev ? dev->Output() : std::vector<int16_t>{};
+}
+
+}  // namespace mt::test

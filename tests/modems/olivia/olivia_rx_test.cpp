@@ -1,0 +1,192 @@
+// The receiver: soft symbols, clean links for every mode and submode, frequency
+// search, reverse, squelch, and a sensitivity sweep kept out of the normal run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "dsp/fixed.h"
+#include "engine/modes.h"
+#include "modems/olivia/olivia_code.h"
+#include "modems/olivia/olivia_rx.h"
+#include "olivia_link.h"
+#include "support/signal_tools.h"
+
+namespace mt {
+namespace {
+
+using namespace mt::test;
+
+class OliviaRx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quarter_table_build();
+        sine_table_build();
+    }
+};
+
+TEST_F(OliviaRx, SoftValueExtremes) {
+    // 8 tones (3 bits): all energy on tone t gives the full-scale value of each of
+    // the bits of t's symbol value, +32767 for a 0 and -32768 for a 1.
+    uint8_t inv_gray[8];
+    for (int t = 0; t < 8; ++t) inv_gray[t] = static_cast<uint8_t>(gray_decode8(t));
+    for (int t = 0; t < 8; ++t)
+        for (int32_t level : {1, 3, 40000, 0x7FFFFFFF >> 3}) {
+            int32_t e[15] = {};
+            e[2 * t] = level;
+            int16_t soft[3];
+            olivia_soft_symbol(e, 8, 3, inv_gray, soft);
+            for (int q = 0; q < 3; ++q) EXPECT_EQ(soft[q], ((inv_gray[t] >> q) & 1) ? -32768 : 32767) << t << " " << level;
+        }
+    int32_t silent[15] = {};
+    int16_t soft[3] = {1, 1, 1};
+    olivia_soft_symbol(silent, 8, 3, inv_gray, soft);
+    EXPECT_EQ(soft[0] | soft[1] | soft[2], 0);
+    // Equal energy on a 0 and a 1 of bit 0 only: bit 0 balanced, bits 1 and 2 positive.
+    int32_t two[15] = {};
+    two[0] = two[2] = 5000;   // tones 0 and 1: values 0 and 1
+    olivia_soft_symbol(two, 8, 3, inv_gray, soft);
+    EXPECT_EQ(soft[0], 0);
+    EXPECT_EQ(soft[1], 32767);
+}
+
+TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
+    OliviaParams p;
+    ASSERT_TRUE(olivia_params(ModeOlivia, 33012, &p));
+    OliviaReceiver* rx = olivia_rx_new(p);
+    ASSERT_NE(rx, nullptr);
+    olivia_rx_configure(rx, 24000, 0, 0);
+    EXPECT_EQ(rx->k0, 81);   // 1250 Hz lower edge / 15.625 Hz, plus one: 1265.625 Hz
+    for (int f : {0, 1600, 4000, -24000}) {
+        olivia_rx_configure(rx, f, 0, 0);
+        EXPECT_EQ(rx->k0, kOliviaSearchMargin) << f;
+    }
+    // Any frequency, however far off, stays inside the spectrum.
+    olivia_rx_configure(rx, 0x7FFFFFFF, 0, 0);
+    std::vector<int16_t> noise(16 * 512, 1000);
+    int shift = 0;
+    olivia_rx_process(rx, noise.data(), static_cast<int>(noise.size()), &shift);
+    olivia_rx_free(rx);
+}
+
+const char kMessage[] = "CQ CQ DE TEST 73, 1234567890 ?!";
+
+TEST_F(OliviaRx, CleanLinkEveryModeAndSubmode) {
+    for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
+        for (int submode = 33010; submode <= 33016; ++submode) {
+            std::u16string text = U16(kMessage);
+            LinkSignal s;
+            s.mode = mode;
+            s.submode = submode;
+            LinkReceiver r;
+            r.mode = mode;
+            r.submode = submode;
+            std::u16string got = Decode(r, MakeSignal(s, text));
+            EXPECT_EQ(MessageErrorRate(text, got), 0.0) << mode << " " << submode << ": " << Narrow(got);
+        }
+}
+
+TEST_F(OliviaRx, FrequencySearchAndReverse) {
+    // 16-500 at 1500 Hz; 31.25 Hz per tone spacing is 500 sixteenths of a hertz.
+    struct Row { int tx_offset, tx_reverse, rx_reverse; bool decodes; };
+    const Row rows[] = {
+        {3 * 500, 0, 0, true}, {-3 * 500, 0, 0, true}, {5 * 500, 0, 0, false},
+        {0, 1, 1, true},       {0, 1, 0, false},
+    };
+    std::u16string text = U16(kMessage);
+    for (const Row& row : rows) {
+        LinkSignal s;
+        s.tx_freq = 24000 + row.tx_offset;
+        s.reverse = row.tx_reverse;
+        LinkReceiver r;
+        r.reverse = row.rx_reverse;
+        std::u16string got = Decode(r, MakeSignal(s, text));
+        double cer = MessageErrorRate(text, got);
+        if (row.decodes)
+            EXPECT_EQ(cer, 0.0) << row.tx_offset << ": " << Narrow(got);
+        else
+            EXPECT_GT(cer, 0.5) << row.tx_offset << ": " << Narrow(got);
+    }
+}
+
+TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
+    // 4-500: short blocks. At -5 dB the figure is about 40 (noise alone gives about 9).
+    LinkSignal s;
+    s.mode = ModeOlivia;
+    s.submode = 33011;
+    std::string msg;
+    for (int i = 0; i < 6; ++i) msg += "abcdefghij";
+    std::u16string text = U16(msg);
+    std::vector<int16_t> x = MakeSignal(s, text);
+    AddNoise(x, -5.0, 7);
+
+    OliviaRig rig(ModeOlivia, 33011);
+    rig.ch.LastWasTx = 0;
+    rig.ch.SquelchOn = 1;
+    rig.ch.SquelchLevel = 60;
+    rig.ch.RxReset(&rig.ch);
+    size_t half = x.size() / 2 / 2000 * 2000;
+    for (size_t i = 0; i < half; i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
+    EXPECT_EQ(rig.rx.Length(), 0);
+    EXPECT_LT(rig.modem()->rx->last_snr, 60);
+    EXPECT_GT(rig.modem()->rx->last_snr, 20);
+    // Lowered below the figure: the next blocks print at once, the integration having gone on.
+    rig.ch.SquelchLevel = 20;
+    for (size_t i = half; i + 2000 <= x.size(); i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
+    std::string got = Narrow(rig.rx.Text());
+    EXPECT_GE(got.size(), msg.size() / 3);
+    EXPECT_LT(MessageErrorRate(U16(got), text), 0.05) << got;
+}
+
+TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
+    OliviaRig rig(ModeOlivia, 33012);
+    rig.ch.LastWasTx = 0;
+    OliviaReceiver* rx = rig.modem()->rx;
+    // Characters still queued (RxBlock normally empties the queue) go to the pane,
+    // control characters included.
+    rx->out_queue[0] = 'o';
+    rx->out_queue[1] = 'k';
+    rx->out_head = 2;
+    rig.ch.TxStart(&rig.ch);
+    EXPECT_EQ(Narrow(rig.rx.Text()), "ok");
+    EXPECT_EQ(olivia_rx_pop(rx), -1);
+}
+
+// Sensitivity sweep: character error rate of a message against SNR (2500 Hz).
+// Run with --gtest_also_run_disabled_tests; figures go to the performance report.
+TEST_F(OliviaRx, DISABLED_SensitivitySweep) {
+    std::string msg;
+    while (msg.size() < 240) msg += "the quick brown fox jumps over the lazy dog 0123456789 ";
+    std::u16string text = U16(msg);
+    for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
+        for (int submode = 33010; submode <= 33016; ++submode) {
+            LinkSignal s;
+            s.mode = mode;
+            s.submode = submode;
+            s.lead_blocks = 6;
+            std::vector<int16_t> clean = MakeSignal(s, text);
+            LinkReceiver r;
+            r.mode = mode;
+            r.submode = submode;
+            std::printf("mode %d %s:", mode, olivia_submode(submode)->name);
+            double pass = 99;
+            for (double snr = -4; snr >= -18; snr -= 1) {
+                double worst = 0;
+                for (uint32_t seed = 1; seed <= 2; ++seed) {
+                    std::vector<int16_t> x = clean;
+                    AddNoise(x, snr, seed * 101 + submode);
+                    std::u16string expect = text;
+                    if (mode == ModeContestia || mode == ModeRttym)
+                        for (auto& c : expect) if (c >= 'a' && c <= 'z') c -= 32;
+                    worst = std::max(worst, MessageErrorRate(expect, Decode(r, x)));
+                }
+                std::printf(" %.0f:%.3f", snr, worst);
+                if (worst <= 0.02) pass = snr;
+                if (worst > 0.3) break;
+            }
+            std::printf("  => 2%% at %.0f dB\n", pass);
+        }
+}
+
+}  // namespace
+}  // namespace mt

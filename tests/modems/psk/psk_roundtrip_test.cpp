@@ -1,0 +1,150 @@
+// PSK through the whole station: text into the transmit pane, Send, the transmit
+// driver and the audio engine into samples; samples through the sound input and
+// the receive dispatch into the receive pane of a second station.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modems/psk/psk.h"
+#include "modems/psk/psk_modem.h"
+#include "modems/registry.h"
+#include "support/signal_tools.h"
+#include "support/station_fixture.h"
+#include "modems/psk/psk_test_channel.h"
+
+namespace mt {
+namespace {
+
+using test::StationFixture;
+
+constexpr int kHz = 16;  // channel frequencies are in 1/16 Hz
+
+struct Link {
+    int submode = 33030;
+    int tx_freq = 1500 * kHz;
+    int rx_freq = 1500 * kHz;
+    int reverse_tx = 0, reverse_rx = 0;
+    int afc = 0, tx_lock = 0, squelch = 0;
+};
+
+class PskRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAllModems();
+        Fresh();
+    }
+    // New stations on both sides (the modems share their phase and state across
+    // transmit and receive).
+    void Fresh() {
+        tx_ = std::make_unique<StationFixture>();
+        rx_ = std::make_unique<StationFixture>();
+    }
+
+    std::vector<int16_t> Send(const Link& l, const std::u16string& text) {
+        Channel* ch = tx_->Active();
+        tx_->SetMode(ch, ModePsk, l.submode);
+        ch->TxFreq = ch->RxFreq = l.tx_freq;
+        ch->Reverse = l.reverse_tx;
+        return test::TransmitWhole(*tx_, text);
+    }
+
+    std::u16string Hear(const Link& l, const std::vector<int16_t>& samples) {
+        Channel* ch = rx_->Active();
+        rx_->SetMode(ch, ModePsk, l.submode);
+        ch->RxFreq = l.rx_freq;
+        ch->TxFreq = l.rx_freq;
+        ch->Reverse = l.reverse_rx;
+        ch->Afc = l.afc;
+        ch->TxLock = l.tx_lock;
+        ch->SquelchOn = l.squelch;
+        rx_->Receive(samples);
+        return rx_->RxText();
+    }
+
+    std::unique_ptr<StationFixture> tx_, rx_;
+};
+
+TEST_F(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePassband) {
+    const std::u16string text = test::PrintableAscii();
+    for (int submode : {33030, 33031, 33032, 33033, 33034, 33035}) {
+        for (int hz : {1000, 2300}) {
+            for (int squelch : {0, 1}) {
+                Link l;
+                l.submode = submode;
+                l.tx_freq = l.rx_freq = hz * kHz;
+                l.squelch = squelch;
+                Fresh();
+                const std::string got = test::Narrow(Hear(l, Send(l, text)));
+                const std::string want = test::Narrow(text);
+                if (squelch) {
+                    EXPECT_EQ(got, want) << "submode " << submode << " at " << hz << " Hz";
+                } else {
+                    // Open, the receiver also reads the silence before the preamble
+                    // (an unchanged phase, a 1) and may print a space for it.
+                    const size_t at = got.rfind(want);
+                    EXPECT_TRUE(at != std::string::npos && at + want.size() == got.size() &&
+                                got.substr(0, at).find_first_not_of(' ') == std::string::npos)
+                        << "submode " << submode << " at " << hz << " Hz, squelch off: \"" << got << '"';
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PskRoundTrip, Qpsk31WithReverseOnBothSides) {
+    Link l;
+    l.submode = 33033;
+    l.reverse_tx = l.reverse_rx = 1;
+    const std::u16string text = u"CQ CQ de reversed sideband, k";
+    EXPECT_EQ(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text));
+}
+
+TEST_F(PskRoundTrip, Qpsk31ReversedOnOneSideOnlyIsNotUnderstood) {
+    Link l;
+    l.submode = 33033;
+    l.reverse_tx = 1;
+    const std::u16string text = u"the quick brown fox jumps over the lazy dog";
+    EXPECT_NE(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text));
+}
+
+TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
+    const std::u16string text = u"afc test: the quick brown fox jumps over the lazy dog 0123456789";
+    for (int lock : {0, 1}) {
+        Link l;
+        l.tx_freq = 1505 * kHz;
+        l.rx_freq = 1500 * kHz;
+        l.afc = 1;
+        l.tx_lock = lock;
+        // With the squelch closed after the end sequence AFC holds the frequency the
+        // signal had; open, it would walk on the silence that follows.
+        l.squelch = 1;
+        Fresh();
+        std::vector<int16_t> samples = Send(l, text);
+        const std::u16string got = Hear(l, samples);
+        EXPECT_NE(test::Narrow(got).find("quick brown fox jumps over the lazy dog 0123456789"),
+                  std::string::npos)
+            << test::Narrow(got);
+        Channel* ch = rx_->Active();
+        EXPECT_NEAR(ch->RxFreq, 1505 * kHz, 1 * kHz) << "lock " << lock;
+        EXPECT_EQ(ch->TxFreq, lock ? 1500 * kHz : ch->RxFreq) << "lock " << lock;
+    }
+}
+
+TEST_F(PskRoundTrip, Bpsk31CopiesAtMinusEightDecibels) {
+    // Sensitivity spot check (the full sweep is a measurement, not a test): 2500 Hz
+    // noise bandwidth, where a 31-baud receiver should still copy almost everything.
+    const std::u16string text =
+        u"The quick brown fox jumps over the lazy dog while the operator calls CQ on twenty metres.";
+    Link l;
+    l.squelch = 1;
+    std::vector<int16_t> samples = Send(l, text);
+    test::AddNoise(samples, -8.0, 7);
+    EXPECT_LE(test::CharErrorRate(text, Hear(l, samples)), 0.02);
+}
+
+}  // namespace
+}  // namespace mt

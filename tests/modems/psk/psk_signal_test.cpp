@@ -1,0 +1,125 @@
+// The transmitted PSK signal symbol by symbol, and the receiver's squelch on it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "dsp/viterbi.h"
+#include "modems/psk/psk_test_channel.h"
+#include "modems/registry.h"
+#include "support/signal_tools.h"
+#include "support/station_fixture.h"
+
+namespace mt {
+namespace {
+
+using test::PskTestChannel;
+using test::StationFixture;
+
+std::vector<int16_t> TransmitBpsk31(const std::u16string& text, int hz) {
+    RegisterAllModems();
+    StationFixture st;
+    Channel* ch = st.Active();
+    st.SetMode(ch, ModePsk, 33030);
+    ch->TxFreq = ch->RxFreq = hz * 16;
+    return test::TransmitWhole(st, text);
+}
+
+// Carrier amplitude around the middle of symbol k (one period at 1000 Hz).
+int MidAmplitude(const std::vector<int16_t>& s, int k, int L) {
+    int peak = 0;
+    for (int i = k * L + L / 2 - 4; i < k * L + L / 2 + 4; ++i) peak = std::max(peak, std::abs(int(s[i])));
+    return peak;
+}
+
+TEST(PskSignal, Bpsk31FramesACharacterWithRampReversalsSteadyCarrierAndFall) {
+    const int L = 256;
+    const std::vector<int16_t> s = TransmitBpsk31(u"e", 1000);
+    // Ramp, 31 reversals, "e" = 1 1 0 0 (two unchanged, two reversals), 31 steady, fall.
+    ASSERT_EQ(s.size(), size_t(68 * L));
+    const int full = MidAmplitude(s, 33, L);
+    EXPECT_NEAR(full, 16383 / 2, 200);  // half scale, then the default 50 % TX volume
+    const char* expect =
+        "h" "0000000000000000000000000000000"  // rise from silence, then reversals
+        "FF00"                                 // e
+        "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"      // end: steady carrier
+        "h";                                   // fall to silence
+    for (int k = 0; k < 68; ++k) {
+        const int a = MidAmplitude(s, k, L);
+        switch (expect[k]) {
+            case '0': EXPECT_LT(a, full / 20) << "symbol " << k << " should reverse"; break;
+            case 'F': EXPECT_GT(a, full * 19 / 20) << "symbol " << k << " should keep the phase"; break;
+            case 'h': EXPECT_NEAR(a, full / 2, full / 10) << "symbol " << k << " is half way"; break;
+        }
+    }
+    EXPECT_EQ(s.front(), 0);  // starts from silence
+    int tail = 0;
+    for (int i = 67 * L + L - 8; i < 68 * L; ++i) tail = std::max(tail, std::abs(int(s[i])));
+    EXPECT_LT(tail, full / 100);  // and ends in it
+}
+
+TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
+    const int L = 256;
+    const std::vector<int16_t> s = TransmitBpsk31(u"e", 1500);
+    PskTestChannel rx(33030);
+    Channel* ch = rx.ch();
+    PskModem* m = rx.modem();
+    ch->SquelchOn = 1;
+    ch->SquelchLevel = 100;  // only the preamble pattern can open it
+    int opened = -1, closed = -1;
+    for (int k = 0; k * L < int(s.size()); ++k) {
+        ch->RxBlock(ch, &s[size_t(k) * L], L);
+        if (m->dcd && opened < 0) {
+            opened = k;
+            EXPECT_EQ(m->dcd_reg, 0xAAAAAAAAu);
+        }
+        if (!m->dcd && opened >= 0 && closed < 0) closed = k;
+    }
+    // Symbol 0 is the ramp, 1..16 the first sixteen reversals; the receive filters
+    // delay decisions by up to two symbols.
+    EXPECT_GE(opened, 16);
+    EXPECT_LE(opened, 19);
+    // Level 100 holds it only while the pattern lasts: it closes as "e" begins.
+    EXPECT_GE(closed, 32);
+    EXPECT_LE(closed, 35);
+
+    // At the default level the data keeps it open and the end's sixteenth unchanged
+    // symbol (steady carrier from symbol 36) closes it.
+    PskTestChannel rx2(33030);
+    ch = rx2.ch();
+    m = rx2.modem();
+    ch->SquelchOn = 1;
+    opened = closed = -1;
+    for (int k = 0; k * L < int(s.size()); ++k) {
+        ch->RxBlock(ch, &s[size_t(k) * L], L);
+        if (m->dcd && opened < 0) opened = k;
+        if (!m->dcd && opened >= 0 && closed < 0) closed = k;
+    }
+    EXPECT_GE(opened, 16);
+    EXPECT_LE(opened, 19);
+    EXPECT_GE(closed, 51);
+    EXPECT_LE(closed, 54);
+    EXPECT_EQ(test::Narrow(rx2.Text()), "e");
+}
+
+TEST(PskSignal, Qpsk31IdleSendsRawReversalsWithoutTheEncoder) {
+    PskTestChannel t(33033);  // no sound output: only the modem's state is observed
+    Channel* ch = t.ch();
+    PskModem* m = t.modem();
+    ch->TxStart(ch);
+    for (int k = 0; k < m->preamble_len; ++k) ASSERT_EQ(ch->TxStep(ch), 0);
+    const int state = m->encoder->state;
+    const int prev_i = m->prev_i, prev_q = m->prev_q;
+    for (int k = 0; k < 5; ++k) ASSERT_EQ(ch->TxStep(ch), 0);  // nothing to send: idle
+    EXPECT_EQ(m->encoder->state, state);
+    // Two reversals per idle step leave the vector where it was.
+    EXPECT_EQ(m->prev_i, prev_i);
+    EXPECT_EQ(m->prev_q, prev_q);
+    ch->StopRequested = 1;
+    EXPECT_EQ(ch->TxStep(ch), -1);  // the end sequence, then the end
+}
+
+}  // namespace
+}  // namespace mt

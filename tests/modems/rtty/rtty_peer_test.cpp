@@ -1,0 +1,85 @@
+// RTTY through the whole station (Send, transmit driver, audio engine; sound
+// input, receive dispatch), and against another program as a black box.
+//
+// What the peer expects, found by running it: `minimodem ... rtty` is 45.45 baud
+// ITA2 with 1.5 stop bits; by default mark is 1585 Hz and space 1415 Hz (mark on
+// the upper tone, the centre 1500 Hz), which is our "HAM 45/170" at 1500 Hz
+// without Reverse. It reads and writes 16-bit mono WAV at the rate given by -R
+// (8000 here), prints the decoded text on standard output and carrier reports on
+// standard error, and transmits at full scale with a mark lead-in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/modes.h"
+#include "modems/cw/peer_tools.h"
+#include "support/signal_tools.h"
+#include "support/station_fixture.h"
+
+namespace mt::test {
+namespace {
+
+const std::u16string kText = u"CQ CQ DE DL1ABC DL1ABC PSE K 599 5NN 73 TU 12345 67890 RST? -/";
+
+TEST(RttyStation, RoundTripEverySubmode) {
+    for (int sub = SubRttyHam45_170; sub <= SubRttyDwd50_450; ++sub) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, sub);
+        auto s = TransmitAll(f, kText);
+        ASSERT_FALSE(s.empty());
+        StationFixture g;
+        g.SetMode(g.Active(), ModeRtty, sub);
+        s.resize(s.size() + 4000, 0);
+        const auto got = g.Receive(s);
+        // The carrier drop after the last stop bit may read as one more frame.
+        EXPECT_EQ(got.substr(0, kText.size()), kText) << sub;
+        EXPECT_LE(got.size(), kText.size() + 1) << Narrow(got);
+    }
+}
+
+TEST(RttyPeer, OursDecodedByThePeer) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    StationFixture f;
+    f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+    auto s = TransmitAll(f, kText);
+    s.resize(s.size() + 4000, 0);
+    const std::string wav = dir.File("ours.wav");
+    ASSERT_TRUE(WriteWav(wav, s));
+    int status = 0;
+    const std::string out =
+        RunCapture("minimodem --rx -q -R 8000 -M 1585 -S 1415 rtty -f '" + wav + "' 2>/dev/null", &status);
+    ASSERT_EQ(status, 0) << out;
+    std::string text = out;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    EXPECT_EQ(text, Narrow(kText));
+}
+
+TEST(RttyPeer, PeersDecodedByOurs) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string wav = dir.File("peer.wav");
+    int status = 0;
+    RunCapture("printf '%s' '" + Narrow(kText) + "' | minimodem --tx -q -R 8000 rtty -f '" + wav + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    int rate = 0;
+    auto s = ReadWav(wav, &rate);
+    ASSERT_EQ(rate, 8000);
+    ASSERT_GT(s.size(), size_t(8000));
+    // Our receiver has been running (on a quiet input) for a second before the
+    // peer keys up. The peer's file starts with only two mark bits and one LTRS, so
+    // nothing may be lost there. The receiver has no carrier detection: what it
+    // reads at the carrier's rise and drop are not the peer's text, but the
+    // peer's text itself must come through exactly. (Over band noise, a frame read
+    // from the noise can swallow that single LTRS, and the first word then comes
+    // out in figures; that is the peer's short lead-in, not a fault here.)
+    s.insert(s.begin(), 8000, int16_t(0));
+    s.resize(s.size() + 4000, 0);
+    StationFixture f;
+    f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+    const auto got = f.Receive(s);
+    EXPECT_NE(got.find(kText), std::u16string::npos) << Narrow(got);
+}
+
+}  // namespace
+}  // namespace mt::test
