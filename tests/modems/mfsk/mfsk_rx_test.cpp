@@ -60,7 +60,9 @@ TEST(MfskReceive, SquelchAndPairingDecideWhatIsPrinted) {
             mfsk_take_decoded_bit(m, ch, kMfskDecB, bit, 125);
             ASSERT_EQ(m->acc[kMfskDecB], 4000) << c.what;
         }
-        if (!c.other_acc || c.delivered) EXPECT_EQ(m->metric, 50) << c.what;
+        if (!c.other_acc || c.delivered) {
+            EXPECT_EQ(m->metric, 50) << c.what;
+        }
         EXPECT_EQ(rx.ReceivedText(0), c.delivered ? u"e" : u"") << c.what;
     }
 }
