@@ -93,7 +93,7 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     if (m->timer > 0) return;
 
     const int start = (m->pos + 1) % N;
-    uint32_t mag[kThrobMaxTones];
+    uint32_t mag[kThrobMaxTones] = {};
     for (int t = 0; t < T; ++t) {
         int32_t re, im;
         correlate(m, start, t, &re, &im);
