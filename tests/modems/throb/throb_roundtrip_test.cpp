@@ -65,10 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, ThrobRoundTrip, ::testing::ValuesIn(kSpeeds),
 // Sensitivity of every speed (disabled; run with --gtest_also_run_disabled_tests).
 TEST(ThrobNoise, DISABLED_Sweep) {
     for (const Speed& s : kSpeeds) {
-        if (getenv("MT_ONLY") && s.mode != ModeThrobx) continue;
         const std::u16string text = Repertoire(s.mode);
         const std::vector<int16_t> clean = Send(s, text);
-        for (double snr = -8; snr >= -20; snr -= 2) {
+        for (double snr = -6; snr >= -22; snr -= 1) {
             double sum = 0;
             const int seeds = 4;
             for (int seed = 1; seed <= seeds; ++seed) {
