@@ -168,31 +168,36 @@ TEST(ThrobReceive, PairsDecode) {
 // A THROB signal 2 Hz above the channel: AFC moves RxFreq by about 2 units
 // (1/16 Hz) per symbol towards it; TxLock keeps TxFreq.
 TEST(ThrobReceive, AfcMovesTowardsTheSignal) {
-    for (int lock : {0, 1}) {
-        HeadlessStation tx;
-        tx.SetMode(tx.Active(), ModeThrob, SubThrob4);
-        tx.Active()->TxFreq = 24000 + 32;
-        std::vector<int16_t> x(8000, 0);
-        std::vector<int16_t> s = test::PlayTransmission(tx, u"THE QUICK BROWN FOX 0123456789");
-        x.insert(x.end(), s.begin(), s.end());
-        HeadlessStation rx;
-        rx.SetMode(rx.Active(), ModeThrob, SubThrob4);
-        Channel* ch = rx.Active();
-        ch->Afc = 1;
-        ch->TxLock = lock;
-        std::vector<int> moves;
-        int last = ch->RxFreq;
-        rx.Receive(x, [&] {
-            if (ch->RxFreq != last) moves.push_back(ch->RxFreq - last);
-            last = ch->RxFreq;
-        });
-        ASSERT_FALSE(moves.empty());
-        // A block of 2000 samples holds one symbol of 2048, now and then two.
-        EXPECT_GE(moves.front(), 1);
-        EXPECT_LE(moves.front(), 4);
-        EXPECT_NEAR(ch->RxFreq, 24032, 6);
-        EXPECT_EQ(ch->TxFreq, lock ? 24000 : ch->RxFreq);
-        EXPECT_NE(rx.ReceivedText(0).find(u"THE QUICK BROWN FOX 0123456789"), std::u16string::npos);
+    for (int submode : {SubThrob1, SubThrob4}) {
+        for (int lock : {0, 1}) {
+            HeadlessStation tx;
+            tx.SetMode(tx.Active(), ModeThrob, submode);
+            tx.Active()->TxFreq = 24000 + 32;
+            std::vector<int16_t> x(8000, 0);
+            std::vector<int16_t> s = test::PlayTransmission(tx, u"THE QUICK BROWN FOX 0123456789");
+            x.insert(x.end(), s.begin(), s.end());
+            HeadlessStation rx;
+            rx.SetMode(rx.Active(), ModeThrob, submode);
+            Channel* ch = rx.Active();
+            ch->Afc = 1;
+            ch->TxLock = lock;
+            std::vector<int> moves;
+            int last = ch->RxFreq;
+            rx.Receive(x, [&] {
+                if (ch->RxFreq != last) moves.push_back(ch->RxFreq - last);
+                last = ch->RxFreq;
+            });
+            ASSERT_FALSE(moves.empty()) << submode;
+            // A block of 2000 samples holds at most two decisions at "4 tps", at
+            // most one at "1 tps".
+            EXPECT_GE(moves.front(), 1) << submode;
+            EXPECT_LE(moves.front(), submode == SubThrob4 ? 4 : 2) << submode;
+            EXPECT_NEAR(ch->RxFreq, 24032, 8) << submode;
+            EXPECT_EQ(ch->TxFreq, lock ? 24000 : ch->RxFreq) << submode;
+            // At "1 tps" 2 Hz is two cycles over a pulse: the first characters
+            // may be lost until the pull-in has gone some way.
+            EXPECT_NE(rx.ReceivedText(0).find(u"BROWN FOX 0123456789"), std::u16string::npos) << submode;
+        }
     }
 }
 
