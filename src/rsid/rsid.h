@@ -47,6 +47,7 @@ struct RsidReport {
     int distance = 0;    // differing symbols, 0 or 1
     int frequency = 0;   // centre, 1/16 Hz
     int mode = 0, submode = 0;
+    int sequence = 0;    // 1 for the first report of this detector, 2 for the next, ...
 };
 const RsidReport* rsid_last_report(const RsidDetector* d);
 // Whether a candidate is held, to be reported on the first spectrum that matches nothing.

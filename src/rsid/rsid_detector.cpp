@@ -23,8 +23,11 @@ constexpr int kToneSpan = 30;         // tone 15 lies 30 bins above tone 0 (10.7
 constexpr int kNoEntry = 255;
 constexpr int kNoCandidate = 99;
 // A base bin b in the mirrored spectrum (Reverse) holds the tone that lies at
-// 1024 - b in the received one, which is that burst's tone 15; its tone 0 is 30 bins lower.
-constexpr int kMirrorBase = kBins - kToneSpan;
+// 1024 - b in the received one, which is that burst's tone 15; its tone 0 is 30 bins
+// lower. Both searches settle on the lower of two neighbouring matching bins, so the
+// reported bin is taken one lower still: 993 - b rounds down in the received spectrum
+// just as an unmirrored search does.
+constexpr int kMirrorBase = kBins - kToneSpan - 1;
 
 }  // namespace
 
@@ -187,7 +190,7 @@ int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count,
     int pos = 0;
     for (;;) {
         const int take = std::min(kCollect - d->fill, count - pos);
-        std::memcpy(d->input + d->fill, samples + pos, static_cast<size_t>(take) * sizeof(int16_t));
+        if (take > 0) std::memcpy(d->input + d->fill, samples + pos, static_cast<size_t>(take) * sizeof(int16_t));
         d->fill += take;
         pos += take;
         if (d->fill < kCollect) break;
@@ -201,6 +204,7 @@ int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count,
             rep.distance = d->best_dist;
             rep.frequency = rsid_bin_frequency(rep.bin);
             rsid_mode_for_code(rep.code, &rep.mode, &rep.submode);
+            rep.sequence += 1;
             if (st) ChannelApplyIdentifiedMode(st, rep.mode, rep.submode, rep.frequency);
             return 1;
         }

@@ -111,8 +111,8 @@ TEST(History, ReplayWithNothingToFeedDoesNothing) {
 
 TEST(History, AShortBufferIsStoredWithSilenceAfterIt) {
     HistoryFixture f;
-    std::vector<int16_t> part(300, 7);
-    SndHistoryRecord(&f.snd, part.data(), 600);
+    std::vector<int16_t> piece(300, 7);
+    SndHistoryRecord(&f.snd, piece.data(), 600);
     SndReplay(&f.snd);
     ASSERT_EQ(g_rx[0].blocks.size(), 1u);
     EXPECT_EQ(g_rx[0].blocks[0][299], 7);

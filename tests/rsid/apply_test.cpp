@@ -89,9 +89,6 @@ TEST(RsidApply, EndToEndFromTransmitterToReceiver) {
     for (int rate : {8000, 11025}) {
         HeadlessOptions o;
         o.device_rate = rate;
-        // A second of TX delay: the buffers queued when Send starts the transmission
-        // are silence (the station hands back what was played after that first fill).
-        o.tx_delay_ms = 1000;
         HeadlessStation tx(o), rx(o);
         Channel* t = tx.Active();
         tx.SetMode(t, ModePsk, SubBpsk31);

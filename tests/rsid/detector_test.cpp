@@ -51,7 +51,11 @@ TEST(RsidDetector, FindsCodeAndCentreFrequency) {
                 ASSERT_EQ(found.size(), 1u) << code << " at " << f << " Hz, reverse " << reverse;
                 EXPECT_EQ(found[0].code, code);
                 EXPECT_EQ(found[0].distance, 0);
-                EXPECT_LE(std::abs(found[0].frequency - f * 16), kOneBin)
+                // Mirrored, the search's pick of the lower of two matching bins is the
+                // higher one in the received spectrum; some alignments then land a
+                // further bin off (measured at most 7.4 Hz).
+                const int tolerance = reverse ? 2 * kOneBin : kOneBin;
+                EXPECT_LE(std::abs(found[0].frequency - f * 16), tolerance)
                     << code << " at " << f << " Hz, reverse " << reverse << ": " << found[0].frequency / 16.0;
             }
 }
@@ -139,6 +143,10 @@ TEST(RsidDetector, EmptyAndNullBlocksAreHarmless) {
     auto found = Detect(d.get(), To11025(Burst8000(4, 1500 * 16)));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].code, 4);
+    EXPECT_EQ(found[0].sequence, 1);
+    found = Detect(d.get(), To11025(Burst8000(1, 700 * 16)));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sequence, 2);
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ public:
 
 int RunDecode(const DecodeOptions& o) {
     std::string error;
-    std::vector<ChannelSpec> specs;
+    std::vector<ChannelChoice> channels;
     if (o.channels.size() > 10) return Fail(kExitUsage, "at most ten channels (" + std::to_string(o.channels.size()) + " given)");
     for (const std::string& s : o.channels) {
-        std::optional<ChannelSpec> spec = ParseChannelSpec(s, &error);
-        if (!spec) return Fail(kExitUsage, error);
-        specs.push_back(*spec);
+        std::optional<ChannelChoice> arg = ParseChannelArg(s, &error);
+        if (!arg) return Fail(kExitUsage, error);
+        channels.push_back(*arg);
     }
-    if (specs.empty()) specs.push_back(ChannelSpec{{ModePsk, SubBpsk31}, 1500});
+    if (channels.empty()) channels.push_back(ChannelChoice{{ModePsk, SubBpsk31}, 1500});
 
     std::vector<int16_t> samples;
     if (!ReadSoundFile(o.file, o.rate, &samples, &error)) return Fail(kExitRuntime, error);
@@ -70,18 +70,18 @@ int RunDecode(const DecodeOptions& o) {
     ho.rx_ppm = o.rx_ppm;
     ho.host = &host;
     HeadlessStation hs(ho);
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < channels.size(); ++i) {
         Channel* ch = i == 0 ? hs.Active() : hs.NewChannel();
         if (!ch) return Fail(kExitRuntime, "cannot open channel " + std::to_string(i));
-        ch->RxFreq = ch->TxFreq = specs[i].freq_hz * 16;
+        ch->RxFreq = ch->TxFreq = channels[i].freq_hz * 16;
         ch->Afc = o.afc ? 1 : 0;
         ch->SquelchOn = o.has_squelch ? 1 : 0;
         if (o.has_squelch) ch->SquelchLevel = o.squelch;
         ch->Reverse = o.reverse ? 1 : 0;
         if (!o.sync.empty()) ch->SyncSpeed = o.sync == "fast" ? 0 : o.sync == "slow" ? 2 : 1;
         ApplyCwOptions(ch, o.cw);
-        hs.SetMode(ch, specs[i].mode.mode, specs[i].mode.submode);
-        if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(specs[i].mode.mode) + " cannot receive");
+        hs.SetMode(ch, channels[i].mode.mode, channels[i].mode.submode);
+        if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
     }
     StationActivate(hs.station(), 0);
     if (o.rsid) {
@@ -91,7 +91,7 @@ int RunDecode(const DecodeOptions& o) {
         ch->RsidRange = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
     }
 
-    if (specs.size() == 1) {
+    if (channels.size() == 1) {
         LivePrinter printer(&hs);
         hs.Receive(samples, [&] { printer.Update(); });
         printer.Update();
@@ -99,11 +99,11 @@ int RunDecode(const DecodeOptions& o) {
         return kExitOk;
     }
     hs.Receive(samples);
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < channels.size(); ++i) {
         Channel* ch = hs.ChannelAt(int(i));
         std::string sub = SubmodeDisplayName(ch->Mode, ch->Submode);
         std::printf("--- channel %zu: %s%s%s @ %d Hz ---\n", i, ModeDisplayName(ch->Mode).c_str(),
-                    sub.empty() ? "" : " ", sub.c_str(), specs[i].freq_hz);
+                    sub.empty() ? "" : " ", sub.c_str(), channels[i].freq_hz);
         std::printf("%s\n", EncodeUtf8(hs.ReceivedText(int(i))).c_str());
     }
     return kExitOk;

@@ -74,13 +74,13 @@ std::optional<ModeChoice> ResolveMode(const std::string& mode, const std::string
     return c;
 }
 
-std::optional<ChannelSpec> ParseChannelSpec(const std::string& spec, std::string* error) {
-    size_t at = spec.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= spec.size()) {
-        *error = "channel '" + spec + "' is not MODE[:SUBMODE]@HZ";
+std::optional<ChannelChoice> ParseChannelArg(const std::string& arg, std::string* error) {
+    size_t at = arg.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= arg.size()) {
+        *error = "channel '" + arg + "' is not MODE[:SUBMODE]@HZ";
         return std::nullopt;
     }
-    std::string name = spec.substr(0, at), freq = spec.substr(at + 1);
+    std::string name = arg.substr(0, at), freq = arg.substr(at + 1);
     std::string mode = name, submode;
     size_t colon = name.find(':');
     if (colon != std::string::npos) {
@@ -93,14 +93,14 @@ std::optional<ChannelSpec> ParseChannelSpec(const std::string& spec, std::string
     errno = 0;
     long hz = std::strtol(freq.c_str(), &end, 10);
     if (errno || end == freq.c_str() || *end != '\0') {
-        *error = "channel '" + spec + "': frequency '" + freq + "' is not a number";
+        *error = "channel '" + arg + "': frequency '" + freq + "' is not a number";
         return std::nullopt;
     }
     if (hz < 100 || hz > 3900) {
-        *error = "channel '" + spec + "': frequency " + freq + " Hz is outside 100..3900 Hz";
+        *error = "channel '" + arg + "': frequency " + freq + " Hz is outside 100..3900 Hz";
         return std::nullopt;
     }
-    return ChannelSpec{*m, int(hz)};
+    return ChannelChoice{*m, int(hz)};
 }
 
 std::string ModeDisplayName(int mode) {

@@ -16,12 +16,12 @@ struct ModeChoice {
 // one-line message naming the value when a name is unknown or does not fit.
 std::optional<ModeChoice> ResolveMode(const std::string& mode, const std::string& submode, std::string* error);
 
-// A channel spec "MODE[:SUBMODE]@HZ" (or "SUBMODE@HZ").
-struct ChannelSpec {
+// A channel argument "MODE[:SUBMODE]@HZ" (or "SUBMODE@HZ").
+struct ChannelChoice {
     ModeChoice mode;
     int freq_hz = 1500;
 };
-std::optional<ChannelSpec> ParseChannelSpec(const std::string& spec, std::string* error);
+std::optional<ChannelChoice> ParseChannelArg(const std::string& arg, std::string* error);
 
 // Display names of a resolved choice: "PSK", "BPSK31" ("" when the mode has no submodes).
 std::string ModeDisplayName(int mode);

@@ -17,7 +17,7 @@ namespace mt {
 namespace {
 
 constexpr int kNmult = 13;            // input samples per output at factors >= 1
-constexpr int kLpSclBase = 13128;     // unity-gain scale of the wing
+constexpr int kLpSclBase = 13128;     // output scale, 2^-13 units: a DC gain of 0.89 with this wing
 constexpr int kNhxn = 14;             // product scaling
 constexpr int kNhg = 2;               // guard bits dropped from the sum
 constexpr int kNlpScl = 13;           // output scaling
@@ -134,7 +134,8 @@ Resampler* ResamplerNew(int max_block, double factor) {
     r->Nwing = kResamplerNwing;
     r->Imp = ResamplerFilterImp();
     r->ImpD = ResamplerFilterImpD();
-    // The gain follows the narrower passband when the rate goes down.
+    // 0.95 of the scale leaves headroom for the filter's overshoot (12471, an overall
+    // gain of 0.85); going down, the gain follows the narrower passband.
     r->LpScl = static_cast<int>(static_cast<float>(kLpSclBase) * 0.95f);
     if (factor < 1.0) r->LpScl = static_cast<int>(r->LpScl * factor + 0.5);
     r->Xoff = static_cast<int>((kNmult + 1) / 2 * std::max(1.0, 1.0 / factor) + 10);

@@ -6,20 +6,21 @@ namespace {
 
 constexpr int kLanes = kOliviaLanes;
 
-// Walsh-Hadamard transform of L rows of lanes in place (u, v -> u + v, v - u).
+// One butterfly across all lanes: (u, v) -> (u + v, v - u).
+inline void butterfly(int32_t* __restrict a, int32_t* __restrict b) {
+    for (int n = 0; n < kLanes; ++n) {
+        int32_t u = a[n], v = b[n];
+        a[n] = u + v;
+        b[n] = v - u;
+    }
+}
+
+// Walsh-Hadamard transform of L rows of lanes in place.
 template <int L>
 inline void walsh(int32_t (*w)[kLanes]) {
     for (int h = 1; h < L; h *= 2)
         for (int s = 0; s < L; s += 2 * h)
-            for (int i = 0; i < h; ++i) {
-                int32_t* a = w[s + i];
-                int32_t* b = w[s + h + i];
-                for (int n = 0; n < kLanes; ++n) {
-                    int32_t u = a[n], v = b[n];
-                    a[n] = u + v;
-                    b[n] = v - u;
-                }
-            }
+            for (int i = 0; i < h; ++i) butterfly(w[s + i], w[s + h + i]);
 }
 
 template <int L>

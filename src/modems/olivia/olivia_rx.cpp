@@ -75,6 +75,8 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     d->pos = (d->pos + 1) % L;
     olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
 
+    // The running maximum starts at 0 with offset index 0: when no total exceeds 0
+    // (silence) every offset decodes the same.
     int32_t step_max = 0;
     int step_offset = 0;
     for (int i = 0; i < kOffsets; ++i) {

@@ -1,5 +1,6 @@
 #include "modems/psk/psk_ats3.h"
 
+#include "audio/snd_modem.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
@@ -24,10 +25,14 @@ PskAts3Frames PskAts3Plan(int type, int* phase_state, int symbol_len, int s) {
 
 void PskAts3Symbol(TrxCtrl* trx, SndModem* snd, int* phase_state, int symbol_len, int s) {
     const PskAts3Frames f = PskAts3Plan(trx->Type, phase_state, symbol_len, s);
-    // The BELL202 and MANCHESTER frame and idle coders are not exported by the
-    // transceiver control yet; until they are, the framing is planned but not sounded.
     (void)f;
-    (void)snd;
+    // The transceiver control does not offer its BELL202 and MANCHESTER frame and
+    // idle coders to the modems yet. Until it does, the symbol is held as silence of
+    // its own length: the transmit driver keeps its timing and the output queue
+    // fills, so a transmission still runs its course and ends.
+    if (!snd || !snd->Scratch) return;
+    for (int i = 0; i < symbol_len; ++i) snd->Scratch[i] = 0;
+    SndOutputSamples(snd, snd->Scratch, symbol_len);
 }
 
 }  // namespace mt

@@ -36,6 +36,7 @@ struct PskModem {
     uint32_t bit_clock = 0;     // 16 slots of 2^20 per symbol, 24 bits used
     int32_t slot_step = 0;      // clock advance per filter output: 2^24 * decimation / L
     int32_t sync_buf[kPskSyncSlots] = {};  // magnitudes by clock slot
+    int32_t sync_early = 0, sync_late = 0;  // sums of sync_buf[0..7] and [8..15]
     uint32_t dcd_reg = 0;       // last 16 symbol decisions, 2 bits each
     int dcd = 0;                // carrier detected
     int32_t quality_re = 0, quality_im = 0;  // smoothed quality vector, Q15

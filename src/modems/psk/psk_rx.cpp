@@ -7,13 +7,14 @@
 #include "dsp/mfsk_varicode.h"
 #include "dsp/viterbi.h"
 #include "engine/channel.h"
+#include "modems/psk/psk_mixer.h"
 #include "modems/psk/psk_modem.h"
 #include "modems/psk/psk_varicode.h"
 
 namespace mt {
 namespace {
 
-// 32-bit wrap-around arithmetic, as the detector's products are specified. Only the
+// The detector's products are 32-bit wrap-around arithmetic. Only the
 // first symbol after a receive reset (previous vector 2^31 - 1) ever wraps.
 inline int32_t MulWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 inline int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
@@ -135,13 +136,14 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
 }
 
 void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
-    const uint32_t magnitude = isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q));
-    m->sync_buf[m->bit_clock >> 20] = int32_t(magnitude);
-    int32_t total = 0, early = 0;
-    for (int k = 0; k < kPskSyncSlots / 2; ++k) early += m->sync_buf[k];
-    total = early;
-    for (int k = kPskSyncSlots / 2; k < kPskSyncSlots; ++k) total += m->sync_buf[k];
-    const int32_t diff = early - (total - early);
+    const int32_t magnitude = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
+    // The sums of slots 0..7 and 8..15 follow each write, instead of adding up
+    // the sixteen entries every slot.
+    const int slot = int(m->bit_clock >> 20);
+    (slot < kPskSyncSlots / 2 ? m->sync_early : m->sync_late) += magnitude - m->sync_buf[slot];
+    m->sync_buf[slot] = magnitude;
+    const int32_t total = m->sync_early + m->sync_late;
+    const int32_t diff = m->sync_early - m->sync_late;
     const int32_t corr = total ? (diff * 4096) / total : 0;
     // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
     m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(ch))));
@@ -154,13 +156,16 @@ void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
 void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<PskModem*>(ch->Modem);
     if (!m || !samples) return;
+    const int16_t* sine = psk_sine_turn();
     for (int k = 0; k < count; ++k) {
-        int32_t mixed[2];
-        mix_down(samples[k], m->phase, mixed);
+        // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16.
+        const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
+        const int32_t mi = int32_t(uint32_t(samples[k]) * uint32_t(sc.s)) >> 16;
+        const int32_t mq = int32_t(uint32_t(samples[k]) * uint32_t(sc.c)) >> 16;
         // The frequency is read every sample so AFC corrections act at once.
         m->phase += uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
         int32_t f1[2];
-        if (!fir_run_complex(m->filter1, mixed[0] >> 16, mixed[1] >> 16, f1)) continue;
+        if (!fir_run_complex(m->filter1, mi, mq, f1)) continue;
         int32_t f2[2];
         fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
         PskRxSlot(ch, m, f2[0] >> 16, f2[1] >> 16);

@@ -138,6 +138,26 @@ TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
     EXPECT_LT(MessageErrorRate(U16(got), text), 0.05) << got;
 }
 
+TEST_F(OliviaRx, ResetForgetsTheOldSignal) {
+    // Half of one transmission, a reset, then another: nothing of the first prints
+    // after the reset, the second decodes in full.
+    LinkSignal s;
+    s.submode = 33011;
+    std::vector<int16_t> first = MakeSignal(s, U16("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
+    std::vector<int16_t> second = MakeSignal(s, U16("second message"));
+    OliviaRig rig(ModeOlivia, 33011);
+    rig.ch.LastWasTx = 0;
+    rig.ch.RxReset(&rig.ch);
+    rig.ch.RxBlock(&rig.ch, first.data(), static_cast<int>(first.size() / 2));
+    rig.ch.RxReset(&rig.ch);
+    EXPECT_EQ(rig.modem()->rx->input_fill, 0);
+    rig.rx.Clear();
+    for (size_t i = 0; i + 2000 <= second.size(); i += 2000) rig.ch.RxBlock(&rig.ch, second.data() + i, 2000);
+    std::string got = Narrow(rig.rx.Text());
+    EXPECT_EQ(got.find('x'), std::string::npos) << got;
+    EXPECT_EQ(MessageErrorRate(u"second message", rig.rx.Text()), 0.0) << got;
+}
+
 TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.ch.LastWasTx = 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/snd_modem.h"
 #include "engine/modes.h"
-#include "platform/backends/memory_sound.h"
+#include "modems/olivia/olivia_modem.h"
+#include "trx/trx_ctrl.h"
 #include "olivia_link.h"
 #include "support/signal_tools.h"
 #include "support/station_fixture.h"
@@ -16,18 +16,6 @@ namespace mt {
 namespace {
 
 using namespace mt::test;
-
-// Everything the sound card played for a transmission of text. The samples are
-// taken from the device itself: the fixture's own result starts only after the
-// buffers that the Send command queued before its loop began.
-std::vector<int16_t> Played(StationFixture& st, const std::u16string& text) {
-    auto* dev = dynamic_cast<MemorySoundDevice*>(st.snd()->Device);
-    EXPECT_NE(dev, nullptr);
-    if (!dev) return {};
-    size_t start = dev->Output().size();
-    st.Transmit(text);
-    return std::vector<int16_t>(dev->Output().begin() + static_cast<long>(start), dev->Output().end());
-}
 
 // Enough silence after a transmission for the receiver to print its last block
 // (it prints three and a half block periods late) and to finish its batch.
@@ -49,7 +37,7 @@ TEST(OliviaStation, RoundTripEveryMode) {
         StationFixture tx, rx;
         tx.SetMode(tx.Active(), r.mode, r.submode);
         rx.SetMode(rx.Active(), r.mode, r.submode);
-        std::vector<int16_t> played = Played(tx, U16(r.sent));
+        std::vector<int16_t> played = tx.Transmit(U16(r.sent));
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(Narrow(tx.RxText()), r.echo);
         std::vector<int16_t> x = WithTail(played, r.tail_s);
@@ -65,7 +53,7 @@ TEST(OliviaStation, TransmissionLengthIsWholeSteps) {
     // 256 samples.
     StationFixture st;
     st.SetMode(st.Active(), ModeOlivia, 33012);
-    std::vector<int16_t> played = Played(st, u"hi");
+    std::vector<int16_t> played = st.Transmit(u"hi");
     EXPECT_EQ(played.size(), 129u * 256u);
 }
 
@@ -75,8 +63,8 @@ TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
     b.SetMode(b.Active(), ModeContestia, 33013);
     a.Active()->TxFreq = 16000;    // 1000 Hz
     b.Active()->TxFreq = 32000;    // 2000 Hz
-    std::vector<int16_t> sa = Played(a, u"first station here");
-    std::vector<int16_t> sb = Played(b, u"SECOND ONE");
+    std::vector<int16_t> sa = a.Transmit(u"first station here");
+    std::vector<int16_t> sb = b.Transmit(u"SECOND ONE");
     std::vector<int16_t> mix(std::max(sa.size(), sb.size()) + 12 * 8000, 0);
     for (size_t i = 0; i < sa.size(); ++i) mix[i] += sa[i] / 2;
     for (size_t i = 0; i < sb.size(); ++i) mix[i] += sb[i] / 2;
@@ -90,6 +78,23 @@ TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
     rx.Receive(mix);
     EXPECT_EQ(MessageErrorRate(u"first station here", rx.RxText(0)), 0.0) << Narrow(rx.RxText(0));
     EXPECT_EQ(MessageErrorRate(u"SECOND ONE", rx.RxText(1)), 0.0) << Narrow(rx.RxText(1));
+}
+
+TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
+    // With an ATS3 transceiver the tones go to it as symbols: the modem's own ring
+    // is never filled or emptied.
+    StationFixture st;
+    st.SetMode(st.Active(), ModeOlivia, 33012);
+    st.trx()->Type = TrxAts3Bell202;
+    Channel* ch = st.Active();
+    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx;
+    ChannelAppendTx(ch, u"ats3");
+    ch->TxStart(ch);
+    for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TxStep(ch), 0);
+    EXPECT_EQ(enc->ring_pos, 0);
+    for (int n = 0; n < 512; ++n) ASSERT_EQ(enc->ring[n], 0);
+    EXPECT_EQ(enc->block_pos, 70 - 64);
+    st.trx()->Type = TrxVox;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the receive dispatch into the receive pane of a second station.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@ struct Link {
     int rx_freq = 1500 * kHz;
     int reverse_tx = 0, reverse_rx = 0;
     int afc = 0, tx_lock = 0, squelch = 0;
+    int sync = 1;
 };
 
 class PskRoundTrip : public ::testing::Test {
@@ -49,7 +51,7 @@ protected:
         tx_->SetMode(ch, ModePsk, l.submode);
         ch->TxFreq = ch->RxFreq = l.tx_freq;
         ch->Reverse = l.reverse_tx;
-        return test::TransmitWhole(*tx_, text);
+        return tx_->Transmit(text);
     }
 
     std::u16string Hear(const Link& l, const std::vector<int16_t>& samples) {
@@ -61,6 +63,7 @@ protected:
         ch->Afc = l.afc;
         ch->TxLock = l.tx_lock;
         ch->SquelchOn = l.squelch;
+        ch->SyncSpeed = l.sync;
         rx_->Receive(samples);
         return rx_->RxText();
     }
@@ -91,6 +94,21 @@ TEST_F(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePa
                         << "submode " << submode << " at " << hz << " Hz, squelch off: \"" << got << '"';
                 }
             }
+        }
+    }
+}
+
+TEST_F(PskRoundTrip, FastAndSlowSymbolTimingLockOn) {
+    const std::u16string text = u"sync speed check 0123456789";
+    for (int submode : {33030, 33032, 33035}) {
+        for (int sync : {0, 2}) {
+            Link l;
+            l.submode = submode;
+            l.sync = sync;
+            l.squelch = 1;
+            Fresh();
+            EXPECT_EQ(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text))
+                << "submode " << submode << " sync " << sync;
         }
     }
 }
@@ -132,6 +150,41 @@ TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
         EXPECT_NEAR(ch->RxFreq, 1505 * kHz, 1 * kHz) << "lock " << lock;
         EXPECT_EQ(ch->TxFreq, lock ? 1500 * kHz : ch->RxFreq) << "lock " << lock;
     }
+}
+
+TEST_F(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
+    Link a, b;
+    a.submode = 33030;
+    a.tx_freq = 1000 * kHz;
+    b.submode = 33034;
+    b.tx_freq = 1200 * kHz;
+    const std::u16string ta = u"first station on one thousand hertz";
+    const std::u16string tb = u"second station, PSK63F two hundred hertz higher";
+    std::vector<int16_t> mix = Send(a, ta);
+    Fresh();
+    const std::vector<int16_t> sb = Send(b, tb);
+    mix.resize(std::max(mix.size(), sb.size()), 0);
+    for (size_t i = 0; i < sb.size(); ++i) mix[i] = int16_t(mix[i] + sb[i]);
+
+    Channel* c0 = rx_->Active();
+    rx_->SetMode(c0, ModePsk, a.submode);
+    c0->RxFreq = a.tx_freq;
+    c0->SquelchOn = 1;
+    Channel* c1 = rx_->NewChannel();
+    ASSERT_NE(c1, nullptr);
+    rx_->SetMode(c1, ModePsk, b.submode);
+    c1->RxFreq = b.tx_freq;
+    c1->SquelchOn = 1;
+    rx_->Receive(mix);
+    EXPECT_EQ(test::Narrow(rx_->RxText(0)), test::Narrow(ta));
+    EXPECT_EQ(test::Narrow(rx_->RxText(1)), test::Narrow(tb));
+}
+
+TEST_F(PskRoundTrip, SentCharactersAreEchoedInTheSendersPane) {
+    Link l;
+    l.submode = 33034;
+    Send(l, u"echo me");
+    EXPECT_EQ(test::Narrow(tx_->RxText()), "echo me");
 }
 
 TEST_F(PskRoundTrip, Bpsk31CopiesAtMinusEightDecibels) {

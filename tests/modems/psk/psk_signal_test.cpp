@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dsp/viterbi.h"
+#include "modems/psk/psk_ats3.h"
+#include "trx/trx_ctrl.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
 #include "support/signal_tools.h"
@@ -24,7 +26,7 @@ std::vector<int16_t> TransmitBpsk31(const std::u16string& text, int hz) {
     Channel* ch = st.Active();
     st.SetMode(ch, ModePsk, 33030);
     ch->TxFreq = ch->RxFreq = hz * 16;
-    return test::TransmitWhole(st, text);
+    return st.Transmit(text);
 }
 
 // Carrier amplitude around the middle of symbol k (one period at 1000 Hz).
@@ -119,6 +121,67 @@ TEST(PskSignal, Qpsk31IdleSendsRawReversalsWithoutTheEncoder) {
     EXPECT_EQ(m->prev_q, prev_q);
     ch->StopRequested = 1;
     EXPECT_EQ(ch->TxStep(ch), -1);  // the end sequence, then the end
+}
+
+}  // namespace
+}  // namespace mt
+
+namespace mt {
+namespace {
+
+TEST(PskAts3, PhaseStateAndFramingPerSymbol) {
+    const struct {
+        int type, symbol_len, s, state_in;
+        int idle_only, state_out, frame2, idle, symbol_idle;
+    } cases[] = {
+        // Symbol 2 keeps the phase: one symbol of idle (thirds for BELL202, samples otherwise).
+        {TrxAts3Bell202, 256, 2, 1, 1, 1, 0, 0, 768},
+        {TrxAts3Manchester, 256, 2, 3, 1, 3, 0, 0, 256},
+        // 0 reverses (2 quarter turns), 1 turns 3, 3 turns 1, modulo 4.
+        {TrxAts3Bell202, 256, 0, 1, 0, 3, 5, (768 - 200) / 2, 0},
+        {TrxAts3Manchester, 256, 1, 3, 0, 2, 4, (256 - 40) / 2, 0},
+        {TrxAts3Manchester, 128, 3, 3, 0, 0, 2, (128 - 40) / 2, 0},
+        // PSK125F has no room for idle between its two frames: none rather than negative.
+        {TrxAts3Bell202, 36, 0, 0, 0, 2, 4, 0, 0},
+        {TrxAts3Manchester, 36, 0, 0, 0, 2, 4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int state = c.state_in;
+        const PskAts3Frames f = PskAts3Plan(c.type, &state, c.symbol_len, c.s);
+        EXPECT_EQ(f.idle_only, c.idle_only) << c.s;
+        EXPECT_EQ(state, c.state_out) << c.s;
+        if (!c.idle_only) {
+            EXPECT_EQ(f.frame2, c.frame2) << c.s;
+            EXPECT_EQ(f.idle, c.idle) << c.s << " L " << c.symbol_len;
+        } else {
+            EXPECT_EQ(f.symbol_idle, c.symbol_idle);
+        }
+    }
+}
+
+TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
+    RegisterAllModems();
+    test::StationFixture st;
+    st.trx()->Type = TrxAts3Manchester;
+    Channel* ch = st.Active();
+    st.SetMode(ch, ModePsk, 33030);
+    const std::vector<int16_t> s = st.Transmit(u"e");
+    // Preamble 32, "e" 4, steady 31 and no ramp down (the transceiver's own preamble,
+    // mode command and postamble bursts add well under 2000 samples).
+    EXPECT_GE(s.size(), size_t((32 + 4 + 31) * 256));
+    EXPECT_LT(s.size(), size_t((32 + 4 + 31) * 256 + 2000));
+    EXPECT_FALSE(ChannelIsTransmitting(ch));
+}
+
+TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
+    RegisterAllModems();
+    test::StationFixture tx, rx;
+    tx.SetMode(tx.Active(), ModePsk, 33030);
+    const std::vector<int16_t> s = tx.Transmit(u"a\u0416b");  // a Cyrillic letter
+    EXPECT_EQ(test::Narrow(tx.RxText()), "ab");  // the echo
+    rx.SetMode(rx.Active(), ModePsk, 33030);
+    rx.Active()->SquelchOn = 1;
+    EXPECT_EQ(test::Narrow(rx.Receive(s)), "ab");
 }
 
 }  // namespace

@@ -38,14 +38,4 @@ private:
     Channel* ch_ = nullptr;
 };
 
-// Every sample the station's sound card played for text and the end mark, from the
-// first buffer queued by Send on.
-inline std::vector<int16_t> TransmitWhole(StationFixture& st, const std::u16string& text) {
-    auto* dev = dynamic_cast<MemorySoundDevice*>(st.snd()->Device);
-    if (!dev) return st.Transmit(text);
-    const size_t start = dev->Output().size();
-    st.Transmit(text);
-    return std::vector<int16_t>(dev->Output().begin() + long(start), dev->Output().end());
-}
-
 }  // namespace mt::test
