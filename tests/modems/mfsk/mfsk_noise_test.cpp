@@ -1,4 +1,4 @@
-// MFSK in white noise (SNR in 2500 Hz): the published sensitivity, and a sweep
+// MFSK in white noise (SNR in 2500 Hz): the sensitivity it must reach, and a sweep
 // for the performance figures (disabled; run with --gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
 
