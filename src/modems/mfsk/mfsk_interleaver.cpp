@@ -4,13 +4,14 @@
 
 namespace mt {
 
-void mfsk_interleaver_init(MfskInterleaver* il, int size, int reverse) {
+void mfsk_interleaver_init(MfskInterleaver* il, int size, int reverse, uint8_t empty) {
     il->size = size;
     il->reverse = reverse ? 1 : 0;
+    il->empty = empty;
     mfsk_interleaver_clear(il);
 }
 
-void mfsk_interleaver_clear(MfskInterleaver* il) { std::memset(il->cells, 0, sizeof il->cells); }
+void mfsk_interleaver_clear(MfskInterleaver* il) { std::memset(il->cells, il->empty, sizeof il->cells); }
 
 void mfsk_interleave(MfskInterleaver* il, uint8_t* v) {
     const int s = il->size;

@@ -121,8 +121,8 @@ MfskModem* mfsk_modem_create(int mode) {
         mfsk_modem_free(m);
         return nullptr;
     }
-    mfsk_interleaver_init(&m->tx_il, m->bits, 0);
-    mfsk_interleaver_init(&m->rx_il, m->bits, 1);
+    mfsk_interleaver_init(&m->tx_il, m->bits, 0, 0);
+    mfsk_interleaver_init(&m->rx_il, m->bits, 1, 128);
     return m;
 }
 

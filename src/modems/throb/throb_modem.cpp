@@ -80,11 +80,13 @@ ThrobModem* throb_modem_create(int mode, int submode) {
 
     double sum = 0;
     for (int k = 0; k < N; ++k) sum += (pulse_n[k] = pulse(k, N, hann));
-    // Per tone: the pulse times the tone's phasor at 250 samples/s, the tone
-    // taken in whole hertz (offset >> 4), scaled so that neither component's
-    // magnitudes sum above 32767.
+    // Per tone: the pulse times the tone's phasor at 250 samples/s, scaled so
+    // that neither component's magnitudes sum above 32767. The phasor turns at
+    // the tone's exact offset: THROBX tones lie 7.8125 Hz apart, and rounding
+    // them to whole hertz would leave the reference up to 0.94 Hz off the tone,
+    // nearly a full turn over a "1 tps" pulse (about 4 dB lost there).
     for (int t = 0; t < T; ++t) {
-        const int hz = m->tone_offsets[t] >> 4;
+        const double hz = m->tone_offsets[t] / 16.0;
         double re[256], im[256], sr = 0, si = 0;
         for (int k = 0; k < N; ++k) {
             double theta = -2 * M_PI * hz * k / 250.0;

@@ -72,7 +72,17 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     }
     const int d = fixed_atan2(static_cast<int32_t>(y), static_cast<int32_t>(x));
     const int measured = (d * 250) >> 12;  // 1/16 Hz
-    ch->RxFreq += ((measured - m->tone_offsets[a]) + 8) >> 4;
+    // The window moved by one sample keeps the reference's pulse weighting, so
+    // the phase step it shows carries only half of the tone's offset from its
+    // nominal frequency: the error is twice what it shows. One sixteenth of it
+    // is corrected per symbol.
+    const int error = 2 * (measured - m->tone_offsets[a]);
+    // An error of half the tone spacing or more is no tone of ours (noise, or a
+    // window between throbs): it moves nothing, so that AFC does not wander
+    // off in the noise between transmissions.
+    const int half_spacing = (m->tone_offsets[1] - m->tone_offsets[0]) / 2;
+    if (error <= -half_spacing || error >= half_spacing) return;
+    ch->RxFreq += (error + 8) >> 4;
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
 }
 
@@ -83,7 +93,7 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     if (m->timer > 0) return;
 
     const int start = (m->pos + 1) % N;
-    uint32_t mag[kThrobMaxTones];
+    uint32_t mag[kThrobMaxTones] = {};
     for (int t = 0; t < T; ++t) {
         int32_t re, im;
         correlate(m, start, t, &re, &im);
@@ -96,6 +106,14 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     for (int t = 0; t < T; ++t)
         if (t != a && mag[t] > mag[b]) b = t;
     if (m->family->mode == ModeThrob && 2 * static_cast<uint64_t>(mag[b]) < mag[a]) b = a;  // single-tone throb
+    // A window with no energy at all (digital silence, or the empty ring after
+    // a reset) carries no throb: every tone ties at zero and would read as the
+    // pair of tones 1 and 2.
+    if (mag[a] == 0) {
+        m->timer = N * 65536;
+        m->sync_pending = 1;
+        return;
+    }
     int p = a, r = b;
     if (ch->Reverse) {
         p = T - 1 - p;

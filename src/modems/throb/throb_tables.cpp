@@ -39,6 +39,8 @@ constexpr ThrobFamily kFamilies[] = {
     {ModeThrobx, 11, 55, 125, 250, 0.005875, 0.01175, kThrobxPairs, kThrobxChars, 0, 1},
 };
 
+// Both families run at all three speeds: THROBX has its own "4 tps" tone set
+// (15.625 Hz apart), although the menus offer it at "1 tps" and "2 tps" only.
 constexpr ThrobSpeed kSpeeds[] = {
     {SubThrob1, 8192, 0},
     {SubThrob2, 4096, 0},

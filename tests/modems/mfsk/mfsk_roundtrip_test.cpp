@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/channel.h"
+#include "modems/mfsk/mfsk.h"
 #include "headless/headless_station.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "support/signal_tools.h"
@@ -58,6 +59,33 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
                       RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mode switch builds the modem for modes 3 and 11 only; the band drawn by
+// the waterfall is (T - 1) tone spacings wide, and MFSK has no submodes.
+TEST(MfskBuild, ModesBandwidthAndSubmode) {
+    struct Case {
+        int mode;
+        bool built;
+        int bandwidth;
+    };
+    for (const Case& c : {Case{ModeMfsk16, true, 3750}, Case{ModeMfsk8, true, 3875}}) {
+        HeadlessStation hs;
+        Channel* ch = hs.Active();
+        hs.SetMode(ch, c.mode, SubThrob2);
+        ASSERT_EQ(ch->Modem != nullptr, c.built);
+        EXPECT_EQ(ch->Bandwidth, c.bandwidth);
+        EXPECT_EQ(ch->Submode, 0);
+        hs.SetMode(ch, ModeThrob);  // the old modem is destroyed, the new one built
+        EXPECT_NE(ch->Modem, nullptr);
+    }
+    HeadlessStation hs;
+    Channel* ch = hs.Active();
+    if (ch->Destroy) ch->Destroy(ch);  // the channel's own modem out of the way
+    ch->Mode = ModeThrob;
+    MfskNew(ch);  // not an MFSK mode: nothing built, no slot filled
+    EXPECT_EQ(ch->Modem, nullptr);
+    EXPECT_EQ(ch->TxStep, nullptr);
+}
 
 }  // namespace
 }  // namespace mt

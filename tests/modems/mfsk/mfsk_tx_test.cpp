@@ -137,12 +137,28 @@ TEST(MfskTransmit, EchoesEveryCodedCharacterIncludingTheFillerNul) {
     EXPECT_EQ(echoed, u"\r<STX>\rhi<NUL>\r<EOT>\r");
 }
 
+// The varicode covers codes 0..255: a character above goes out as '?' and is
+// echoed as itself, so the transmit pane's record shows what was typed.
+TEST(MfskTransmit, CharacterBeyondTheVaricodeGoesAsQuestionMark) {
+    HeadlessStation tx;
+    tx.SetMode(tx.Active(), ModeMfsk16);
+    std::vector<int16_t> x = test::PlayTransmission(tx, u"5\u20ac");
+    std::u16string echoed;
+    for (const LogEntry& e : tx.Traffic(0))
+        if (e.direction == 1) echoed += e.text;
+    EXPECT_NE(echoed.find(u"5\u20ac"), std::u16string::npos);
+    HeadlessStation rx;
+    rx.SetMode(rx.Active(), ModeMfsk16);
+    rx.Receive(x);
+    EXPECT_NE(rx.ReceivedText(0).find(u"5?"), std::u16string::npos);
+}
+
 // The interleaver matrices against the delay-line model, both directions.
 TEST(MfskInterleaver, DelaysElementsAsDiagonals) {
     for (int s : {4, 5}) {
         for (int rev : {0, 1}) {
             MfskInterleaver il;
-            mfsk_interleaver_init(&il, s, rev);
+            mfsk_interleaver_init(&il, s, rev, 0);
             std::vector<std::vector<uint8_t>> in;
             uint32_t seed = 12345;
             for (int t = 0; t < 120; ++t) {

@@ -1,0 +1,60 @@
+// MFSK in white noise (SNR in 2500 Hz): the sensitivity it must reach, and a sweep
+// for the performance figures (disabled; run with --gtest_also_run_disabled_tests).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/channel.h"
+#include "modems/mfsk/mfsk_test_tools.h"
+#include "support/signal_tools.h"
+
+namespace mt {
+namespace {
+
+std::vector<int16_t> Signal(int mode, const std::u16string& text, int freq = 24000) {
+    HeadlessStation tx;
+    tx.SetMode(tx.Active(), mode);
+    tx.Active()->TxFreq = freq;
+    return test::PlayTransmission(tx, text);
+}
+
+double ErrorRateAt(int mode, const std::vector<int16_t>& clean, const std::u16string& text, double snr, uint32_t seed,
+                   int rx_freq = 24000, int afc = 0, Channel** out_channel = nullptr) {
+    // A second of noise before and after the signal. The signal comes in at an
+    // eighth of its transmitted level, so that the noise is not clipped at 16 bits.
+    std::vector<int16_t> x(8000, 0);
+    for (int16_t v : clean) x.push_back(int16_t(v / 8));
+    const size_t end = x.size();
+    x.resize(x.size() + 8000, 0);
+    test::AddNoise(x, snr, seed, end - clean.size(), end);
+    HeadlessStation rx;
+    rx.SetMode(rx.Active(), mode);
+    rx.Active()->RxFreq = rx_freq;
+    rx.Active()->Afc = afc;
+    rx.Receive(x);
+    if (out_channel) *out_channel = rx.Active();
+    return test::TextErrorRate(text, rx.ReceivedText(0));
+}
+
+// MFSK16 copies with at most 2 % character errors at -11 dB SNR.
+TEST(MfskNoise, Mfsk16CopiesAtMinus11dB) {
+    const std::u16string text = test::QsoText();
+    const std::vector<int16_t> clean = Signal(ModeMfsk16, text);
+    for (uint32_t seed : {1u, 2u}) EXPECT_LE(ErrorRateAt(ModeMfsk16, clean, text, -11.0, seed), 0.02) << "seed " << seed;
+}
+
+TEST(MfskNoise, DISABLED_Sweep) {
+    const std::u16string text = test::QsoText();
+    for (int mode : {ModeMfsk16, ModeMfsk8}) {
+        const std::vector<int16_t> clean = Signal(mode, text);
+        for (double snr = -9; snr >= -16; snr -= 1) {
+            double sum = 0;
+            const int seeds = 6;
+            for (int s = 1; s <= seeds; ++s) sum += ErrorRateAt(mode, clean, text, snr, 100 + s);
+            std::printf("%s %5.1f dB  CER %.4f\n", mode == ModeMfsk16 ? "MFSK16" : "MFSK8 ", snr, sum / seeds);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mt
