@@ -51,4 +51,19 @@ double CharErrorRate(const std::u16string& sent, const std::u16string& received)
     return double(EditDistance(sent, received)) / double(sent.size());
 }
 
+double StretchErrorRate(const std::u16string& sent, const std::u16string& received) {
+    if (sent.empty()) return 0.0;
+    // Row j: the best alignment of sent[0, i) ending at received position j, free to
+    // start anywhere in the received text.
+    std::vector<size_t> prev(received.size() + 1, 0), cur(received.size() + 1);
+    for (size_t i = 1; i <= sent.size(); ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= received.size(); ++j)
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1,
+                               prev[j - 1] + (sent[i - 1] == received[j - 1] ? 0 : 1)});
+        std::swap(prev, cur);
+    }
+    return double(*std::min_element(prev.begin(), prev.end())) / double(sent.size());
+}
+
 }  // namespace mt

@@ -21,5 +21,9 @@ void AddWhiteNoise(std::vector<int16_t>& samples, double signal_power, double sn
 // Levenshtein distance, and that distance over the length of the sent text.
 size_t EditDistance(const std::u16string& a, const std::u16string& b);
 double CharErrorRate(const std::u16string& sent, const std::u16string& received);
+// Edit distance between the sent text and the stretch of the received text that
+// matches it best, over the sent length: what a receiver printed from noise before
+// or after the transmission is not counted, every error within it is.
+double StretchErrorRate(const std::u16string& sent, const std::u16string& received);
 
 }  // namespace mt

@@ -167,10 +167,11 @@ bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
     return RunTransmission(s, start, played, 60);
 }
 
-void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block) {
+void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block,
+                              bool flush) {
     HeadlessStationImpl& s = *impl_;
     std::vector<int16_t> input = samples;
-    input.resize(input.size() + kTrailingSilence, 0);
+    if (flush) input.resize(input.size() + kTrailingSilence, 0);
     // The input restarts on the new samples, as a sound card would deliver them.
     SndCloseInput(&s.snd, 1);
     s.device.SetInput(std::move(input));

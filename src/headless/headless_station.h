@@ -63,8 +63,10 @@ public:
     // Tune for `seconds` of audio, then TX stop; returns the samples played.
     bool Tune(double seconds, std::vector<int16_t>* played);
     // Feeds samples at the device rate through the sound input; after_block (if
-    // given) runs after every input buffer has been dispatched.
-    void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {});
+    // given) runs after every input buffer has been dispatched. With flush, twelve
+    // seconds of silence follow so that slow receivers deliver their last characters.
+    void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {},
+                 bool flush = true);
 
     // Receive pane text of channel n with CR LF folded to LF.
     std::u16string RxText(int n);

@@ -49,7 +49,7 @@ double ReceiveOnce(const BenchEntry& e, const std::vector<int16_t>& samples, int
         rx.SetMode(ch, e.mode, e.submode);
     }
     double t0 = CpuSeconds();
-    rx.Receive(samples);
+    rx.Receive(samples, {}, false);
     return CpuSeconds() - t0;
 }
 

@@ -8,6 +8,7 @@
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "apps/cli/text_codec.h"
+#include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
 
@@ -79,12 +80,15 @@ int RunDemo(const DemoOptions& o) {
     for (size_t i = 0; i < sent.size(); ++i) {
         Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
         ch->RxFreq = ch->TxFreq = sent[i].station.freq_hz * 16;
-        ch->SquelchOn = 1;   // as an operator watching a busy band would have it
+        // PSK channels with their squelch on, as an operator on a busy band would; the
+        // other receivers print what they make of the noise around a transmission.
+        ch->SquelchOn = sent[i].station.mode == ModePsk;
         rx.SetMode(ch, sent[i].station.mode, sent[i].station.submode);
     }
     rx.Receive(band);
 
-    std::printf("%zu stations, %.1f s of audio, SNR %.1f dB in 2500 Hz per station, seed %u\n\n", sent.size(),
+    std::printf("%zu stations, %.1f s of audio, SNR %.1f dB in 2500 Hz per station, seed %u; squelch on for PSK\n\n",
+                sent.size(),
                 double(length) / 8000.0, o.snr_db, o.seed);
     std::printf("%-3s %-22s %-7s %-34s %-34s %s\n", "ch", "mode", "Hz", "sent", "received", "CER");
     double total = 0;
@@ -92,7 +96,7 @@ int RunDemo(const DemoOptions& o) {
         const DemoStation& s = sent[i].station;
         std::u16string want = DecodeText(s.text);
         std::u16string got = Trim(rx.ReceivedText(int(i)));
-        double cer = CharErrorRate(want, got);
+        double cer = StretchErrorRate(want, got);
         total += cer;
         std::string name = ModeDisplayName(s.mode);
         std::string sub = SubmodeDisplayName(s.mode, s.submode);
@@ -100,7 +104,9 @@ int RunDemo(const DemoOptions& o) {
         std::printf("%-3zu %-22s %-7d %s %s %5.1f%%\n", i, name.c_str(), s.freq_hz, Cell(want, 34).c_str(),
                     Cell(got, 34).c_str(), 100.0 * cer);
     }
-    std::printf("\nmean character error rate %.1f%%\n", 100.0 * total / double(sent.size()));
+    std::printf("\nCER: edit distance between the sent text and the best-matching stretch of the received\n"
+                "text, over the sent length. Mean %.1f%%.\n",
+                100.0 * total / double(sent.size()));
     return kExitOk;
 }
 

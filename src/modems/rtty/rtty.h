@@ -44,6 +44,7 @@ struct RttyModem {
     int tx_shift = 0;
     bool usos = false;              // unshift on space
     int preamble_left = 0;          // mark bits still to send
+    int lead_ltrs = 0;              // an LTRS still to send between the preamble and the text
 };
 
 // Constructor of the RTTY family (mode 1).

@@ -56,6 +56,7 @@ void RttyTxStart(Channel* ch) {
     auto* m = static_cast<RttyModem*>(ch->Modem);
     m->rx_shift = m->tx_shift = kShiftLetters;
     m->preamble_left = 20;
+    m->lead_ltrs = 1;
     if (TrxCtrl* trx = Ats3Of(ch)) {
         int lowest = ch->TxFreq - (m->shift >> 1);
         Ats3SendToneMode(trx, ch->Snd, lowest < 0 ? 0 : lowest, m->shift);
@@ -69,6 +70,14 @@ int RttyTxStep(Channel* ch) {
         const int n = PutBit(ch, m, 1, m->bit_len, ch->Snd->Scratch, 0);
         if (n > 0) SndOutputSamples(ch->Snd, ch->Snd->Scratch, n);
         m->preamble_left -= 1;
+        return 0;
+    }
+    if (m->lead_ltrs) {
+        // Every over opens with LTRS, so a receiver that noise has left in figures
+        // reads the first word in letters.
+        m->lead_ltrs = 0;
+        SendCode(ch, m, kBaudotLtrs);
+        m->tx_shift = kShiftLetters;
         return 0;
     }
     int c = ChannelNextTxChar(ch);

@@ -90,10 +90,10 @@ TEST(RttyTransmit, ShiftSequencesOfOneSpaceA) {
         int submode;
         std::vector<int> codes;
     } cases[] = {
-        // Unshift on space: the space goes out after LTRS.
-        {SubRttyHam45_170, {kBaudotFigs, 23, kBaudotLtrs, kBaudotSpace, 3}},
+        // Every over opens with LTRS. Unshift on space: the space goes out after LTRS.
+        {SubRttyHam45_170, {kBaudotLtrs, kBaudotFigs, 23, kBaudotLtrs, kBaudotSpace, 3}},
         // The shift state survives the space; A needs its own LTRS.
-        {SubRttyDwd50_85, {kBaudotFigs, 23, kBaudotSpace, kBaudotLtrs, 3}},
+        {SubRttyDwd50_85, {kBaudotLtrs, kBaudotFigs, 23, kBaudotSpace, kBaudotLtrs, 3}},
     };
     for (const auto& c : cases) {
         BareChannel b(ModeRtty, RttyNew, c.submode);
@@ -116,7 +116,7 @@ TEST(RttyTransmit, LowerCaseIsSentAsCapitalsAndUncodedCharactersAreSkipped) {
     BareChannel b(ModeRtty, RttyNew, SubRttyHam45_170);
     // '#' and the shift placeholder 183 have no code; neither may send anything.
     const auto& s = b.Transmit(u"a#\u00B7b");
-    EXPECT_EQ(ReadCodes(s, SubRttyHam45_170, true), (std::vector<int>{3, 25}));
+    EXPECT_EQ(ReadCodes(s, SubRttyHam45_170, true), (std::vector<int>{kBaudotLtrs, 3, 25}));
     EXPECT_EQ(b.RxText(), u"AB");
 }
 
