@@ -185,3 +185,67 @@ TEST(CliRates, ElevenKilohertzAndClockCorrectionsRoundTrip) {
 
 }  // namespace
 }  // namespace mt::test
+
+#include <sndfile.h>
+
+namespace mt::test {
+namespace {
+
+std::vector<short> ReadWav(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<short> s(size_t(info.frames));
+    if (f) {
+        sf_read_short(f, s.data(), info.frames);
+        sf_close(f);
+    }
+    return s;
+}
+
+void WriteWav(const std::string& path, const std::vector<short>& s) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_write_short(f, s.data(), sf_count_t(s.size()));
+    sf_close(f);
+}
+
+// Three overs in different modes, each announced by RSID, one after the other in
+// one recording: with continuous RSID reception one channel follows all of them.
+TEST(CliRsid, FollowsSeveralAnnouncedTransmissionsInOneFile) {
+    TempDir dir;
+    struct Over {
+        std::vector<std::string> mode;
+        const char* freq;
+        const char* text;
+        const char* announced;
+    } overs[] = {
+        {{"--mode", "BPSK31"}, "1000", "first over in bpsk", "RSID: PSK BPSK31 at "},
+        {{"--mode", "MFSK16"}, "1500", "second over in mfsk", "RSID: MFSK16 at "},
+        {{"--mode", "OLIVIA", "--submode", "8-500"}, "2000", "third over in olivia", "RSID: OLIVIA 8-500 at "},
+    };
+    std::vector<short> band(8000, 0);
+    for (const Over& o : overs) {
+        std::vector<std::string> args = {"encode", "--rsid", "--freq", o.freq, "--text", o.text, "--out", dir.File("o.wav")};
+        args.insert(args.end(), o.mode.begin(), o.mode.end());
+        ASSERT_EQ(RunCli(args).exit_code, 0);
+        std::vector<short> s = ReadWav(dir.File("o.wav"));
+        band.insert(band.end(), s.begin(), s.end());
+        band.insert(band.end(), 12 * 8000, 0);   // the slowest receiver prints late
+    }
+    WriteWav(dir.File("band.wav"), band);
+    CliResult d = RunCli({"decode", "--rsid", "--rsid-continuous", "--channel", "RTTY@1500", dir.File("band.wav")});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    size_t at = 0;
+    for (const Over& o : overs) {
+        size_t line = d.err.find(o.announced, at);
+        EXPECT_NE(line, std::string::npos) << o.announced << "\n" << d.err;
+        if (line != std::string::npos) at = line;
+        EXPECT_NE(d.out.find(o.text), std::string::npos) << o.text << "\n" << d.out;
+    }
+}
+
+}  // namespace
+}  // namespace mt::test
