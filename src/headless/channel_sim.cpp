@@ -34,6 +34,19 @@ void AddWhiteNoise(std::vector<int16_t>& samples, double signal_power, double sn
     }
 }
 
+void AddNoiseWithHeadroom(std::vector<int16_t>& samples, size_t key_begin, size_t key_end, double snr_db,
+                          uint32_t seed, int rate) {
+    double power = MeanPower(samples, key_begin, key_end);
+    double sigma = std::sqrt(power / std::pow(10.0, snr_db / 10.0) * (rate / 2.0) / 2500.0);
+    const double kMaxSigma = 32767.0 / 5.0;
+    if (sigma > kMaxSigma) {
+        double scale = kMaxSigma / sigma;
+        for (auto& s : samples) s = int16_t(std::lround(s * scale));
+        power = MeanPower(samples, key_begin, key_end);
+    }
+    AddWhiteNoise(samples, power, snr_db, seed, rate);
+}
+
 size_t EditDistance(const std::u16string& a, const std::u16string& b) {
     std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;

@@ -71,7 +71,9 @@ int RunDemo(const DemoOptions& o) {
     power /= double(sent.size());
     int32_t peak = 1;
     for (int32_t v : sum) peak = std::max(peak, std::abs(v));
-    double scale = std::min(1.0, 24000.0 / peak);
+    // The mix keeps headroom for the noise: its deviation stays below 32767/5.
+    double sigma = std::sqrt(power / std::pow(10.0, o.snr_db / 10.0) * 4000.0 / 2500.0);
+    double scale = std::min({1.0, 24000.0 / peak, 32767.0 / 5.0 / sigma});
     std::vector<int16_t> band(length);
     for (size_t i = 0; i < length; ++i) band[i] = int16_t(std::lround(sum[i] * scale));
     AddWhiteNoise(band, power * scale * scale, o.snr_db, o.seed);

@@ -68,7 +68,7 @@ int RunEncode(const EncodeOptions& o) {
     if (o.has_snr) {
         size_t b, e;
         KeyedRange(samples, &b, &e);
-        AddWhiteNoise(samples, MeanPower(samples, b, e), o.snr_db, o.seed, o.rate);
+        AddNoiseWithHeadroom(samples, b, e, o.snr_db, o.seed, o.rate);
     }
     if (!WriteWavAtomically(o.out, samples, o.rate, &error)) return Fail(kExitRuntime, error);
     return kExitOk;
