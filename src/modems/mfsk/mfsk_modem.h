@@ -78,6 +78,7 @@ struct MfskModem {
 
     // Transmit.
     int tx_state = 0;                     // 0..8
+    int tx_pane_done = 0;                 // 1: the pane came back empty after the stop
     uint32_t tx_reg = 0;                  // coded bits, newest in bit 0
     int tx_count = 0;                     // coded bits in tx_reg
     uint8_t tx_queue[kMfskTxQueue] = {};  // tones coded but not yet sent

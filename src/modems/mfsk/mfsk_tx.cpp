@@ -77,15 +77,21 @@ void run_state(MfskModem* m, Channel* ch) {
             break;
         case 2: {
             int c = ChannelNextTxChar(ch);
-            if (c >= 0)
+            if (c >= 0) {
                 send_char(m, ch, c);
-            else
+            } else {
                 send_idle(m, ch);
+                // The pane ran dry with a stop asked for (or an end mark just
+                // asked for it): the over ends here, and text behind an end
+                // mark stays in the pane for the next over.
+                if (ch->StopRequested) m->tx_pane_done = 1;
+            }
             if (ch->StopRequested) m->tx_state = 3;
             break;
         }
         case 3: {
-            int c = ChannelNextTxChar(ch);
+            // Still draining text that was waiting when the stop came.
+            int c = m->tx_pane_done ? -1 : ChannelNextTxChar(ch);
             if (c >= 0) {
                 send_char(m, ch, c);
             } else {
@@ -136,6 +142,7 @@ void emit_symbol(MfskModem* m, Channel* ch, int tone) {
 
 void mfsk_tx_start(MfskModem* m) {
     m->tx_state = 0;
+    m->tx_pane_done = 0;
     m->tx_count = 0;
     m->tx_reg = 0;
     m->tx_head = m->tx_tail = 0;

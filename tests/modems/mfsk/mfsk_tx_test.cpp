@@ -12,6 +12,7 @@
 #include "engine/channel.h"
 #include "headless/headless_station.h"
 #include "modems/mfsk/mfsk_interleaver.h"
+#include "modems/mfsk/mfsk_modem.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "support/signal_tools.h"
 
@@ -135,6 +136,44 @@ TEST(MfskTransmit, EchoesEveryCodedCharacterIncludingTheFillerNul) {
         if (e.direction == 1) echoed += e.text;
     // CR STX CR, the text, the filler's NUL (the stop came with the text), CR EOT CR.
     EXPECT_EQ(echoed, u"\r<STX>\rhi<NUL>\r<EOT>\r");
+}
+
+// An end mark ends the over where it stands: the text behind it stays in the
+// transmit pane for the next over, and a stop asked for while text is still
+// waiting sends all of that text first.
+TEST(MfskTransmit, EndMarkEndsTheOverAndKeepsTheTextBehindIt) {
+    struct Case {
+        const char* what;
+        std::u16string text;  // the harness appends one more end mark
+        std::u16string echoed;
+        std::u16string left;  // what the pane still holds from the read position on
+    };
+    const Case cases[] = {
+        {"text behind a mark", u"abc\u00aedef", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\u00ae"},
+        {"nothing behind the mark", u"abc", u"\r<STX>\rabc<NUL>\r<EOT>\r", u""},
+    };
+    for (const Case& c : cases) {
+        HeadlessStation tx;
+        tx.SetMode(tx.Active(), ModeMfsk16);
+        test::PlayTransmission(tx, c.text);
+        std::u16string echoed;
+        for (const LogEntry& e : tx.Traffic(0))
+            if (e.direction == 1) echoed += e.text;
+        EXPECT_EQ(echoed, c.echoed) << c.what;
+        Channel* ch = tx.Active();
+        EXPECT_EQ(ch->TxWindow->Text().substr(size_t(ch->TxReadPos)), c.left) << c.what;
+    }
+    // TX stop with text still waiting: everything goes out in this over.
+    HeadlessStation tx;
+    Channel* ch = tx.Active();
+    tx.SetMode(ch, ModeMfsk16);
+    ch->StopRequested = 1;
+    ChannelAppendTx(ch, u"xyz");
+    MfskModem* m = static_cast<MfskModem*>(ch->Modem);
+    mfsk_tx_start(m);
+    while (mfsk_tx_step(m, ch) == 0) {
+    }
+    EXPECT_EQ(ch->TxReadPos, 3);
 }
 
 // The varicode covers codes 0..255: a character above goes out as '?' and is
