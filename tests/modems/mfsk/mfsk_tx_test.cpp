@@ -3,11 +3,13 @@
 // (varicode words -> K=7 code -> element r delayed 10*r symbols -> inverse Gray).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
 
+#include "dsp/fixed.h"
 #include "dsp/viterbi.h"
 #include "engine/channel.h"
 #include "headless/headless_station.h"
@@ -99,9 +101,21 @@ TEST_P(MfskAirSequence, EmptyTransmissionSendsTheExactSequence) {
     HeadlessStation tx;
     tx.SetMode(tx.Active(), c.mode);
     tx.Active()->TxFreq = c.tx_freq;
+    tx.snd()->VolumeTX = 65536;  // unity: the device gets the modem's samples unchanged
     std::vector<int16_t> played = test::PlayTransmission(tx, u"");
     ASSERT_EQ(played.size(), size_t(c.symbols) * p.symbol_len);
-    EXPECT_EQ(DetectTones(played, p, c.f0_hz), ExpectedTones(EmptyTransmissionBits(), p));
+    const std::vector<int> tones = ExpectedTones(EmptyTransmissionBits(), p);
+    EXPECT_EQ(DetectTones(played, p, c.f0_hz), tones);
+    // Sample for sample: one phase from 0 running on across symbols, half-scale
+    // table sine, tone k at F0 + k * spacing (1/16 Hz, 33554 per sixteenth).
+    const int f0 = std::max(c.tx_freq - 1875, 0), spacing = 128000 / p.symbol_len;
+    uint32_t phase = 0;
+    size_t at = 0;
+    for (size_t sym = 0; sym < tones.size() && at < played.size(); ++sym) {
+        const uint32_t inc = uint32_t(f0 + tones[sym] * spacing) * 33554u;
+        for (int k = 0; k < p.symbol_len; ++k, ++at, phase += inc)
+            ASSERT_EQ(played[at], int16_t(nco_sin(phase) >> 1)) << "symbol " << sym << " sample " << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MfskAirSequence,

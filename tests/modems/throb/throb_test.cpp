@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/throb/throb_modem.h"
 #include "modems/throb/throb_test_tools.h"
@@ -91,11 +92,31 @@ TEST(ThrobTransmit, SymbolsOnTheAir) {
     for (const AirCase& c : cases) {
         HeadlessStation tx;
         tx.SetMode(tx.Active(), c.mode, c.submode);
+        tx.snd()->VolumeTX = 65536;  // unity: the device gets the modem's samples unchanged
         std::vector<int16_t> x = test::PlayTransmission(tx, c.text);
         const ThrobModem* m = static_cast<const ThrobModem*>(tx.Active()->Modem);
-        EXPECT_EQ(x.size(), c.symbols.size() * size_t(m->symbol_len)) << c.what;
+        const size_t len = size_t(m->symbol_len);
+        ASSERT_EQ(x.size(), c.symbols.size() * len) << c.what;
         const double step = (m->tone_offsets[1] - m->tone_offsets[0]) / 16.0;
         EXPECT_EQ(DetectPairs(x, m->symbol_len, m->tones, step, c.mode == ModeThrob), c.symbols) << c.what;
+        // Sample for sample: both phases from 0 in every symbol, the mean of the
+        // two table sines times the Q15 pulse, shifted back by 16 bits.
+        const int unit = int(std::lround(step * 16)), centre = (m->tones - 1) / 2;
+        for (size_t sym = 0; sym < c.symbols.size(); ++sym) {
+            const uint32_t inc1 = uint32_t(24000 + (c.symbols[sym].first - 1 - centre) * unit) * 33554u;
+            const uint32_t inc2 = uint32_t(24000 + (c.symbols[sym].second - 1 - centre) * unit) * 33554u;
+            for (size_t n = 0; n < len; ++n) {
+                const double i = double(n), l = double(len);
+                double shape;
+                if (c.submode == SubThrob4) shape = 0.5 * (1 - std::cos(2 * M_PI * i / l));
+                else if (n < len / 5) shape = 0.5 * (1 - std::cos(M_PI * i / (0.2 * l)));
+                else if (n < 4 * len / 5) shape = 1.0;
+                else shape = 0.5 * (1 + std::cos(M_PI * (i - double(4 * len / 5)) / (0.2 * l)));
+                const int32_t pulse = int32_t(std::floor(shape * 32767 + 0.5));
+                const int32_t mean = (nco_sin(uint32_t(n) * inc1) + nco_sin(uint32_t(n) * inc2)) >> 1;
+                ASSERT_EQ(x[sym * len + n], int16_t((mean * pulse) >> 16)) << c.what << ", symbol " << sym << " sample " << n;
+            }
+        }
         EXPECT_EQ(tx.snd()->StagedRead, 0) << c.what;
         EXPECT_EQ(tx.snd()->StagedCount, 0) << c.what;
     }
