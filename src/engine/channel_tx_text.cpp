@@ -22,7 +22,14 @@ int ChannelNextTxChar(Channel* ch) {
         // Only the active channel transmits, so this is the active channel.
         ch->StopRequested = 1;
         if (ch->Owner && ch->Owner->host) ch->Owner->host->SwitchMenus(MenuSet::Stopping);
-        if (c == RxClearMark) ChannelClearTx(ch);
+        if (c == RxClearMark) {
+            // The text that was sent goes, with the mark. Anything typed behind the mark
+            // while the over ran is kept for the next over instead of being thrown away.
+            tx->Select(0, ch->TxReadPos);
+            tx->ReplaceSelection(u"");
+            tx->SelectEnd();
+            ch->TxReadPos = 0;
+        }
         return -1;   // the mark itself is never sent or echoed
     }
     return c;

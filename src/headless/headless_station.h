@@ -69,14 +69,14 @@ public:
                  bool flush = true);
 
     // Receive pane text of channel n with CR LF folded to LF.
-    std::u16string RxText(int n);
+    std::u16string RxText(int n = 0);
     // Everything channel n's modem delivered and its transmitter echoed, as handed
     // to the channel log (one entry per character; control characters by name).
     const std::vector<LogEntry>& Traffic(int n);
     // The received characters of channel n as text: CR, LF and CR LF as one
     // newline, BS taking back the last character, other control characters left
     // out. Unlike the pane this has no length limit.
-    std::u16string ReceivedText(int n);
+    std::u16string ReceivedText(int n = 0);
 
 private:
     std::unique_ptr<HeadlessStationImpl> impl_;

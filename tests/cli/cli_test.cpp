@@ -249,3 +249,53 @@ TEST(CliRsid, FollowsSeveralAnnouncedTransmissionsInOneFile) {
 
 }  // namespace
 }  // namespace mt::test
+
+namespace mt::test {
+namespace {
+
+// A recording as a user would bring it: FLAC, stereo, at another rate. Each of our
+// samples is repeated, so the file is at 16000 samples/s with the same audio on
+// both channels.
+TEST(CliFiles, StereoFlacAtAnotherRateDecodes) {
+    TempDir dir;
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--text", "stereo flac check", "--out", dir.File("m.wav")}).exit_code, 0);
+    std::vector<short> mono = ReadWav(dir.File("m.wav"));
+    std::vector<short> stereo;
+    for (short s : mono)
+        for (int k = 0; k < 4; ++k) stereo.push_back(s);   // two frames of two channels
+    SF_INFO info{};
+    info.samplerate = 16000;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(dir.File("s.flac").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_writef_short(f, stereo.data(), sf_count_t(stereo.size() / 2));
+    sf_close(f);
+    CliResult d = RunCli({"decode", "--squelch", "50", "--channel", "BPSK63@1500", dir.File("s.flac")});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_EQ(d.out, "stereo flac check\n");
+}
+
+TEST(CliFiles, TextFileEncodingsAndAnEmptyRecording) {
+    TempDir dir;
+    // UTF-16 little-endian with its byte-order mark, as the station's own files may be.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("wide text")) utf16 += std::string(1, c) + '\0';
+    std::ofstream(dir.File("t16.txt"), std::ios::binary) << utf16;
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text-file", dir.File("t16.txt"), "--out", dir.File("a.wav")}).exit_code, 0);
+    EXPECT_EQ(RunCli({"decode", "--squelch", "50", dir.File("a.wav")}).out, "wide text\n");
+
+    WriteWav(dir.File("empty.wav"), {});
+    CliResult e = RunCli({"decode", dir.File("empty.wav")});
+    EXPECT_EQ(e.exit_code, 0) << e.err;
+
+    // The output name is a folder: a runtime error, and the folder is left alone.
+    std::filesystem::create_directory(dir.File("taken.wav"));
+    CliResult t = RunCli({"encode", "--mode", "BPSK31", "--text", "x", "--out", dir.File("taken.wav")});
+    EXPECT_EQ(t.exit_code, 1);
+    EXPECT_NE(t.err.find("taken.wav"), std::string::npos) << t.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.wav")));
+}
+
+}  // namespace
+}  // namespace mt::test

@@ -143,20 +143,39 @@ TEST(Transmission, TextThenRxMarkIsSentEchoedAndEnds) {
     EXPECT_EQ(out.front(), 500);       // 1000 at the default half volume
 }
 
-TEST(Transmission, RxClearMarkAlsoEmptiesThePane) {
+TEST(Transmission, RxClearMarkRemovesWhatWasSentAndKeepsTextTypedBehindIt) {
+    struct Case {
+        const char16_t* pane;
+        const char16_t* sent;
+        const char16_t* left;   // the transmit pane after the over
+    };
+    const Case cases[] = {
+        {u"ab\u00A9", u"ab", u""},
+        {u"ab\u00A9cd", u"ab", u"cd"},       // typed behind the mark: not lost
+        {u"\u00A9cd\u00A9", u"", u"cd\u00A9"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        EngineStation es;
+        Channel* ch = es.Active();
+        ChannelAppendTx(ch, c.pane);
+        StationStartTx(&es.st, false);
+        ASSERT_TRUE(es.RunUntilReceiving());
+        EXPECT_EQ(PaneText(ch->RxWindow), c.sent);
+        EXPECT_EQ(PaneText(ch->TxWindow), c.left);
+        EXPECT_EQ(ch->TxReadPos, 0);
+    }
+    // What is left, and text typed afterwards, goes out in the next over from its first character.
     EngineStation es;
     Channel* ch = es.Active();
     ChannelAppendTx(ch, u"ab\u00A9cd");
     StationStartTx(&es.st, false);
     ASSERT_TRUE(es.RunUntilReceiving());
-    EXPECT_EQ(PaneText(ch->RxWindow), u"ab");
-    EXPECT_EQ(PaneText(ch->TxWindow), u"");
-    EXPECT_EQ(ch->TxReadPos, 0);
-    // Text typed afterwards is sent from its first character.
     ChannelAppendTx(ch, u"x\u00AE");
     StationStartTx(&es.st, false);
     ASSERT_TRUE(es.RunUntilReceiving());
-    EXPECT_EQ(PaneText(ch->RxWindow), u"abx");
+    EXPECT_EQ(PaneText(ch->RxWindow), u"abcdx");
 }
 
 TEST(Transmission, StartRefusedWhileTransmittingAndRecoveredWhenOutputFails) {

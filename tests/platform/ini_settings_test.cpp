@@ -86,16 +86,21 @@ TEST_F(IniSettings, BadLinesAreSkippedAndNamed) {
                             "HistoryEnabled=7\n"
                             "no equals sign\n"
                             "Name=string:bad\\q\n"
-                            "Hex=dword:0x10\r\n";
+                            "Hex=dword:0x10\r\n"
+                            "Padded=dword:0500\n"
+                            "Eight=dword:08\n"
+                            "Signed=dword:0x-5\n";
     IniSettingsStore s(path_);
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.GetDword("SndModem", "VolumeTX"), 40000u);
     EXPECT_EQ(s.GetDword("SndModem", "Hex"), 16u);
-    for (const char* bad : {"PrefetchBufs", "HistorySeconds", "HistoryEnabled", "Name"}) {
+    EXPECT_EQ(s.GetDword("SndModem", "Padded"), 500u);   // decimal, not octal
+    EXPECT_EQ(s.GetDword("SndModem", "Eight"), 8u);
+    for (const char* bad : {"PrefetchBufs", "HistorySeconds", "HistoryEnabled", "Name", "Signed"}) {
         EXPECT_EQ(s.GetDword("SndModem", bad), std::nullopt) << bad;
         EXPECT_EQ(s.GetString("SndModem", bad), std::nullopt) << bad;
     }
-    ASSERT_EQ(s.Problems().size(), 6u);
+    ASSERT_EQ(s.Problems().size(), 7u);
     EXPECT_EQ(s.Problems()[0].rfind(path_ + ":2:", 0), 0u) << s.Problems()[0];
 }
 

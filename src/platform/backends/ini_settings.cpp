@@ -1,5 +1,6 @@
 #include "platform/backends/ini_settings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -169,8 +170,14 @@ bool IniSettingsStore::Load() {
             std::string digits = Trim(value.substr(6));
             char* end = nullptr;
             errno = 0;
-            unsigned long long v = std::strtoull(digits.c_str(), &end, 0);
-            if (digits.empty() || *end != 0 || errno != 0 || v > 0xFFFFFFFFull || digits[0] == '-') {
+            // Decimal, or hexadecimal after "0x"; a leading zero does not make a hand-typed
+            // "0500" octal.
+            const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+            const char* number = digits.c_str() + (hex ? 2 : 0);
+            const bool starts_with_digit =
+                hex ? std::isxdigit(static_cast<unsigned char>(*number)) : std::isdigit(static_cast<unsigned char>(*number));
+            unsigned long long v = std::strtoull(number, &end, hex ? 16 : 10);
+            if (!starts_with_digit || *end != 0 || errno != 0 || v > 0xFFFFFFFFull) {
                 problem("value of " + name + " is not a 32-bit number; ignored");
                 continue;
             }
