@@ -165,6 +165,8 @@ TEST(MfskTransmit, EndMarkEndsTheOverAndKeepsTheTextBehindIt) {
     const Case cases[] = {
         {"text behind a mark", u"abc\u00aedef", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\u00ae"},
         {"nothing behind the mark", u"abc", u"\r<STX>\rabc<NUL>\r<EOT>\r", u""},
+        // The clear mark removes the sent text with it and keeps what follows.
+        {"text behind a clear mark", u"abc\u00a9def", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\u00ae"},
     };
     for (const Case& c : cases) {
         HeadlessStation tx;
