@@ -17,6 +17,10 @@ double CharErrorRate(const std::u16string& sent, const std::u16string& received)
     return mt::CharErrorRate(sent, received);
 }
 
+double TextErrorRate(const std::u16string& sent, const std::u16string& received) {
+    return mt::StretchErrorRate(sent, received);
+}
+
 std::u16string U16(const std::string& ascii) {
     std::u16string out;
     for (unsigned char c : ascii) out.push_back(char16_t(c));

@@ -17,6 +17,10 @@ size_t EditDistance(const std::u16string& a, const std::u16string& b);
 // Edit distance / length of the sent text (0 for identical, 1.0 cap not applied).
 double CharErrorRate(const std::u16string& sent, const std::u16string& received);
 
+// Edit distance between sent and the best-matching stretch of received, over the
+// length of sent: what a receiver printed from noise around the text is free.
+double TextErrorRate(const std::u16string& sent, const std::u16string& received);
+
 std::u16string U16(const std::string& ascii);
 std::string Narrow(const std::u16string& text);  // low bytes
 

@@ -3,6 +3,8 @@
 // dispatch and transmit driver), with the two calls most tests need in their
 // shortest form.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -29,5 +31,15 @@ public:
         return RxText(n);
     }
 };
+
+// Runs a whole transmission of text (and the end mark) on any headless station and
+// returns every sample the sound card played from the Send command on; a
+// transmission that does not end by itself is a test failure.
+inline std::vector<int16_t> PlayTransmission(HeadlessStation& hs, const std::u16string& text,
+                                             double max_seconds = 600) {
+    std::vector<int16_t> played;
+    EXPECT_TRUE(hs.Transmit(text, &played, max_seconds)) << "the transmission did not end by itself";
+    return played;
+}
 
 }  // namespace mt::test

@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "engine/channel.h"
-#include "modems/throb/throb_test_tools.h"
+#include "audio/snd_modem.h"
+#include "platform/backends/memory_sound.h"
+#include "support/signal_tools.h"
+#include "support/station_fixture.h"
 #include "support/signal_tools.h"
 
 namespace mt {

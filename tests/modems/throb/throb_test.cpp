@@ -10,7 +10,10 @@
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/throb/throb_modem.h"
-#include "modems/throb/throb_test_tools.h"
+#include "audio/snd_modem.h"
+#include "platform/backends/memory_sound.h"
+#include "support/signal_tools.h"
+#include "support/station_fixture.h"
 #include "support/signal_tools.h"
 
 namespace mt {
