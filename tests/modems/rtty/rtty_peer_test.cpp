@@ -97,6 +97,25 @@ TEST(RttyPeer, OursDecodedByThePeer) {
     EXPECT_EQ(text, Narrow(kText));
 }
 
+TEST(RttyPeer, LettersAfterFiguresReadAsLettersByThePeer) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const std::u16string text : {u"12H34", u"5H", u"QRV 14H"}) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+        auto s = f.Transmit(text);
+        s.resize(s.size() + 4000, 0);
+        const std::string wav = dir.File("letters.wav");
+        ASSERT_TRUE(WriteWav(wav, s));
+        int status = 0;
+        std::string out =
+            RunCapture("minimodem --rx -q -R 8000 -M 1585 -S 1415 rtty -f '" + wav + "' 2>/dev/null", &status);
+        ASSERT_EQ(status, 0) << out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        EXPECT_EQ(out, Narrow(text));
+    }
+}
+
 TEST(RttyPeer, PeersDecodedByOurs) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
