@@ -25,7 +25,11 @@ int BaudotFind(int ch, int* in_tables) {
     // The shift placeholders are not characters: a typed 183 must not send FIGS or LTRS.
     if (ch == kBaudotPlaceholder) return -1;
     for (int i = 0; i < 32; ++i) {
-        int t = (kLetters[i] == ch ? 1 : 0) | (kFigures[i] == ch ? 2 : 0);
+        // Figures position 20 is a national-use sign that other receivers print as
+        // '#' or the like; its entry repeats the letter only for display. An H is
+        // therefore always sent in letters.
+        const bool in_figures = kFigures[i] == ch && i != kBaudotFiguresNationalUse;
+        int t = (kLetters[i] == ch ? 1 : 0) | (in_figures ? 2 : 0);
         if (t) {
             if (in_tables) *in_tables = t;
             return i;

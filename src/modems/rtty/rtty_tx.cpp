@@ -80,25 +80,29 @@ int RttyTxStep(Channel* ch) {
         m->tx_shift = kShiftLetters;
         return 0;
     }
-    int c = ChannelNextTxChar(ch);
-    if (c < 0) {
-        if (ch->StopRequested) return -1;
-        SendCode(ch, m, kBaudotLtrs);  // idle
-        m->tx_shift = kShiftLetters;
-        return 0;
-    }
-    if (c == ' ') {
-        if (m->usos) {
-            SendCode(ch, m, kBaudotLtrs);
+    // Characters without a Baudot code are skipped here, within the step, so that
+    // every step sends something: the transmit driver gives up on a run of steps
+    // that send nothing, and a long run of such characters would stall the over.
+    int code = -1, tables = 0;
+    while (code < 0) {
+        int c = ChannelNextTxChar(ch);
+        if (c < 0) {
+            if (ch->StopRequested) return -1;
+            SendCode(ch, m, kBaudotLtrs);  // idle
             m->tx_shift = kShiftLetters;
+            return 0;
         }
-        SendCode(ch, m, kBaudotSpace);
-        return 0;
+        if (c == ' ') {
+            if (m->usos) {
+                SendCode(ch, m, kBaudotLtrs);
+                m->tx_shift = kShiftLetters;
+            }
+            SendCode(ch, m, kBaudotSpace);
+            return 0;
+        }
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        code = BaudotFind(c, &tables);
     }
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    int tables = 0;
-    const int code = BaudotFind(c, &tables);
-    if (code < 0) return 0;  // no Baudot code: not sent
     const int wanted = m->tx_shift == kShiftLetters ? 1 : 2;
     if (!(tables & wanted)) {
         if (m->tx_shift == kShiftLetters) {

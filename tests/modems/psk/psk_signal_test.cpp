@@ -186,3 +186,69 @@ TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
 
 }  // namespace
 }  // namespace mt
+
+namespace mt {
+namespace {
+
+// Phase change from symbol k-1 to symbol k of a transmission, in degrees rounded
+// to the nearest quarter turn, read from the audio alone: the carrier is
+// correlated over the last eighth of each symbol, where the crossfade has
+// reached the new vector. The oscillator starts at phase 0 with the first sample.
+std::vector<int> PhaseSteps(const std::vector<int16_t>& s, int L, int tx_freq, int symbols) {
+    const uint32_t step = uint32_t(tx_freq) * 33554u;
+    std::vector<double> angle;
+    for (int k = 0; k < symbols; ++k) {
+        double a = 0, b = 0;
+        for (int n = k * L + L - L / 8; n < (k + 1) * L; ++n) {
+            const double ph = double(uint32_t(n) * step) * (2 * M_PI / 4294967296.0);
+            a += s[size_t(n)] * std::sin(ph);
+            b += s[size_t(n)] * std::cos(ph);
+        }
+        angle.push_back(std::atan2(b, a) * 180 / M_PI);
+    }
+    std::vector<int> steps;
+    for (int k = 1; k < symbols; ++k) {
+        int d = int(std::lround((angle[size_t(k)] - angle[size_t(k) - 1]) / 90.0)) * 90;
+        d = ((d % 360) + 360) % 360;
+        steps.push_back(d);
+    }
+    return steps;
+}
+
+TEST(PskSignal, CodedSubmodesPutTheCodeOnTheCarrierAsDefined) {
+    // "e" right after the preamble. QPSK31: bits 1 1 0 0 then the five flush zeros
+    // give the K=5 code symbols 3 2 0 3 1 3 0 0 0; symbol 0 reverses, 1 turns back
+    // a quarter, 2 keeps the phase, 3 turns on a quarter (reversed sideband: 1 and 3
+    // swap). PSK63F: "e" is 1000 in the MFSK varicode; the K=7 code gives 3 2 3 3,
+    // each sent as (bit 0 ? keep : reverse) then (bit 1 ? keep : reverse).
+    const struct {
+        int submode, L, preamble;
+        int reverse;
+        std::vector<int> steps;  // degrees, from the first symbol after the preamble
+    } cases[] = {
+        {33033, 256, 32, 0, {90, 0, 180, 90, 270, 90, 180, 180, 180}},
+        {33033, 256, 32, 1, {270, 0, 180, 270, 90, 270, 180, 180, 180}},
+        {33034, 128, 64, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
+        {33035, 36, 227, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
+    };
+    RegisterAllModems();
+    for (const auto& c : cases) {
+        StationFixture st;
+        Channel* ch = st.Active();
+        st.SetMode(ch, ModePsk, c.submode);
+        ch->Reverse = c.reverse;
+        ch->TxFreq = ch->RxFreq = 1000 * 16;
+        const std::vector<int16_t> s = st.Transmit(u"e");
+        const int symbols = c.preamble + int(c.steps.size());
+        ASSERT_GE(s.size(), size_t(symbols * c.L)) << c.submode;
+        const std::vector<int> got = PhaseSteps(s, c.L, ch->TxFreq, symbols);
+        // The preamble: a rise to the reference vector, then reversals.
+        for (int k = 1; k < c.preamble; ++k)
+            ASSERT_EQ(got[size_t(k) - 1], 180) << c.submode << " preamble symbol " << k;
+        const std::vector<int> data(got.end() - long(c.steps.size()), got.end());
+        EXPECT_EQ(data, c.steps) << c.submode << (c.reverse ? " reversed" : "");
+    }
+}
+
+}  // namespace
+}  // namespace mt

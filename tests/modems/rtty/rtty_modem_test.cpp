@@ -85,21 +85,25 @@ TEST(RttyTones, MarkSitsWhereSubmodeAndReverseSay) {
     }
 }
 
-TEST(RttyTransmit, ShiftSequencesOfOneSpaceA) {
+TEST(RttyTransmit, ShiftSequences) {
     struct Case {
+        const char16_t* text;
         int submode;
         std::vector<int> codes;
     } cases[] = {
         // Every over opens with LTRS. Unshift on space: the space goes out after LTRS.
-        {SubRttyHam45_170, {kBaudotLtrs, kBaudotFigs, 23, kBaudotLtrs, kBaudotSpace, 3}},
+        {u"1 A", SubRttyHam45_170, {kBaudotLtrs, kBaudotFigs, 23, kBaudotLtrs, kBaudotSpace, 3}},
         // The shift state survives the space; A needs its own LTRS.
-        {SubRttyDwd50_85, {kBaudotLtrs, kBaudotFigs, 23, kBaudotSpace, kBaudotLtrs, 3}},
+        {u"1 A", SubRttyDwd50_85, {kBaudotLtrs, kBaudotFigs, 23, kBaudotSpace, kBaudotLtrs, 3}},
+        // Code 20 in figures is another sign on other receivers: H goes out in letters.
+        {u"1H", SubRttyHam45_170, {kBaudotLtrs, kBaudotFigs, 23, kBaudotLtrs, 20}},
+        {u"H1", SubRttyDwd50_85, {kBaudotLtrs, 20, kBaudotFigs, 23}},
     };
     for (const auto& c : cases) {
         BareChannel b(ModeRtty, RttyNew, c.submode);
-        const auto& s = b.Transmit(u"1 A");
-        EXPECT_EQ(ReadCodes(s, c.submode, RttyFindSubmode(c.submode)->mark_upper), c.codes);
-        EXPECT_EQ(b.RxText(), u"1 A");  // the echo follows the shifts
+        const auto& s = b.Transmit(c.text);
+        EXPECT_EQ(ReadCodes(s, c.submode, RttyFindSubmode(c.submode)->mark_upper), c.codes) << Narrow(c.text);
+        EXPECT_EQ(b.RxText(), c.text);  // the echo follows the shifts
     }
 }
 

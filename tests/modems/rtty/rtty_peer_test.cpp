@@ -39,6 +39,22 @@ TEST(RttyStation, RoundTripEverySubmode) {
     }
 }
 
+TEST(RttyStation, LongRunsOfUncodedCharactersLoseNoText) {
+    // Characters without a Baudot code are skipped; however many of them there
+    // are in a row, the text after them still goes out and the over ends.
+    for (int run : {3, 300, 2000}) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+        auto s = f.Transmit(u"DE DL1ABC" + std::u16string(size_t(run), u'#') + u" 599 K", 120);
+        EXPECT_FALSE(ChannelIsTransmitting(f.Active())) << run;
+        StationFixture g;
+        g.SetMode(g.Active(), ModeRtty, SubRttyHam45_170);
+        s.resize(s.size() + 4000, 0);
+        const std::u16string want = u"DE DL1ABC 599 K";
+        EXPECT_EQ(g.Receive(s).substr(0, want.size()), want) << run;
+    }
+}
+
 TEST(RttyStation, TwoChannelsDecodeTheirOwnSignalsFromOneInput) {
     const std::u16string a = u"DE DL1ABC 599 73", b = u"QRZ? G4XYZ 579";
     std::vector<int16_t> mix;
@@ -79,6 +95,25 @@ TEST(RttyPeer, OursDecodedByThePeer) {
     std::string text = out;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     EXPECT_EQ(text, Narrow(kText));
+}
+
+TEST(RttyPeer, LettersAfterFiguresReadAsLettersByThePeer) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const std::u16string text : {u"12H34", u"5H", u"QRV 14H"}) {
+        StationFixture f;
+        f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
+        auto s = f.Transmit(text);
+        s.resize(s.size() + 4000, 0);
+        const std::string wav = dir.File("letters.wav");
+        ASSERT_TRUE(WriteWav(wav, s));
+        int status = 0;
+        std::string out =
+            RunCapture("minimodem --rx -q -R 8000 -M 1585 -S 1415 rtty -f '" + wav + "' 2>/dev/null", &status);
+        ASSERT_EQ(status, 0) << out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        EXPECT_EQ(out, Narrow(text));
+    }
 }
 
 TEST(RttyPeer, PeersDecodedByOurs) {
