@@ -2,8 +2,27 @@
 // the dialog's copy for Cancel.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "audio/resampler/resampler.h"
 #include "resampler/memory_settings.h"
+
+namespace mt::test {
+
+// While set, the non-throwing allocations of this program fail: the way to reach
+// the paths that handle a full memory.
+bool g_fail_nothrow_new = false;
+
+}  // namespace mt::test
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (mt::test::g_fail_nothrow_new) return nullptr;
+    try {
+        return ::operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace mt::test {
 namespace {
@@ -142,6 +161,26 @@ TEST(SampleRateDialog, NoConverterWhileOpenAndCancelRestoresTheSet) {
             EXPECT_NE(t.s.RsidResampler, nullptr);
         }
     }
+}
+
+// Without memory for the dialog's record the dialog does not open, and the
+// converters the settings need are still there: 11025 keeps being converted.
+TEST(SampleRateDialog, ADialogThatCannotOpenLeavesTheConvertersRunning) {
+    Settings t;
+    SampleRateInit(&t.s, 4000, nullptr);
+    t.s.SampleRate = 11025;
+    SampleRateBuild(&t.s);
+    Resampler* rx = t.s.RxResampler;
+    Resampler* tx = t.s.TxResampler;
+    ASSERT_NE(rx, nullptr);
+    ASSERT_NE(tx, nullptr);
+    g_fail_nothrow_new = true;
+    Measurement* m = SampleRateDialogBegin(&t.s);
+    g_fail_nothrow_new = false;
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(t.s.Measure, nullptr);
+    EXPECT_EQ(t.s.RxResampler, rx);
+    EXPECT_EQ(t.s.TxResampler, tx);
 }
 
 }  // namespace

@@ -106,11 +106,13 @@ int SampleRateParsePpm(const std::string& text) {
 }
 
 Measurement* SampleRateDialogBegin(SampleRateSettings* s) {
+    // The record first: a dialog that cannot open leaves the converters running, so
+    // the receive and transmit paths keep their rate.
+    Measurement* m = new (std::nothrow) Measurement;
+    if (!m) return nullptr;
     FreeAll(s);   // no converter exists while the dialog is open
     delete s->Measure;
-    s->Measure = new (std::nothrow) Measurement;
-    if (!s->Measure) return nullptr;
-    Measurement* m = s->Measure;
+    s->Measure = m;
     m->SampleRate = s->SampleRate;
     m->PPM8000RX = s->PPM8000RX;
     m->PPM8000TX = s->PPM8000TX;
