@@ -158,6 +158,22 @@ TEST_F(OliviaRx, ResetForgetsTheOldSignal) {
     EXPECT_EQ(MessageErrorRate(u"second message", rig.rx.Text()), 0.0) << got;
 }
 
+TEST_F(OliviaRx, OneLongCallLosesNothing) {
+    // Nearly five minutes of 4-500 handed over in a single call: its idle blocks alone
+    // queue more characters (code 0, not shown) than the output queue holds, and the
+    // message at the end must still reach the pane.
+    LinkSignal s;
+    s.submode = 33011;
+    s.lead_blocks = 560;
+    std::vector<int16_t> x = MakeSignal(s, U16("the end of a long recording"));
+    OliviaRig rig(ModeOlivia, 33011);
+    rig.ch.LastWasTx = 0;
+    rig.ch.RxFreq = 24000;
+    rig.ch.RxReset(&rig.ch);
+    rig.ch.RxBlock(&rig.ch, x.data(), static_cast<int>(x.size()));
+    EXPECT_EQ(MessageErrorRate(u"the end of a long recording", rig.rx.Text()), 0.0) << Narrow(rig.rx.Text());
+}
+
 TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.ch.LastWasTx = 0;
