@@ -79,10 +79,19 @@ int OliviaTxStep(Channel* ch) {
 void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     OliviaModem* m = modem_of(ch);
     olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? ch->SquelchLevel : 0);
-    if (samples && count > 0) olivia_rx_process(m->rx, samples, count, &m->rx_shift);
-    // Codes 0..7 (the idle filler among them) are not shown.
-    for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx))
-        if (c > 7) ChannelDeliverRx(ch, c);
+    if (!samples || count < 0) count = 0;
+    // A long call is taken one batch (16 N samples) at a time and the output queue
+    // emptied after each, so a whole recording handed over at once cannot overfill it.
+    const int batch = 16 * m->p.fft_len;
+    do {
+        int n = count < batch ? count : batch;
+        if (n > 0) olivia_rx_process(m->rx, samples, n, &m->rx_shift);
+        samples += n;
+        count -= n;
+        // Codes 0..7 (the idle filler among them) are not shown.
+        for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx))
+            if (c > 7) ChannelDeliverRx(ch, c);
+    } while (count > 0);
 }
 
 void free_modem(OliviaModem* m) {

@@ -77,8 +77,10 @@ int olivia_tx_period(OliviaEncoder* enc, const OliviaTxContext& ctx) {
             }
             if (n < b) {
                 // Idle: code 0 prints nothing at the far end (and is RTTYM's letters shift).
+                // The echo's shift follows it too, or the next letter would echo in figures.
                 for (; n < b; ++n) enc->block_codes[n] = 0;
                 *ctx.tx_shift = kShiftLetters;
+                *ctx.rx_shift = kShiftLetters;
             }
             olivia_encode_block(p, enc->block_codes, enc->symbols);
         }

@@ -158,6 +158,28 @@ TEST_F(OliviaRx, ResetForgetsTheOldSignal) {
     EXPECT_EQ(MessageErrorRate(u"second message", rig.rx.Text()), 0.0) << got;
 }
 
+TEST_F(OliviaRx, OneLongCallLosesNothing) {
+    // Ninety seconds of RTTYM 4-500 handed over in a single call: with the squelch
+    // off, the noise before the message alone prints more characters than the output
+    // queue holds, and the message at the end must still reach the pane.
+    LinkSignal s;
+    s.mode = ModeRttym;
+    s.submode = 33011;
+    const char16_t kText[] = u"THE END OF A LONG RECORDING";
+    std::vector<int16_t> msg = MakeSignal(s, kText);
+    const size_t lead = 90 * 8000;
+    std::vector<int16_t> x(lead, 0);
+    x.insert(x.end(), msg.begin(), msg.end());
+    AddNoise(x, 10.0, 5, lead, x.size());
+    OliviaRig rig(ModeRttym, 33011);
+    rig.ch.LastWasTx = 0;
+    rig.ch.RxFreq = 24000;
+    rig.ch.RxReset(&rig.ch);
+    rig.ch.RxBlock(&rig.ch, x.data(), static_cast<int>(x.size()));
+    EXPECT_GT(rig.rx.Length(), kOliviaRxQueueSize);
+    EXPECT_EQ(MessageErrorRate(kText, rig.rx.Text()), 0.0) << Narrow(rig.rx.Text());
+}
+
 TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.ch.LastWasTx = 0;

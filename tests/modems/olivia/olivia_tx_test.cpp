@@ -9,6 +9,7 @@
 #include "dsp/fixed.h"
 #include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
+#include "olivia_link.h"
 #include "olivia_rig.h"
 #include "support/signal_tools.h"
 
@@ -105,6 +106,27 @@ TEST_F(OliviaTx, RttymNineSpaceA) {
     EXPECT_EQ(blocks[0], (std::vector<int>{27, 3, 0}));
     EXPECT_EQ(blocks[1], (std::vector<int>{0, 4, 24}));
     EXPECT_EQ(test::Narrow(rig.Echo()), "9 A");
+}
+
+TEST_F(OliviaTx, RttymEchoFollowsTheIdleLettersShift) {
+    // "5" goes out in figures; the idle codes that fill its block are letters
+    // shifts, so a "T" typed later is sent without a shift and must echo as "T",
+    // exactly as the far end prints it.
+    OliviaRig rig(ModeRttym, 33012);
+    rig.tx.SetText(u"5");
+    rig.ch.TxStart(&rig.ch);
+    std::vector<int16_t> air;
+    for (int s = 0; s < 3 * 16; ++s) ASSERT_EQ(rig.Step(&air), 0);
+    rig.tx.SetText(u"5T");
+    rig.ch.StopRequested = 1;
+    int r = 0;
+    for (int s = 0; r == 0 && s < 1000; ++s) r = rig.Step(&air);
+    ASSERT_EQ(r, -1);
+    EXPECT_EQ(test::Narrow(rig.Echo()), "5T");
+    air.resize(air.size() + 4 * 8000, 0);
+    test::LinkReceiver far;
+    far.mode = ModeRttym;
+    EXPECT_EQ(test::MessageErrorRate(u"5T", test::Decode(far, air)), 0.0);
 }
 
 TEST_F(OliviaTx, OneEchoPerStep) {
