@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../tests/modems/cw/bare_channel.h"
+#include "support/bare_channel.h"
 #include "engine/modes.h"
 #include "modems/feldhell/feldhell.h"
 

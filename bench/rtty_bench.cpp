@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "../tests/modems/cw/bare_channel.h"
+#include "support/bare_channel.h"
 #include "engine/modes.h"
 #include "modems/rtty/rtty.h"
 

@@ -10,7 +10,7 @@
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "modems/cw/bare_channel.h"
+#include "support/bare_channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"

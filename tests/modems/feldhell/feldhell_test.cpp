@@ -8,7 +8,7 @@
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "modems/cw/bare_channel.h"
+#include "support/bare_channel.h"
 #include "modems/feldhell/feld_font.h"
 #include "modems/feldhell/feldhell.h"
 #include "support/signal_tools.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/modes.h"
-#include "modems/cw/bare_channel.h"
+#include "support/bare_channel.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
 #include "support/signal_tools.h"
