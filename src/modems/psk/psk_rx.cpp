@@ -123,7 +123,11 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         else
             BitReceive(ch, m, n == 0 ? 1 : 0);
 
-        if (ch->Afc) {
+        // No phase can be measured against an exact zero vector (digital silence, as
+        // before and after a recording): AFC then holds the frequency instead of
+        // walking away from it.
+        const bool measurable = (i | q) != 0 && (m->prev_i | m->prev_q) != 0;
+        if (ch->Afc && measurable) {
             // e is near +-32767 for a small phase error and its sign follows the error.
             int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
             if (e > 32767) e -= 65535;

@@ -152,6 +152,23 @@ TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
     }
 }
 
+// Digital silence has no phase to measure: with the squelch open, AFC holds the
+// frequency through the silence before and after a recording instead of walking.
+TEST_F(PskRoundTrip, AfcWithTheSquelchOpenHoldsThroughDigitalSilence) {
+    Link l;
+    l.tx_freq = 1505 * kHz;
+    l.rx_freq = 1500 * kHz;
+    l.afc = 1;
+    l.squelch = 0;
+    Fresh();
+    std::vector<int16_t> samples(5 * 8000, 0);
+    const std::vector<int16_t> over = Send(l, u"after five seconds of silence the text comes through");
+    samples.insert(samples.end(), over.begin(), over.end());
+    const std::u16string got = Hear(l, samples);   // the station adds twelve more seconds of silence
+    EXPECT_NE(test::Narrow(got).find("the text comes through"), std::string::npos) << test::Narrow(got);
+    EXPECT_NEAR(rx_->Active()->RxFreq, 1505 * kHz, 1 * kHz);
+}
+
 TEST_F(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
     Link a, b;
     a.submode = 33030;
