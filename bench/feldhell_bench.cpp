@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/bare_channel.h"
+#include "bare_receivers.h"
 #include "engine/modes.h"
 #include "modems/feldhell/feldhell.h"
 
@@ -34,18 +34,7 @@ void BM_FeldhellTransmit(benchmark::State& state) {
 BENCHMARK(BM_FeldhellTransmit)->Unit(benchmark::kMillisecond);
 
 void BM_FeldhellReceive(benchmark::State& state) {
-    const int channels = int(state.range(0));
-    std::vector<std::unique_ptr<BareChannel>> chans;
-    for (int c = 0; c < channels; ++c) chans.push_back(std::make_unique<BareChannel>(mt::ModeFeldhell, mt::FeldhellNew));
-    const auto& s = Signal();
-    for (auto _ : state)
-        for (size_t i = 0; i < s.size(); i += 2000) {
-            const int n = int(std::min<size_t>(2000, s.size() - i));
-            for (auto& b : chans) b->ch.RxBlock(&b->ch, s.data() + i, n);
-        }
-    const double seconds = double(s.size()) / 8000.0 * double(state.iterations());
-    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
-    state.counters["x_realtime_per_channel"] = benchmark::Counter(seconds * channels, benchmark::Counter::kIsRate);
+    mt::bench::RunBareReceivers(state, mt::ModeFeldhell, mt::FeldhellNew, 0, 0, Signal());
 }
 BENCHMARK(BM_FeldhellReceive)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
