@@ -1,7 +1,7 @@
 # Two entry points: `make run` and `make test`. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-asan run test clean
+.PHONY: deps build build-asan run test fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -15,7 +15,12 @@ build-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 
 run: build
-	./build/release/src/apps/cli/marrowtone-cli demo
+	@./scripts/run
+
+# Runs every fuzz harness for SECONDS seconds each.
+SECONDS ?= 60
+fuzz: deps
+	@./scripts/fuzz $(SECONDS)
 
 test: build build-asan
 	ctest --preset release -j $(JOBS)

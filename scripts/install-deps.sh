@@ -11,6 +11,10 @@ PACKAGES=(
   portaudio19-dev libsndfile1-dev libsamplerate0-dev
   # command-line parsing (header only)
   libcli11-dev
+  # the station: Qt 6 Widgets; PNG pictures of the waterfall
+  qt6-base-dev libpng-dev fonts-dejavu-core
+  # fuzzing: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   libasound2-dev libasound2-plugins alsa-utils
   # measurement plots
   gnuplot-nox

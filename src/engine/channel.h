@@ -84,6 +84,9 @@ struct Channel {
     char16_t LastChar = 0;
     int LastWasTx = 0;
     int TxReadPos = 0;
+    // Text queued for transmission that did not fit the transmit pane yet; it is moved
+    // into the pane as the transmitter works through what the pane holds.
+    std::u16string TxBacklog;
     TxStartFn TxStart = nullptr;
     RxResetFn RxReset = nullptr;
     TxStepFn TxStep = nullptr;
@@ -136,6 +139,10 @@ std::u16string ControlCharLogText(int code);
 // Appends text at the end of the transmit pane; returns how many characters the pane took
 // (fewer than given only when it is full).
 int ChannelAppendTx(Channel* ch, const std::u16string& text);
+// Queues the whole text for transmission: what fits goes into the transmit pane at once,
+// the rest waits in TxBacklog and follows as the transmitter sends, so nothing is lost to
+// the pane's limit. Returns the number of characters queued (all of them).
+int ChannelQueueTx(Channel* ch, const std::u16string& text);
 // Runs driver steps while the output has room; 1 if the driver finished. Returns 0
 // after 256 steps in a row that neither change the state nor queue audio (a silent
 // modem), so the engine is never held; such a transmission waits for TX kill.

@@ -147,7 +147,7 @@ bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>*
     HeadlessStationImpl& s = *impl_;
     Channel* ch = Active();
     if (!ch) return false;
-    ChannelAppendTx(ch, text + RxMark);
+    ChannelQueueTx(ch, text + RxMark);
     // Send already queues the first buffers, so the count starts before it.
     size_t start = s.device.Output().size();
     StationStartTx(&s.station, false);

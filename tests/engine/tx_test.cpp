@@ -323,5 +323,26 @@ TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {
     EXPECT_EQ(ch->StopRequested, 0);
 }
 
+TEST(ChannelQueueTx, TextLongerThanThePaneIsSentWholeAndInOrder) {
+    EngineStation es;
+    Channel* ch = es.Active();
+    // 150000 characters: more than twice what the pane holds, then the end mark.
+    std::u16string text;
+    for (int i = 0; i < 150000; ++i) text.push_back(char16_t(u'a' + i % 26));
+    EXPECT_EQ(ChannelQueueTx(ch, text + RxMark), 150001);
+    EXPECT_EQ(ch->TxWindow->Length(), kPaneTextLimit);
+    ChannelQueueTx(ch, u"!");   // queued later: sent after everything before it
+    std::u16string sent;
+    for (int c; (c = ChannelNextTxChar(ch)) >= 0;) sent.push_back(char16_t(c));
+    EXPECT_EQ(sent, text);
+    EXPECT_EQ(ch->StopRequested, 1);
+    ch->StopRequested = 0;
+    EXPECT_EQ(ChannelNextTxChar(ch), '!');
+    ChannelQueueTx(ch, std::u16string(kPaneTextLimit, u'x'));
+    ChannelClearTx(ch);   // clearing the pane drops what waits behind it too
+    EXPECT_TRUE(ch->TxBacklog.empty());
+    EXPECT_EQ(ChannelNextTxChar(ch), -1);
+}
+
 }  // namespace
 }  // namespace mt::test
