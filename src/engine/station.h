@@ -9,6 +9,7 @@
 
 namespace mt {
 
+struct Aids;
 struct SndModem;
 struct TrxCtrl;
 class Waterfall;
@@ -49,6 +50,7 @@ struct Station {
     Waterfall* waterfall = nullptr;          // may be null: no waterfall
     ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
     TxOscillators Tx;
+    Aids* aids = nullptr;                      // macros, station data, logs, AutoSend; may be null
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };
