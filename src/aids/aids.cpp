@@ -1,6 +1,9 @@
 #include "aids/aids.h"
 
+#include "aids/aids_commands.h"
 #include "aids/autosend.h"
+#include "aids/channel_log.h"
+#include "aids/macro_expand.h"
 #include "engine/station.h"
 #include "platform/settings_store.h"
 
@@ -36,6 +39,32 @@ void AidsStoreSettings(Aids* aids) {
     if (!aids || !aids->Settings) return;
     MacroSave(&aids->Macros, aids->Settings);
     StnInfoSave(&aids->Stn, aids->Settings);
+}
+
+int AidsHandleCommand(Aids* aids, int command) {
+    if (!aids || !aids->St) return 0;
+    Station* st = aids->St;
+    Channel* ch = st->ActiveChannel();
+    if (command >= kCmdMacroRunFirst && command < kCmdMacroRunFirst + kMacroCount) {
+        if (ch) MacroRun(aids, ch, command - kCmdMacroRunFirst);
+        return 1;
+    }
+    if (command == kCmdMacroLoadDefaults) {
+        MacroLoadDefaults(&aids->Macros);
+        if (st->host) st->host->RebuildMacrosMenu();
+        return 1;
+    }
+    if (command == kCmdLogging) {
+        if (ch) {
+            if (LogIsOpen(&ch->Log))
+                LogStop(&ch->Log);
+            else
+                LogStart(&ch->Log, ch->Index, aids);
+        }
+        if (st->host) st->host->RebuildModemMenu();
+        return 1;
+    }
+    return 0;
 }
 
 WallClock* AidsClock(Aids* aids) { return aids && aids->Clock ? aids->Clock : DefaultWallClock(); }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "aids/aids_commands.h"
 #include "aids/channel_log.h"
 #include "aids/data_folder.h"
 #include "aids/aids_fixture.h"
@@ -165,6 +166,25 @@ TEST_F(AidsTest, KilledStationKeepsEveryDisplayedCharacter) {
     const std::string log = ReadBytes(data + "/Channel1.log");
     EXPECT_EQ(log, kStart + kRx + "cq de g4xyz\r\n" + kTx + tx);
     EXPECT_EQ(log.find("stopped"), std::string::npos);
+}
+
+TEST_F(AidsTest, CommandsWithoutADialog) {
+    host.Clear();
+    ASSERT_EQ(AidsHandleCommand(&aids, kCmdLogging), 1);
+    EXPECT_TRUE(LogIsOpen(&ch()->Log));
+    ASSERT_EQ(AidsHandleCommand(&aids, kCmdLogging), 1);
+    EXPECT_FALSE(LogIsOpen(&ch()->Log));
+    EXPECT_EQ(host.Count("RebuildModemMenu"), 2);
+
+    aids.Macros.Macros[0].ByMode[ModePsk] = {u"x", u"y"};
+    ASSERT_EQ(AidsHandleCommand(&aids, kCmdMacroLoadDefaults), 1);
+    EXPECT_FALSE(MacroHasModeEntry(&aids.Macros, 0, ModePsk));
+    EXPECT_EQ(host.Count("RebuildMacrosMenu"), 1);
+
+    ASSERT_EQ(AidsHandleCommand(&aids, kCmdMacroRunFirst + 6), 1);   // "Time": $utctime
+    EXPECT_EQ(Queued(), u"14:07:09");
+    EXPECT_EQ(AidsHandleCommand(&aids, kCmdMacroRunFirst + 12), 0);
+    EXPECT_EQ(AidsHandleCommand(&aids, kCmdSend), 0);
 }
 
 }  // namespace
