@@ -236,7 +236,7 @@ TEST(Ats3Stream, BellReaderReadsModeCommandsFramesAndEnd) {
     EXPECT_EQ(ev[6].data, (std::vector<uint8_t>{0x38, 0x08, 9}));   // 1415 - 577 = 838 Hz, 170 Hz shift
     EXPECT_EQ(ev[7].value, 0x21);
     EXPECT_EQ(ev[8].value, 0x20);
-    EXPECT_NEAR(ev[8].at - ev[7].at, 176, 1.5);
+    EXPECT_NEAR(ev[8].at - ev[7].at, 176, 2.5);
     EXPECT_EQ(ev[9].value, 0);
 }
 

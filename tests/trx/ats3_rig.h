@@ -58,20 +58,24 @@ public:
     }
 
     // The next asynchronous frame of `bits` data bits from sample *pos on; false when
-    // none starts before the end or its stop bit is missing.
+    // none starts before the end. A start that is no start bit (an edge of
+    // silence) or lacks its stop bit is passed over.
     bool ReadFrame(double* pos, int bits, int* value, double* start) {
-        long n = long(*pos);
-        while (n < long(x_.size()) && Tone(n) != -1) ++n;
-        if (n >= long(x_.size()) - long((bits + 2) * kBit)) return false;
-        const double t0 = double(n);
-        int v = 0;
-        for (int k = 0; k < bits; ++k)
-            if (Tone(long(std::lround(t0 + (k + 1.5) * kBit))) == 1) v |= 1 << k;
-        if (Tone(long(std::lround(t0 + (bits + 1.5) * kBit))) != 1) return false;
-        *value = v;
-        *start = t0;
-        *pos = t0 + (bits + 1.5) * kBit;
-        return true;
+        const long last = long(x_.size()) - long((bits + 2) * kBit) - 4;
+        for (long n = long(*pos); n < last; ++n) {
+            if (Tone(n) != -1) continue;
+            const double t0 = double(n);
+            auto at = [&](int k) { return Tone(long(std::lround(t0 + (k + 0.5) * kBit))); };
+            if (at(0) != -1 || at(bits + 1) != 1) continue;
+            int v = 0;
+            for (int k = 0; k < bits; ++k)
+                if (at(k + 1) == 1) v |= 1 << k;
+            *value = v;
+            *start = t0;
+            *pos = t0 + (bits + 1.5) * kBit;
+            return true;
+        }
+        return false;
     }
 
     // The whole stream as the transceiver reads it.
