@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "apps/cli/audio_files.h"
@@ -49,10 +50,13 @@ int RunAts3(const Ats3Options& o) {
     if (o.test == !o.set_frequency.empty()) return Error(kUsage, "give either --test or --set-frequency KHZ");
     if (o.code != "bell202" && o.code != "manchester")
         return Error(kUsage, "--code " + o.code + ": use bell202 or manchester");
-    if (!std::isfinite(o.offset_hz) || o.offset_hz < 200.0 || o.offset_hz > 2000.0)
-        return Error(kUsage, "--offset: must be 200 to 2000 Hz");
-    if (o.preamble_ms < 0 || o.preamble_ms > 500 || o.postamble_ms < 0 || o.postamble_ms > 500)
-        return Error(kUsage, "--preamble and --postamble: must be 0 to 500 ms");
+    if (!std::isfinite(o.offset_hz) || o.offset_hz < 200.0 || o.offset_hz > 2000.0) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", o.offset_hz);
+        return Error(kUsage, std::string("--offset ") + value + ": must be 200 to 2000 Hz");
+    }
+    for (auto [name, ms] : {std::pair{"--preamble", o.preamble_ms}, std::pair{"--postamble", o.postamble_ms}})
+        if (ms < 0 || ms > 500) return Error(kUsage, std::string(name) + " " + std::to_string(ms) + ": must be 0 to 500 ms");
     if (o.out.empty()) return Error(kUsage, "--out FILE is needed");
     uint8_t data[4];
     int command = Ats3CmdTest;
