@@ -122,5 +122,27 @@ TEST(Ats3Station, Psk31StreamCarriesEveryReversalAsTwoCarrierFrames) {
     EXPECT_EQ(got, want);
 }
 
+TEST(Ats3Station, TuneSendsKeyDownFramesUntilStopped) {
+    StationFixture f;
+    f.trx()->Type = TrxAts3Bell202;
+    f.Active()->TxFreq = 1000 * 16;
+    std::vector<int16_t> s;
+    ASSERT_TRUE(f.Tune(1.0, &s));
+    auto ev = Bell202Reader(s).ReadStream();
+    ASSERT_GE(ev.size(), 4u);
+    EXPECT_EQ(ev[0].command, 4);
+    EXPECT_EQ(ev[0].data, (std::vector<uint8_t>{0x23, 0x04})) << "1000 - 577 = 423 Hz";
+    EXPECT_EQ(ev.back().value, 0) << "end of data after the stop";
+    // Frame 2 (key down) and 256 samples of idle, again and again: 289 1/3 samples apart.
+    for (size_t i = 1; i + 1 < ev.size(); ++i) {
+        EXPECT_EQ(ev[i].value, 2) << i;
+        if (i + 2 < ev.size()) {
+            EXPECT_NEAR(ev[i + 1].at - ev[i].at, 100 / 3.0 + 256, 2.5) << i;
+        }
+    }
+    // A second of audio less the 50 ms preamble and the mode command.
+    EXPECT_GE(ev.size(), 2 + (8000 - 400 - 340) / 290u);
+}
+
 }  // namespace
 }  // namespace mt::test
