@@ -98,9 +98,7 @@ TEST(Ats3Station, Psk31StreamCarriesEveryReversalAsTwoCarrierFrames) {
     const double end = ev.back().at - 20;   // the end frame follows 20 samples of idle
     const double first = end - L * double(want.size());
     EXPECT_NEAR(ev[0].at + (5 * 10 * 20.0 / 3 + 5), first, 2.5) << "the symbols follow the mode command";
-    if (ev.size() == 2)
-        GTEST_SKIP() << "the PSK modem does not send its ATS3 symbol frames yet (silence between the mode "
-                        "command and the end)";
+    ASSERT_GT(ev.size(), 2u) << "symbol frames between the mode command and the end";
 
     std::vector<int> got(want.size(), 1);
     int previous = -1;
@@ -120,6 +118,31 @@ TEST(Ats3Station, Psk31StreamCarriesEveryReversalAsTwoCarrierFrames) {
         got[size_t(std::lround(k))] = 0;
     }
     EXPECT_EQ(got, want);
+}
+
+TEST(Ats3Station, CwStreamCarriesEveryKeyChangeAsACarrierFrame) {
+    StationFixture f;
+    f.trx()->Type = TrxAts3Bell202;
+    Channel* ch = f.Active();
+    ch->TxFreq = 800 * 16;
+    f.SetMode(ch, ModeCw);
+    const auto s = f.Transmit(u"EE");   // dot, letter space, dot
+    auto ev = Bell202Reader(s).ReadStream();
+    ASSERT_GE(ev.size(), 6u);
+    ASSERT_EQ(ev[0].kind, Ats3Event::Packet);
+    EXPECT_EQ(ev[0].command, 4);
+    std::vector<int> keys;
+    for (size_t i = 1; i + 1 < ev.size(); ++i) {
+        ASSERT_EQ(ev[i].kind, Ats3Event::Frame);
+        EXPECT_EQ(ev[i].bits, 3);
+        keys.push_back(ev[i].value);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{2, 1, 2, 1})) << "key down and up once per dot, nothing while steady";
+    // A dot lasts one element, the letter space three: the second dot starts four elements
+    // after the first.
+    const double dot = ev[2].at - ev[1].at;
+    EXPECT_NEAR(ev[3].at - ev[1].at, 4 * dot, 3.0);
+    EXPECT_EQ(ev.back().value, 0) << "end of data";
 }
 
 TEST(Ats3Station, TuneSendsKeyDownFramesUntilStopped) {
