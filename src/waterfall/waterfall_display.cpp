@@ -59,10 +59,13 @@ bool WaterfallDisplay::SetZoom(int index, bool apply) {
     // stays inside the new line.
     AllocateHistory(lines_, false);
     ClampScroll();
-    if (!apply) return false;
-    fill_ = 0;
-    skip_ = 0;
-    return true;
+    // With apply the window restarts on new samples; without, samples already
+    // held beyond the smaller window are dropped too.
+    if (apply || fill_ >= n_) {
+        fill_ = 0;
+        skip_ = 0;
+    }
+    return apply;
 }
 
 void WaterfallDisplay::AllocateHistory(int lines, bool keep) {
@@ -113,6 +116,7 @@ void WaterfallDisplay::PictureRow(int row, uint8_t* out) const {
 }
 
 void WaterfallDisplay::AddSamples(const int16_t* samples, int count) {
+    if (!samples) return;
     int i = 0;
     while (i < count) {
         if (skip_ > 0) {

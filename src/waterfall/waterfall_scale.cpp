@@ -127,8 +127,11 @@ WaterfallAction WaterfallDisplay::TuneAt(int x) {
     WaterfallAction a;
     Channel* ch = station_ ? station_->ActiveChannel() : nullptr;
     if (!ch) return a;
-    // The bin under the pointer, in 1/16 Hz.
-    const int64_t f = (int64_t(scroll_ + x) * kWaterfallZooms[settings_.Magnification].tune_k + 2048) >> 12;
+    // The bin under the pointer, in 1/16 Hz. A drag past either edge of the
+    // spectrum (the pointer stays captured) or a tap on the black beyond its
+    // last bin tunes to the nearest bin, never below 0 Hz or above 4000 Hz.
+    const int bin = std::clamp(scroll_ + x, 0, Bins() - 1);
+    const int64_t f = (int64_t(bin) * kWaterfallZooms[settings_.Magnification].tune_k + 2048) >> 12;
     ch->RxFreq = int(f);
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     a.kind = WaterfallAction::Kind::Tuned;

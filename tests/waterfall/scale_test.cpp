@@ -74,6 +74,12 @@ TEST(WaterfallPointer, DragTunesUntilReleasedAndArrowsScroll) {
     d.PointerDown(100, 10, PointerButton::Left);
     EXPECT_EQ(d.PointerMove(200, 12).frequency, 12500);
     EXPECT_EQ(ms.ch[0].RxFreq, 12500);
+    // Dragged past the edges, the tuning stops at the first and last bins.
+    d.PointerMove(-40, 12);
+    EXPECT_EQ(ms.ch[0].RxFreq, 0);
+    d.PointerMove(kW + 600, 12);
+    EXPECT_EQ(ms.ch[0].RxFreq, (1023 * 256000 + 2048) >> 12);   // 3996 Hz
+    d.PointerMove(200, 12);
     d.PointerUp(PointerButton::Left);
     EXPECT_EQ(d.PointerMove(300, 12).kind, Kind::None);
     EXPECT_EQ(ms.ch[0].RxFreq, 12500);
