@@ -30,7 +30,6 @@ void StderrHost::ErrorBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
 }
 
-// Every modem family of this build, as this station's own set.
 const ModemSet& HeadlessModems() {
     static const ModemSet set = [] {
         RegisterAllModems();

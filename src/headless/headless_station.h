@@ -89,6 +89,9 @@ private:
     std::unique_ptr<HeadlessStationImpl> impl_;
 };
 
+// Every modem family of this build as a station's modem set (built once).
+const ModemSet& HeadlessModems();
+
 // Adds one log text of a received character to out with the rules of ReceivedText.
 void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr);
 
