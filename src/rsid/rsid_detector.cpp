@@ -48,8 +48,11 @@ struct RsidDetector {
     uint32_t power[kBins];            // power per bin as searched, bin 0 unused (0)
     uint32_t spectra[kRows][kBins];   // power per bin as received, one per row
     uint8_t rows[2][kRows][kBins];    // per orientation: tone index 0..15 per base bin
+    uint8_t row_silent[kRows];        // the row's spectrum had no power in any bin
     int row = 0;                      // newest row
     int pending = 0, best_dist = 100, best_code = 0, best_bin = 0;
+    int quiet = 0;                    // spectra without a match since the last one
+    int hold = 0;                     // spectra after a report whose matches are its burst's
     int best_mirrored = 0, best_tone0_64 = 0;  // the candidate's orientation and its tone 0
                                                 // in the received spectrum, 1/64 bin
     RsidReport last;
@@ -65,7 +68,9 @@ inline const uint8_t* RowAt(const RsidDetector* d, int o, int offset) { return d
 int Distance(const RsidDetector* d, int o, int idx, int b) {
     int diff = 0;
     for (int j = 0; j < kRsidSymbols; ++j) {
-        if (RowAt(d, o, 1 + 2 * j)[b] != d->codes[idx][j] && ++diff == 2) break;
+        // A symbol from a spectrum of digital silence held no tone at all.
+        const int r = RowIndex(d, 1 + 2 * j);
+        if ((d->row_silent[r] || d->rows[o][r][b] != d->codes[idx][j]) && ++diff == 2) break;
     }
     return diff;
 }
@@ -76,8 +81,18 @@ int Distance(const RsidDetector* d, int o, int idx, int b) {
 // strongest bin and its neighbours: the 1024 samples of a symbol in 2048 points
 // make each tone two bins wide, and the parabola's error stays below 0.03 bin).
 int ToneZero64(const RsidDetector* d, int o, int idx, int b) {
+    // A spectrum may take in a quarter of a neighbouring symbol: a neighbour on the
+    // next tone up or down (two bins away) would pull the parabola, so such symbols
+    // are left out while others remain.
+    const uint8_t* w = d->codes[idx];
+    auto next_tone_beside = [w](int j) {
+        return (j > 0 && std::abs(w[j] - w[j - 1]) == 1) || (j + 1 < kRsidSymbols && std::abs(w[j] - w[j + 1]) == 1);
+    };
+    int usable = 0;
+    for (int j = 0; j < kRsidSymbols; ++j) usable += !next_tone_beside(j);
     int64_t sum[5] = {};   // around each tone: bins -2 .. +2 as received
     for (int j = 0; j < kRsidSymbols; ++j) {
+        if (usable > 0 && next_tone_beside(j)) continue;
         const uint32_t* p = d->spectra[RowIndex(d, 1 + 2 * j)];
         const int at = b + 2 * d->codes[idx][j];
         const int k = o == kMirrored ? kBins - at : at;
@@ -151,13 +166,24 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
 // matches nothing after it). The range (low_bin, high_bin) is that of the received
 // spectrum; with reverse the mirrored rows are searched over its mirror, and the
 // rows as received over the range itself for the bursts never sent mirrored.
+// Mirrored, a THROB burst (never sent mirrored) can match the code of another mode
+// one symbol before it matches its own, and a burst of that other mode can match
+// the THROB code one symbol after its own. So with reverse a mirrored match with
+// a symbol wrong waits a symbol longer (two spectra) for a match as good, and the
+// two spectra after a report belong to the burst just reported: a new burst
+// cannot match within one symbol of the last one's end.
 int StepRows(RsidDetector* d, int reverse) {
     d->row = (d->row + 1) % kRows;
     std::memcpy(d->spectra[d->row], d->power, sizeof d->power);
+    d->row_silent[d->row] = *std::max_element(d->power + 1, d->power + kBins) == 0;
     const int lo = d->low_bin, hi = d->high_bin - kToneSpan - 1;
     const int mlo = kBins - d->high_bin, mhi = kBins - d->low_bin - kToneSpan - 1;
     FillRow(d, d->rows[kAsSent][d->row], lo, hi);
     Candidate c;
+    if (d->hold > 0) {
+        --d->hold;
+        return 0;
+    }
     if (reverse) {
         uint32_t* p = d->power;
         std::reverse(p + 1, p + kBins);   // bin k now holds bin 1024 - k
@@ -177,10 +203,14 @@ int StepRows(RsidDetector* d, int reverse) {
             d->best_tone0_64 = ToneZero64(d, c.orientation, c.code, c.bin);
         }
         d->pending = 1;
+        d->quiet = 0;
         return 0;
     }
     if (d->pending) {
+        const int wait = reverse && d->best_mirrored && d->best_dist > 0 ? 2 : 1;
+        if (++d->quiet < wait) return 0;
         d->pending = 0;
+        d->hold = 2;
         return 1;
     }
     return 0;
@@ -236,6 +266,9 @@ void rsid_detector_reset(RsidDetector* d) {
     d->best_bin = 0;
     d->best_mirrored = 0;
     d->best_tone0_64 = 0;
+    d->quiet = 0;
+    d->hold = 0;
+    std::memset(d->row_silent, 1, sizeof d->row_silent);   // no spectrum yet: nothing heard
 }
 
 void rsid_set_range(RsidDetector* d, int low, int high) {
