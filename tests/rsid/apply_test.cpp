@@ -128,6 +128,7 @@ TEST(RsidApply, SwitchedChannelDecodesWithoutAfc) {
         {ModeThrob, SubThrob1, 1777, 1, "CQ CQ DE K1XYZ PSE K"},
         {ModeThrob, SubThrob4, 650, 1, "CQ CQ DE K1XYZ PSE K"},
         {ModeThrobx, SubThrob2, 1500, 1, "CQ CQ DE K1XYZ PSE K"},
+        {ModeThrobx, SubThrob1, 2345, 0, "CQ CQ DE K1XYZ PSE K"},
         {ModeOlivia, SubOlivia16_500, 1200, 1, "cq cq de k1xyz pse k"},
     };
     for (const Row& r : rows) {

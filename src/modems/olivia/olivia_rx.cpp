@@ -123,21 +123,21 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         rx->last_snr = figure(rx->best_total, rx->noise_sum[sum].total);
         // The block is judged by the two integrations that hold it at an end: the
         // four blocks from it (the figure just computed) and the four up to it
-        // (kept when it was decoded). Inside an over both hold signal and the
-        // weaker counts. At an edge of an over one of them holds noise: there the
-        // stronger counts, but no more than the block's own figure (one block's
-        // sums taken four times) raised by a fifth, so that a noise block beside
-        // an over does not pass on the over's figure, while the first and the last
-        // block of the over, which carry signal of their own, keep it.
+        // (kept when it was decoded). Inside an over both hold signal: when they
+        // agree (within a factor of two) their mean counts, otherwise the weaker.
+        // At an edge of an over one of them holds noise: there the stronger
+        // counts, but no more than the block's own figure (one block's sums taken
+        // four times) raised by a fifth, and only when that own figure is at least
+        // a quarter of it. So the first and the last block of an over, which carry
+        // signal of their own, keep the over's figure, and a noise block beside an
+        // over does not pass it on.
         const int32_t from = rx->last_snr, upto = rx->history_figure[at * kOffsets + off];
         const int32_t own = figure(4 * static_cast<int64_t>(rx->signal_sum[sum].value[oldest]),
                                    4 * static_cast<int64_t>(rx->noise_sum[sum].value[oldest]));
-        const int32_t around = std::max(from, upto);
-        const int32_t weaker = std::min(from, upto);
-        // Two integrations that agree (within a factor of two) are both of the
-        // over: their mean is the steadier figure.
-        const int32_t inside = around <= 2 * static_cast<int64_t>(weaker) ? (from + upto) / 2 : weaker;
-        rx->last_judged = std::max(inside, std::min<int32_t>(around, own + own / 5));
+        const int32_t stronger = std::max(from, upto), weaker = std::min(from, upto);
+        const int32_t inside = stronger <= 2 * static_cast<int64_t>(weaker) ? (from + upto) / 2 : weaker;
+        const int32_t edge = 4 * static_cast<int64_t>(own) >= stronger ? std::min<int32_t>(stronger, own + own / 5) : 0;
+        rx->last_judged = std::max(inside, edge);
         // A block with a symbol from digital silence carries nothing that was sent.
         if (!rx->history_silent[at] && rx->last_judged >= rx->threshold) {
             uint64_t packed = rx->history[at * kOffsets + off];

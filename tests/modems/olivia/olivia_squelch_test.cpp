@@ -20,20 +20,14 @@ enum class Situation { StrongOverInNoise, NoiseAlone, CleanOverThenSilence, Sile
 TEST(OliviaSquelch, ModesAndSituations) {
     const std::string text = "CQ CQ DE K1XYZ K1XYZ PSE K 599 73";
     struct Row { int mode, submode; Situation what; int squelch; };
-    const Row rows[] = {
-        {ModeOlivia, 33012, Situation::StrongOverInNoise, 50},
-        {ModeContestia, 33015, Situation::StrongOverInNoise, 50},
-        {ModeRttym, 33014, Situation::StrongOverInNoise, 50},
-        {ModeRttym, 33011, Situation::StrongOverInNoise, 50},
-        {ModeOlivia, 33016, Situation::NoiseAlone, 50},
-        {ModeContestia, 33011, Situation::NoiseAlone, 50},
-        {ModeRttym, 33011, Situation::NoiseAlone, 50},
-        {ModeOlivia, 33012, Situation::CleanOverThenSilence, -1},
-        {ModeContestia, 33012, Situation::CleanOverThenSilence, -1},
-        {ModeRttym, 33012, Situation::CleanOverThenSilence, -1},
-        {ModeRttym, 33011, Situation::SilenceAlone, -1},
-        {ModeOlivia, 33011, Situation::SilenceAlone, 50},
-    };
+    std::vector<Row> rows;
+    for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
+        for (int submode = 33010; submode <= 33016; ++submode) {
+            rows.push_back({mode, submode, Situation::StrongOverInNoise, 50});
+            rows.push_back({mode, submode, Situation::NoiseAlone, 50});
+            rows.push_back({mode, submode, Situation::CleanOverThenSilence, -1});
+            rows.push_back({mode, submode, Situation::SilenceAlone, submode == 33011 ? 50 : -1});
+        }
     for (const Row& r : rows) {
         RxSetup s;
         s.mode = r.mode;
