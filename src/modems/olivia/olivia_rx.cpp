@@ -1,6 +1,7 @@
 #include "modems/olivia/olivia_rx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -84,7 +85,10 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     }
     d->pos = (d->pos + 1) % L;
     olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
-    rx->history_silent[entry] = rx->silent_left[phase] > 0;
+    // More than half of the block from digital silence: nothing of it was sent. (A
+    // block missing a few symbols, as the first after a mode switch may, still
+    // decodes.)
+    rx->history_silent[entry] = std::popcount(rx->silent_mask[phase]) > L / 2;
 
     // The running maximum starts at 0 with offset index 0: when no total exceeds 0
     // (silence) every offset decodes the same.
@@ -178,12 +182,11 @@ void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
     ring_write(rx, x + quarter, quarter);
     windowed_copy(rx, rx->fft_im);
     const bool silent_b = rx->zero_run == N;
-    // A spectrum of digital silence (the whole ring exact zeros) marks the next L
-    // symbols of its phase's decoders as holding silence.
-    for (int ph = 0; ph < 2; ++ph) {
-        int& left = rx->silent_left[ph];
-        left = (ph == 0 ? silent_a : silent_b) ? rx->p.block_len : left > 0 ? left - 1 : 0;
-    }
+    // Which of the last L spectra of each phase were digital silence (the whole
+    // ring exact zeros), newest in bit 0.
+    const uint64_t keep = rx->p.block_len == 64 ? ~uint64_t{0} : (uint64_t{1} << rx->p.block_len) - 1;
+    rx->silent_mask[0] = ((rx->silent_mask[0] << 1) | (silent_a ? 1u : 0u)) & keep;
+    rx->silent_mask[1] = ((rx->silent_mask[1] << 1) | (silent_b ? 1u : 0u)) & keep;
     fft_complex(rx->fft_re, rx->fft_im, rx->p.fft_log2, false);
     const int16_t* re = rx->fft_re;
     const int16_t* im = rx->fft_im;
@@ -314,8 +317,8 @@ void olivia_rx_reset(OliviaReceiver* rx) {
     rx->best_offset = 0;
     rx->last_snr = 0;
     rx->last_judged = 0;
-    // The emptied decoders hold no received symbol: as silence, until L have come.
-    rx->silent_left[0] = rx->silent_left[1] = L;
+    // The emptied decoders hold no received symbol: as silence, until some have come.
+    rx->silent_mask[0] = rx->silent_mask[1] = L == 64 ? ~uint64_t{0} : (uint64_t{1} << L) - 1;
     rx->out_head = rx->out_tail = 0;
     rx->input_fill = 0;
 }

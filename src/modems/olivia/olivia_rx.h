@@ -55,7 +55,7 @@ struct OliviaReceiver {
     // 2L slots: 4 history entries x 17 offsets of packed codes (code k in byte k).
     uint64_t* history = nullptr;
     // Beside each entry: the signal-to-noise figure of the four blocks up to and
-    // including it (2L x 4 x 17), and whether its block holds a symbol taken from
+    // including it (2L x 4 x 17), and whether its block was mostly taken from
     // digital silence (2L x 4).
     int32_t* history_figure = nullptr;
     uint8_t* history_silent = nullptr;
@@ -66,7 +66,7 @@ struct OliviaReceiver {
                                              // (always equal to the slot's history index)
 
     int zero_run = 0;           // input samples of exact zero in a row, up to N
-    int silent_left[2] = {};    // per phase: symbols until no silent one is left in the decoders
+    uint64_t silent_mask[2] = {};  // per phase: which of the decoders' L symbols came from silence
 
     int slot = 0;               // current slot 0 .. 2L-1
     int best_slot = 0;
