@@ -19,7 +19,7 @@ void BM_RsidDetect(benchmark::State& state) {
     for (auto& s : noise) s = static_cast<int16_t>(g(rng));
     size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(mt::rsid_detect(d, nullptr, noise.data() + 2756 * (k++ & 15), 2756, 0));
+        benchmark::DoNotOptimize(mt::rsid_detect(d, noise.data() + 2756 * (k++ & 15), 2756, 0, nullptr));
     }
     state.SetItemsProcessed(state.iterations() * 2756);
     mt::rsid_detector_free(d);

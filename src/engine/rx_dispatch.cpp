@@ -77,7 +77,9 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
     int low = 0, high = 0;
     RsidSearchWindow(active, &low, &high);
     rsid_set_range(snd->Rsid, low, high);
-    rsid_detect(snd->Rsid, st, rsid_samples, rsid_count, active->Reverse);
+    RsidIdentification found;
+    if (rsid_detect(snd->Rsid, rsid_samples, rsid_count, active->Reverse, &found))
+        ChannelApplyIdentifiedMode(st, found.mode, found.submode, found.frequency);
 }
 
 }  // namespace mt

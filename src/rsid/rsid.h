@@ -5,7 +5,6 @@
 
 namespace mt {
 
-struct Station;
 struct RsidDetector;
 
 inline constexpr int kRsidSymbols = 15;     // symbols per burst, 4 bits each
@@ -27,6 +26,8 @@ int rsid_known_code(int i);
 
 // Centre frequency in 1/16 Hz of a burst whose tone 0 lies at detector bin `bin`.
 int rsid_bin_frequency(int bin);
+// The same for a tone 0 at bin64 / 64 bins (a position between bins).
+int rsid_bin64_frequency(int bin64);
 
 // The detector, created with the audio engine; nullptr when it cannot be allocated.
 RsidDetector* rsid_detector_new();
@@ -36,16 +37,26 @@ void rsid_detector_reset(RsidDetector* d);
 // Search window in detector bins (11025/2048 Hz each): tone-0 bins from low_bin up
 // to high_bin - 31. Limited to 1..1023.
 void rsid_set_range(RsidDetector* d, int low_bin, int high_bin);
-// Runs over a block at 11025 samples/s; on an identification applies it to the
-// station's active channel (st may be null: only reported) and returns 1.
-int rsid_detect(RsidDetector* d, Station* st, const int16_t* samples, int count, int reverse);
+// What an identification selects: the mode and submode of its code and the centre
+// frequency of the burst, 1/16 Hz.
+struct RsidIdentification {
+    int mode = 0, submode = 0;
+    int frequency = 0;
+};
+
+// Runs over a block at 11025 samples/s. On an identification fills *found (when
+// given) and returns 1; otherwise returns 0. The caller applies what was found.
+// With reverse, bursts are looked for mirrored; a burst of a mode that is never
+// sent mirrored (THROB, THROBX) is found as it is sent whatever reverse says.
+int rsid_detect(RsidDetector* d, const int16_t* samples, int count, int reverse, RsidIdentification* found);
 
 // The last identification reported by rsid_detect.
 struct RsidReport {
     int code = -1;
     int bin = 0;         // tone-0 bin in the received (unmirrored) spectrum
+    int mirrored = 0;    // found mirrored (reverse)
     int distance = 0;    // differing symbols, 0 or 1
-    int frequency = 0;   // centre, 1/16 Hz
+    int frequency = 0;   // centre, 1/16 Hz, estimated between the bins
     int mode = 0, submode = 0;
     int sequence = 0;    // 1 for the first report of this detector, 2 for the next, ...
 };

@@ -7,9 +7,11 @@
 
 #include "audio/snd_modem.h"
 #include "engine/modes.h"
+#include "engine/station.h"
 #include "headless/headless_station.h"
 #include "rsid/burst.h"
 #include "rsid/rsid.h"
+#include "support/signal_tools.h"
 
 namespace mt::test {
 namespace {
@@ -68,15 +70,21 @@ TEST(RsidApply, NothingChangesWithReceptionOffOrWhileTransmitting) {
     EXPECT_EQ(ch->Mode, ModeRtty);
     EXPECT_EQ(ch->RxFreq, 24000);
 
-    // A detection reported while the channel transmits (the input is closed then; the
-    // detector is driven directly) is not applied.
+    // A detection made while the channel transmits (the input is closed then; the
+    // detector is driven directly and its result applied as the dispatch does) changes
+    // nothing.
     ch->State = 22;
     RsidDetector* d = hs.snd()->Rsid;
     rsid_set_range(d, 1, 650);
     auto s = To11025(Burst8000(1, 1000 * 16));
     int reports = 0;
-    for (size_t pos = 0; pos < s.size(); pos += 2756)
-        reports += rsid_detect(d, hs.station(), s.data() + pos, static_cast<int>(std::min<size_t>(2756, s.size() - pos)), 0);
+    for (size_t pos = 0; pos < s.size(); pos += 2756) {
+        RsidIdentification found;
+        if (rsid_detect(d, s.data() + pos, static_cast<int>(std::min<size_t>(2756, s.size() - pos)), 0, &found)) {
+            ++reports;
+            ChannelApplyIdentifiedMode(hs.station(), found.mode, found.submode, found.frequency);
+        }
+    }
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(ch->Mode, ModeRtty);
     EXPECT_EQ(ch->RxFreq, 24000);
@@ -105,6 +113,48 @@ TEST(RsidApply, EndToEndFromTransmitterToReceiver) {
         EXPECT_EQ(r->Submode, SubBpsk31) << rate;
         EXPECT_LE(std::abs(r->RxFreq - 1234 * 16), kOneBin) << rate << ": " << r->RxFreq / 16.0 << " Hz";
         EXPECT_NE(rx.ReceivedText(0).find(u"de test"), std::u16string::npos) << rate;
+    }
+}
+
+// The switched channel lands close enough to decode modes with no AFC to pull
+// them in; bursts of modes that are never sent mirrored are found whatever the
+// receiving channel's reverse says.
+TEST(RsidApply, SwitchedChannelDecodesWithoutAfc) {
+    struct Row { int mode, submode, freq_hz, rx_reverse; const char* text; };
+    const Row rows[] = {
+        {ModePsk, SubQpsk31, 1000, 0, "cq cq de k1xyz pse k"},
+        {ModePsk, SubQpsk31, 2213, 0, "cq cq de k1xyz pse k"},
+        {ModeThrob, SubThrob2, 1000, 0, "CQ CQ DE K1XYZ PSE K"},
+        {ModeThrob, SubThrob1, 1777, 1, "CQ CQ DE K1XYZ PSE K"},
+        {ModeThrob, SubThrob4, 650, 1, "CQ CQ DE K1XYZ PSE K"},
+        {ModeThrobx, SubThrob2, 1500, 1, "CQ CQ DE K1XYZ PSE K"},
+        {ModeThrobx, SubThrob1, 2345, 0, "CQ CQ DE K1XYZ PSE K"},
+        {ModeOlivia, SubOlivia16_500, 1200, 1, "cq cq de k1xyz pse k"},
+    };
+    for (const Row& r : rows) {
+        HeadlessStation tx, rx;
+        Channel* t = tx.Active();
+        tx.SetMode(t, r.mode, r.submode);
+        t->Reverse = r.rx_reverse && r.mode == ModeOlivia;   // the OLIVIA sender mirrors too
+        t->RsidTx = 1;
+        t->TxFreq = t->RxFreq = r.freq_hz * 16;
+        std::vector<int16_t> played;
+        ASSERT_TRUE(tx.Transmit(test::U16(r.text), &played, 600));
+        Channel* c = rx.Active();
+        rx.SetMode(c, ModeRtty);
+        c->RsidRx = 1;
+        c->RsidRange = 2;
+        c->Reverse = r.rx_reverse;
+        c->Afc = 0;
+        rx.Receive(played);
+        const std::string tag = std::to_string(r.mode) + "/" + std::to_string(r.submode) + " at " +
+                                std::to_string(r.freq_hz) + (r.rx_reverse ? " reverse" : "");
+        EXPECT_EQ(c->Mode, r.mode) << tag;
+        EXPECT_EQ(c->Submode, r.submode) << tag;
+        EXPECT_LE(std::abs(c->RxFreq - r.freq_hz * 16), 16) << tag << ": " << c->RxFreq / 16.0 << " Hz";
+        // The first letters may fall to a receiver that starts inside a block or a symbol.
+        EXPECT_NE(rx.ReceivedText(0).find(test::U16(r.text + 3)), std::u16string::npos)
+            << tag << ": " << test::Narrow(rx.ReceivedText(0));
     }
 }
 

@@ -32,7 +32,7 @@ std::vector<RsidReport> Detect(RsidDetector* d, const std::vector<int16_t>& s, b
     std::vector<RsidReport> found;
     for (size_t pos = 0; pos < s.size(); pos += block) {
         const int n = static_cast<int>(std::min<size_t>(block, s.size() - pos));
-        if (rsid_detect(d, nullptr, s.data() + pos, n, reverse)) found.push_back(*rsid_last_report(d));
+        if (rsid_detect(d, s.data() + pos, n, reverse, nullptr)) found.push_back(*rsid_last_report(d));
     }
     return found;
 }
@@ -51,11 +51,8 @@ TEST(RsidDetector, FindsCodeAndCentreFrequency) {
                 ASSERT_EQ(found.size(), 1u) << code << " at " << f << " Hz, reverse " << reverse;
                 EXPECT_EQ(found[0].code, code);
                 EXPECT_EQ(found[0].distance, 0);
-                // Mirrored, the search's pick of the lower of two matching bins is the
-                // higher one in the received spectrum; some alignments then land a
-                // further bin off (measured at most 7.4 Hz).
-                const int tolerance = reverse ? 2 * kOneBin : kOneBin;
-                EXPECT_LE(std::abs(found[0].frequency - f * 16), tolerance)
+                // Estimated between the bins: within 1 Hz, mirrored or not.
+                EXPECT_LE(std::abs(found[0].frequency - f * 16), 16)
                     << code << " at " << f << " Hz, reverse " << reverse << ": " << found[0].frequency / 16.0;
             }
 }
@@ -92,9 +89,9 @@ TEST(RsidDetector, ABurstSeenInSeveralSpectraIsReportedOnceAfterTheLastMatch) {
         auto s = To11025(Burst8000(1, 1500 * 16, false, 1.0, lead, 16000));
         std::vector<int> pending;   // after each spectrum
         int reports = 0, report_at = -1;
-        ASSERT_EQ(rsid_detect(d.get(), nullptr, s.data(), 512, 0), 0);   // not yet 1024 samples
+        ASSERT_EQ(rsid_detect(d.get(), s.data(), 512, 0, nullptr), 0);   // not yet 1024 samples
         for (size_t pos = 512; pos + 512 <= s.size(); pos += 512) {
-            if (rsid_detect(d.get(), nullptr, s.data() + pos, 512, 0)) {
+            if (rsid_detect(d.get(), s.data() + pos, 512, 0, nullptr)) {
                 ++reports;
                 report_at = static_cast<int>(pending.size());
             }
@@ -135,9 +132,9 @@ TEST(RsidDetector, NoiseAloneIdentifiesNothing) {
 
 TEST(RsidDetector, EmptyAndNullBlocksAreHarmless) {
     auto d = WholeBand();
-    EXPECT_EQ(rsid_detect(d.get(), nullptr, nullptr, 2000, 0), 0);
-    EXPECT_EQ(rsid_detect(d.get(), nullptr, nullptr, 0, 1), 0);
-    EXPECT_EQ(rsid_detect(nullptr, nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(rsid_detect(d.get(), nullptr, 2000, 0, nullptr), 0);
+    EXPECT_EQ(rsid_detect(d.get(), nullptr, 0, 1, nullptr), 0);
+    EXPECT_EQ(rsid_detect(nullptr, nullptr, 0, 0, nullptr), 0);
     EXPECT_EQ(rsid_last_report(d.get()), nullptr);
     rsid_set_range(d.get(), -50, 5000);   // limited to the spectrum
     auto found = Detect(d.get(), To11025(Burst8000(4, 1500 * 16)));

@@ -38,7 +38,7 @@ Outcome Trials(int code, double snr_db, int trials, uint32_t seed) {
         int right = 0, wrong = 0;
         for (size_t pos = 0; pos < x.size(); pos += 2756) {
             const int n = static_cast<int>(std::min<size_t>(2756, x.size() - pos));
-            if (rsid_detect(d, nullptr, x.data() + pos, n, 0)) (rsid_last_report(d)->code == code ? right : wrong)++;
+            if (rsid_detect(d, x.data() + pos, n, 0, nullptr)) (rsid_last_report(d)->code == code ? right : wrong)++;
         }
         rsid_detector_free(d);
         o.right += right > 0;
@@ -57,7 +57,7 @@ TEST(RsidQuality, DetectsWellBelowTheNoiseInTheChannel) {
     }
 }
 
-TEST(RsidQuality, CentreWithinABinAcrossTheBand) {
+TEST(RsidQuality, CentreWithinOneHertzAcrossTheBand) {
     int worst = 0;
     for (int f = 200 * 16; f <= 3300 * 16; f += 7 * 16 + 3) {
         RsidDetector* d = rsid_detector_new();
@@ -65,14 +65,14 @@ TEST(RsidQuality, CentreWithinABinAcrossTheBand) {
         auto x = To11025(Burst8000(70, f, false, 0.5));
         int found = 0;
         for (size_t pos = 0; pos < x.size(); pos += 2756)
-            if (rsid_detect(d, nullptr, x.data() + pos, static_cast<int>(std::min<size_t>(2756, x.size() - pos)), 0)) {
+            if (rsid_detect(d, x.data() + pos, static_cast<int>(std::min<size_t>(2756, x.size() - pos)), 0, nullptr)) {
                 ++found;
                 worst = std::max(worst, std::abs(rsid_last_report(d)->frequency - f));
             }
         rsid_detector_free(d);
         EXPECT_EQ(found, 1) << f / 16.0 << " Hz";
     }
-    EXPECT_LE(worst, kOneBin);
+    EXPECT_LE(worst, 16);   // 1 Hz, estimated between the bins
     RecordProperty("worst_error_sixteenths", worst);
 }
 

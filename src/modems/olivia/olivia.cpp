@@ -78,7 +78,7 @@ int OliviaTxStep(Channel* ch) {
 
 void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     OliviaModem* m = modem_of(ch);
-    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? ch->SquelchLevel : 0);
+    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     if (!samples || count < 0) count = 0;
     // A long call is taken one batch (16 N samples) at a time and the output queue
     // emptied after each, so a whole recording handed over at once cannot overfill it.
@@ -122,7 +122,7 @@ void OliviaNew(Channel* ch) {
         free_modem(m);
         return;
     }
-    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? ch->SquelchLevel : 0);
+    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     ch->Modem = m;
     ch->Bandwidth = 16 * p.bandwidth_hz;
     ch->TxStart = OliviaTxStart;

@@ -1,5 +1,7 @@
 #include "modems/olivia/olivia_rx.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -42,6 +44,13 @@ bool out_push(OliviaReceiver* rx, int ch) {
     return true;
 }
 
+// Signal total over the square root of the noise total (at least 1).
+int32_t figure(int64_t signal, int64_t noise) {
+    if (noise > INT32_MAX) noise = INT32_MAX;
+    int64_t h = noise < 1 ? 0 : isqrt32(static_cast<uint32_t>(noise));
+    return static_cast<int32_t>(std::min<int64_t>(signal / (h > 1 ? h : 1), INT32_MAX));
+}
+
 uint64_t pack_codes(const uint8_t* codes, int b) {
     uint64_t v = 0;
     for (int k = 0; k < b; ++k) v |= static_cast<uint64_t>(codes[k]) << (8 * k);
@@ -58,7 +67,9 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
 
     const int hi = rx->history_index[P];
     const int si = rx->sum_index[P];
-    uint64_t* hist = rx->history + (static_cast<size_t>(P) * kOliviaIntegration + hi) * kOffsets;
+    const size_t entry = static_cast<size_t>(P) * kOliviaIntegration + hi;
+    uint64_t* hist = rx->history + entry * kOffsets;
+    int32_t* hist_fig = rx->history_figure + entry * kOffsets;
     OliviaMovingSum* sig = rx->signal_sum + static_cast<size_t>(P) * kOffsets;
     OliviaMovingSum* noi = rx->noise_sum + static_cast<size_t>(P) * kOffsets;
 
@@ -74,6 +85,10 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     }
     d->pos = (d->pos + 1) % L;
     olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
+    // More than half of the block from digital silence: nothing of it was sent. (A
+    // block missing a few symbols, as the first after a mode switch may, still
+    // decodes.)
+    rx->history_silent[entry] = std::popcount(rx->silent_mask[phase]) > L / 2;
 
     // The running maximum starts at 0 with offset index 0: when no total exceeds 0
     // (silence) every offset decodes the same.
@@ -85,6 +100,7 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         hist[i] = pack_codes(codes, b);
         moving_sum_put(&noi[i], si, d->last.noise[i]);
         moving_sum_put(&sig[i], si, d->last.signal[i]);
+        hist_fig[i] = figure(sig[i].total, noi[i].total);
         if (sig[i].total > step_max) {
             step_max = sig[i].total;
             step_offset = i;
@@ -102,15 +118,33 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         rx->best_offset = step_offset;
     }
 
-    // Half a block period after the best slot was visited, print its oldest block.
+    // Half a block period after the best slot was visited, its oldest block is
+    // printed when its own figure reaches the threshold.
     if ((P - rx->best_slot + slots) % slots == L) {
-        int32_t w4 = rx->noise_sum[static_cast<size_t>(rx->best_slot) * kOffsets + rx->best_offset].total;
-        int32_t h = w4 < 1 ? 0 : static_cast<int32_t>(isqrt32(static_cast<uint32_t>(w4)));
-        rx->last_snr = rx->best_total / (h > 1 ? h : 1);
-        if (rx->last_snr >= rx->threshold) {
-            const int bs = rx->best_slot;
-            uint64_t packed = rx->history[(static_cast<size_t>(bs) * kOliviaIntegration + rx->history_index[bs]) *
-                                              kOffsets + rx->best_offset];
+        const int bs = rx->best_slot, off = rx->best_offset, oldest = rx->history_index[bs];
+        const size_t sum = static_cast<size_t>(bs) * kOffsets + off;
+        const size_t at = static_cast<size_t>(bs) * kOliviaIntegration + oldest;
+        rx->last_snr = figure(rx->best_total, rx->noise_sum[sum].total);
+        // The block is judged by the two integrations that hold it at an end: the
+        // four blocks from it (the figure just computed) and the four up to it
+        // (kept when it was decoded). Inside an over both hold signal: when they
+        // agree (within a factor of two) their mean counts, otherwise the weaker.
+        // At an edge of an over one of them holds noise: there the stronger
+        // counts, but no more than the block's own figure (one block's sums taken
+        // four times) raised by a fifth, and only when that own figure is at least
+        // a quarter of it. So the first and the last block of an over, which carry
+        // signal of their own, keep the over's figure, and a noise block beside an
+        // over does not pass it on.
+        const int32_t from = rx->last_snr, upto = rx->history_figure[at * kOffsets + off];
+        const int32_t own = figure(4 * static_cast<int64_t>(rx->signal_sum[sum].value[oldest]),
+                                   4 * static_cast<int64_t>(rx->noise_sum[sum].value[oldest]));
+        const int32_t stronger = std::max(from, upto), weaker = std::min(from, upto);
+        const int32_t inside = stronger <= 2 * static_cast<int64_t>(weaker) ? (from + upto) / 2 : weaker;
+        const int32_t edge = 4 * static_cast<int64_t>(own) >= stronger ? std::min<int32_t>(stronger, own + own / 5) : 0;
+        rx->last_judged = std::max(inside, edge);
+        // A block with a symbol from digital silence carries nothing that was sent.
+        if (!rx->history_silent[at] && rx->last_judged >= rx->threshold) {
+            uint64_t packed = rx->history[at * kOffsets + off];
             for (int k = 0; k < b; ++k) {
                 int ch = olivia_decode_code(p.mode, static_cast<int>((packed >> (8 * k)) & 0x7F), rx_shift);
                 if (ch >= 0) out_push(rx, ch);
@@ -135,6 +169,7 @@ void ring_write(OliviaReceiver* rx, const int16_t* x, int n) {
     for (int i = 0; i < n; ++i) {
         rx->spec_ring[rx->spec_pos] = x[i];
         rx->spec_pos = (rx->spec_pos + 1) & (N - 1);
+        rx->zero_run = x[i] != 0 ? 0 : rx->zero_run < N ? rx->zero_run + 1 : N;
     }
 }
 
@@ -143,8 +178,15 @@ void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
     const int N = rx->p.fft_len, quarter = N / 4;
     ring_write(rx, x, quarter);
     windowed_copy(rx, rx->fft_re);
+    const bool silent_a = rx->zero_run == N;
     ring_write(rx, x + quarter, quarter);
     windowed_copy(rx, rx->fft_im);
+    const bool silent_b = rx->zero_run == N;
+    // Which of the last L spectra of each phase were digital silence (the whole
+    // ring exact zeros), newest in bit 0.
+    const uint64_t keep = rx->p.block_len == 64 ? ~uint64_t{0} : (uint64_t{1} << rx->p.block_len) - 1;
+    rx->silent_mask[0] = ((rx->silent_mask[0] << 1) | (silent_a ? 1u : 0u)) & keep;
+    rx->silent_mask[1] = ((rx->silent_mask[1] << 1) | (silent_b ? 1u : 0u)) & keep;
     fft_complex(rx->fft_re, rx->fft_im, rx->p.fft_log2, false);
     const int16_t* re = rx->fft_re;
     const int16_t* im = rx->fft_im;
@@ -161,6 +203,15 @@ void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
 }
 
 }  // namespace
+
+int olivia_squelch_figure(int level) {
+    // Four integrated blocks of noise reach about 15 within minutes; at 16 the
+    // weakest copy that prints with the squelch off prints with it on 1 to 2 dB
+    // stronger.
+    if (level < 0) level = 0;
+    if (level > 100) level = 100;
+    return 6 + level / 5;
+}
 
 void olivia_soft_symbol(const int32_t* tone_energy, int tones, int bits, const uint8_t* inv_gray, int16_t* soft) {
     int64_t acc[kOliviaMaxBits] = {};
@@ -205,6 +256,8 @@ OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->energy[0], rx->energy_len) && alloc_zeroed(rx->energy[1], rx->energy_len) &&
               alloc_zeroed(rx->tone_energy, rx->energy_len) && alloc_zeroed(rx->inv_gray, p.tones) &&
               alloc_zeroed(rx->history, static_cast<size_t>(2) * L * kOliviaIntegration * kOffsets) &&
+              alloc_zeroed(rx->history_figure, static_cast<size_t>(2) * L * kOliviaIntegration * kOffsets) &&
+              alloc_zeroed(rx->history_silent, static_cast<size_t>(2) * L * kOliviaIntegration) &&
               alloc_zeroed(rx->history_index, 2 * L) &&
               alloc_zeroed(rx->signal_sum, static_cast<size_t>(2) * L * kOffsets) &&
               alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) &&
@@ -215,6 +268,7 @@ OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
         olivia_rx_free(rx);
         return nullptr;
     }
+    rx->zero_run = N;  // the ring starts as zeros
     olivia_shape_q15(N, 1.0, rx->window);
     olivia_decode_plan(p, &rx->plan);
     for (int t = 0; t < p.tones; ++t) rx->inv_gray[t] = static_cast<uint8_t>(gray_decode8(t));
@@ -234,6 +288,8 @@ void olivia_rx_free(OliviaReceiver* rx) {
     delete[] rx->tone_energy;
     delete[] rx->inv_gray;
     delete[] rx->history;
+    delete[] rx->history_figure;
+    delete[] rx->history_silent;
     delete[] rx->history_index;
     delete[] rx->signal_sum;
     delete[] rx->noise_sum;
@@ -252,11 +308,17 @@ void olivia_rx_reset(OliviaReceiver* rx) {
     std::memset(rx->history, 0, sizeof(uint64_t) * 2 * L * kOliviaIntegration * kOffsets);
     std::memset(rx->signal_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
     std::memset(rx->noise_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
-    std::memset(rx->sum_index, 0, 2 * L);
+    std::memset(rx->history_figure, 0, sizeof(int32_t) * 2 * L * kOliviaIntegration * kOffsets);
+    std::memset(rx->history_silent, 0, 2 * L * kOliviaIntegration);
+    // The moving sums' ring positions stay, as the history indexes do, so that the
+    // two stay in step.
     rx->slot = rx->best_slot = 0;
     rx->best_total = 0;
     rx->best_offset = 0;
     rx->last_snr = 0;
+    rx->last_judged = 0;
+    // The emptied decoders hold no received symbol: as silence, until some have come.
+    rx->silent_mask[0] = rx->silent_mask[1] = L == 64 ? ~uint64_t{0} : (uint64_t{1} << L) - 1;
     rx->out_head = rx->out_tail = 0;
     rx->input_fill = 0;
 }

@@ -54,20 +54,36 @@ struct OliviaReceiver {
 
     // 2L slots: 4 history entries x 17 offsets of packed codes (code k in byte k).
     uint64_t* history = nullptr;
+    // Beside each entry: the signal-to-noise figure of the four blocks up to and
+    // including it (2L x 4 x 17), and whether its block was mostly taken from
+    // digital silence (2L x 4).
+    int32_t* history_figure = nullptr;
+    uint8_t* history_silent = nullptr;
     uint8_t* history_index = nullptr;   // 2L
     OliviaMovingSum* signal_sum = nullptr;  // 2L x 17
     OliviaMovingSum* noise_sum = nullptr;   // 2L x 17
     uint8_t* sum_index = nullptr;            // 2L: ring position shared by a slot's entries
+                                             // (always equal to the slot's history index)
+
+    int zero_run = 0;           // input samples of exact zero in a row, up to N
+    uint64_t silent_mask[2] = {};  // per phase: which of the decoders' L symbols came from silence
 
     int slot = 0;               // current slot 0 .. 2L-1
     int best_slot = 0;
     int32_t best_total = 0;
     int best_offset = 0;
     int32_t last_snr = 0;
+    int32_t last_judged = 0;    // the figure the last block was judged by
 
     uint8_t out_queue[kOliviaRxQueueSize] = {};
     int out_head = 0, out_tail = 0;
 };
+
+// The signal-to-noise figure a squelch level (percent, 0..100) asks of a block:
+// 6 + level / 5. Noise alone gives figures of about 12 whatever the mode and
+// submode; level 50 (16) lies just above what noise reaches, 100 (26) asks for a
+// copy about 3 dB above the weakest that decodes.
+int olivia_squelch_figure(int level);
 
 // Builds a receiver for the parameters, reset; nullptr if memory runs out.
 OliviaReceiver* olivia_rx_new(const OliviaParams& p);

@@ -56,6 +56,23 @@ void timing_step(ThrobModem* m, int32_t i, int32_t q) {
     m->sync_pending = 0;
 }
 
+// The channel frequencies AFC may move a channel between, 1/16 Hz (100 to 3900 Hz).
+constexpr int kThrobAfcLowest = 100 * 16;
+constexpr int kThrobAfcHighest = 3900 * 16;
+// AFC follows only a symbol whose strongest tone stands this many times above the
+// mean of the tones outside the pair: noise alone reaches it about once an hour,
+// so that ten minutes of noise leave the channel where it was.
+constexpr uint32_t kThrobAfcClearness = 5;
+
+// Whether tone a stands clear of the tones other than a and b.
+bool clear_throb(const uint32_t* mag, int tones, int a, int b) {
+    uint64_t rest = 0;
+    for (int t = 0; t < tones; ++t)
+        if (t != a && t != b) rest += mag[t];
+    const int others = a == b ? tones - 1 : tones - 2;
+    return static_cast<uint64_t>(mag[a]) * others >= kThrobAfcClearness * rest;
+}
+
 // AFC: the phase advance per baseband sample of tone a is its frequency.
 void afc(ThrobModem* m, Channel* ch, int a) {
     const int N = m->n;
@@ -82,7 +99,10 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     // off in the noise between transmissions.
     const int half_spacing = (m->tone_offsets[1] - m->tone_offsets[0]) / 2;
     if (error <= -half_spacing || error >= half_spacing) return;
-    ch->RxFreq += (error + 8) >> 4;
+    // No correction takes the channel out of the passband the station tunes.
+    const int next = ch->RxFreq + ((error + 8) >> 4);
+    if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
+    ch->RxFreq = next;
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
 }
 
@@ -125,7 +145,7 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
         r = t;
     }
     throb_decode_pair(m, ch, p, r);
-    if (ch->Afc) afc(m, ch, a);
+    if (ch->Afc && clear_throb(mag, T, a, b)) afc(m, ch, a);
     m->timer = N * 65536;
     m->sync_pending = 1;
 }

@@ -110,7 +110,8 @@ TEST_F(OliviaRx, FrequencySearchAndReverse) {
 }
 
 TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
-    // 4-500: short blocks. At -5 dB the figure is about 40 (noise alone gives about 9).
+    // 4-500: short blocks. At -9 dB the figure is about 20, below what level 100
+    // asks and above what level 20 asks.
     LinkSignal s;
     s.mode = ModeOlivia;
     s.submode = 33011;
@@ -118,18 +119,18 @@ TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
     for (int i = 0; i < 6; ++i) msg += "abcdefghij";
     std::u16string text = U16(msg);
     std::vector<int16_t> x = MakeSignal(s, text);
-    AddNoise(x, -5.0, 7);
+    AddNoise(x, -9.0, 7);
 
     OliviaRig rig(ModeOlivia, 33011);
     rig.ch.LastWasTx = 0;
     rig.ch.SquelchOn = 1;
-    rig.ch.SquelchLevel = 60;
+    rig.ch.SquelchLevel = 100;
     rig.ch.RxReset(&rig.ch);
     size_t half = x.size() / 2 / 2000 * 2000;
     for (size_t i = 0; i < half; i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
     EXPECT_EQ(rig.rx.Length(), 0);
-    EXPECT_LT(rig.modem()->rx->last_snr, 60);
-    EXPECT_GT(rig.modem()->rx->last_snr, 20);
+    EXPECT_LT(rig.modem()->rx->last_judged, olivia_squelch_figure(100));
+    EXPECT_GT(rig.modem()->rx->last_judged, olivia_squelch_figure(20));
     // Lowered below the figure: the next blocks print at once, the integration having gone on.
     rig.ch.SquelchLevel = 20;
     for (size_t i = half; i + 2000 <= x.size(); i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
