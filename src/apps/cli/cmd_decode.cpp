@@ -84,9 +84,6 @@ int RunDecode(const DecodeOptions& o) {
     if (!any_cw && !o.rsid && (o.cw.max_rx_wpm || o.cw.filter_hz || o.cw.filter_length))
         std::fprintf(stderr, "marrowtone-cli: warning: the --cw-* options have no effect without a CW channel\n");
 
-    SoundFileReader reader;
-    if (!reader.Open(o.file, o.rate, &error)) return Fail(kExitRuntime, error);
-
     DecodeHost host;
     HeadlessOptions ho;
     ho.device_rate = o.rate;
@@ -118,6 +115,9 @@ int RunDecode(const DecodeOptions& o) {
         ch->RsidRange = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
     }
 
+    // The file is opened once every choice has been checked.
+    SoundFileReader reader;
+    if (!reader.Open(o.file, o.rate, &error)) return Fail(kExitRuntime, error);
     const bool terminal = isatty(STDOUT_FILENO) == 1;
     auto source = [&](int16_t* dst, size_t n) { return reader.Read(dst, n); };
     if (channels.size() == 1) {
