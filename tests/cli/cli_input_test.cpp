@@ -166,6 +166,9 @@ TEST(CliOutput, DevicesPipesAndLinksAreWrittenNotReplaced) {
     CliRun piped;
     piped.stdin_text = s.out;
     EXPECT_EQ(RunCli({"decode", "--squelch", "50", "-"}, piped).out, "out there\n");
+    args.back() = "/dev/stdout";
+    EXPECT_EQ(RunCli(args).out, s.out);
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
 
     // A FIFO stays a FIFO and its reader gets the whole file.
     const std::string fifo = dir.File("fifo.wav");

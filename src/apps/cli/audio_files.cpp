@@ -319,7 +319,10 @@ std::string DirOf(const std::string& path) {
 
 }  // namespace
 
-bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate, std::string* error) {
+bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& samples, int rate, std::string* error) {
+    // The standard-output device is standard output itself, whatever it is
+    // connected to; through its link a redirected file would be replaced.
+    const std::string path = out_path == "/dev/stdout" ? "-" : out_path;
     const std::string name = path == "-" ? "standard output" : Quoted(path);
     // The whole WAV is built in memory first, so that a header with the right
     // length can go to a pipe or a device too.
