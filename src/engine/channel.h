@@ -24,8 +24,10 @@ using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 800
 using DestroyFn = void (*)(Channel*);
 
 // In-band control characters of the transmit pane.
-inline constexpr char16_t RxMark = 0x00AE;       // end the transmission after what precedes
-inline constexpr char16_t RxClearMark = 0x00A9;  // the same, and empty the transmit pane
+// Private-use code points of their own, so that no character an operator types or
+// a file holds (the (R) and (C) signs included) can end a transmission.
+inline constexpr char16_t RxMark = 0xE0AE;       // end the transmission after what precedes
+inline constexpr char16_t RxClearMark = 0xE0A9;  // the same, and empty the transmit pane
 
 inline constexpr int kPendingCapacity = 65536;   // words: (fromTx, code) pairs
 inline constexpr int kPaneTextLimit = 64000;     // characters a receive or transmit pane holds

@@ -21,7 +21,8 @@ const char16_t* const kControlNames[32] = {
     u"<CAN>", u"<EM>",  u"<SUB>", u"<ESC>", u"<FS>",  u"<GS>",  u"<RS>",  u"<US>",
 };
 
-bool ValidCode(int code) { return code >= 0 && code <= 0xFFFF; }
+// The end marks are no characters: neither the display nor the log shows them.
+bool ValidCode(int code) { return code >= 0 && code <= 0xFFFF && code != RxMark && code != RxClearMark; }
 
 // Drops the oldest text of the receive pane so that `adding` more characters fit
 // its limit; never splits a CR LF pair. Returns how many characters went.

@@ -1,5 +1,6 @@
 #include "headless/headless_station.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/snd_modem.h"
@@ -209,6 +210,32 @@ void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::fu
         SndHandleEvent(&s.snd, e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
+}
+
+void HeadlessStation::ReceiveStream(const std::function<size_t(int16_t* dst, size_t n)>& source,
+                                    const std::function<void()>& after_block, bool flush) {
+    HeadlessStationImpl& s = *impl_;
+    size_t silence = flush ? kTrailingSilence : 0;
+    bool source_done = false;
+    SndCloseInput(&s.snd, 1);
+    s.device.SetInput({});
+    s.device.SetInputPull([&](int16_t* dst, size_t n) -> size_t {
+        if (!source_done) {
+            if (size_t got = source(dst, n)) return got;
+            source_done = true;
+        }
+        size_t take = std::min(n, silence);
+        std::fill(dst, dst + take, int16_t{0});
+        silence -= take;
+        return take;
+    });
+    SndOpenInput(&s.snd);
+    SoundEvent e;
+    while (s.snd.Events.Pop(e)) {
+        SndHandleEvent(&s.snd, e);
+        if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
+    }
+    s.device.SetInputPull({});
 }
 
 const std::vector<LogEntry>& HeadlessStation::Traffic(int n) {

@@ -74,6 +74,10 @@ public:
     // seconds of silence follow so that slow receivers deliver their last characters.
     void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {},
                  bool flush = true);
+    // As Receive, with the samples pulled from source while the engine runs (up to
+    // n at a time; 0 ends the input), so that memory does not grow with the input.
+    void ReceiveStream(const std::function<size_t(int16_t* dst, size_t n)>& source,
+                       const std::function<void()>& after_block = {}, bool flush = true);
 
     // Receive pane text of channel n with CR LF folded to LF.
     std::u16string RxText(int n = 0);

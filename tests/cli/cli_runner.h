@@ -10,8 +10,16 @@ struct CliResult {
     std::string out, err;
 };
 
+struct CliRun {
+    std::string stdin_text;
+    std::string stdout_path;     // standard output goes here instead of being captured
+    bool terminal = false;       // standard output is a pseudo-terminal (captured)
+    int memory_limit_mb = 0;     // address-space limit of the process (not under sanitizers)
+};
+
 // Arguments are passed without a shell; stdin_text is fed to standard input.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_text = "");
+CliResult RunCli(const std::vector<std::string>& args, const CliRun& how);
 // A fresh temporary folder for one test, removed by the destructor.
 struct TempDir {
     TempDir();

@@ -68,6 +68,27 @@ TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
         {{"decode", "--channel", "BPSK31@1e3", junk}, 2, "1e3"},
         {{"decode", "--sync", "warp", junk}, 2, "warp"},
         {eleven, 2, "ten"},
+        // Numbers that are no numbers, or out of range: refused with the range.
+        {{"bench", "--seconds", "nan"}, 2, "1..3600"},
+        {{"encode", "--mode", "BPSK31", "--snr", "-100", "--text", "x", "--out", out}, 2, "-30..60"},
+        {{"encode", "--mode", "BPSK31", "--snr", "nan", "--text", "x", "--out", out}, 2, "-30..60"},
+        {{"encode", "--mode", "BPSK31", "--snr", "-inf", "--text", "x", "--out", out}, 2, "-30..60"},
+        {{"demo", "--snr", "inf"}, 2, "-30..60"},
+        // A signal that crosses the passband's edge: the usable range is named.
+        {{"encode", "--mode", "OLIVIA", "--submode", "32-1K", "--freq", "3900", "--text", "x", "--out", out}, 2, "500..3500"},
+        {{"encode", "--mode", "RTTYM", "--submode", "16-1K", "--freq", "3900", "--text", "x", "--out", out}, 2, "500..3500"},
+        {{"decode", "--channel", "CONTESTIA:16-1K@3900", junk}, 2, "500..3500"},
+        {{"decode", "--channel", "OLIVIA:8-500@3900", junk}, 2, "250..3750"},
+        // Modes and options that cannot do what was asked.
+        {{"encode", "--mode", "AX25", "--text", "x", "--out", out}, 2, "AX25"},
+        {{"encode", "--mode", "BPSK31", "--wpm", "20", "--text", "x", "--out", out}, 2, "--wpm"},
+        {{"decode", "--rsid-range", "250", junk}, 2, "--rsid-range"},
+        {{"decode", "--rsid-continuous", junk}, 2, "--rsid-continuous"},
+        {{"encode", "--mode", "4-250", "--text", "x", "--out", out}, 2, "OLIVIA, CONTESTIA, RTTYM"},
+        {{"decode", "--channel", "1tps@1500", junk}, 2, "THROB, THROBX"},
+        // Text input that is not a text file.
+        {{"encode", "--mode", "BPSK31", "--text-file", dir.path, "--out", out}, 1, "folder"},
+        {{"encode", "--mode", "BPSK31", "--text-file", "/dev/zero", "--out", out}, 1, "larger than"},
     };
     for (const BadInput& c : cases) {
         CliResult r = RunCli(c.args);

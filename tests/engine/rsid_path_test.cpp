@@ -16,7 +16,7 @@ std::vector<int16_t> SendWithRsid(int submode, int tx_freq, int reverse) {
     ch->TxFreq = tx_freq;
     ch->Reverse = reverse;
     es.snd.VolumeTX = 65536;   // samples pass unchanged
-    ChannelAppendTx(ch, u"a\u00AE");
+    ChannelAppendTx(ch, u"a\uE0AE");
     StationStartTx(&es.st, false);
     EXPECT_TRUE(es.RunUntilReceiving());
     EXPECT_EQ(g_fake.Count("txstart"), 1);

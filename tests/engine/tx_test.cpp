@@ -127,12 +127,12 @@ TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
 TEST(Transmission, TextThenRxMarkIsSentEchoedAndEnds) {
     EngineStation es;
     Channel* ch = es.Active();
-    ChannelAppendTx(ch, u"abc\u00AE");
+    ChannelAppendTx(ch, u"abc\uE0AE");
     StationStartTx(&es.st, false);
     EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Input));
     ASSERT_TRUE(es.RunUntilReceiving());
     EXPECT_EQ(PaneText(ch->RxWindow), u"abc");
-    EXPECT_EQ(PaneText(ch->TxWindow), u"abc\u00AE");
+    EXPECT_EQ(PaneText(ch->TxWindow), u"abc\uE0AE");
     EXPECT_EQ(g_fake.Count("txstart"), 1);
     EXPECT_EQ(ch->StopRequested, 0);
     EXPECT_EQ(Stops(es), 1);
@@ -150,9 +150,9 @@ TEST(Transmission, RxClearMarkRemovesWhatWasSentAndKeepsTextTypedBehindIt) {
         const char16_t* left;   // the transmit pane after the over
     };
     const Case cases[] = {
-        {u"ab\u00A9", u"ab", u""},
-        {u"ab\u00A9cd", u"ab", u"cd"},       // typed behind the mark: not lost
-        {u"\u00A9cd\u00A9", u"", u"cd\u00A9"},
+        {u"ab\uE0A9", u"ab", u""},
+        {u"ab\uE0A9cd", u"ab", u"cd"},       // typed behind the mark: not lost
+        {u"\uE0A9cd\uE0A9", u"", u"cd\uE0A9"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -169,10 +169,10 @@ TEST(Transmission, RxClearMarkRemovesWhatWasSentAndKeepsTextTypedBehindIt) {
     // What is left, and text typed afterwards, goes out in the next over from its first character.
     EngineStation es;
     Channel* ch = es.Active();
-    ChannelAppendTx(ch, u"ab\u00A9cd");
+    ChannelAppendTx(ch, u"ab\uE0A9cd");
     StationStartTx(&es.st, false);
     ASSERT_TRUE(es.RunUntilReceiving());
-    ChannelAppendTx(ch, u"x\u00AE");
+    ChannelAppendTx(ch, u"x\uE0AE");
     StationStartTx(&es.st, false);
     ASSERT_TRUE(es.RunUntilReceiving());
     EXPECT_EQ(PaneText(ch->RxWindow), u"abcdx");

@@ -159,3 +159,57 @@ TEST_F(IniSettings, DefaultPathFollowsXdgConfigHome) {
 
 }  // namespace
 }  // namespace mt::test
+
+namespace mt::test {
+namespace {
+
+TEST_F(IniSettings, ByteOrderMarkAndStrictHexEscapes) {
+    fs::create_directories(dir_ + "/sub");
+    std::ofstream(path_, std::ios::binary) << "\xEF\xBB\xBF[First]\n"
+                                              "Good=string:\\x41\\x7e\n"
+                                              "Minus=string:\\x-1\n"
+                                              "Blank=string:\\x 9\n"
+                                              "Plus=string:\\x+F\n";
+    IniSettingsStore s(path_);
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(s.GetString("First", "Good"), "A~");
+    for (const char* bad : {"Minus", "Blank", "Plus"}) EXPECT_EQ(s.GetString("First", bad), std::nullopt) << bad;
+    EXPECT_EQ(s.Problems().size(), 3u);
+}
+
+TEST_F(IniSettings, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    fs::create_directories(dir_ + "/sub");
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    IniSettingsStore s(path_);
+    EXPECT_FALSE(s.Load());   // returns at once: nobody writes the FIFO
+    ASSERT_EQ(s.Problems().size(), 1u);
+    EXPECT_NE(s.Problems()[0].find(path_), std::string::npos);
+}
+
+TEST_F(IniSettings, SaveWritesThroughASymlinkAndClearsStaleTemporaries) {
+    const std::string real = dir_ + "/dotfiles/marrowtone.ini";
+    fs::create_directories(dir_ + "/dotfiles");
+    fs::create_directories(dir_ + "/sub");
+    std::ofstream(real) << "[A]\nb=dword:1\n";
+    fs::create_symlink("../dotfiles/marrowtone.ini", path_);
+    // Left by a save that was killed before its rename, long ago, and one just now.
+    const std::string stale = real + ".tmp.AbC123", fresh = real + ".tmp.XyZ789";
+    std::ofstream(stale) << "half";
+    std::ofstream(fresh) << "half";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    IniSettingsStore s(path_);
+    ASSERT_TRUE(s.Load());
+    s.SetDword("A", "b", 2);
+    ASSERT_TRUE(s.Save()) << s.Problems()[0];
+    EXPECT_TRUE(fs::is_symlink(path_));
+    IniSettingsStore again(real);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetDword("A", "b"), 2u);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));   // may belong to a save running right now
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/dotfiles"), {}), 2);
+}
+
+}  // namespace
+}  // namespace mt::test

@@ -2,19 +2,59 @@
 // card would have played.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mt::cli {
 
-// Reads a WAV or FLAC (any rate, any channel count) and converts it to mono 16-bit
-// at `rate` samples per second (channels averaged, libsamplerate's best converter).
-// Returns false and sets *error to a message naming the file on failure.
+// File names in messages: in single quotes, with control characters and quotes
+// written as \xNN, so that a name cannot drive the terminal.
+std::string Quoted(const std::string& name);
+
+// Input sample rates the reader takes: below 8000 samples/s the 0..4000 Hz
+// passband does not fit; above the top the rate converter cannot go down to 8000.
+inline constexpr int kMinFileRate = 8000;
+inline constexpr int kMaxFileRate = 2000000;
+
+struct SoundFileReaderImpl;
+
+// A WAV or FLAC (any rate in the range above, any channel count) read block by
+// block and converted to mono 16-bit at the engine's rate as it goes (channels
+// averaged, libsamplerate's best converter in its streaming form). Memory does
+// not depend on the file's length or on what its header claims.
+class SoundFileReader {
+public:
+    SoundFileReader();
+    ~SoundFileReader();
+    SoundFileReader(const SoundFileReader&) = delete;
+    SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+    // A file, or standard input for "-". False with *error naming the file.
+    bool Open(const std::string& path, int rate, std::string* error);
+    // The bytes of a file held in memory (tests and fuzzing).
+    bool OpenMemory(const std::string& bytes, int rate, std::string* error);
+
+    // Up to n converted samples; 0 at the end of the file or where it stopped.
+    size_t Read(int16_t* dst, size_t n);
+    // After the end: "" when the file ended normally, otherwise where and why the
+    // reading stopped ("after 12.5 s: ...").
+    const std::string& StopReason() const;
+    const std::string& Name() const;   // quoted, as in messages
+
+private:
+    bool Start(int rate, std::string* error);
+    std::unique_ptr<SoundFileReaderImpl> impl_;
+};
+
+// Reads a whole file with SoundFileReader (small files: tests and tools).
 bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out, std::string* error);
 
-// Writes 16-bit mono WAV at `rate`. The file appears under `path` only when complete
-// (written to a temporary file beside it, then renamed).
-bool WriteWavAtomically(const std::string& path, const std::vector<int16_t>& samples, int rate,
-                        std::string* error);
+// Writes 16-bit mono WAV at `rate` to `path`. A regular file (or a new name)
+// appears only when complete: it is written to a temporary file made with
+// mkstemp beside it, then renamed into place; a symbolic link is written through
+// to its target. Devices, FIFOs and "-" (standard output) are written directly
+// and never replaced.
+bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate, std::string* error);
 
 }  // namespace mt::cli

@@ -98,7 +98,7 @@ int RunAts3(const Ats3Options& o) {
     if (!played) return Error(kRuntime, "the burst could not be played");
 
     std::string error;
-    if (!WriteWavAtomically(o.out, device.Output(), kRate, &error)) return Error(kRuntime, error);
+    if (!WriteWavFile(o.out, device.Output(), kRate, &error)) return Error(kRuntime, error);
     return 0;
 }
 

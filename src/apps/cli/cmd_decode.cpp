@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -13,10 +15,12 @@ namespace mt::cli {
 namespace {
 
 // Prints channel 0's received characters as they arrive: CR, LF and CR LF as one
-// newline, BS as a backspace, other control characters left out.
+// newline. Into a pipe or file BS goes as a backspace and other control
+// characters are left out; on a terminal every control character is shown by
+// its name, so received text can never drive the terminal.
 class LivePrinter {
 public:
-    explicit LivePrinter(HeadlessStation* hs) : hs_(hs) {}
+    LivePrinter(HeadlessStation* hs, bool terminal) : hs_(hs), terminal_(terminal) {}
     void Update() {
         const std::vector<LogEntry>& traffic = hs_->Traffic(0);
         for (; next_ < traffic.size(); ++next_) {
@@ -25,17 +29,29 @@ public:
             bool was_cr = after_cr_;
             after_cr_ = e.text == u"\r";
             if (e.text == u"\r" || (e.text == u"\n" && !was_cr)) std::fputc('\n', stdout);
+            else if (e.text == u"\n") continue;
+            else if (terminal_) std::fputs(TerminalText(e.text).c_str(), stdout);
             else if (e.text == u"<BS>") std::fputc('\b', stdout);
-            else if (e.text.size() == 1 && e.text != u"\n") std::fputs(EncodeUtf8(e.text).c_str(), stdout);
+            else if (e.text.size() == 1) std::fputs(EncodeUtf8(e.text).c_str(), stdout);
         }
         std::fflush(stdout);
     }
 
 private:
     HeadlessStation* hs_;
+    bool terminal_;
     size_t next_ = 0;
     bool after_cr_ = false;
 };
+
+// What a channel received, for the listing after a multi-channel decode.
+std::string ChannelText(HeadlessStation* hs, int n, bool terminal) {
+    std::u16string text = hs->ReceivedText(n);
+    if (!terminal) return EncodeUtf8(text);
+    std::string out;
+    for (char16_t c : text) out += TerminalText(std::u16string(1, c));
+    return out;
+}
 
 // Reports every identification made by RSID reception on stderr.
 class DecodeHost : public StderrHost {
@@ -60,9 +76,13 @@ int RunDecode(const DecodeOptions& o) {
         channels.push_back(*arg);
     }
     if (channels.empty()) channels.push_back(ChannelChoice{{ModePsk, SubBpsk31}, 1500});
-
-    std::vector<int16_t> samples;
-    if (!ReadSoundFile(o.file, o.rate, &samples, &error)) return Fail(kExitRuntime, error);
+    if (!o.rsid && (!o.rsid_range.empty() || o.rsid_continuous))
+        return Fail(kExitUsage, std::string(o.rsid_continuous ? "--rsid-continuous" : "--rsid-range") +
+                                    " has no effect without --rsid");
+    bool any_cw = false;
+    for (const ChannelChoice& c : channels) any_cw |= c.mode.mode == ModeCw;
+    if (!any_cw && !o.rsid && (o.cw.max_rx_wpm || o.cw.filter_hz || o.cw.filter_length))
+        std::fprintf(stderr, "marrowtone-cli: warning: the --cw-* options have no effect without a CW channel\n");
 
     DecodeHost host;
     HeadlessOptions ho;
@@ -82,6 +102,10 @@ int RunDecode(const DecodeOptions& o) {
         ApplyCwOptions(ch, o.cw);
         hs.SetMode(ch, channels[i].mode.mode, channels[i].mode.submode);
         if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
+        if (!FitsPassband(ch, &error)) return Fail(kExitUsage, "channel " + std::to_string(i) + ": " + error);
+        if (ch->Mode == ModeFeldhell)
+            std::fprintf(stderr, "marrowtone-cli: note: channel %zu: FELDHELL is received as a picture, not text; "
+                                 "nothing is printed for it\n", i);
     }
     StationActivate(hs.station(), 0);
     if (o.rsid) {
@@ -91,21 +115,27 @@ int RunDecode(const DecodeOptions& o) {
         ch->RsidRange = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
     }
 
+    // The file is opened once every choice has been checked.
+    SoundFileReader reader;
+    if (!reader.Open(o.file, o.rate, &error)) return Fail(kExitRuntime, error);
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    auto source = [&](int16_t* dst, size_t n) { return reader.Read(dst, n); };
     if (channels.size() == 1) {
-        LivePrinter printer(&hs);
-        hs.Receive(samples, [&] { printer.Update(); });
+        LivePrinter printer(&hs, terminal);
+        hs.ReceiveStream(source, [&] { printer.Update(); });
         printer.Update();
         std::fputc('\n', stdout);
-        return kExitOk;
+    } else {
+        hs.ReceiveStream(source);
+        for (size_t i = 0; i < channels.size(); ++i) {
+            Channel* ch = hs.ChannelAt(int(i));
+            // An RSID identification may have moved the channel: show where it ended.
+            std::printf("--- channel %zu: %s @ %d Hz ---\n", i, ChannelModeName(ch).c_str(), (ch->RxFreq + 8) / 16);
+            std::printf("%s\n", ChannelText(&hs, int(i), terminal).c_str());
+        }
     }
-    hs.Receive(samples);
-    for (size_t i = 0; i < channels.size(); ++i) {
-        Channel* ch = hs.ChannelAt(int(i));
-        std::string sub = SubmodeDisplayName(ch->Mode, ch->Submode);
-        std::printf("--- channel %zu: %s%s%s @ %d Hz ---\n", i, ModeDisplayName(ch->Mode).c_str(),
-                    sub.empty() ? "" : " ", sub.c_str(), channels[i].freq_hz);
-        std::printf("%s\n", EncodeUtf8(hs.ReceivedText(int(i))).c_str());
-    }
+    if (!reader.StopReason().empty())
+        return Fail(kExitRuntime, reader.Name() + ": decoding stopped " + reader.StopReason());
     return kExitOk;
 }
 

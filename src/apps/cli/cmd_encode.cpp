@@ -1,8 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 
 #include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
@@ -11,29 +13,58 @@
 #include "apps/cli/text_codec.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
+#include "rsid/rsid.h"
 
 namespace mt::cli {
 
 namespace {
 
+// A text to send is read up to this size; beyond it the file is refused (a whole
+// day of BPSK31 is far less).
+constexpr size_t kMaxTextBytes = 1 << 20;
+
+// The transmission normally ends by itself after the text; the guard against a
+// transmitter that never does allows two seconds per character (the slowest
+// modes need about one) and two minutes for preamble and tail.
+double TransmitGuardSeconds(size_t characters) { return 120.0 + 2.0 * double(characters); }
+
 bool ReadTextFile(const std::string& path, std::string* bytes, std::string* error) {
-    if (path == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        *bytes = ss.str();
-        return true;
+    const std::string name = path == "-" ? "standard input" : Quoted(path);
+    int fd = STDIN_FILENO;
+    if (path != "-") {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            *error = name + ": cannot open text file: " + std::strerror(errno);
+            return false;
+        }
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            close(fd);
+            *error = name + ": is a folder, not a text file";
+            return false;
+        }
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        *error = path + ": cannot open text file";
-        return false;
+    bytes->clear();
+    char buf[65536];
+    bool ok = true;
+    while (true) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = name + ": read error: " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        bytes->append(buf, size_t(n));
+        if (bytes->size() > kMaxTextBytes) {
+            *error = name + ": text is larger than " + std::to_string(kMaxTextBytes) + " bytes; refused";
+            ok = false;
+            break;
+        }
     }
-    bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (f.bad()) {
-        *error = path + ": read error";
-        return false;
-    }
-    return true;
+    if (fd != STDIN_FILENO) close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -42,10 +73,17 @@ int RunEncode(const EncodeOptions& o) {
     std::string error;
     std::optional<ModeChoice> mode = ResolveMode(o.mode, o.submode, &error);
     if (!mode) return Fail(kExitUsage, error);
+    if (o.cw.wpm && mode->mode != ModeCw) return Fail(kExitUsage, "--wpm applies to CW only, not " + ModeDisplayName(mode->mode));
 
     std::string bytes = o.text;
     if (o.has_text_file && !ReadTextFile(o.text_file, &bytes, &error)) return Fail(kExitRuntime, error);
-    std::u16string text = DecodeText(bytes);
+    if (bytes.size() > kMaxTextBytes)
+        return Fail(kExitUsage, "--text is larger than " + std::to_string(kMaxTextBytes) + " bytes; refused");
+    int replaced = 0;
+    std::u16string text = DecodeText(bytes, &replaced);
+    if (replaced)
+        std::fprintf(stderr, "marrowtone-cli: warning: %d character%s of the text could not be read and %s sent as U+FFFD\n",
+                     replaced, replaced == 1 ? "" : "s", replaced == 1 ? "is" : "are");
 
     HeadlessOptions ho;
     ho.device_rate = o.rate;
@@ -62,15 +100,25 @@ int RunEncode(const EncodeOptions& o) {
     ApplyCwOptions(ch, o.cw);
     hs.SetMode(ch, mode->mode, mode->submode);
     if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(mode->mode) + " cannot transmit");
+    if (!FitsPassband(ch, &error)) return Fail(kExitUsage, error);
+    if (o.rsid && rsid_code_number_for(ch->Mode, ch->Submode) < 0)
+        std::fprintf(stderr, "marrowtone-cli: warning: %s has no RSID code; no RSID burst is sent\n",
+                     ChannelModeName(ch).c_str());
 
     std::vector<int16_t> samples;
-    if (!hs.Transmit(text, &samples)) return Fail(kExitRuntime, "the transmission did not end by itself");
+    const double guard = TransmitGuardSeconds(text.size());
+    if (!hs.Transmit(text, &samples, guard)) {
+        char what[160];
+        std::snprintf(what, sizeof what, "the transmission of %zu characters did not end within %.0f s of audio; stopped",
+                      text.size(), guard);
+        return Fail(kExitRuntime, what);
+    }
     if (o.has_snr) {
         size_t b, e;
         KeyedRange(samples, &b, &e);
         AddNoiseWithHeadroom(samples, b, e, o.snr_db, o.seed, o.rate);
     }
-    if (!WriteWavAtomically(o.out, samples, o.rate, &error)) return Fail(kExitRuntime, error);
+    if (!WriteWavFile(o.out, samples, o.rate, &error)) return Fail(kExitRuntime, error);
     return kExitOk;
 }
 

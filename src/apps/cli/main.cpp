@@ -1,15 +1,43 @@
 // marrowtone-cli: the headless station. Every command runs the real engine.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
+#include "apps/cli/audio_files.h"
+#include "apps/cli/cmd_ats3.h"
+#include "apps/cli/cmd_waterfall.h"
 #include "apps/cli/commands.h"
 
 namespace mt::cli {
 
+namespace {
+
+// A message for the terminal: control characters (C0, DEL, and C1 as UTF-8) as \xNN.
+std::string SafeForTerminal(const std::string& message) {
+    std::string out;
+    for (size_t i = 0; i < message.size(); ++i) {
+        unsigned char c = message[i];
+        bool c1 = c == 0xC2 && i + 1 < message.size() && (unsigned char)message[i + 1] >= 0x80 &&
+                  (unsigned char)message[i + 1] < 0xA0;
+        if (c < 0x20 || c == 0x7F || c1) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c1 ? (unsigned char)message[++i] : c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "marrowtone-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "marrowtone-cli: %s\n", SafeForTerminal(message).c_str());
     return code;
 }
 
@@ -17,8 +45,36 @@ int Fail(int code, const std::string& message) {
 
 namespace {
 
+// A floating-point option: a finite number in [low, high].
+CLI::Validator FiniteRange(double low, double high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g..%g", low, high);
+    std::string r = range;
+    return CLI::Validator(
+        [low, high, r](std::string& text) -> std::string {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < low || v > high)
+                return "value " + text + " is not a number in " + r;
+            return "";
+        },
+        "NUMBER in " + r);
+}
+
+// The command's result, unless standard output could not take what was written.
+int CheckedExit(int code) {
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        int e = errno;
+        std::fprintf(stderr, "marrowtone-cli: cannot write to standard output: %s\n",
+                     e ? std::strerror(e) : "write error");
+        return mt::cli::kExitRuntime;
+    }
+    return code;
+}
+
 constexpr const char* kUsage =
-    "usage: marrowtone-cli [--help] [--version] <modes|encode|decode|demo|bench> [options]";
+    "usage: marrowtone-cli [--help] [--version] <modes|encode|decode|demo|bench|waterfall|ats3> [options]";
 
 void AddCwOptions(CLI::App* cmd, mt::cli::CwOptions* cw, bool tx, bool rx) {
     if (tx) cmd->add_option("--wpm", cw->wpm, "CW transmit speed in words per minute")->check(CLI::Range(8, 60));
@@ -51,12 +107,13 @@ int main(int argc, char** argv) {
     encode->add_option("--tx-delay", enc.tx_delay_ms, "Silence after keying, ms")->check(CLI::Range(0, 500));
     encode->add_option("--tx-tail", enc.tx_tail_ms, "Silence before unkeying, ms")->check(CLI::Range(0, 500));
     encode->add_option("--volume", enc.volume, "TX volume in percent")->check(CLI::Range(1, 100));
-    CLI::Option* snr = encode->add_option("--snr", enc.snr_db, "Add white noise: SNR in dB in 2500 Hz");
+    CLI::Option* snr = encode->add_option("--snr", enc.snr_db, "Add white noise: SNR in dB in 2500 Hz")
+                           ->check(FiniteRange(-30, 60));
     encode->add_option("--seed", enc.seed, "Noise seed")->needs(snr);
     CLI::Option* text = encode->add_option("--text", enc.text, "Text to send");
-    CLI::Option* text_file = encode->add_option("--text-file", enc.text_file, "File with the text to send, - for stdin");
+    CLI::Option* text_file = encode->add_option("--text-file", enc.text_file, "File with the text to send (UTF-8, UTF-16 or 8-bit), - for standard input");
     text->excludes(text_file);
-    encode->add_option("--out", enc.out, "Output WAV file")->required();
+    encode->add_option("--out", enc.out, "Output WAV file, - for standard output")->required();
     encode->add_flag("--rsid", enc.rsid, "Send an RSID burst before the transmission");
     encode->add_option("--rate", enc.rate, "Sound card rate")->check(CLI::IsMember({8000, 11025}));
     encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
@@ -74,39 +131,46 @@ int main(int argc, char** argv) {
     decode->add_flag("--rsid-continuous", dec.rsid_continuous, "Keep RSID reception on after an identification");
     decode->add_option("--rate", dec.rate, "Take the file as sound card audio at this rate")->check(CLI::IsMember({8000, 11025}));
     decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
-    decode->add_option("file", dec.file, "WAV or FLAC file")->required();
+    decode->add_option("file", dec.file, "WAV or FLAC file, - for standard input")->required();
     AddCwOptions(decode, &dec.cw, false, true);
 
     DemoOptions demo;
     CLI::App* demo_cmd = app.add_subcommand("demo", "Several stations in one passband, decoded at once");
-    demo_cmd->add_option("--snr", demo.snr_db, "SNR in dB in 2500 Hz");
+    demo_cmd->add_option("--snr", demo.snr_db, "SNR in dB in 2500 Hz")->check(FiniteRange(-30, 60));
     demo_cmd->add_option("--seed", demo.seed, "Noise seed");
 
     double bench_seconds = 30;
     CLI::App* bench = app.add_subcommand("bench", "Real-time factors of every receiver and transmitter");
-    bench->add_option("--seconds", bench_seconds, "Seconds of audio per measurement")->check(CLI::Range(1.0, 3600.0));
+    bench->add_option("--seconds", bench_seconds, "Seconds of audio per measurement")->check(FiniteRange(1, 3600));
+
+    WaterfallOptions waterfall;
+    CLI::App* waterfall_cmd = AddWaterfallCommand(app, &waterfall);
+    Ats3Options ats3;
+    CLI::App* ats3_cmd = AddAts3Command(app, &ats3);
 
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "modes" && first != "encode" && first != "decode" &&
-        first != "demo" && first != "bench") {
-        std::fprintf(stderr, "marrowtone-cli: unknown command '%s'\n%s\n", argv[1], kUsage);
+        first != "demo" && first != "bench" && first != "waterfall" && first != "ats3") {
+        Fail(kExitUsage, "unknown command " + Quoted(argv[1]));
+        std::fprintf(stderr, "%s\n", kUsage);
         return kExitUsage;
     }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
-        return kExitOk;
+        return CheckedExit(kExitOk);
     } catch (const CLI::CallForVersion&) {
         std::cout << app.version() << "\n";
-        return kExitOk;
+        return CheckedExit(kExitOk);
     } catch (const CLI::ParseError& e) {
         // Sub-command help requests arrive as CallForHelp too; anything else is a usage error.
         if (e.get_exit_code() == 0) {
             std::cout << (app.get_subcommands().empty() ? app.help() : app.get_subcommands()[0]->help());
-            return kExitOk;
+            return CheckedExit(kExitOk);
         }
-        std::fprintf(stderr, "marrowtone-cli: %s\n%s\n", e.what(), kUsage);
+        Fail(kExitUsage, e.what());
+        std::fprintf(stderr, "%s\n", kUsage);
         return kExitUsage;
     }
 
@@ -115,13 +179,15 @@ int main(int argc, char** argv) {
         enc.has_text = text->count() > 0;
         enc.has_text_file = text_file->count() > 0;
         if (!enc.has_text && !enc.has_text_file) return Fail(kExitUsage, "encode needs --text or --text-file");
-        return RunEncode(enc);
+        return CheckedExit(RunEncode(enc));
     }
     if (decode->parsed()) {
         dec.has_squelch = sq->count() > 0;
-        return RunDecode(dec);
+        return CheckedExit(RunDecode(dec));
     }
-    if (demo_cmd->parsed()) return RunDemo(demo);
-    if (bench->parsed()) return RunBench(bench_seconds);
-    return RunModes();
+    if (demo_cmd->parsed()) return CheckedExit(RunDemo(demo));
+    if (bench->parsed()) return CheckedExit(RunBench(bench_seconds));
+    if (waterfall_cmd->parsed()) return CheckedExit(RunWaterfall(waterfall));
+    if (ats3_cmd->parsed()) return CheckedExit(RunAts3(ats3));
+    return CheckedExit(RunModes());
 }

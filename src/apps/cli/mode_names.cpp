@@ -46,8 +46,20 @@ std::optional<ModeChoice> ResolveMode(const std::string& mode, const std::string
             *error = "unknown mode '" + mode + "'";
             return std::nullopt;
         }
-        for (int i = 0; i < kSubmodeCount; ++i)
-            if (SubmodeTable()[i].number == *s) c.mode = SubmodeTable()[i].mode;
+        // The modes that have it; a name several modes share needs the mode too.
+        std::string candidates;
+        int count = 0;
+        for (int m2 = 0; m2 < kModeCount; ++m2) {
+            if (!ModeTable()[m2].has_modem || !ModeHasSubmodes(m2) || !SubmodeBelongsTo(m2, *s)) continue;
+            candidates += std::string(count ? ", " : "") + ModeTable()[m2].name;
+            c.mode = m2;
+            ++count;
+        }
+        if (count > 1) {
+            *error = "submode '" + mode + "' belongs to several modes (" + candidates +
+                     "); name the mode too, as MODE:SUBMODE or --mode MODE --submode SUBMODE";
+            return std::nullopt;
+        }
         c.submode = *s;
         if (!submode.empty() && FindSubmode(submode) != s) {
             *error = "submode '" + submode + "' does not fit '" + mode + "'";
@@ -56,8 +68,8 @@ std::optional<ModeChoice> ResolveMode(const std::string& mode, const std::string
         return c;
     }
     c.mode = *m;
-    if (!ModeTable()[c.mode].has_modem) {
-        *error = "mode '" + mode + "' has no modem";
+    if (!ModeTable()[c.mode].has_modem || c.mode == ModeAx25) {
+        *error = "mode '" + mode + "' has no working modem";
         return std::nullopt;
     }
     if (submode.empty()) return c;

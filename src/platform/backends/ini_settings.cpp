@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
@@ -52,6 +54,46 @@ bool WriteAll(int fd, const std::string& data) {
         left -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Temporary files of a save: the settings file's name plus this (mkstemp's X's).
+constexpr const char* kTempSuffix = ".tmp.XXXXXX";
+// A temporary this old was left by a save that died (a save takes well under a second).
+constexpr time_t kStaleSeconds = 600;
+
+// The file a path finally names, following symbolic links (also a dangling one,
+// whose target is created).
+std::string ResolveLinks(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 32; ++hops) {
+        struct stat st{};
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buf[4096];
+        ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return p;
+        std::string link(buf, static_cast<size_t>(n));
+        p = link[0] == '/' ? link : DirOf(p) + "/" + link;
+    }
+    return p;
+}
+
+// Deletes temporaries of earlier saves of this file that were never renamed.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string dir = DirOf(target);
+    const size_t slash = target.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
+    const size_t random_len = std::strlen(kTempSuffix) - std::strlen(".tmp.");
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const time_t now = time(nullptr);
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + random_len || name.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat st{};
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid == getuid() && now - st.st_mtime >= kStaleSeconds) unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
 }
 
 std::string Trim(const std::string& s) {
@@ -109,12 +151,12 @@ bool IniSettingsStore::Unescape(const std::string& s, std::string* out) {
             case 'r': *out += '\r'; break;
             case 't': *out += '\t'; break;
             case 'x': {
-                if (i + 2 >= s.size()) return false;
+                // Exactly two hex digits: no sign, no blank.
+                if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
+                    !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
+                    return false;
                 char hex[3] = {s[i + 1], s[i + 2], 0};
-                char* end = nullptr;
-                long v = std::strtol(hex, &end, 16);
-                if (end != hex + 2) return false;
-                *out += static_cast<char>(v);
+                *out += static_cast<char>(std::strtol(hex, nullptr, 16));
                 i += 2;
                 break;
             }
@@ -127,13 +169,36 @@ bool IniSettingsStore::Unescape(const std::string& s, std::string* out) {
 bool IniSettingsStore::Load() {
     groups_.clear();
     problems_.clear();
+    // Non-blocking, so that a FIFO in its place cannot stall the start; only a
+    // regular file is taken.
+    int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) return true;   // first start: no file yet
     struct stat st{};
-    if (stat(path_.c_str(), &st) != 0 && errno == ENOENT) return true;   // first start: no file yet
-    std::ifstream in(path_, std::ios::binary);
-    if (!in || !S_ISREG(st.st_mode)) {
-        problems_.push_back(path_ + ": cannot be read");
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        problems_.push_back(path_ + ": cannot be read" + (fd >= 0 ? " (not a regular file)" : ""));
         return false;
     }
+    std::string text;
+    char buf[16384];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            close(fd);
+            problems_.push_back(path_ + ": read error: " + std::strerror(errno));
+            return false;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return LoadFromText(text);
+}
+
+bool IniSettingsStore::LoadFromText(const std::string& file_text) {
+    groups_.clear();
+    // A byte-order mark written by an editor is not part of the first line.
+    std::istringstream in(file_text.rfind("\xEF\xBB\xBF", 0) == 0 ? file_text.substr(3) : file_text);
     std::string line, group;
     bool in_group = false;
     int lineno = 0;
@@ -211,13 +276,17 @@ bool IniSettingsStore::Save() {
                 text << "string:" << Escape(std::get<std::string>(value), false) << '\n';
         }
     }
-    const std::string dir = DirOf(path_);
+    // A settings file that is a symbolic link (a dot-file manager's) stays a link:
+    // its target is the file that is replaced.
+    const std::string target = ResolveLinks(path_);
+    const std::string dir = DirOf(target);
     auto fail = [&](const std::string& what) {
         problems_.push_back(path_ + ": " + what + ": " + std::strerror(errno));
         return false;
     };
     if (!MakeDirs(dir)) return fail("cannot create folder " + dir);
-    std::string tmp = path_ + ".tmp.XXXXXX";
+    RemoveStaleTemporaries(target);
+    std::string tmp = target + kTempSuffix;
     int fd = mkstemp(tmp.data());   // mode 0600
     if (fd < 0) return fail("cannot create temporary file");
     if (!WriteAll(fd, text.str()) || fsync(fd) != 0) {
@@ -235,7 +304,7 @@ bool IniSettingsStore::Save() {
         problems_.push_back(path_ + ": save interrupted before the rename (test)");
         return false;   // the temporary file stays, as after a crash
     }
-    if (rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (rename(tmp.c_str(), target.c_str()) != 0) {
         int saved = errno;
         unlink(tmp.c_str());
         errno = saved;

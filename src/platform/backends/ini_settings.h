@@ -23,9 +23,15 @@ public:
 
     // Reads the file; a missing file is an empty store. Lines that cannot be
     // understood are skipped and described in Problems() ("file:line: ...").
+    // Only a regular file is read (opened without blocking, so a FIFO there does
+    // not stall the start).
     bool Load();
+    // Parses the text of a settings file (what Load does after reading it).
+    bool LoadFromText(const std::string& file_text);
     // Writes every group; false (and Problems() says why) if the file could not
-    // be replaced, in which case the previous file is untouched.
+    // be replaced, in which case the previous file is untouched. A symbolic link
+    // is written through to its target; temporaries that earlier saves left
+    // behind (killed before the rename) are removed.
     bool Save() override;
     const std::vector<std::string>& Problems() const { return problems_; }
 

@@ -30,6 +30,7 @@ void MemorySoundDevice::FailOpen(SoundDirection dir, int code) {
 }
 
 size_t MemorySoundDevice::Read(int16_t* dst, size_t n) {
+    if (InputRemaining() == 0 && pull_) return pull_(dst, n);
     n = std::min(n, InputRemaining());
     if (n == 0) return 0;
     std::memcpy(dst, input_.data() + input_pos_, n * sizeof(int16_t));

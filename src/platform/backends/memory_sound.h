@@ -5,6 +5,7 @@
 // thread. The device must outlive the streams it opens.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/backends/instant_streams.h"
@@ -19,6 +20,10 @@ public:
     // Samples the input delivers from the next read on; replaces what is left.
     void SetInput(std::vector<int16_t> samples);
     void AppendInput(const std::vector<int16_t>& samples);
+    // Once the input vector is used up, samples are pulled from here (a file read
+    // as it is played, for example) until it returns 0. Empty: none.
+    using InputPull = std::function<size_t(int16_t* dst, size_t n)>;
+    void SetInputPull(InputPull pull) { pull_ = std::move(pull); }
     // Every input sample has been delivered (the last buffer padded with zeros).
     bool InputExhausted() const { return input_pos_ >= input_.size(); }
     size_t InputRemaining() const { return input_.size() - input_pos_; }
@@ -46,6 +51,7 @@ private:
 
     std::vector<int16_t> input_;
     size_t input_pos_ = 0;
+    InputPull pull_;
     std::vector<int16_t> output_;
     bool has_input_ = true, has_output_ = true;
     int fail_input_ = 0, fail_output_ = 0;

@@ -163,10 +163,10 @@ TEST(MfskTransmit, EndMarkEndsTheOverAndKeepsTheTextBehindIt) {
         std::u16string left;  // what the pane still holds from the read position on
     };
     const Case cases[] = {
-        {"text behind a mark", u"abc\u00aedef", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\u00ae"},
+        {"text behind a mark", u"abc\uE0AEdef", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\uE0AE"},
         {"nothing behind the mark", u"abc", u"\r<STX>\rabc<NUL>\r<EOT>\r", u""},
         // The clear mark removes the sent text with it and keeps what follows.
-        {"text behind a clear mark", u"abc\u00a9def", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\u00ae"},
+        {"text behind a clear mark", u"abc\uE0A9def", u"\r<STX>\rabc<NUL>\r<EOT>\r", u"def\uE0AE"},
     };
     for (const Case& c : cases) {
         HeadlessStation tx;

@@ -171,7 +171,7 @@ TEST_F(OliviaTx, LongTextAfterStopIsNotLost) {
 
 TEST_F(OliviaTx, TextBehindEndMarkWaitsForNextSend) {
     OliviaRig rig(ModeOlivia, 33011);
-    rig.tx.SetText(u"abc\u00AEdef");
+    rig.tx.SetText(u"abc\uE0AEdef");
     EXPECT_GT(rig.RunToEnd(), 0);
     EXPECT_EQ(test::Narrow(rig.Echo()), "abc");
     EXPECT_EQ(rig.ch.TxReadPos, 4);
