@@ -181,6 +181,9 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
 // handled (a device that completes buffers at once) wait for the next call, so one
 // call never runs without end.
 int SndPumpEvents(SndModem* snd) {
+    // Streams whose own thread cannot post (a real-time callback) post here.
+    if (snd->InputDevice) snd->InputDevice->Poll();
+    if (snd->OutputDevice) snd->OutputDevice->Poll();
     int pending = snd->Events.Size();
     int handled = 0;
     SoundEvent e{};

@@ -3,10 +3,13 @@
 //
 // A backend never calls into the engine from its own threads: it appends events
 // to the queue given at open, and the engine thread drains that queue in order
-// (SndModem's event pump). The close operations drain the events of their own
-// direction synchronously, so a backend must have posted every event that
-// Stop(), Reset() or Close() causes before that call returns: after Reset() a
-// BufferDone for every buffer still queued, after Close() the Closed event.
+// (SndModem's event pump). A backend whose own thread must not lock or allocate
+// (a real-time sound callback) instead keeps what its thread completed and posts
+// it from Poll(), which the pump calls on the engine thread before it drains.
+// The close operations drain the events of their own direction synchronously,
+// so a backend must have posted every event that Stop(), Reset() or Close()
+// causes before that call returns: after Reset() a BufferDone for every buffer
+// still queued, after Close() the Closed event.
 #pragma once
 #include <cstdint>
 #include <condition_variable>
@@ -62,6 +65,14 @@ public:
     virtual int Reset() = 0;
     // Closes the stream; a Closed event follows.
     virtual int Close() = 0;
+    // Posts the events the stream's own thread has completed since the last
+    // call; returns how many. Streams that post at once have nothing to do here.
+    virtual int Poll() { return 0; }
+    // Since the stream opened: runs of input samples lost because no buffer was
+    // queued (overruns), gaps of silence played between output buffers because
+    // none was queued in time (underruns).
+    virtual uint32_t Overruns() const { return 0; }
+    virtual uint32_t Underruns() const { return 0; }
 };
 
 class SoundDevice {

@@ -2,10 +2,11 @@
 
 #include <alsa/asoundlib.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <portaudio.h>
+
+#include "platform/backends/stream_buffer_exchange.h"
 
 namespace mt {
 
@@ -16,7 +17,12 @@ namespace {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr unsigned long kFramesPerCallback = 256;   // 32 ms at 8000 samples/s
+// Buffers a stream takes at once: more than the engine ever queues (8 in, 16 out).
+constexpr int kMaxQueued = 32;
 
+// One direction on a PortAudio stream. PortAudio's callback thread only copies
+// samples through the stream's buffer exchange (no lock, no allocation, no
+// engine); everything else, events included, happens on the engine thread.
 class PortAudioStream : public SoundStream {
 public:
     PortAudioStream(SoundDirection dir, SoundEventQueue* events) : dir_(dir), events_(events) {}
@@ -37,55 +43,58 @@ public:
                                                                    : info->defaultHighOutputLatency)
                                   : 0.1;
         const bool input = dir_ == SoundDirection::Input;
-        return Pa_OpenStream(&stream_, input ? &p : nullptr, input ? nullptr : &p, rate, kFramesPerCallback,
-                             paClipOff, &PortAudioStream::Callback, this);
+        PaError e = Pa_OpenStream(&stream_, input ? &p : nullptr, input ? nullptr : &p, rate, kFramesPerCallback,
+                                  paClipOff, &PortAudioStream::Callback, this);
+        if (e != paNoError) {
+            stream_ = nullptr;
+            return e;
+        }
+        // The last output buffer is handed back once the device's latency has
+        // passed after it, that is when it has been heard (at most a second).
+        int hold = 0;
+        if (!input) {
+            const PaStreamInfo* si = Pa_GetStreamInfo(stream_);
+            const double latency = si ? std::clamp(si->outputLatency, 0.0, 1.0) : 0.0;
+            hold = static_cast<int>(std::ceil(latency * rate));
+        }
+        // Allocated here, before the callback can first run (at start).
+        exchange_ = std::make_unique<StreamBufferExchange>(dir_, kMaxQueued, hold);
+        return paNoError;
     }
 
     int Queue(int index, int16_t* data, int bytes) override {
-        if (!stream_ || !data || bytes < 0) return paBadStreamPtr;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queued_.push_back({index, data, bytes / 2});
-        }
-        // The output plays as soon as something is queued.
-        if (dir_ == SoundDirection::Output && !Pa_IsStreamActive(stream_)) {
+        if (!stream_) return paBadStreamPtr;
+        if (!data || bytes < 0) return paBadBufferPtr;
+        if (exchange_->Outstanding() >= kMaxQueued) return paInsufficientMemory;
+        // The output plays as soon as something is queued. It starts first, so a
+        // start that fails leaves the buffer with the caller and nothing counted.
+        if (dir_ == SoundDirection::Output && Pa_IsStreamActive(stream_) != 1) {
+            Halt();   // a stream that ended by itself (a device error) must be stopped to restart
             PaError e = Pa_StartStream(stream_);
             if (e != paNoError) return e;
         }
-        return 0;
+        return exchange_->Queue(index, data, bytes / 2) ? 0 : paInsufficientMemory;
     }
     int Start() override {
         if (!stream_) return paBadStreamPtr;
         if (Pa_IsStreamActive(stream_) == 1) return 0;
+        Halt();
         PaError e = Pa_StartStream(stream_);
         return e == paNoError ? 0 : e;
     }
+    // Stops at once, and posts what the callback completed before it stopped.
     int Stop() override {
         if (!stream_) return paBadStreamPtr;
-        if (Pa_IsStreamStopped(stream_) == 0) Pa_StopStream(stream_);
+        Halt();
+        exchange_->Poll(events_);
         return 0;
     }
+    // Stops at once and hands back every buffer. Nothing audible is cut when a
+    // transmission has ended: its last buffer came back only after it was heard.
     int Reset() override {
         if (!stream_) return paBadStreamPtr;
-        if (Pa_IsStreamStopped(stream_) == 0) {
-            bool idle;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                idle = queued_.empty();
-            }
-            // Nothing left of ours: let what the device already holds play out (the
-            // end of a transmission). Otherwise drop it at once (TX kill).
-            if (dir_ == SoundDirection::Output && idle)
-                Pa_StopStream(stream_);
-            else
-                Pa_AbortStream(stream_);
-        }
-        // The callback no longer runs: hand back every buffer still queued.
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const Buffer& b : queued_)
-            events_->Push({SoundEvent::BufferDone, dir_, b.index, dir_ == SoundDirection::Input ? 0 : b.samples * 2});
-        queued_.clear();
-        pos_ = 0;
+        Halt();
+        exchange_->ReturnAll(events_);
         return 0;
     }
     int Close() override {
@@ -96,71 +105,29 @@ public:
         events_->Push({SoundEvent::Closed, dir_, -1, 0});
         return e == paNoError ? 0 : e;
     }
+    int Poll() override { return stream_ ? exchange_->Poll(events_) : 0; }
+    uint32_t Overruns() const override { return exchange_ ? exchange_->Overruns() : 0; }
+    uint32_t Underruns() const override { return exchange_ ? exchange_->Underruns() : 0; }
 
 private:
-    struct Buffer {
-        int index;
-        int16_t* data;
-        int samples;
-    };
-
     static int Callback(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags, void* self) {
-        auto* s = static_cast<PortAudioStream*>(self);
-        if (s->dir_ == SoundDirection::Input)
-            s->TakeInput(static_cast<const int16_t*>(in), frames);
-        else
-            s->GiveOutput(static_cast<int16_t*>(out), frames);
+        static_cast<PortAudioStream*>(self)->exchange_->Process(static_cast<const int16_t*>(in),
+                                                               static_cast<int16_t*>(out), frames);
         return paContinue;
     }
 
-    // Copies recorded samples into the queued buffers; a full buffer goes to the engine.
-    // With no buffer queued the samples are lost (the engine fell behind).
-    void TakeInput(const int16_t* in, unsigned long frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        unsigned long done = 0;
-        while (done < frames && !queued_.empty()) {
-            Buffer& b = queued_.front();
-            const unsigned long n = std::min<unsigned long>(frames - done, b.samples - pos_);
-            if (in)
-                std::memcpy(b.data + pos_, in + done, n * sizeof(int16_t));
-            else
-                std::memset(b.data + pos_, 0, n * sizeof(int16_t));
-            pos_ += static_cast<int>(n);
-            done += n;
-            if (pos_ == b.samples) {
-                events_->Push({SoundEvent::BufferDone, dir_, b.index, b.samples * 2});
-                queued_.pop_front();
-                pos_ = 0;
-            }
-        }
-    }
-
-    // Plays the queued buffers in order; silence while none is queued.
-    void GiveOutput(int16_t* out, unsigned long frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        unsigned long done = 0;
-        while (done < frames && !queued_.empty()) {
-            Buffer& b = queued_.front();
-            const unsigned long n = std::min<unsigned long>(frames - done, b.samples - pos_);
-            std::memcpy(out + done, b.data + pos_, n * sizeof(int16_t));
-            pos_ += static_cast<int>(n);
-            done += n;
-            if (pos_ == b.samples) {
-                events_->Push({SoundEvent::BufferDone, dir_, b.index, b.samples * 2});
-                queued_.pop_front();
-                pos_ = 0;
-            }
-        }
-        if (done < frames) std::memset(out + done, 0, (frames - done) * sizeof(int16_t));
+    // Aborting drops what the device still holds instead of waiting for it to
+    // play, so the engine thread waits at most for a callback period in progress.
+    // Once it returns the callback no longer runs.
+    void Halt() {
+        if (Pa_IsStreamStopped(stream_) == 0) Pa_AbortStream(stream_);
     }
 
     SoundDirection dir_;
     SoundEventQueue* events_;
     PaStream* stream_ = nullptr;
-    std::mutex mutex_;              // queued_ and pos_, shared with the callback thread
-    std::deque<Buffer> queued_;
-    int pos_ = 0;                   // samples done in the front buffer
+    std::unique_ptr<StreamBufferExchange> exchange_;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A sound device on PortAudio: real sound cards through ALSA, PulseAudio or JACK.
 // Mono 16-bit at the device rate in both directions, the default input and
 // output device or ones picked by name. PortAudio's callback thread only copies
-// samples between the device and the buffers the engine queued, and posts each
-// completed buffer to the engine's event queue; the engine never runs on it.
+// samples between the device and the buffers the engine queued, through lock-free
+// rings; it never locks, allocates or runs the engine. The engine thread posts the
+// completed buffers as events when it polls the stream.
 #pragma once
 #include <string>
 #include <vector>
