@@ -51,6 +51,7 @@ int SndOpenInput(SndModem* snd) {
         return 0;
     }
     snd->InputDevice = std::move(stream);
+    snd->SeenOverruns = 0;
     snd->InputMemory = memory;
     for (int i = 0; i < snd->InputBufferCount; ++i) {
         int e = snd->InputDevice->Queue(i, InputSlot(snd, i), snd->BufferBytes);

@@ -182,8 +182,18 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
 // call never runs without end.
 int SndPumpEvents(SndModem* snd) {
     // Streams whose own thread cannot post (a real-time callback) post here.
-    if (snd->InputDevice) snd->InputDevice->Poll();
-    if (snd->OutputDevice) snd->OutputDevice->Poll();
+    if (snd->InputDevice) {
+        snd->InputDevice->Poll();
+        const uint32_t n = snd->InputDevice->Overruns();
+        snd->InputOverruns += n - snd->SeenOverruns;
+        snd->SeenOverruns = n;
+    }
+    if (snd->OutputDevice) {
+        snd->OutputDevice->Poll();
+        const uint32_t n = snd->OutputDevice->Underruns();
+        snd->OutputUnderruns += n - snd->SeenUnderruns;
+        snd->SeenUnderruns = n;
+    }
     int pending = snd->Events.Size();
     int handled = 0;
     SoundEvent e{};

@@ -28,6 +28,11 @@ struct SndModem {
     Host* Window = nullptr;                  // receives error boxes and timer requests
     std::unique_ptr<SoundStream> InputDevice;
     std::unique_ptr<SoundStream> OutputDevice;
+    // Audio the device lost since start-up: input that arrived with no buffer queued
+    // (overruns) and gaps of silence played between output buffers (underruns),
+    // summed over every stream. Seen* hold what the open streams had reported.
+    uint32_t InputOverruns = 0, OutputUnderruns = 0;
+    uint32_t SeenOverruns = 0, SeenUnderruns = 0;
     Station* Channels = nullptr;             // the channel table
     int ChannelCount = 10;
     int VolumeTX = 32768;                    // samples * VolumeTX >> 16

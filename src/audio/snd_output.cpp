@@ -81,6 +81,7 @@ int SndOpenOutput(SndModem* snd, int oneShot) {
         return 0;
     }
     snd->OutputDevice = std::move(stream);
+    snd->SeenUnderruns = 0;
     snd->OutputMemory = memory;
     ClearOutputRing(snd);
     snd->OutputFailed = 0;

@@ -164,5 +164,23 @@ TEST(SoundErrors, OpeningAgainAfterAFailedStartStartsAfresh) {
     EXPECT_EQ(f.dev.Outstanding(In).size(), 8u);
 }
 
+TEST(InputCycle, LostAudioIsSummedOverEveryStream) {
+    SndFixture f;
+    ASSERT_EQ(SndOpenInput(&f.snd), 1);
+    f.Pump();
+    f.dev.SetLosses(SoundDirection::Input, 2);
+    f.Pump();
+    f.dev.SetLosses(SoundDirection::Input, 3);
+    f.Pump();
+    EXPECT_EQ(f.snd.InputOverruns, 3u) << "each loss counted once, however often the engine looks";
+    // A new stream counts from zero again; the engine keeps the total.
+    SndCloseInput(&f.snd, 1);
+    ASSERT_EQ(SndOpenInput(&f.snd), 1);
+    f.dev.SetLosses(SoundDirection::Input, 1);
+    f.Pump();
+    EXPECT_EQ(f.snd.InputOverruns, 4u);
+    EXPECT_EQ(f.snd.OutputUnderruns, 0u);
+}
+
 }  // namespace
 }  // namespace mt::test

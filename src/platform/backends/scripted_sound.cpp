@@ -18,6 +18,8 @@ public:
         dev_->pending_[D()].push_back({index, data, bytes});
         return 0;
     }
+    uint32_t Overruns() const override { return dir_ == SoundDirection::Input ? dev_->losses_[D()] : 0; }
+    uint32_t Underruns() const override { return dir_ == SoundDirection::Output ? dev_->losses_[D()] : 0; }
     int Start() override {
         dev_->calls_.push_back({dir_, ScriptedSoundDevice::Op::Start, -1, 0});
         return dev_->fail_start_;
@@ -87,6 +89,7 @@ std::unique_ptr<SoundStream> ScriptedSoundDevice::Open(SoundDirection dir, int r
     if (error) *error = 0;
     events_[d] = events;
     open_[d] = true;
+    losses_[d] = 0;
     pending_[d].clear();
     last_rate_ = rate;
     events->Push({SoundEvent::Opened, dir, -1, 0});

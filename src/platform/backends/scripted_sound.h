@@ -48,6 +48,9 @@ public:
     // Queue calls of a direction fail with `code` after `ok` more succeed (code 0: never).
     void FailQueue(SoundDirection dir, int code, int ok = 0) { fail_queue_[Dir(dir)] = code, queue_ok_[Dir(dir)] = ok; }
     bool IsOpen(SoundDirection dir) const { return open_[Dir(dir)]; }
+    // The open stream of a direction reports this many losses (input overruns,
+    // output underruns) since it opened; opening a stream starts again at 0.
+    void SetLosses(SoundDirection dir, uint32_t n) { losses_[Dir(dir)] = n; }
     int LastRate() const { return last_rate_; }
 
     bool HasInput() const override { return has_input_; }
@@ -63,6 +66,7 @@ private:
     std::vector<int16_t> played_;
     SoundEventQueue* events_[2] = {nullptr, nullptr};
     bool open_[2] = {false, false};
+    uint32_t losses_[2] = {0, 0};
     bool has_input_ = true, has_output_ = true;
     int fail_open_[2] = {0, 0};
     int fail_start_ = 0;
