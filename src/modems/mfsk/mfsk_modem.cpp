@@ -18,7 +18,7 @@ namespace {
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
 constexpr MfskSubmode kSubmodes[] = {
-    {ModeMfsk16, 512, 4, -7, 13800, 21600, 31},
+    {ModeMfsk16, 512, 4, -7, 13800, 19600, 31},
     {ModeMfsk8, 1024, 5, -15, 8300, 19700, 40},
 };
 

@@ -13,6 +13,9 @@
 namespace mt {
 namespace {
 
+constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
+constexpr int kMfskPassbandTop = 4000 * 16;             // 1/16 Hz
+
 // Correlation of the N ring samples starting at ring position `start` (oldest
 // first) with tone row `tone`; each component rounded back by 16 bits.
 // Samples are limited to 15 bits and each row's component magnitudes sum to at
@@ -82,6 +85,9 @@ void afc(MfskModem* m, Channel* ch) {
     const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
     if (-m->spacing < e && e < m->spacing) {
         ch->RxFreq += (e + 3) >> 3;  // about a sixty-fourth of the error, 1/16 Hz units
+        // Never out of the passband: every tone between 0 and 4000 Hz.
+        const int half = (m->tones - 1) * m->spacing / 2;
+        ch->RxFreq = std::clamp(ch->RxFreq, half, kMfskPassbandTop - half);
         if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     }
 }
@@ -160,7 +166,6 @@ void process_symbol(MfskModem* m, Channel* ch) {
     m->vec_prev[1] = m->vec_cur[1];
 }
 
-constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
 
 inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -16383 : v; }
 

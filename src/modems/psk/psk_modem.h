@@ -60,6 +60,10 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q);
 // settings file, say) is taken as the nearest valid one rather than overflowing.
 int PskSyncSpeed(const Channel* ch);     // 0 fast, 1 normal, 2 slow
 int PskSquelchLevel(const Channel* ch);  // percent 0..100
+// A channel frequency (1/16 Hz) brought inside the passband: the whole signal of
+// this bandwidth between 0 and 4000 Hz. AFC never moves a channel out of it.
+inline constexpr int kPskPassbandTop = 4000 * 16;
+int PskKeepInPassband(int freq, int bandwidth);
 
 // Fixed receive filter tables (64 single-precision taps each).
 const float* PskTableT1();

@@ -20,9 +20,11 @@ inline int32_t MulWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint
 inline int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t SubWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
-// 107374 = 2^30 / 10000: |quality|^2 > (level % of full scale)^2.
-constexpr int32_t kSquelchScale = 107374;
+constexpr int64_t kSquelchScale = 107374;
 constexpr uint32_t kDcdPreamble = 0xAAAAAAAAu;  // sixteen reversals
+// Sixteen clean reversals after noise bring quality_re to about -0.22 (Q15 -7280);
+// sixteen reversal decisions from noise leave it near 0.
+constexpr int32_t kPreambleQuality = 5898;  // 0.18
 
 void BitReceive(Channel* ch, PskModem* m, int bit) {
     m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
@@ -93,26 +95,30 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int r = (phi + (m->qpsk ? 8192 : 16384)) & 0xFFFF;
     const int n = m->qpsk ? (r >> 14) & 3 : (r >> 14) & 2;  // 0 no change, 2 reversal
 
-    if (ch->SquelchOn) {
-        const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
-        m->quality_re = m->quality_re - (m->quality_re >> 6) + (nco_cos(theta) >> 6);
-        m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
-        m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
-        if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
-            // The end of an over: release what the coded submodes' decoders still hold.
-            if (m->dcd) FlushDecoders(ch, m);
-            m->dcd = 0;
-            m->quality_re = m->quality_im = 0;
-        } else if (m->dcd_reg == kDcdPreamble) {
-            // A clean signal holds the quality vector here (cos = -1 with the offset in r).
-            m->dcd = 1;
-            m->quality_re = -32767;
-            m->quality_im = 0;
-        } else {
-            const int32_t level = PskSquelchLevel(ch);
-            m->dcd = m->quality_re * m->quality_re + m->quality_im * m->quality_im >
-                     level * level * kSquelchScale;
-        }
+    // The quality vector and the carrier detect run whether or not the squelch is
+    // on: the AFC follows only a signal that is there.
+    const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
+    m->quality_re = m->quality_re - (m->quality_re >> 6) + (nco_cos(theta) >> 6);
+    m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
+    m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
+    if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
+        // The end of an over: release what the coded submodes' decoders still hold.
+        if (m->dcd && ch->SquelchOn) FlushDecoders(ch, m);
+        m->dcd = 0;
+        m->quality_re = m->quality_im = 0;
+    } else if (m->dcd_reg == kDcdPreamble && m->quality_re < -kPreambleQuality) {
+        // Sixteen clean reversals, the preamble: open at once. Noise gives sixteen
+        // reversal decisions now and then, but not sixteen clean ones.
+        // A clean signal holds the quality vector here (cos = -1 with the offset in r).
+        m->dcd = 1;
+        m->quality_re = -32767;
+        m->quality_im = 0;
+    } else {
+        // |quality|^2 > (level % of the submode's full quality)^2, with
+        // 107374 = 2^30 / 10000 and full^2 / 2^30 = 1 for the uncoded submodes.
+        const int64_t level = PskSquelchLevel(ch), full = m->submode->squelch_full;
+        const int64_t open2 = (level * level * kSquelchScale * full * full) >> 30;
+        m->dcd = int64_t(m->quality_re) * m->quality_re + int64_t(m->quality_im) * m->quality_im > open2;
     }
 
     if (m->dcd || !ch->SquelchOn) {
@@ -122,18 +128,22 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
             FecDecode(ch, m, r);
         else
             BitReceive(ch, m, n == 0 ? 1 : 0);
+    }
 
-        // No phase can be measured against an exact zero vector (digital silence, as
-        // before and after a recording): AFC then holds the frequency instead of
-        // walking away from it.
-        const bool measurable = (i | q) != 0 && (m->prev_i | m->prev_q) != 0;
-        if (ch->Afc && measurable) {
-            // e is near +-32767 for a small phase error and its sign follows the error.
-            int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
-            if (e > 32767) e -= 65535;
-            ch->RxFreq -= ((e * 8000) / m->symbol_len) >> 18;
-            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
-        }
+    // No phase can be measured against an exact zero vector (digital silence, as
+    // before and after a recording): AFC then holds the frequency instead of
+    // walking away from it. Nor does it move on noise: only with the carrier detected.
+    const bool measurable = (i | q) != 0 && (m->prev_i | m->prev_q) != 0;
+    if (ch->Afc && m->dcd && measurable) {
+        // e is near +-32767 for a small phase error and its sign follows the error.
+        int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
+        if (e > 32767) e -= 65535;
+        // Rounded to the nearest 1/16 Hz the same way in both directions, so that
+        // the dither around a signal has no bias.
+        const int step = (e * 8000) / m->symbol_len;
+        const int move = step >= 0 ? (step + (1 << 17)) >> 18 : -((-step + (1 << 17)) >> 18);
+        ch->RxFreq = PskKeepInPassband(ch->RxFreq - move, ch->Bandwidth);
+        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     }
     m->prev_i = i;
     m->prev_q = q;
@@ -182,6 +192,11 @@ namespace mt {
 
 int PskSyncSpeed(const Channel* ch) {
     return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed;
+}
+
+int PskKeepInPassband(int freq, int bandwidth) {
+    const int low = bandwidth / 2, high = kPskPassbandTop - bandwidth / 2;
+    return freq < low ? low : freq > high ? high : freq;
 }
 
 int PskSquelchLevel(const Channel* ch) {

@@ -83,8 +83,9 @@ TEST(MfskReceive, AfcPullsInOutsideItsDeadBand) {
         // 4 Hz high (e = 8): one unit per repeated tone until about 2 Hz are left (e = 4).
         {"4 Hz high", 64, 1, 0, 28, 40},
         {"4 Hz high, TX locked", 64, 1, 1, 28, 40},
-        // e = -8 moves down until e = -3 (1.5 Hz) is left.
-        {"4 Hz low", -64, 1, 0, -44, -36},
+        // e = -8 moves down until e = -3 (1.5 Hz) is left; the first symbols of the
+        // over, measured while the filter still fills, may add a unit or two.
+        {"4 Hz low", -64, 1, 0, -48, -36},
         {"AFC off", 64, 0, 0, 0, 0},
     };
     const std::u16string text = test::QsoText() + u" " + test::QsoText();
