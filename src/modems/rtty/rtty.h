@@ -26,6 +26,7 @@ const RttySubmode* RttySubmodes();
 const RttySubmode* RttyFindSubmode(int number);
 
 inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
+inline constexpr int kPostTaps = 64;      // post-detection filter, decimated samples
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
@@ -38,6 +39,7 @@ struct RttyModem {
     FirFilter* post_filter = nullptr;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
+    int since_space = kPostTaps;    // decisions since the space tone was the stronger one
     int frame_error = 0;
     int data_bits = 0;              // first bit in bit 0
     int rx_shift = 0;               // kShiftLetters / kShiftFigures; shared with the transmit echo

@@ -74,7 +74,16 @@ void RttyRxBlock(Channel* ch, const int16_t* samples, int count) {
         const int32_t mag_lo = int32_t(isqrt32(uint32_t(il) * uint32_t(il) + uint32_t(ql) * uint32_t(ql)));
         int32_t v = 0;
         fir_run_real(m->post_filter, mag_hi - mag_lo, &v);
-        const int bit = mark_upper ? (v > 0) : (v < 0);
+        // The post-detection filter undershoots by a few percent after a step. Between
+        // mark and space that never crosses zero, but from no tone at all (digital
+        // silence, or the carrier dropping at the end of an over) it does, for about
+        // a bit: read as space, that framed a character from nothing and put the
+        // first one of an over out of step. So the line reads space only if the
+        // space tone was the stronger one within the filter's span.
+        const int32_t mag_space = mark_upper ? mag_lo : mag_hi, mag_mark = mark_upper ? mag_hi : mag_lo;
+        m->since_space = mag_space > mag_mark ? 0 : m->since_space < kPostTaps ? m->since_space + 1 : kPostTaps;
+        const int space = (mark_upper ? v < 0 : v > 0) && m->since_space < kPostTaps;
+        const int bit = !space;
         m->ring[m->ring_pos] = uint8_t(bit);
         m->ring_pos = (m->ring_pos + 1) % kRttyRingLen;
         m->ring_count += 1;

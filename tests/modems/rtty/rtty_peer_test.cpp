@@ -33,9 +33,8 @@ TEST(RttyStation, RoundTripEverySubmode) {
         g.SetMode(g.Active(), ModeRtty, sub);
         s.resize(s.size() + 4000, 0);
         const auto got = g.Receive(s);
-        // The carrier drop after the last stop bit may read as one more frame.
-        EXPECT_EQ(got.substr(0, kText.size()), kText) << sub;
-        EXPECT_LE(got.size(), kText.size() + 1) << Narrow(got);
+        // Nothing more: the carrier dropping after the last stop bit frames nothing.
+        EXPECT_EQ(got, kText) << sub;
     }
 }
 
