@@ -1,6 +1,7 @@
 #include "support/rx_situations.h"
 
 #include "headless/channel_sim.h"
+#include "support/bare_channel.h"
 
 namespace mt::test {
 
@@ -27,6 +28,30 @@ std::vector<int16_t> AfterSilence(const std::vector<int16_t>& over, double silen
     std::vector<int16_t> s(size_t(silence_s * kRate), 0);
     s.insert(s.end(), over.begin(), over.end());
     return s;
+}
+
+std::vector<int16_t> SendOver(const ModemKind& k, const std::u16string& text, int freq) {
+    BareChannel tx(k.mode, k.ctor, k.submode);
+    tx.ch.RxFreq = tx.ch.TxFreq = freq;
+    return tx.Transmit(text);
+}
+
+std::u16string Hear(const ModemKind& k, const std::vector<int16_t>& samples, const RxSettings& s, int* end_freq) {
+    BareChannel rx(k.mode, k.ctor, k.submode);
+    rx.ch.RxFreq = rx.ch.TxFreq = s.freq;
+    rx.ch.SquelchOn = s.squelch;
+    rx.ch.SquelchLevel = s.level;
+    rx.ch.Afc = s.afc;
+    rx.Receive(samples);
+    if (end_freq) *end_freq = rx.ch.RxFreq;
+    return rx.RxText();
+}
+
+std::u16string Trimmed(const std::u16string& text) {
+    const std::u16string blank = u" \r\n";
+    const size_t b = text.find_first_not_of(blank);
+    if (b == std::u16string::npos) return u"";
+    return text.substr(b, text.find_last_not_of(blank) - b + 1);
 }
 
 }  // namespace mt::test

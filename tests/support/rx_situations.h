@@ -3,7 +3,10 @@
 // noise; its level is given as the over's SNR in 2500 Hz.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "engine/channel.h"
 
 namespace mt::test {
 
@@ -21,5 +24,31 @@ std::vector<int16_t> NoiseAlone(double seconds, double snr_db, uint32_t seed);
 std::vector<int16_t> AfterSilence(const std::vector<int16_t>& over, double silence_s);
 
 inline constexpr int kRate = 8000;
+
+// A modem as a receiver sees it: mode, constructor, submode.
+struct ModemKind {
+    const char* name;
+    int mode;
+    ModemConstructor ctor;
+    int submode;
+};
+
+// The samples of one whole over of text sent by a bare channel of that kind at
+// freq (1/16 Hz).
+std::vector<int16_t> SendOver(const ModemKind& k, const std::u16string& text, int freq = 24000);
+
+// The receiver's switches as an operator sets them.
+struct RxSettings {
+    int squelch = 0, level = 50;
+    int afc = 0;
+    int freq = 24000;  // 1/16 Hz
+};
+// What a bare channel of that kind prints from the samples; *end_freq gets its
+// RxFreq afterwards.
+std::u16string Hear(const ModemKind& k, const std::vector<int16_t>& samples, const RxSettings& s,
+                    int* end_freq = nullptr);
+
+// The text without the line breaks and spaces a mode sends around an over.
+std::u16string Trimmed(const std::u16string& text);
 
 }  // namespace mt::test

@@ -26,6 +26,13 @@ constexpr uint32_t kDcdPreamble = 0xAAAAAAAAu;  // sixteen reversals
 // sixteen reversal decisions from noise leave it near 0.
 constexpr int32_t kPreambleQuality = 5898;  // 0.18
 
+// |I| + |Q| below this leaves too few distinct phases to measure: 1/60 of a clean
+// signal at the transmit level in the 31-baud submodes (about 490).
+constexpr int32_t kMinVector = 8;
+inline bool Measurable(int32_t i, int32_t q) {
+    return int64_t(std::abs(int64_t(i))) + std::abs(int64_t(q)) >= kMinVector;
+}
+
 void BitReceive(Channel* ch, PskModem* m, int bit) {
     m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
     if (m->fec) {
@@ -97,9 +104,12 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
 
     // The quality vector and the carrier detect run whether or not the squelch is
     // on: the AFC follows only a signal that is there.
+    // A vector of a few units has only a handful of possible phases (quiet noise
+    // after the receiver's shifts): it measures nothing, and the quality decays.
+    const bool measurable = Measurable(i, q) && Measurable(m->prev_i, m->prev_q);
     const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
-    m->quality_re = m->quality_re - (m->quality_re >> 6) + (nco_cos(theta) >> 6);
-    m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
+    m->quality_re = m->quality_re - (m->quality_re >> 6) + (measurable ? nco_cos(theta) >> 6 : 0);
+    m->quality_im = m->quality_im - (m->quality_im >> 6) + (measurable ? nco_sin(theta) >> 6 : 0);
     m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
     if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
         // The end of an over: release what the coded submodes' decoders still hold.
@@ -130,10 +140,9 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
             BitReceive(ch, m, n == 0 ? 1 : 0);
     }
 
-    // No phase can be measured against an exact zero vector (digital silence, as
+    // No phase can be measured against a (nearly) zero vector (digital silence, as
     // before and after a recording): AFC then holds the frequency instead of
     // walking away from it. Nor does it move on noise: only with the carrier detected.
-    const bool measurable = (i | q) != 0 && (m->prev_i | m->prev_q) != 0;
     if (ch->Afc && m->dcd && measurable) {
         // e is near +-32767 for a small phase error and its sign follows the error.
         int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
