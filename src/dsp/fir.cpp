@@ -1,9 +1,18 @@
 // Decimating FIR filters over a 1024-entry history, and the windowed-sinc design.
 #include "dsp/fir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+// Vector kernels are built twice on x86-64 (AVX2 and the baseline) and chosen at
+// start-up; elsewhere the compiler's own choice for the target.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define FIR_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define FIR_KERNEL
+#endif
 
 namespace mt {
 namespace {
@@ -105,6 +114,97 @@ int32_t fir_dot(const int32_t* samples, const int32_t* coef, int count) {
     for (int k = 0; k < count; ++k)
         acc += static_cast<uint32_t>(samples[k]) * static_cast<uint32_t>(coef[k]);
     return static_cast<int32_t>(acc);
+}
+
+namespace {
+
+// Both sums of a complex output in one pass. Wrap-around arithmetic in unsigned
+// integers, so the order of the additions does not matter and the compiler may
+// spread them over vector lanes: built for AVX2 as well as for the baseline, the
+// better one chosen when the program starts.
+FIR_KERNEL void dot_pair(const int32_t* __restrict hi, const int32_t* __restrict hq, const int32_t* __restrict ci,
+                         const int32_t* __restrict cq, int n, int32_t* oi, int32_t* oq) {
+    uint32_t ai = 0, aq = 0;
+    for (int k = 0; k < n; ++k) {
+        ai += static_cast<uint32_t>(hi[k]) * static_cast<uint32_t>(ci[k]);
+        aq += static_cast<uint32_t>(hq[k]) * static_cast<uint32_t>(cq[k]);
+    }
+    *oi = static_cast<int32_t>(ai);
+    *oq = static_cast<int32_t>(aq);
+}
+
+FIR_KERNEL int32_t dot_one(const int32_t* __restrict h, const int32_t* __restrict c, int n) {
+    uint32_t a = 0;
+    for (int k = 0; k < n; ++k) a += static_cast<uint32_t>(h[k]) * static_cast<uint32_t>(c[k]);
+    return static_cast<int32_t>(a);
+}
+
+}  // namespace
+
+int fir_run_real_block(FirFilter* f, const int32_t* in, int count, int32_t* out) {
+    if (f == nullptr || count <= 0) return 0;
+    const int n = f->taps;
+    int outputs = 0;
+    int done = 0;
+    while (done < count) {
+        int run = f->decimation - f->decim_count;
+        run = std::min(run, kFirHistory - f->write_index);
+        run = std::min(run, count - done);
+        std::memcpy(f->hist_i + f->write_index, in + done, sizeof(int32_t) * static_cast<size_t>(run));
+        f->write_index += run;
+        f->decim_count += run;
+        done += run;
+        if (f->decim_count == f->decimation) {
+            const int i = f->write_index - 1;
+            out[outputs++] = f->coef_i ? dot_one(f->hist_i + i - n, f->coef_i, n) : 0;
+            f->decim_count = 0;
+        }
+        if (f->write_index == kFirHistory) {
+            wrap_history(f->hist_i, n);
+            f->write_index = n;
+        }
+    }
+    return outputs;
+}
+
+int fir_run_complex_block(FirFilter* f, const int32_t* in_i, const int32_t* in_q, int count, int32_t* out_i,
+                          int32_t* out_q) {
+    if (f == nullptr || count <= 0) return 0;
+    const int n = f->taps;
+    int outputs = 0;
+    int done = 0;
+    while (done < count) {
+        // Inputs up to the next output or the end of the history, stored in one go.
+        int run = f->decimation - f->decim_count;
+        run = std::min(run, kFirHistory - f->write_index);
+        run = std::min(run, count - done);
+        std::memcpy(f->hist_i + f->write_index, in_i + done, sizeof(int32_t) * static_cast<size_t>(run));
+        std::memcpy(f->hist_q + f->write_index, in_q + done, sizeof(int32_t) * static_cast<size_t>(run));
+        f->write_index += run;
+        f->decim_count += run;
+        done += run;
+        if (f->decim_count == f->decimation) {
+            // The window is the N inputs before the last one stored.
+            const int i = f->write_index - 1;
+            int32_t oi = 0, oq = 0;
+            if (f->coef_i && f->coef_q) {
+                dot_pair(f->hist_i + i - n, f->hist_q + i - n, f->coef_i, f->coef_q, n, &oi, &oq);
+            } else {
+                oi = f->coef_i ? fir_dot(f->hist_i + i - n, f->coef_i, n) : 0;
+                oq = f->coef_q ? fir_dot(f->hist_q + i - n, f->coef_q, n) : 0;
+            }
+            out_i[outputs] = oi;
+            out_q[outputs] = oq;
+            ++outputs;
+            f->decim_count = 0;
+        }
+        if (f->write_index == kFirHistory) {
+            wrap_history(f->hist_i, n);
+            wrap_history(f->hist_q, n);
+            f->write_index = n;
+        }
+    }
+    return outputs;
 }
 
 int fir_run_complex(FirFilter* f, int32_t in_i, int32_t in_q, int32_t out[2]) {

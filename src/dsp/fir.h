@@ -38,6 +38,14 @@ FirFilter* fir_create_lowpass(int n, int decimation, double cutoff);
 int fir_run_complex(FirFilter* f, int32_t in_i, int32_t in_q, int32_t out[2]);
 // One real input on the I history; returns 1 and writes *out when an output is due.
 int fir_run_real(FirFilter* f, int32_t in, int32_t* out);
+// count input pairs at once, exactly as count calls of fir_run_complex: each output
+// due is written to out_i[k], out_q[k] in order (room for count / decimation + 1);
+// returns the number of outputs.
+int fir_run_complex_block(FirFilter* f, const int32_t* in_i, const int32_t* in_q, int count, int32_t* out_i,
+                          int32_t* out_q);
+// count real inputs at once, exactly as count calls of fir_run_real; returns the
+// number of outputs written to out (room for count / decimation + 1).
+int fir_run_real_block(FirFilter* f, const int32_t* in, int count, int32_t* out);
 // 32-bit wrap-around sum of products.
 int32_t fir_dot(const int32_t* samples, const int32_t* coef, int count);
 void fir_free(FirFilter* f);

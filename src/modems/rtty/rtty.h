@@ -27,6 +27,7 @@ const RttySubmode* RttyFindSubmode(int number);
 
 inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
 inline constexpr int kPostTaps = 64;      // post-detection filter, decimated samples
+inline constexpr int kRttyChunk = 2048;   // input samples mixed and filtered at a time
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
@@ -47,6 +48,10 @@ struct RttyModem {
     bool usos = false;              // unshift on space
     int preamble_left = 0;          // mark bits still to send
     int lead_ltrs = 0;              // an LTRS still to send between the preamble and the text
+    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q)
+    // and the tone filters' outputs for it (decimation 10 or 11).
+    int32_t mixed[4][kRttyChunk] = {};
+    int32_t filtered[4][kRttyChunk / 10 + 1] = {};
 };
 
 // Constructor of the RTTY family (mode 1).
