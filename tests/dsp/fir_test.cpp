@@ -130,6 +130,22 @@ TEST(FirRun, MatchesDirectConvolutionAcrossHistoryWraps) {
             bq.resize(size_t(outputs));
             EXPECT_EQ(bi, yi) << c.taps << " taps, in blocks";
             EXPECT_EQ(bq, with_q ? yq : std::vector<int32_t>(yq.size(), 0)) << c.taps << " taps, in blocks";
+
+            // And through the 16-bit history, the inputs being 16-bit values.
+            FirPtr b16(fir_create_double(c.taps, c.decimation, ci.data(), with_q ? cq.data() : nullptr));
+            const std::vector<int16_t> si(xi.begin(), xi.end()), sq(xq.begin(), xq.end());
+            std::vector<int32_t> hi(static_cast<size_t>(inputs)), hq(static_cast<size_t>(inputs));
+            int outputs16 = 0;
+            for (int t = 0, k = 0; t < inputs; ++k) {
+                const int m = std::min(sizes[(k + 3) % 6], inputs - t);
+                outputs16 += fir_run_complex_block16(b16.get(), &si[size_t(t)], &sq[size_t(t)], m,
+                                                     &hi[size_t(outputs16)], &hq[size_t(outputs16)]);
+                t += m;
+            }
+            hi.resize(size_t(outputs16));
+            hq.resize(size_t(outputs16));
+            EXPECT_EQ(hi, yi) << c.taps << " taps, 16-bit blocks";
+            EXPECT_EQ(hq, bq) << c.taps << " taps, 16-bit blocks";
         }
         FirPtr rb(fir_create_double(c.taps, c.decimation, ci.data(), nullptr));
         std::vector<int32_t> br(static_cast<size_t>(inputs));

@@ -48,10 +48,12 @@ struct RttyModem {
     bool usos = false;              // unshift on space
     int preamble_left = 0;          // mark bits still to send
     int lead_ltrs = 0;              // an LTRS still to send between the preamble and the text
-    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q)
-    // and the tone filters' outputs for it (decimation 10 or 11).
-    int32_t mixed[4][kRttyChunk] = {};
+    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q),
+    // the tone filters' outputs for it (decimation 10 or 11), and what follows them
+    // (the two envelopes, their difference, the post filter's output).
+    int16_t mixed[4][kRttyChunk] = {};
     int32_t filtered[4][kRttyChunk / 10 + 1] = {};
+    int32_t detected[4][kRttyChunk / 10 + 1] = {};
 };
 
 // Constructor of the RTTY family (mode 1).

@@ -39,7 +39,7 @@ inline int32_t sine_from_pair(int32_t pair, int32_t frac) {
 }
 
 RTTY_KERNEL void mix(const int16_t* __restrict x, int count, uint32_t phase, uint32_t step, const int32_t* __restrict t,
-                     int32_t* __restrict out_i, int32_t* __restrict out_q) {
+                     int16_t* __restrict out_i, int16_t* __restrict out_q) {
     for (int n = 0; n < count; ++n) {
         const uint32_t p = phase + uint32_t(n) * step;
         const int i0 = int(p >> 22);
@@ -47,8 +47,8 @@ RTTY_KERNEL void mix(const int16_t* __restrict x, int count, uint32_t phase, uin
         const int32_t s = sine_from_pair(t[i0], frac);
         const int32_t c = sine_from_pair(t[i0 + 256], frac);  // a quarter turn on
         const uint32_t v = uint32_t(int32_t(x[n]));
-        out_i[n] = int32_t(v * uint32_t(s)) >> 15;
-        out_q[n] = int32_t(v * uint32_t(c)) >> 15;
+        out_i[n] = int16_t(int32_t(v * uint32_t(s)) >> 15);
+        out_q[n] = int16_t(int32_t(v * uint32_t(c)) >> 15);
     }
 }
 
@@ -73,8 +73,8 @@ RTTY_KERNEL void magnitudes(const int32_t* __restrict i, const int32_t* __restri
 
 void rtty_magnitudes(const int32_t* i, const int32_t* q, int count, int32_t* mag) { magnitudes(i, q, count, mag); }
 
-uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int32_t* out_i,
-                        int32_t* out_q) {
+uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int16_t* out_i,
+                        int16_t* out_q) {
     mix(x, count, phase, step, pair_table(), out_i, out_q);
     return phase + uint32_t(count) * step;
 }

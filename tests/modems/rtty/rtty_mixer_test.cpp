@@ -19,7 +19,7 @@ TEST(RttyChunks, MixerEqualsMixDownSampleForSample) {
         x[0] = -32768;
         x[1] = 32767;
         const uint32_t start = rng();
-        std::vector<int32_t> oi(x.size()), oq(x.size());
+        std::vector<int16_t> oi(x.size()), oq(x.size());
         const uint32_t end = rtty_mix_chunk(x.data(), int(x.size()), start, step, oi.data(), oq.data());
         uint32_t phase = start;
         for (size_t n = 0; n < x.size(); ++n) {
