@@ -15,6 +15,7 @@ struct ViterbiDecoder;
 inline constexpr int kPskMaxSymbolLen = 256;
 inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
 inline constexpr int kPskFilterTaps = 64;
+inline constexpr int kPskMaxDecimation = kPskMaxSymbolLen / kPskSyncSlots;  // filter1: L / 16
 
 struct PskModem {
     const PskSubmode* submode = nullptr;

@@ -1,5 +1,6 @@
 // The PSK receiver: mixer, two filters, symbol clock, differential phase detector,
 // squelch, AFC, and the QPSK, F and varicode decoders.
+#include <algorithm>
 #include <cstdlib>
 
 #include "dsp/fir.h"
@@ -180,18 +181,30 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<PskModem*>(ch->Modem);
     if (!m || !samples) return;
     const int16_t* sine = psk_sine_turn();
-    for (int k = 0; k < count; ++k) {
-        // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16.
-        const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
-        const int32_t mi = int32_t(uint32_t(samples[k]) * uint32_t(sc.s)) >> 16;
-        const int32_t mq = int32_t(uint32_t(samples[k]) * uint32_t(sc.c)) >> 16;
-        // The frequency is read every sample so AFC corrections act at once.
-        m->phase += uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
-        int32_t f1[2];
-        if (!fir_run_complex(m->filter1, mi, mq, f1)) continue;
-        int32_t f2[2];
-        fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
-        PskRxSlot(ch, m, f2[0] >> 16, f2[1] >> 16);
+    FirFilter* f1 = m->filter1;
+    int16_t mi[kPskMaxDecimation], mq[kPskMaxDecimation];
+    for (int k = 0; k < count;) {
+        // The inputs up to filter1's next output: no symbol can end among them, so
+        // RxFreq (which AFC moves only at a symbol) holds for all of them.
+        const int run = std::min(f1->decimation - f1->decim_count, count - k);
+        const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        for (int j = 0; j < run; ++j) {
+            // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16
+            // (16-bit values: the products are below 2^31 in magnitude).
+            const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
+            mi[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.s)) >> 16);
+            mq[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.c)) >> 16);
+            m->phase += step;
+        }
+        k += run;
+        int32_t f1i, f1q;
+        if (!fir_run_complex_block16(f1, mi, mq, run, &f1i, &f1q)) continue;
+        // Filter outputs are Q15 sums of 16-bit values with coefficients summing to
+        // at most 1 in magnitude: >> 16 leaves 16-bit values.
+        const int16_t f2in_i = int16_t(f1i >> 16), f2in_q = int16_t(f1q >> 16);
+        int32_t f2i, f2q;
+        fir_run_complex_block16(m->filter2, &f2in_i, &f2in_q, 1, &f2i, &f2q);
+        PskRxSlot(ch, m, f2i >> 16, f2q >> 16);
     }
 }
 
