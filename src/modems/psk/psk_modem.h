@@ -15,6 +15,7 @@ struct ViterbiDecoder;
 inline constexpr int kPskMaxSymbolLen = 256;
 inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
 inline constexpr int kPskFilterTaps = 64;
+inline constexpr int kPskDcdHistory = 256;  // symbols, a power of two
 inline constexpr int kPskMaxDecimation = kPskMaxSymbolLen / kPskSyncSlots;  // filter1: L / 16
 
 struct PskModem {
@@ -26,6 +27,7 @@ struct PskModem {
     // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
     int32_t prev_i = 0, prev_q = 0;
     uint32_t rx_bits = 0;     // receive bit shift register
+    int word_sync = 1;        // 0 after squelched bits, until the next word boundary
     FirFilter* filter1 = nullptr;  // fixed T1 or designed low-pass, decimation L/16
     FirFilter* filter2 = nullptr;  // fixed T2, decimation 1
     ConvEncoder* encoder = nullptr;
@@ -43,6 +45,10 @@ struct PskModem {
     int32_t quality_re = 0, quality_im = 0;  // smoothed quality vector, Q15
     int32_t shape[kPskMaxSymbolLen] = {};    // Q15 raised-cosine fall 32767 -> ~0 over L
     int preamble_left = 0, preamble_len = 0;  // preamble_len = 8192 / L symbols
+    // Coded submodes: the carrier detect of the last kPskDcdHistory symbols, by
+    // symbol count, for the bits their decoders release a traceback later.
+    uint8_t dcd_hist[kPskDcdHistory] = {};
+    uint32_t symbol_count = 0;
 };
 
 // Slot operations.

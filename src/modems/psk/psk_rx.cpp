@@ -34,20 +34,36 @@ inline bool Measurable(int32_t i, int32_t q) {
     return int64_t(std::abs(int64_t(i))) + std::abs(int64_t(q)) >= kMinVector;
 }
 
-void BitReceive(Channel* ch, PskModem* m, int bit) {
+// A coded bit is printed when the squelch was open at the symbol it was sent in,
+// `age` symbols ago (the decoder's traceback): the noise before an over, decoded
+// after the preamble has opened the squelch, is not printed, and the end of the
+// over still is after it has closed.
+bool SentOpen(const PskModem* m, int age) {
+    return m->dcd_hist[(m->symbol_count - uint32_t(age)) % kPskDcdHistory] != 0;
+}
+
+void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
+    if (ch->SquelchOn && (m->qpsk || m->fec) && !SentOpen(m, age)) {
+        // What passes next may begin inside a word: the first word after it is
+        // not printed (its start may be missing).
+        m->word_sync = 0;
+        return;
+    }
     m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
     if (m->fec) {
         // MFSK varicode: a 1 after two zeros begins the next word.
         if ((m->rx_bits & 7) == 1) {
             const int c = mfsk_varicode_lookup(m->rx_bits >> 1);
-            if (c >= 0) ChannelDeliverRx(ch, c);
+            if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
             m->rx_bits = 1;
+            m->word_sync = 1;
         }
     } else if ((m->rx_bits & 3) == 0) {
         // PSK31 Varicode: two zeros end a word. Non-words are dropped.
         const int c = psk_varicode_lookup(m->rx_bits >> 2);
-        if (c >= 0) ChannelDeliverRx(ch, c);
+        if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
         m->rx_bits = 0;
+        m->word_sync = 1;
     }
 }
 
@@ -57,7 +73,7 @@ void QpskDecode(Channel* ch, PskModem* m, int n) {
     const int second = (n & 2) ? 0 : 255;
     const int bits = viterbi_decode(m->decoder_a, first, second);
     if (bits < 0) return;
-    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1);
+    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1, m->decoder_a->traceback + b);
 }
 
 // r: rounded phase difference (65536 per turn, +1/4 turn offset).
@@ -76,7 +92,7 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
     const int bit = viterbi_decode(d, m->soft_pair[0], m->soft_pair[1], &step_metric);
     if (bit < 0) return;
     mine = mine - (mine >> 5) + step_metric * 2048;
-    if (mine >= other) BitReceive(ch, m, bit & 1);
+    if (mine >= other) BitReceive(ch, m, bit & 1, 2 * d->traceback);
 }
 
 // The decoders release a bit only a traceback behind the newest input, so when the
@@ -132,14 +148,17 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         m->dcd = int64_t(m->quality_re) * m->quality_re + int64_t(m->quality_im) * m->quality_im > open2;
     }
 
-    if (m->dcd || !ch->SquelchOn) {
-        if (m->qpsk)
-            QpskDecode(ch, m, n);
-        else if (m->fec)
-            FecDecode(ch, m, r);
-        else
-            BitReceive(ch, m, n == 0 ? 1 : 0);
-    }
+    m->dcd_hist[m->symbol_count % kPskDcdHistory] = uint8_t(m->dcd || !ch->SquelchOn);
+    ++m->symbol_count;
+    // The coded submodes' decoders follow every symbol, so that a squelch opening
+    // and closing on a weak signal never breaks their trellis; what they release
+    // is printed while the squelch is open.
+    if (m->qpsk)
+        QpskDecode(ch, m, n);
+    else if (m->fec)
+        FecDecode(ch, m, r);
+    else if (m->dcd || !ch->SquelchOn)
+        BitReceive(ch, m, n == 0 ? 1 : 0);
 
     // No phase can be measured against a (nearly) zero vector (digital silence, as
     // before and after a recording): AFC then holds the frequency instead of
