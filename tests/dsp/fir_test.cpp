@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -110,6 +111,52 @@ TEST(FirRun, MatchesDirectConvolutionAcrossHistoryWraps) {
             if (fir_run_real(r.get(), xi[t], &out)) yr.push_back(out);
         }
         EXPECT_EQ(yr, yi) << c.taps << " taps, real run";
+
+        // The same inputs in blocks of uneven sizes give the same outputs, also with
+        // the Q table absent (its outputs read 0).
+        for (bool with_q : {true, false}) {
+            FirPtr b(fir_create_double(c.taps, c.decimation, ci.data(), with_q ? cq.data() : nullptr));
+            ASSERT_TRUE(b);
+            std::vector<int32_t> bi(static_cast<size_t>(inputs)), bq(static_cast<size_t>(inputs));
+            int outputs = 0;
+            const int sizes[] = {1, 7, 2000, 333, 16, 1024};
+            for (int t = 0, k = 0; t < inputs; ++k) {
+                const int m = std::min(sizes[k % 6], inputs - t);
+                outputs += fir_run_complex_block(b.get(), &xi[size_t(t)], &xq[size_t(t)], m, &bi[size_t(outputs)],
+                                                 &bq[size_t(outputs)]);
+                t += m;
+            }
+            bi.resize(size_t(outputs));
+            bq.resize(size_t(outputs));
+            EXPECT_EQ(bi, yi) << c.taps << " taps, in blocks";
+            EXPECT_EQ(bq, with_q ? yq : std::vector<int32_t>(yq.size(), 0)) << c.taps << " taps, in blocks";
+
+            // And through the 16-bit history, the inputs being 16-bit values.
+            FirPtr b16(fir_create_double(c.taps, c.decimation, ci.data(), with_q ? cq.data() : nullptr));
+            const std::vector<int16_t> si(xi.begin(), xi.end()), sq(xq.begin(), xq.end());
+            std::vector<int32_t> hi(static_cast<size_t>(inputs)), hq(static_cast<size_t>(inputs));
+            int outputs16 = 0;
+            for (int t = 0, k = 0; t < inputs; ++k) {
+                const int m = std::min(sizes[(k + 3) % 6], inputs - t);
+                outputs16 += fir_run_complex_block16(b16.get(), &si[size_t(t)], &sq[size_t(t)], m,
+                                                     &hi[size_t(outputs16)], &hq[size_t(outputs16)]);
+                t += m;
+            }
+            hi.resize(size_t(outputs16));
+            hq.resize(size_t(outputs16));
+            EXPECT_EQ(hi, yi) << c.taps << " taps, 16-bit blocks";
+            EXPECT_EQ(hq, bq) << c.taps << " taps, 16-bit blocks";
+        }
+        FirPtr rb(fir_create_double(c.taps, c.decimation, ci.data(), nullptr));
+        std::vector<int32_t> br(static_cast<size_t>(inputs));
+        int outputs = 0;
+        for (int t = 0, k = 0; t < inputs; ++k) {
+            const int m = std::min(k % 2 ? 1500 : 3, inputs - t);
+            outputs += fir_run_real_block(rb.get(), &xi[size_t(t)], m, &br[size_t(outputs)]);
+            t += m;
+        }
+        br.resize(size_t(outputs));
+        EXPECT_EQ(br, yr) << c.taps << " taps, real run in blocks";
     }
 }
 

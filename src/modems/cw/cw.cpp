@@ -2,6 +2,7 @@
 #include "modems/cw/cw.h"
 
 #include <cmath>
+#include <algorithm>
 #include <new>
 
 #include "dsp/fir.h"
@@ -50,6 +51,8 @@ constexpr int kFilterTaps[4] = {64, 96, 128, 256};
 // Envelope bandwidth per maximum-receive-speed position (1, 2, 5, 10, 20, 40, 60 WPM
 // and one position beyond the menu); cutoff E x 0.0005 cycles per sample at 1000/s.
 constexpr int kEnvelopeE[8] = {3, 5, 24, 12, 24, 48, 72, 96};
+// The speed of each maximum-receive-speed position, WPM.
+constexpr int kMaxRxWpm[8] = {1, 2, 5, 10, 20, 40, 60, 80};
 
 int ClampIndex(int v, int count, int fallback) { return (v >= 0 && v < count) ? v : fallback; }
 
@@ -112,6 +115,17 @@ void CwComputeTiming(CwModem* m) {
     m->in_sync = 1;
 }
 
+void CwStartSpeed(CwModem* m) {
+    m->threshold = m->start_threshold;
+    CwComputeTiming(m);
+    for (int i = 0; i < kCwHistory; ++i) {
+        m->dot_hist[i] = m->send_dot;
+        m->dash_hist[i] = m->send_dash;
+    }
+    m->dot_sum = kCwHistory * m->send_dot;
+    m->dash_sum = kCwHistory * m->send_dash;
+}
+
 const int32_t* CwFirstFilterTaps() { return T().first; }
 const int32_t* CwRampUp() { return T().up; }
 
@@ -120,15 +134,12 @@ void CwNew(Channel* ch) {
     auto* m = new (std::nothrow) CwModem();
     if (!m) return;
     m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
-    const int pos = ClampIndex(ch->CwMaxRxSpeed, 8, 4);
-    m->threshold = pos == 0 ? 480000 : 2400000 / pos;  // position 0 starts at the 5 WPM limit
-    CwComputeTiming(m);
-    for (int i = 0; i < kCwHistory; ++i) {
-        m->dot_hist[i] = m->send_dot;
-        m->dash_hist[i] = m->send_dash;
-    }
-    m->dot_sum = kCwHistory * m->send_dot;
-    m->dash_sum = kCwHistory * m->send_dash;
+    // The receive speed starts where the channel expects its stations: at its own
+    // transmit speed, but no faster than its maximum receive speed. The first
+    // dot-dash pair then sets it (see the tracking update).
+    const int start_wpm = std::min(m->tx_speed, kMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, 8, 4)]);
+    m->start_threshold = 2 * (1200000 / start_wpm);  // two dots, us
+    CwStartSpeed(m);
     m->first_filter = fir_create_float(65, 8, T().first_f, T().first_f);
     if (!m->first_filter || !BuildFilters(ch, &m->channel_filter, &m->env_filter)) {
         CwFree(m);

@@ -22,8 +22,10 @@ struct CwModem {
     int state = 0;               // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
     char symbols[kCwMaxSymbols + 1] = {};
+    int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the symbols above
     int symbol_count = 0;
     int threshold = 0;           // dot/dash boundary T, us (two dots)
+    int start_threshold = 0;     // T where a new station starts: the expected speed
     int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
     int dot_sum = 0, dash_sum = 0;
     int dot_pos = 0, dash_pos = 0;
@@ -40,6 +42,7 @@ struct CwModem {
     int tx_key = 0;              // key state of the previous element
     // What a key-down changed, so that a noise spike can be undone.
     int down_prev_state = 0;
+    uint32_t down_level = 0;     // level just before the last key-down
     int32_t down_prev_time = 0, down_prev_mark_end = 0;
     // Settings the channel and envelope filters were built for.
     int built_filter = -1, built_length = -1, built_max_speed = -1;

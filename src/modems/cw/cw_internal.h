@@ -17,10 +17,15 @@ int CwTxStep(Channel* ch);
 void CwKeyDown(CwModem* m);
 void CwKeyUp(CwModem* m);
 void CwPoll(Channel* ch, CwModem* m);
+// The mark now ending came from a much stronger signal than what went before: the
+// characters received before it end there (called before its key-up).
+void CwNewStation(Channel* ch, CwModem* m);
 
 // Transmit speeds outside 8..60 WPM are brought to the nearest limit.
 int CwClampTxSpeed(int wpm);
 // Send and receive timing from the transmit speed and the threshold T; sets in_sync.
 void CwComputeTiming(CwModem* m);
+// The speed estimate back where the channel expects its stations (start_threshold).
+void CwStartSpeed(CwModem* m);
 
 }  // namespace mt

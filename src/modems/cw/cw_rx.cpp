@@ -25,7 +25,34 @@ void DeliverString(Channel* ch, const char* s) {
     for (; *s; ++s) ChannelDeliverRx(ch, static_cast<unsigned char>(*s));
 }
 
+// The received dot-dash string as a character, a prosign or "*", with dots and
+// dashes told apart by the threshold as it stands at the end of the character:
+// a first character that set the speed reads right too.
+void DeliverCharacter(Channel* ch, CwModem* m) {
+    for (int k = 0; k < m->symbol_count; ++k) m->symbols[k] = m->marks[k] > m->threshold ? '-' : '.';
+    const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
+    DeliverString(ch, text ? text : "*");
+    g_space_sent = 0;
+}
+
 void TrackingUpdate(CwModem* m, int dot, int dash) {
+    // A pair a quarter or more from the current estimate (another station, another
+    // speed) takes over at once: the history becomes that pair, so the speed settles
+    // within the first character instead of over ten pairs. Near the estimate it
+    // averages.
+    const int pair_threshold = dot + (dash - dot) / 2;
+    if (4 * pair_threshold > 5 * m->threshold || 5 * pair_threshold < 4 * m->threshold) {
+        for (int k = 0; k < kCwHistory; ++k) {
+            m->dot_hist[k] = dot;
+            m->dash_hist[k] = dash;
+        }
+        m->dot_sum = kCwHistory * dot;
+        m->dash_sum = kCwHistory * dash;
+        m->threshold = pair_threshold;
+        m->in_sync = 0;
+        CwComputeTiming(m);
+        return;
+    }
     m->dot_sum += dot - m->dot_hist[m->dot_pos];
     m->dot_hist[m->dot_pos] = dot;
     m->dot_pos = (m->dot_pos + 1) % kCwHistory;
@@ -72,6 +99,7 @@ void CwKeyUp(CwModem* m) {
         if (2 * mark < g_last_mark && g_last_mark < 4 * mark) TrackingUpdate(m, mark, g_last_mark);
     }
     g_last_mark = mark;
+    m->marks[m->symbol_count] = mark;
     m->symbols[m->symbol_count++] = mark > m->threshold ? '-' : '.';
     if (m->symbol_count >= kCwMaxSymbols) {
         m->symbol_count = 0;
@@ -87,16 +115,27 @@ void CwPoll(Channel* ch, CwModem* m) {
     const int64_t gap = int64_t(Since(m->time, m->mark_end)) * 125;  // us
     if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
         if (m->state == 2) {
-            const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
-            DeliverString(ch, text ? text : "*");
+            DeliverCharacter(ch, m);
             m->state = 0;
             m->symbol_count = 0;
-            g_space_sent = 0;
         }
     } else if (gap > 4 * int64_t(m->rx_dot) && !g_space_sent) {
         ChannelDeliverRx(ch, ' ');
         g_space_sent = 1;
     }
+}
+
+void CwNewStation(Channel* ch, CwModem* m) {
+    if (m->down_prev_state == 2 && m->symbol_count > 0) {
+        DeliverCharacter(ch, m);
+        m->symbol_count = 0;
+    }
+    if (!g_space_sent) {
+        ChannelDeliverRx(ch, ' ');
+        g_space_sent = 1;
+    }
+    g_last_mark = 0;  // no dot-dash pair across the two
+    CwStartSpeed(m);  // nor a speed taken from what went before
 }
 
 int CwLastMark() { return g_last_mark; }
@@ -131,11 +170,22 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         if (env < 0) env = 0;
         // Fast attack, decay with a time constant of 512 decimated samples.
         const uint32_t e = 32u * uint32_t(env);
+        const uint32_t before = m->level;
         if (e > m->level) m->level = e;
         else m->level = (m->level * 511 + e + 256) >> 9;
         // Key down above 2/3 of the tracked peak, key up below 1/3.
-        if (3 * e > 2 * m->level && m->state != 1) CwKeyDown(m);
-        else if (3 * e < m->level && m->state == 1) CwKeyUp(m);
+        if (3 * e > 2 * m->level && m->state != 1) {
+            m->down_level = before;
+            CwKeyDown(m);
+        } else if (3 * e < m->level && m->state == 1) {
+            // A mark that peaked far above the level heard when it began (the level
+            // decays by e in 512 ms, so more than the longest character gap) is a
+            // new station, not the next mark of what came before (noise, as a
+            // rule): that ends there, and the new station's first character
+            // starts clean with this mark.
+            if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
+            CwKeyUp(m);
+        }
         if (m->state != 1) CwPoll(ch, m);
     }
 }

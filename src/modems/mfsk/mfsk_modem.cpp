@@ -18,8 +18,8 @@ namespace {
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
 constexpr MfskSubmode kSubmodes[] = {
-    {ModeMfsk16, 512, 4, -7},
-    {ModeMfsk8, 1024, 5, -15},
+    {ModeMfsk16, 512, 4, -7, 13800, 19600, 31},
+    {ModeMfsk8, 1024, 5, -15, 8300, 19700, 40},
 };
 
 constexpr int kPoly1 = 0x6d;  // first output bit
@@ -95,6 +95,7 @@ MfskModem* mfsk_modem_create(int mode) {
     if (!sub) return nullptr;
     MfskModem* m = new (std::nothrow) MfskModem;
     if (!m) return nullptr;
+    m->sub = sub;
     m->mode = mode;
     m->symbol_len = sub->symbol_len;
     m->bits = sub->bits;

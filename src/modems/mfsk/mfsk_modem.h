@@ -20,6 +20,11 @@ struct MfskSubmode {
     // Signed first correlation bin: tone i lies on bin (base_bin + i) and the
     // receive oscillator runs at F0 - base_bin * spacing.
     int base_bin;
+    // Squelch scale: the smoothed strongest-tone share (Q16) of noise alone (0 on the
+    // scale) and of the weakest signal still printed cleanly (50); and the delay, in
+    // symbols, from a symbol to the release of the bits decoded from it.
+    int share_noise, share_at_50;
+    int squelch_lag;
 };
 const MfskSubmode* mfsk_submode(int mode);  // nullptr for a mode that is not MFSK
 
@@ -30,10 +35,12 @@ inline constexpr int kMfskMaxN = 64;                  // decimated samples per s
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
 inline constexpr int kMfskToneOffset = 1875;          // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
 inline constexpr int kMfskTxQueue = 64;               // coded symbols waiting to be sent
+inline constexpr int kMfskQualityHistory = 128;     // symbols, a power of two
 enum { kMfskDecA = 0, kMfskDecB = 1 };
 
 struct MfskModem {
     // Submode parameters.
+    const MfskSubmode* sub = nullptr;
     int mode = 0;
     int symbol_len = 0;  // samples at 8000/s
     int bits = 0;        // S
@@ -74,7 +81,17 @@ struct MfskModem {
     int soft_index = 0;                   // soft bit of the symbol being fed
     int32_t acc[2] = {};                  // metric accumulators of decoders A and B
     int metric = 0;                       // signal metric, 0 .. about 100
+    // Signal quality for the squelch and the AFC: the hard-decision tone's share of
+    // the energy of all tones (Q16), smoothed over about 8 symbols, and that share as
+    // a percentage on the squelch scale, for the newest symbol and for the last
+    // kMfskQualityHistory symbols (indexed by symbol count), so that a decoded bit is
+    // judged by the quality of the symbols it was sent in.
+    uint32_t share = 0;
+    int quality = 0;
+    uint8_t quality_hist[kMfskQualityHistory] = {};
+    uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
+    int word_sync = 1;                    // 0 after squelched bits until the next word boundary
 
     // Transmit.
     int tx_state = 0;                     // 0..8

@@ -4,6 +4,7 @@
 // squelch on the signal metric, collect varicode words; keep symbol timing on
 // isolated tones and, on request, the carrier frequency (AFC).
 #include <cstdlib>
+#include <algorithm>
 
 #include "dsp/fixed.h"
 #include "engine/channel.h"
@@ -11,6 +12,9 @@
 
 namespace mt {
 namespace {
+
+constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
+constexpr int kMfskPassbandTop = 4000 * 16;             // 1/16 Hz
 
 // Correlation of the N ring samples starting at ring position `start` (oldest
 // first) with tone row `tone`; each component rounded back by 16 bits.
@@ -81,8 +85,28 @@ void afc(MfskModem* m, Channel* ch) {
     const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
     if (-m->spacing < e && e < m->spacing) {
         ch->RxFreq += (e + 3) >> 3;  // about a sixty-fourth of the error, 1/16 Hz units
+        // Never out of the passband: every tone between 0 and 4000 Hz.
+        const int half = (m->tones - 1) * m->spacing / 2;
+        ch->RxFreq = std::clamp(ch->RxFreq, half, kMfskPassbandTop - half);
         if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     }
+}
+
+// The share of the strongest tone in the energy of all tones: near 1 for a clean
+// signal, near 0.21 (MFSK16) or 0.13 (MFSK8) on noise alone (the largest of T noise
+// energies), and independent of the level. Smoothed with a time constant of 8 symbols and mapped
+// so that 50 on the squelch scale lies just below the weakest signal the decoder
+// still prints cleanly, and 0 at the noise floor.
+void update_quality(MfskModem* m, const uint32_t* energy, uint32_t best_e) {
+    uint64_t total = 0;
+    for (int i = 0; i < m->tones; ++i) total += energy[i];
+    const uint32_t share = total ? uint32_t((uint64_t(best_e) << 16) / total) : 0;  // Q16
+    m->share = uint32_t(int64_t(m->share) + ((int64_t(share) - int64_t(m->share)) >> 3));
+    const int64_t floor = m->sub->share_noise, at50 = m->sub->share_at_50;
+    int64_t q = (int64_t(m->share) - floor) * 50 / (at50 - floor);
+    m->quality = int(q < 0 ? 0 : q > 100 ? 100 : q);
+    m->quality_hist[m->symbol_count % kMfskQualityHistory] = uint8_t(m->quality);
+    ++m->symbol_count;
 }
 
 void process_symbol(MfskModem* m, Channel* ch) {
@@ -103,6 +127,7 @@ void process_symbol(MfskModem* m, Channel* ch) {
     m->tone_cur = best;
     m->vec_cur[0] = m->x_re[best];
     m->vec_cur[1] = m->x_im[best];
+    update_quality(m, energy, best_e);
 
     // Soft bits: each tone's amplitude votes for the bits of its Gray code.
     int32_t acc[kMfskMaxBits] = {};
@@ -132,13 +157,15 @@ void process_symbol(MfskModem* m, Channel* ch) {
     }
 
     if (m->tone_prev != m->tone_cur && m->tone_prev != m->tone_prev2) timing_search(m, m->tone_prev);
-    if (ch->Afc && m->tone_cur == m->tone_prev && m->metric >= ch->SquelchLevel) afc(m, ch);
+    // AFC only while a signal is there, whether or not the squelch is on.
+    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel) afc(m, ch);
 
     m->tone_prev2 = m->tone_prev;
     m->tone_prev = m->tone_cur;
     m->vec_prev[0] = m->vec_cur[0];
     m->vec_prev[1] = m->vec_cur[1];
 }
+
 
 inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -16383 : v; }
 
@@ -149,8 +176,29 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     acc = acc - (acc >> 5) + step_metric;
     if (acc < m->acc[which ^ 1]) return;  // the other pairing is the better one
     m->metric = (acc + 40) / 80;          // a clean signal settles near 102
-    if (ch->SquelchOn && m->metric < ch->SquelchLevel) return;
+    // The bit released now was sent about squelch_lag symbols ago (the de-interleaver
+    // and the traceback). It passes when the quality was up from kGateBefore symbols
+    // before that to kGateAfter after it: the smoothed quality rises and falls a few
+    // symbols late, and an over begins and ends with a run of zero bits, so its
+    // first and last characters pass and the noise around it does not.
+    const uint32_t sent = m->symbol_count - uint32_t(m->sub->squelch_lag);
+    const int sent_quality = std::min({m->quality_hist[(sent - kGateBefore) % kMfskQualityHistory],
+                                       m->quality_hist[sent % kMfskQualityHistory],
+                                       m->quality_hist[(sent + kGateAfter) % kMfskQualityHistory]});
+    if (ch->SquelchOn && sent_quality < ch->SquelchLevel) {
+        // The bits that pass next may begin in the middle of a word: the register
+        // holds a non-word until the next word boundary, and that first (partial)
+        // word is not printed.
+        m->varicode.reg = 7;
+        m->word_sync = 0;
+        return;
+    }
     int c = m->varicode.push(bit);
+    if (!m->word_sync) {
+        if (m->varicode.reg != 1) return;  // the register restarts at 1 on a boundary
+        m->word_sync = 1;
+        c = -1;
+    }
     if (c >= 0) ChannelDeliverRx(ch, c);
 }
 

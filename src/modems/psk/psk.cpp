@@ -113,6 +113,8 @@ void PskRxReset(Channel* ch) {
     m->bit_clock = 0;
     m->pair_toggle = 0;
     m->metric_a = m->metric_b = 0;
+    for (uint8_t& d : m->dcd_hist) d = 0;
+    m->word_sync = 1;
     if (m->decoder_a) viterbi_reset(m->decoder_a);
     if (m->decoder_b) viterbi_reset(m->decoder_b);
     // The filters, sync_buf and the encoder keep their contents.

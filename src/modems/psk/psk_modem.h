@@ -15,6 +15,8 @@ struct ViterbiDecoder;
 inline constexpr int kPskMaxSymbolLen = 256;
 inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
 inline constexpr int kPskFilterTaps = 64;
+inline constexpr int kPskDcdHistory = 256;  // symbols, a power of two
+inline constexpr int kPskMaxDecimation = kPskMaxSymbolLen / kPskSyncSlots;  // filter1: L / 16
 
 struct PskModem {
     const PskSubmode* submode = nullptr;
@@ -25,6 +27,7 @@ struct PskModem {
     // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
     int32_t prev_i = 0, prev_q = 0;
     uint32_t rx_bits = 0;     // receive bit shift register
+    int word_sync = 1;        // 0 after squelched bits, until the next word boundary
     FirFilter* filter1 = nullptr;  // fixed T1 or designed low-pass, decimation L/16
     FirFilter* filter2 = nullptr;  // fixed T2, decimation 1
     ConvEncoder* encoder = nullptr;
@@ -42,6 +45,10 @@ struct PskModem {
     int32_t quality_re = 0, quality_im = 0;  // smoothed quality vector, Q15
     int32_t shape[kPskMaxSymbolLen] = {};    // Q15 raised-cosine fall 32767 -> ~0 over L
     int preamble_left = 0, preamble_len = 0;  // preamble_len = 8192 / L symbols
+    // Coded submodes: the carrier detect of the last kPskDcdHistory symbols, by
+    // symbol count, for the bits their decoders release a traceback later.
+    uint8_t dcd_hist[kPskDcdHistory] = {};
+    uint32_t symbol_count = 0;
 };
 
 // Slot operations.
@@ -60,6 +67,10 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q);
 // settings file, say) is taken as the nearest valid one rather than overflowing.
 int PskSyncSpeed(const Channel* ch);     // 0 fast, 1 normal, 2 slow
 int PskSquelchLevel(const Channel* ch);  // percent 0..100
+// A channel frequency (1/16 Hz) brought inside the passband: the whole signal of
+// this bandwidth between 0 and 4000 Hz. AFC never moves a channel out of it.
+inline constexpr int kPskPassbandTop = 4000 * 16;
+int PskKeepInPassband(int freq, int bandwidth);
 
 // Fixed receive filter tables (64 single-precision taps each).
 const float* PskTableT1();

@@ -1,5 +1,6 @@
 // The PSK receiver: mixer, two filters, symbol clock, differential phase detector,
 // squelch, AFC, and the QPSK, F and varicode decoders.
+#include <algorithm>
 #include <cstdlib>
 
 #include "dsp/fir.h"
@@ -20,24 +21,49 @@ inline int32_t MulWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint
 inline int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t SubWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
-// 107374 = 2^30 / 10000: |quality|^2 > (level % of full scale)^2.
-constexpr int32_t kSquelchScale = 107374;
+constexpr int64_t kSquelchScale = 107374;
 constexpr uint32_t kDcdPreamble = 0xAAAAAAAAu;  // sixteen reversals
+// Sixteen clean reversals after noise bring quality_re to about -0.22 (Q15 -7280);
+// sixteen reversal decisions from noise leave it near 0.
+constexpr int32_t kPreambleQuality = 5898;  // 0.18
 
-void BitReceive(Channel* ch, PskModem* m, int bit) {
+// |I| + |Q| below this leaves too few distinct phases to measure: 1/60 of a clean
+// signal at the transmit level in the 31-baud submodes (about 490).
+constexpr int32_t kMinVector = 8;
+inline bool Measurable(int32_t i, int32_t q) {
+    return int64_t(std::abs(int64_t(i))) + std::abs(int64_t(q)) >= kMinVector;
+}
+
+// A coded bit is printed when the squelch was open at the symbol it was sent in,
+// `age` symbols ago (the decoder's traceback): the noise before an over, decoded
+// after the preamble has opened the squelch, is not printed, and the end of the
+// over still is after it has closed.
+bool SentOpen(const PskModem* m, int age) {
+    return m->dcd_hist[(m->symbol_count - uint32_t(age)) % kPskDcdHistory] != 0;
+}
+
+void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
+    if (ch->SquelchOn && (m->qpsk || m->fec) && !SentOpen(m, age)) {
+        // What passes next may begin inside a word: the first word after it is
+        // not printed (its start may be missing).
+        m->word_sync = 0;
+        return;
+    }
     m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
     if (m->fec) {
         // MFSK varicode: a 1 after two zeros begins the next word.
         if ((m->rx_bits & 7) == 1) {
             const int c = mfsk_varicode_lookup(m->rx_bits >> 1);
-            if (c >= 0) ChannelDeliverRx(ch, c);
+            if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
             m->rx_bits = 1;
+            m->word_sync = 1;
         }
     } else if ((m->rx_bits & 3) == 0) {
         // PSK31 Varicode: two zeros end a word. Non-words are dropped.
         const int c = psk_varicode_lookup(m->rx_bits >> 2);
-        if (c >= 0) ChannelDeliverRx(ch, c);
+        if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
         m->rx_bits = 0;
+        m->word_sync = 1;
     }
 }
 
@@ -47,7 +73,7 @@ void QpskDecode(Channel* ch, PskModem* m, int n) {
     const int second = (n & 2) ? 0 : 255;
     const int bits = viterbi_decode(m->decoder_a, first, second);
     if (bits < 0) return;
-    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1);
+    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1, m->decoder_a->traceback + b);
 }
 
 // r: rounded phase difference (65536 per turn, +1/4 turn offset).
@@ -66,7 +92,7 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
     const int bit = viterbi_decode(d, m->soft_pair[0], m->soft_pair[1], &step_metric);
     if (bit < 0) return;
     mine = mine - (mine >> 5) + step_metric * 2048;
-    if (mine >= other) BitReceive(ch, m, bit & 1);
+    if (mine >= other) BitReceive(ch, m, bit & 1, 2 * d->traceback);
 }
 
 // The decoders release a bit only a traceback behind the newest input, so when the
@@ -93,47 +119,60 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int r = (phi + (m->qpsk ? 8192 : 16384)) & 0xFFFF;
     const int n = m->qpsk ? (r >> 14) & 3 : (r >> 14) & 2;  // 0 no change, 2 reversal
 
-    if (ch->SquelchOn) {
-        const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
-        m->quality_re = m->quality_re - (m->quality_re >> 6) + (nco_cos(theta) >> 6);
-        m->quality_im = m->quality_im - (m->quality_im >> 6) + (nco_sin(theta) >> 6);
-        m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
-        if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
-            // The end of an over: release what the coded submodes' decoders still hold.
-            if (m->dcd) FlushDecoders(ch, m);
-            m->dcd = 0;
-            m->quality_re = m->quality_im = 0;
-        } else if (m->dcd_reg == kDcdPreamble) {
-            // A clean signal holds the quality vector here (cos = -1 with the offset in r).
-            m->dcd = 1;
-            m->quality_re = -32767;
-            m->quality_im = 0;
-        } else {
-            const int32_t level = PskSquelchLevel(ch);
-            m->dcd = m->quality_re * m->quality_re + m->quality_im * m->quality_im >
-                     level * level * kSquelchScale;
-        }
+    // The quality vector and the carrier detect run whether or not the squelch is
+    // on: the AFC follows only a signal that is there.
+    // A vector of a few units has only a handful of possible phases (quiet noise
+    // after the receiver's shifts): it measures nothing, and the quality decays.
+    const bool measurable = Measurable(i, q) && Measurable(m->prev_i, m->prev_q);
+    const uint32_t theta = uint32_t(r) << (m->qpsk ? 18 : 17);
+    m->quality_re = m->quality_re - (m->quality_re >> 6) + (measurable ? nco_cos(theta) >> 6 : 0);
+    m->quality_im = m->quality_im - (m->quality_im >> 6) + (measurable ? nco_sin(theta) >> 6 : 0);
+    m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
+    if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
+        // The end of an over: release what the coded submodes' decoders still hold.
+        if (m->dcd && ch->SquelchOn) FlushDecoders(ch, m);
+        m->dcd = 0;
+        m->quality_re = m->quality_im = 0;
+    } else if (m->dcd_reg == kDcdPreamble && m->quality_re < -kPreambleQuality) {
+        // Sixteen clean reversals, the preamble: open at once. Noise gives sixteen
+        // reversal decisions now and then, but not sixteen clean ones.
+        // A clean signal holds the quality vector here (cos = -1 with the offset in r).
+        m->dcd = 1;
+        m->quality_re = -32767;
+        m->quality_im = 0;
+    } else {
+        // |quality|^2 > (level % of the submode's full quality)^2, with
+        // 107374 = 2^30 / 10000 and full^2 / 2^30 = 1 for the uncoded submodes.
+        const int64_t level = PskSquelchLevel(ch), full = m->submode->squelch_full;
+        const int64_t open2 = (level * level * kSquelchScale * full * full) >> 30;
+        m->dcd = int64_t(m->quality_re) * m->quality_re + int64_t(m->quality_im) * m->quality_im > open2;
     }
 
-    if (m->dcd || !ch->SquelchOn) {
-        if (m->qpsk)
-            QpskDecode(ch, m, n);
-        else if (m->fec)
-            FecDecode(ch, m, r);
-        else
-            BitReceive(ch, m, n == 0 ? 1 : 0);
+    m->dcd_hist[m->symbol_count % kPskDcdHistory] = uint8_t(m->dcd || !ch->SquelchOn);
+    ++m->symbol_count;
+    // The coded submodes' decoders follow every symbol, so that a squelch opening
+    // and closing on a weak signal never breaks their trellis; what they release
+    // is printed while the squelch is open.
+    if (m->qpsk)
+        QpskDecode(ch, m, n);
+    else if (m->fec)
+        FecDecode(ch, m, r);
+    else if (m->dcd || !ch->SquelchOn)
+        BitReceive(ch, m, n == 0 ? 1 : 0);
 
-        // No phase can be measured against an exact zero vector (digital silence, as
-        // before and after a recording): AFC then holds the frequency instead of
-        // walking away from it.
-        const bool measurable = (i | q) != 0 && (m->prev_i | m->prev_q) != 0;
-        if (ch->Afc && measurable) {
-            // e is near +-32767 for a small phase error and its sign follows the error.
-            int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
-            if (e > 32767) e -= 65535;
-            ch->RxFreq -= ((e * 8000) / m->symbol_len) >> 18;
-            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
-        }
+    // No phase can be measured against a (nearly) zero vector (digital silence, as
+    // before and after a recording): AFC then holds the frequency instead of
+    // walking away from it. Nor does it move on noise: only with the carrier detected.
+    if (ch->Afc && m->dcd && measurable) {
+        // e is near +-32767 for a small phase error and its sign follows the error.
+        int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
+        if (e > 32767) e -= 65535;
+        // Rounded to the nearest 1/16 Hz the same way in both directions, so that
+        // the dither around a signal has no bias.
+        const int step = (e * 8000) / m->symbol_len;
+        const int move = step >= 0 ? (step + (1 << 17)) >> 18 : -((-step + (1 << 17)) >> 18);
+        ch->RxFreq = PskKeepInPassband(ch->RxFreq - move, ch->Bandwidth);
+        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     }
     m->prev_i = i;
     m->prev_q = q;
@@ -161,18 +200,30 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<PskModem*>(ch->Modem);
     if (!m || !samples) return;
     const int16_t* sine = psk_sine_turn();
-    for (int k = 0; k < count; ++k) {
-        // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16.
-        const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
-        const int32_t mi = int32_t(uint32_t(samples[k]) * uint32_t(sc.s)) >> 16;
-        const int32_t mq = int32_t(uint32_t(samples[k]) * uint32_t(sc.c)) >> 16;
-        // The frequency is read every sample so AFC corrections act at once.
-        m->phase += uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
-        int32_t f1[2];
-        if (!fir_run_complex(m->filter1, mi, mq, f1)) continue;
-        int32_t f2[2];
-        fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
-        PskRxSlot(ch, m, f2[0] >> 16, f2[1] >> 16);
+    FirFilter* f1 = m->filter1;
+    int16_t mi[kPskMaxDecimation], mq[kPskMaxDecimation];
+    for (int k = 0; k < count;) {
+        // The inputs up to filter1's next output: no symbol can end among them, so
+        // RxFreq (which AFC moves only at a symbol) holds for all of them.
+        const int run = std::min(f1->decimation - f1->decim_count, count - k);
+        const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        for (int j = 0; j < run; ++j) {
+            // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16
+            // (16-bit values: the products are below 2^31 in magnitude).
+            const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
+            mi[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.s)) >> 16);
+            mq[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.c)) >> 16);
+            m->phase += step;
+        }
+        k += run;
+        int32_t f1i, f1q;
+        if (!fir_run_complex_block16(f1, mi, mq, run, &f1i, &f1q)) continue;
+        // Filter outputs are Q15 sums of 16-bit values with coefficients summing to
+        // at most 1 in magnitude: >> 16 leaves 16-bit values.
+        const int16_t f2in_i = int16_t(f1i >> 16), f2in_q = int16_t(f1q >> 16);
+        int32_t f2i, f2q;
+        fir_run_complex_block16(m->filter2, &f2in_i, &f2in_q, 1, &f2i, &f2q);
+        PskRxSlot(ch, m, f2i >> 16, f2q >> 16);
     }
 }
 
@@ -182,6 +233,11 @@ namespace mt {
 
 int PskSyncSpeed(const Channel* ch) {
     return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed;
+}
+
+int PskKeepInPassband(int freq, int bandwidth) {
+    const int low = bandwidth / 2, high = kPskPassbandTop - bandwidth / 2;
+    return freq < low ? low : freq > high ? high : freq;
 }
 
 int PskSquelchLevel(const Channel* ch) {

@@ -56,7 +56,7 @@ void RttyNew(Channel* ch) {
     // filter smooths the tone difference to 0.6 baud at the decimated rate.
     m->filter_hi = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
     m->filter_lo = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
-    m->post_filter = fir_create_lowpass(64, 1, sub->decimation * baud * 0.000075);
+    m->post_filter = fir_create_lowpass(kPostTaps, 1, sub->decimation * baud * 0.000075);
     if (!m->filter_hi || !m->filter_lo || !m->post_filter) {
         RttyFree(m);
         return;

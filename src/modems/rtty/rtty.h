@@ -26,6 +26,8 @@ const RttySubmode* RttySubmodes();
 const RttySubmode* RttyFindSubmode(int number);
 
 inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
+inline constexpr int kPostTaps = 64;      // post-detection filter, decimated samples
+inline constexpr int kRttyChunk = 2048;   // input samples mixed and filtered at a time
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
@@ -38,6 +40,7 @@ struct RttyModem {
     FirFilter* post_filter = nullptr;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
+    int since_space = kPostTaps;    // decisions since the space tone was the stronger one
     int frame_error = 0;
     int data_bits = 0;              // first bit in bit 0
     int rx_shift = 0;               // kShiftLetters / kShiftFigures; shared with the transmit echo
@@ -45,6 +48,12 @@ struct RttyModem {
     bool usos = false;              // unshift on space
     int preamble_left = 0;          // mark bits still to send
     int lead_ltrs = 0;              // an LTRS still to send between the preamble and the text
+    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q),
+    // the tone filters' outputs for it (decimation 10 or 11), and what follows them
+    // (the two envelopes, their difference, the post filter's output).
+    int16_t mixed[4][kRttyChunk] = {};
+    int32_t filtered[4][kRttyChunk / 10 + 1] = {};
+    int32_t detected[4][kRttyChunk / 10 + 1] = {};
 };
 
 // Constructor of the RTTY family (mode 1).

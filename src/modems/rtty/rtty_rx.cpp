@@ -1,11 +1,14 @@
 // RTTY receiver: one mixer and low-pass per tone, envelope difference, a
 // post-detection filter, a sign decision into a ring of decimated decisions and
 // an edge-steered character decoder over that ring.
+#include <algorithm>
+
 #include "dsp/fir.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
+#include "modems/rtty/rtty_mixer.h"
 #include "modems/rtty/rtty_ops.h"
 
 namespace mt {
@@ -51,43 +54,71 @@ int RttyDecodeRing(RttyModem* m) {
     return 1;
 }
 
-void RttyRxBlock(Channel* ch, const int16_t* samples, int count) {
-    auto* m = static_cast<RttyModem*>(ch->Modem);
-    if (!m || count <= 0 || !samples) return;
+namespace {
+
+// One decimated sample: the tone envelopes and the post filter's output v, the
+// decision, the ring and the character decode.
+void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t mag_lo, int32_t v) {
+    // The post-detection filter undershoots by a few percent after a step. Between
+    // mark and space that never crosses zero, but from no tone at all (digital
+    // silence, or the carrier dropping at the end of an over) it does, for about
+    // a bit: read as space, that framed a character from nothing and put the
+    // first one of an over out of step. So the line reads space only if the
+    // space tone was the stronger one within the filter's span.
+    const int32_t mag_space = mark_upper ? mag_lo : mag_hi, mag_mark = mark_upper ? mag_hi : mag_lo;
+    m->since_space = mag_space > mag_mark ? 0 : m->since_space < kPostTaps ? m->since_space + 1 : kPostTaps;
+    const int space = (mark_upper ? v < 0 : v > 0) && m->since_space < kPostTaps;
+    const int bit = !space;
+    m->ring[m->ring_pos] = uint8_t(bit);
+    m->ring_pos = (m->ring_pos + 1) % kRttyRingLen;
+    m->ring_count += 1;
+    if (m->ring_count < kRttyRingLen) return;
+    if (RttyDecodeRing(m)) {
+        const int c = BaudotTranslate(m->data_bits & 31, &m->rx_shift, m->usos);
+        if (c >= 0) ChannelDeliverRx(ch, c);
+        m->ring_pos = 0;
+        m->ring_count = 0;
+    } else {
+        m->ring_count -= 1;
+    }
+}
+
+// Up to kRttyChunk samples: both mixers over the whole chunk, both tone filters
+// over their mixed streams in one pass each, then every decimated sample in turn.
+// The same arithmetic, sample for sample, as running each input through alone.
+void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     const bool mark_upper = m->sub->mark_upper != (ch->Reverse != 0);
     const int half = m->shift >> 1;
     const uint32_t step_hi = uint32_t(ch->RxFreq + half) * kPhasePerSixteenthHz;
     const uint32_t step_lo = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz - uint32_t(half) * kPhasePerSixteenthHz;
-    for (int n = 0; n < count; ++n) {
-        int32_t hi[2], lo[2];
-        mix_down(samples[n], m->phase_hi, hi);
-        mix_down(samples[n], m->phase_lo, lo);
-        m->phase_hi += step_hi;
-        m->phase_lo += step_lo;
-        int32_t fh[2], fl[2];
-        fir_run_complex(m->filter_hi, hi[0] >> 15, hi[1] >> 15, fh);
-        if (!fir_run_complex(m->filter_lo, lo[0] >> 15, lo[1] >> 15, fl)) continue;
-        // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
-        const int32_t ih = fh[0] >> 16, qh = fh[1] >> 16;
-        const int32_t il = fl[0] >> 16, ql = fl[1] >> 16;
-        const int32_t mag_hi = int32_t(isqrt32(uint32_t(ih) * uint32_t(ih) + uint32_t(qh) * uint32_t(qh)));
-        const int32_t mag_lo = int32_t(isqrt32(uint32_t(il) * uint32_t(il) + uint32_t(ql) * uint32_t(ql)));
-        int32_t v = 0;
-        fir_run_real(m->post_filter, mag_hi - mag_lo, &v);
-        const int bit = mark_upper ? (v > 0) : (v < 0);
-        m->ring[m->ring_pos] = uint8_t(bit);
-        m->ring_pos = (m->ring_pos + 1) % kRttyRingLen;
-        m->ring_count += 1;
-        if (m->ring_count < kRttyRingLen) continue;
-        if (RttyDecodeRing(m)) {
-            const int c = BaudotTranslate(m->data_bits & 31, &m->rx_shift, m->usos);
-            if (c >= 0) ChannelDeliverRx(ch, c);
-            m->ring_pos = 0;
-            m->ring_count = 0;
-        } else {
-            m->ring_count -= 1;
-        }
-    }
+    m->phase_hi = rtty_mix_chunk(samples, count, m->phase_hi, step_hi, m->mixed[0], m->mixed[1]);
+    m->phase_lo = rtty_mix_chunk(samples, count, m->phase_lo, step_lo, m->mixed[2], m->mixed[3]);
+    int32_t* fh_i = m->filtered[0];
+    int32_t* fh_q = m->filtered[1];
+    int32_t* fl_i = m->filtered[2];
+    int32_t* fl_q = m->filtered[3];
+    fir_run_complex_block16(m->filter_hi, m->mixed[0], m->mixed[1], count, fh_i, fh_q);
+    // Both filters have the same decimation and were fed alike: their outputs pair up.
+    const int outputs = fir_run_complex_block16(m->filter_lo, m->mixed[2], m->mixed[3], count, fl_i, fl_q);
+    // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
+    int32_t* mag_hi = m->detected[0];
+    int32_t* mag_lo = m->detected[1];
+    int32_t* diff = m->detected[2];
+    int32_t* v = m->detected[3];
+    rtty_magnitudes(fh_i, fh_q, outputs, mag_hi);
+    rtty_magnitudes(fl_i, fl_q, outputs, mag_lo);
+    for (int k = 0; k < outputs; ++k) diff[k] = mag_hi[k] - mag_lo[k];
+    fir_run_real_block(m->post_filter, diff, outputs, v);
+    for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], v[k]);
+}
+
+}  // namespace
+
+void RttyRxBlock(Channel* ch, const int16_t* samples, int count) {
+    auto* m = static_cast<RttyModem*>(ch->Modem);
+    if (!m || count <= 0 || !samples) return;
+    for (int done = 0; done < count; done += kRttyChunk)
+        RxChunk(ch, m, samples + done, std::min(kRttyChunk, count - done));
 }
 
 }  // namespace mt

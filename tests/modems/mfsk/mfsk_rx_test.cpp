@@ -28,21 +28,23 @@ TEST(MfskReceive, SilenceGivesNoInformationAndNoCharacters) {
 }
 
 // A decoder output reaches the varicode receiver only if its pairing is at
-// least as good as the other one and, with the squelch on, its metric is at
-// least the squelch level. acc 4000 with step metrics of 125 keeps the metric at
-// (4000 + 40) / 80 = 50.
+// least as good as the other one and, with the squelch on, the signal quality
+// of the symbols it was sent in is at least the squelch level. acc 4000 with
+// step metrics of 125 keeps the metric at (4000 + 40) / 80 = 50.
 struct SquelchCase {
     const char* what;
     int squelch_on, level;
     int32_t other_acc;
     bool delivered;
+    int quality = 50;
 };
 
 TEST(MfskReceive, SquelchAndPairingDecideWhatIsPrinted) {
     const SquelchCase cases[] = {
         {"squelch off", 0, 100, 0, true},
-        {"metric exactly at the level", 1, 50, 0, true},
-        {"metric one below the level", 1, 51, 0, false},
+        {"quality exactly at the level", 1, 50, 0, true},
+        {"quality one below the level", 1, 51, 0, false},
+        {"quality one below the level, squelch off", 0, 51, 0, true},
         {"the other pairing equal", 0, 50, 4000, true},
         {"the other pairing better", 0, 50, 4001, false},
     };
@@ -54,6 +56,7 @@ TEST(MfskReceive, SquelchAndPairingDecideWhatIsPrinted) {
         ch->SquelchLevel = c.level;
         MfskModem* m = ModemOf(rx);
         m->varicode.reg = 0;
+        for (uint8_t& q : m->quality_hist) q = uint8_t(c.quality);
         m->acc[kMfskDecA] = c.other_acc;
         for (int bit : {1, 0, 0, 0, 1}) {  // 'e' (1000), ended by the next word's 1
             m->acc[kMfskDecB] = 4000;
@@ -80,8 +83,9 @@ TEST(MfskReceive, AfcPullsInOutsideItsDeadBand) {
         // 4 Hz high (e = 8): one unit per repeated tone until about 2 Hz are left (e = 4).
         {"4 Hz high", 64, 1, 0, 28, 40},
         {"4 Hz high, TX locked", 64, 1, 1, 28, 40},
-        // e = -8 moves down until e = -3 (1.5 Hz) is left.
-        {"4 Hz low", -64, 1, 0, -44, -36},
+        // e = -8 moves down until e = -3 (1.5 Hz) is left; the first symbols of the
+        // over, measured while the filter still fills, may add a unit or two.
+        {"4 Hz low", -64, 1, 0, -48, -36},
         {"AFC off", 64, 0, 0, 0, 0},
     };
     const std::u16string text = test::QsoText() + u" " + test::QsoText();

@@ -2,8 +2,11 @@
 // AFC rules of the symbol detector fed with exact symbol vectors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "dsp/fir.h"
 #include "modems/psk/psk_test_channel.h"
+#include "support/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -150,28 +153,44 @@ TEST(PskModem, SquelchLevelZeroKeepsAnySignalOpen) {
     EXPECT_EQ(m->dcd, 1);
 }
 
-TEST(PskModem, SquelchOffNeverTouchesTheQualityVector) {
+// With the squelch off everything is decoded, but the quality vector and the
+// carrier detect still follow the signal: the AFC needs them.
+TEST(PskModem, SquelchOffDecodesEverythingAndStillDetectsTheCarrier) {
     PskTestChannel t(33030);
     Channel* ch = t.ch();
     PskModem* m = t.modem();
-    FeedSymbols(ch, m, Repeat('r', 20).c_str());
-    EXPECT_EQ(m->quality_re, 0);
-    EXPECT_EQ(m->dcd_reg, 0u);
+    FeedSymbols(ch, m, "s");
+    FeedSymbols(ch, m, Repeat('r', 16).c_str());
+    EXPECT_EQ(m->dcd_reg, 0xAAAAAAAAu);
+    EXPECT_EQ(m->dcd, 1);
+    FeedSymbols(ch, m, Repeat('s', 16).c_str());
+    EXPECT_EQ(m->dcd, 0);
+    FeedSymbols(ch, m, "rrssrrsrssrr");  // a word end, then 'e' (1100) and 'a' (101100)
+    EXPECT_EQ(m->dcd, 0);
+    EXPECT_EQ(test::Narrow(t.Text()), "ea");
 }
 
-TEST(PskModem, AfcStepsFourUpOrThreeDownOnACleanSymbolAndTxLockKeepsTxFreq) {
+// A clean symbol measures e = +-32767: (32767 * 8000 / 256) / 2^18 = 3.9, rounded to
+// 4 either way, so the dither around a signal has no bias. AFC acts only with the
+// carrier detected.
+TEST(PskModem, AfcStepsFourEitherWayOnACleanSymbolAndTxLockKeepsTxFreq) {
     for (int lock : {0, 1}) {
         PskTestChannel t(33030);
         Channel* ch = t.ch();
         PskModem* m = t.modem();
         ch->Afc = 1;
         ch->TxLock = lock;
-        FeedSymbols(ch, m, "s");
+        FeedSymbols(ch, m, "ss");  // the first decision after a reset compares against no signal
+        FeedSymbols(ch, m, Repeat('r', 15).c_str());
+        EXPECT_EQ(ch->RxFreq, 24000) << "no carrier yet";
+        FeedSymbols(ch, m, "r");  // the sixteenth reversal opens it
+        const int opened = ch->RxFreq;
+        EXPECT_EQ(std::abs(opened - 24000), 4);
         for (int k = 0; k < 40; ++k) {
             const int f = ch->RxFreq;
             FeedSymbols(ch, m, k % 3 ? "r" : "s");
             const int d = ch->RxFreq - f;
-            EXPECT_TRUE(d == 4 || d == -3) << "step " << k << " moved " << d;
+            EXPECT_TRUE(d == 4 || d == -4) << "step " << k << " moved " << d;
             EXPECT_EQ(ch->TxFreq, lock ? 24000 : ch->RxFreq);
         }
     }

@@ -172,14 +172,24 @@ TEST(RttyRoundTrip, EverySubmodeAndReverseDirect) {
     for (int sub = SubRttyHam45_170; sub <= SubRttyDwd50_450; ++sub)
         for (int rev = 0; rev <= 1; ++rev) {
             BareChannel tx(ModeRtty, RttyNew, sub, rev), rx(ModeRtty, RttyNew, sub, rev);
-            auto s = tx.Transmit(text);
-            s.resize(s.size() + 4000, 0);  // let the last character through the filters
+            // A second of digital silence before, half a second after: the over
+            // comes out exactly, nothing is read from the silence or from the
+            // carrier's drop after the last stop bit.
+            std::vector<int16_t> s(8000, 0);
+            const auto& over = tx.Transmit(text);
+            s.insert(s.end(), over.begin(), over.end());
+            s.resize(s.size() + 4000, 0);
             rx.Receive(s);
-            // The carrier drop after the last stop bit may read as one more frame.
-            const auto got = rx.RxText();
-            EXPECT_EQ(got.substr(0, text.size()), text) << sub << " reverse " << rev;
-            EXPECT_LE(got.size(), text.size() + 1) << Narrow(got);
+            EXPECT_EQ(rx.RxText(), text) << sub << " reverse " << rev;
         }
+}
+
+TEST(RttyRoundTrip, DigitalSilencePrintsNothing) {
+    for (int sub = SubRttyHam45_170; sub <= SubRttyDwd50_450; ++sub) {
+        BareChannel rx(ModeRtty, RttyNew, sub);
+        rx.Receive(std::vector<int16_t>(20 * 8000, 0));
+        EXPECT_EQ(rx.RxText(), u"") << sub;
+    }
 }
 
 TEST(RttyConstruct, ForeignSubmodeBecomesHam45) {

@@ -33,9 +33,8 @@ TEST(RttyStation, RoundTripEverySubmode) {
         g.SetMode(g.Active(), ModeRtty, sub);
         s.resize(s.size() + 4000, 0);
         const auto got = g.Receive(s);
-        // The carrier drop after the last stop bit may read as one more frame.
-        EXPECT_EQ(got.substr(0, kText.size()), kText) << sub;
-        EXPECT_LE(got.size(), kText.size() + 1) << Narrow(got);
+        // Nothing more: the carrier dropping after the last stop bit frames nothing.
+        EXPECT_EQ(got, kText) << sub;
     }
 }
 
@@ -127,19 +126,18 @@ TEST(RttyPeer, PeersDecodedByOurs) {
     auto s = ReadWav(wav, &rate);
     ASSERT_EQ(rate, 8000);
     ASSERT_GT(s.size(), size_t(8000));
-    // Our receiver has been running (on a quiet input) for a second before the
-    // peer keys up. The peer's file starts with only two mark bits and one LTRS, so
-    // nothing may be lost there. The receiver has no carrier detection: what it
-    // reads at the carrier's rise and drop are not the peer's text, but the
-    // peer's text itself must come through exactly. (Over band noise, a frame read
-    // from the noise can swallow that single LTRS, and the first word then comes
-    // out in figures; that is the peer's short lead-in, not a fault here.)
+    // Our receiver has been running on digital silence for a second before the
+    // peer keys up. The peer's file starts with only 44 ms of mark and one LTRS, so
+    // nothing may be lost there, and the carrier's drop at the end frames nothing:
+    // exactly the peer's text.
     s.insert(s.begin(), 8000, int16_t(0));
     s.resize(s.size() + 4000, 0);
     StationFixture f;
     f.SetMode(f.Active(), ModeRtty, SubRttyHam45_170);
     const auto got = f.Receive(s);
-    EXPECT_NE(got.find(kText), std::u16string::npos) << Narrow(got);
+    EXPECT_EQ(got, kText) << Narrow(got);
+    // (Over band noise, a frame read from the noise can still swallow that single
+    // LTRS, and the first word then comes out in figures: the peer's short lead-in.)
 }
 
 }  // namespace
