@@ -1,0 +1,252 @@
+// The running station: start-up and shutdown order, wake-up, key filter, repeat
+// timer and the menu-set switch. Owns the channel table, the audio engine and the
+// transceiver control; the subsystems still to come plug in through StationHooks.
+#include "engine/station_runtime.h"
+
+#include "audio/snd_modem.h"
+#include "dsp/fixed.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "trx/trx_ctrl.h"
+
+namespace mt {
+
+namespace {
+
+// Without a serial-port provider no port can be opened (VOX keying still works).
+class NoSerialPorts : public SerialPorts {
+public:
+    std::unique_ptr<SerialLine> Open(int) override { return nullptr; }
+    std::string DevicePath(int) const override { return ""; }
+};
+
+}  // namespace
+
+// Stands between the core and the front end's host: forwards every call, and
+// applies the menu-set switch (which the audio engine and the transmit path ask
+// for) under the runtime's "menu switching enabled" flag.
+class RuntimeHost : public Host {
+public:
+    explicit RuntimeHost(StationRuntimeImpl* rt) : rt_(rt) {}
+    void ErrorBox(const std::string& caption, const std::string& text) override;
+    void StartRepeatTimer(int ms) override { Front()->StartRepeatTimer(ms); }
+    void KillRepeatTimer() override { Front()->KillRepeatTimer(); }
+    void PostCommand(int command) override { Front()->PostCommand(command); }
+    void RebuildModemMenu() override { Front()->RebuildModemMenu(); }
+    void RebuildChannelsMenu() override { Front()->RebuildChannelsMenu(); }
+    void RebuildMacrosMenu() override { Front()->RebuildMacrosMenu(); }
+    void SwitchMenus(MenuSet set) override;
+    void RedrawWaterfallMarks() override { Front()->RedrawWaterfallMarks(); }
+    void LayoutWindow() override { Front()->LayoutWindow(); }
+    void FocusTxPane(Channel* ch) override { Front()->FocusTxPane(ch); }
+    void ModeIdentified(int mode, int submode, int frequency) override {
+        Front()->ModeIdentified(mode, submode, frequency);
+    }
+    void OpenSliderPopup(int command) override { Front()->OpenSliderPopup(command); }
+    void CloseSliderPopup() override { Front()->CloseSliderPopup(); }
+    void OpenDialog(int command) override { Front()->OpenDialog(command); }
+    void RequestClose() override { Front()->RequestClose(); }
+    void TitleChanged(Channel* ch) override { Front()->TitleChanged(ch); }
+    void SetMenuSwitchingEnabled(bool on) override;
+
+private:
+    Host* Front();
+    StationRuntimeImpl* rt_;
+};
+
+struct StationRuntimeImpl {
+    StationPlatform platform;
+    StationHooks hooks;
+    NullHost null_host;
+    NoSerialPorts no_ports;
+    RuntimeHost relay{this};
+    Station station;
+    SndModem snd;
+    TrxCtrl trx;
+    MenuSet set = MenuSet::Receive;
+    bool switching = true;
+    bool started = false, closed = false, released = false;
+};
+
+Host* RuntimeHost::Front() { return rt_->platform.host ? rt_->platform.host : &rt_->null_host; }
+
+void RuntimeHost::ErrorBox(const std::string& caption, const std::string& text) { Front()->ErrorBox(caption, text); }
+
+void RuntimeHost::SwitchMenus(MenuSet set) {
+    // The sound input has opened: a stand-alone burst that held the menus is over.
+    if (set == MenuSet::Receive) rt_->switching = true;
+    if (!rt_->switching) return;
+    rt_->set = set;
+    Front()->SwitchMenus(set);
+}
+
+void RuntimeHost::SetMenuSwitchingEnabled(bool on) { rt_->switching = on; }
+
+namespace {
+
+// The program file's full path split at its last '/': the folder before it, the
+// file name after it. Nothing is recorded without a '/' or when the only one is the
+// first character (a program in the root has no folder to name).
+void RecordInstallation(StationRuntimeImpl& s) {
+    const std::string& path = s.platform.program_path;
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    SettingsStore* store = s.platform.machine_settings ? s.platform.machine_settings : s.platform.settings;
+    if (!store) return;
+    store->SetString(kInstallGroup, kInstallPathName, path.substr(0, slash));
+    store->SetString(kInstallGroup, kProgramNameName, path.substr(slash + 1));
+    // The machine-wide record is written at every start; the user's settings only
+    // at a normal close, with everything else.
+    if (s.platform.machine_settings) s.platform.machine_settings->Save();
+}
+
+void Run(const std::function<void(StationRuntime&)>& hook, StationRuntime& rt) {
+    if (hook) hook(rt);
+}
+
+// Releases what Start built, in the shutdown order. Settings are saved only when save.
+void Release(StationRuntimeImpl& s, StationRuntime& rt, bool save) {
+    if (s.released) return;
+    s.released = true;
+    if (save) {
+        Run(s.hooks.MacroSave, rt);
+        Run(s.hooks.StnInfoSave, rt);
+        Run(s.hooks.WaterfallSave, rt);
+        TrxCtrlSave(&s.trx);
+    }
+    if (!save) s.snd.Settings = nullptr;   // not a normal close: nothing is written
+    SndRelease(&s.snd);
+    TrxCtrlRelease(&s.trx);
+    StationFreeAll(&s.station);
+}
+
+}  // namespace
+
+StationRuntime::StationRuntime(const StationPlatform& platform, StationHooks hooks)
+    : impl_(std::make_unique<StationRuntimeImpl>()) {
+    impl_->platform = platform;
+    impl_->hooks = std::move(hooks);
+    Station& st = impl_->station;
+    st.host = &impl_->relay;
+    st.windows = platform.windows;
+    st.waterfall = platform.waterfall;
+    st.Snd = &impl_->snd;
+    st.Trx = &impl_->trx;
+}
+
+StationRuntime::~StationRuntime() {
+    StationRuntimeImpl& s = *impl_;
+    if (!s.started || s.released) return;
+    // Destroyed without a normal close (a transmission was running, or the front
+    // end ended without closing): stop the devices and free everything, unsaved.
+    SndCloseOutput(&s.snd);
+    SndCloseInput(&s.snd, 1);
+    Release(s, *this, false);
+}
+
+int StationRuntime::Start() {
+    StationRuntimeImpl& s = *impl_;
+    if (s.started) return 0;
+    s.started = true;
+    Station& st = s.station;
+    for (Channel*& c : st.Channels) c = nullptr;
+    st.Active = -1;
+    s.set = MenuSet::Receive;
+    s.switching = true;
+    if (!StationOpenFirstChannel(&st)) {
+        s.released = true;   // nothing else was started
+        return 0;
+    }
+    SndInit(&s.snd, &s.relay, &st, kMaxChannels, s.platform.waterfall, s.platform.sound, s.platform.settings);
+    TrxCtrlInit(&s.trx, s.platform.serial ? s.platform.serial : &s.no_ports, &s.relay, s.platform.settings);
+    sine_table_build();
+    quarter_table_build();
+    Run(s.hooks.WaterfallInit, *this);
+    Run(s.hooks.MacroLoad, *this);
+    Run(s.hooks.StnInfoLoad, *this);
+    RecordInstallation(s);
+    s.relay.LayoutWindow();
+    SndOpenInput(&s.snd);
+    s.relay.FocusTxPane(st.ActiveChannel());
+    return 1;
+}
+
+int StationRuntime::Close() {
+    StationRuntimeImpl& s = *impl_;
+    if (!s.started || s.released) return 0;
+    if (ChannelIsTransmitting(s.station.ActiveChannel())) return 0;
+    Release(s, *this, true);
+    s.closed = true;
+    return 1;
+}
+
+bool StationRuntime::Started() const { return impl_->started && !impl_->released; }
+bool StationRuntime::Closed() const { return impl_->closed; }
+
+void StationRuntime::Wakeup() {
+    StationRuntimeImpl& s = *impl_;
+    if (!Started()) return;
+    Channel* ch = s.station.ActiveChannel();
+    if (ChannelIsTransmitting(ch)) {
+        ch->StopRequested = 1;
+        ch->State = kStateFinished;
+        SndCloseOutput(&s.snd);
+        // Closing drops the queued buffers; when none was queued nothing comes back to
+        // end the over, so it is ended here.
+        if (ChannelIsTransmitting(ch)) {
+            TrxSetPtt(&s.trx, 0);
+            ChannelResetToRx(ch);
+        }
+    } else {
+        SndCloseInput(&s.snd, 0);
+    }
+    SndOpenInput(&s.snd);
+}
+
+bool StationRuntime::KeyDown(int key, bool ctrl) {
+    StationRuntimeImpl& s = *impl_;
+    SndCancelRepeatTimer(&s.snd);
+    if (key == kKeyEscape) {
+        StationCommand(*this, kCmdTxKill);
+        return true;
+    }
+    if (key >= kKeyF1 && key <= kKeyF12) {
+        s.relay.PostCommand((ctrl ? kCmdEditMacroBase : kCmdSendMacroBase) + (key - kKeyF1));
+        return false;
+    }
+    return false;
+}
+
+void StationRuntime::RepeatTimerFired() {
+    StationRuntimeImpl& s = *impl_;
+    int macro = s.snd.RepeatMacro;
+    SndCancelRepeatTimer(&s.snd);
+    if (macro != -1 && s.hooks.MacroSend) s.hooks.MacroSend(*this, macro);
+}
+
+int StationRuntime::PumpEvents() { return SndPumpEvents(&impl_->snd); }
+
+int StationRuntime::Command(int id) { return StationCommand(*this, id); }
+
+MenuSet StationRuntime::CurrentMenuSet() const { return impl_->set; }
+bool StationRuntime::MenuSwitchingEnabled() const { return impl_->switching; }
+void StationRuntime::SetMenuSwitchingEnabled(bool on) { impl_->switching = on; }
+
+void StationRuntime::SwitchMenuSet(MenuSet set) {
+    if (!impl_->switching) return;
+    impl_->set = set;
+    if (impl_->platform.host) impl_->platform.host->SwitchMenus(set);
+}
+
+MenuBarModel StationRuntime::Menus() { return StationMenuBar(*this, impl_->set); }
+
+Station* StationRuntime::station() { return &impl_->station; }
+SndModem* StationRuntime::snd() { return &impl_->snd; }
+TrxCtrl* StationRuntime::trx() { return &impl_->trx; }
+Host* StationRuntime::host() { return &impl_->relay; }
+SettingsStore* StationRuntime::settings() { return impl_->platform.settings; }
+Clock* StationRuntime::clock() { return impl_->platform.clock; }
+StationHooks& StationRuntime::hooks() { return impl_->hooks; }
+const StationPlatform& StationRuntime::platform() const { return impl_->platform; }
+
+}  // namespace mt

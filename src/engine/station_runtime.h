@@ -1,0 +1,195 @@
+// The running station, independent of any front end: the program-wide objects
+// (channel table, audio engine, keying and, as they arrive, waterfall, macros and
+// station information), the start-up and shutdown order, the wake-up action, the
+// key filter, the repeat timer, the command handler, the menus as data and the
+// slider popups as data. Every front end (the Qt station, the CLI, tests) drives a
+// station through this one path; the front end only renders and forwards input.
+//
+// Nothing here runs a nested loop or waits: each call does its work and returns,
+// and whatever the front end must show is handed to the Host to do later.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/menu_model.h"
+#include "engine/station.h"
+#include "platform/host.h"
+
+namespace mt {
+
+class SoundDevice;
+class SettingsStore;
+class SerialPorts;
+class Clock;
+class StationRuntime;
+
+// The platform a station runs on. Every pointer is borrowed and must outlive the
+// runtime. sound, settings and host are required; the others may be null.
+struct StationPlatform {
+    SoundDevice* sound = nullptr;
+    SettingsStore* settings = nullptr;
+    // Where InstallPath and ProgramName are recorded; null: the settings store.
+    SettingsStore* machine_settings = nullptr;
+    SerialPorts* serial = nullptr;       // null: no serial port can be opened
+    Clock* clock = nullptr;              // null: no clock (the sample-rate measurement is unavailable)
+    Host* host = nullptr;
+    ChannelWindowFactory* windows = nullptr;   // null: channels without windows
+    Waterfall* waterfall = nullptr;      // null: no spectrum display
+    std::string program_path;            // the program file's full path ("" : nothing recorded)
+};
+
+// Settings group and names of the installation record.
+inline constexpr const char* kInstallGroup = "Marrowtone";
+inline constexpr const char* kInstallPathName = "InstallPath";
+inline constexpr const char* kProgramNameName = "ProgramName";
+
+// Subsystems that are not built yet join the runtime through these hooks. Each is
+// optional: an empty hook does nothing (a build hook leaves its menu as the
+// placeholder). They are all listed here so that start-up, shutdown, the menus and
+// the commands have one place where a subsystem plugs in.
+struct StationHooks {
+    // Start-up, after the transceiver control, in this order.
+    std::function<void(StationRuntime&)> WaterfallInit;
+    std::function<void(StationRuntime&)> MacroLoad;
+    std::function<void(StationRuntime&)> StnInfoLoad;
+    // Shutdown, first of all, in this order.
+    std::function<void(StationRuntime&)> MacroSave;
+    std::function<void(StationRuntime&)> StnInfoSave;
+    std::function<void(StationRuntime&)> WaterfallSave;
+    // Menus: fill the Macros and the C&AT popup.
+    std::function<void(StationRuntime&, Menu*)> MacroBuildMenu;
+    std::function<void(StationRuntime&, Menu*)> CatBuildMenu;
+    // The Waterfall submenu's checks (zoom, speed, AVC) of the Tools menu.
+    std::function<void(StationRuntime&, MenuItem*)> WaterfallBuildMenu;
+    // Commands of those subsystems (macros 17080..17111, 17119; waterfall 17000..17003,
+    // 17114..17117, 17136, 17138, 17163; ...): return 1 when the command was handled.
+    std::function<int(StationRuntime&, int command)> Command;
+    // The repeat timer expired with this macro number (not -1).
+    std::function<void(StationRuntime&, int macro)> MacroSend;
+    // Initial values of the waterfall's threshold and range popups (dB); absent: 0.
+    std::function<int(StationRuntime&, int open_command)> WaterfallPopupValue;
+};
+
+// Key codes the key filter understands (the values of the usual virtual-key set;
+// a front end maps its own key codes to these).
+inline constexpr int kKeyEscape = 0x1B;
+inline constexpr int kKeyF1 = 0x70;
+inline constexpr int kKeyF12 = 0x7B;
+
+// Commands the runtime posts or handles itself.
+inline constexpr int kCmdExit = 17004;
+inline constexpr int kCmdEditMacroBase = 17080;   // + 0..11
+inline constexpr int kCmdSendMacroBase = 17100;   // + 0..11
+inline constexpr int kCmdSampleRate = 17164;
+
+struct StationRuntimeImpl;
+
+class StationRuntime {
+public:
+    explicit StationRuntime(const StationPlatform& platform, StationHooks hooks = {});
+    ~StationRuntime();
+    StationRuntime(const StationRuntime&) = delete;
+    StationRuntime& operator=(const StationRuntime&) = delete;
+
+    // Start-up: records the installation, empties the channel table, opens channel 0
+    // as the active one, initialises the audio engine, the transceiver control, the
+    // sine tables, the waterfall, macros and station information, asks for a layout,
+    // opens the sound input and focuses the transmit pane. 1 on success, 0 if the
+    // first channel cannot be created (nothing else is started then).
+    int Start();
+    // Shutdown: refused (0) while the active channel transmits. Otherwise saves the
+    // macros, station information, waterfall and transceiver settings, releases the
+    // audio engine (which saves its settings and closes both directions) and the
+    // transceiver control, frees every channel and returns 1. Also done by the
+    // destructor when the runtime was started and not closed.
+    int Close();
+    bool Started() const;
+    bool Closed() const;
+
+    // The device woke from sleep: a transmission ends at once, and the sound input
+    // is closed (if open) and opened again.
+    void Wakeup();
+    // The key filter for one key-down. Any key cancels the repeat timer; ESC kills a
+    // transmission and is consumed (true); F1..F12 send macro 1..12 (with ctrl: edit)
+    // and still go on (false); other keys pass (false).
+    bool KeyDown(int key, bool ctrl);
+    // The repeat timer (the only timer) expired.
+    void RepeatTimerFired();
+    // Handles every pending sound-device event; returns how many.
+    int PumpEvents();
+
+    // The command handler (StationCommand).
+    int Command(int id);
+
+    // Menu set and menu switching.
+    MenuSet CurrentMenuSet() const;
+    bool MenuSwitchingEnabled() const;
+    void SetMenuSwitchingEnabled(bool on);
+    // Remembers the set and asks the host to rebuild the menu bar, unless switching
+    // is disabled.
+    void SwitchMenuSet(MenuSet set);
+    // The whole menu bar for the current set and state.
+    MenuBarModel Menus();
+
+    Station* station();
+    SndModem* snd();
+    TrxCtrl* trx();
+    Host* host();
+    SettingsStore* settings();
+    Clock* clock();
+    StationHooks& hooks();
+    const StationPlatform& platform() const;
+
+private:
+    std::unique_ptr<StationRuntimeImpl> impl_;
+};
+
+// The command handler: every menu item, tool button, key and popup arrives here.
+// Returns 1 when the command was handled (also when it was refused), 0 when it is
+// not a station command (the front end's default processing).
+int StationCommand(StationRuntime& rt, int id);
+// True for the commands the handler ignores while the active channel transmits.
+bool StationCommandRefusedWhileTransmitting(int id);
+
+// The menus as data, for the current state of rt.
+Menu StationToolsMenu(StationRuntime& rt, MenuSet set);
+Menu StationChannelsMenu(StationRuntime& rt, MenuSet set);
+Menu StationModemMenu(StationRuntime& rt, MenuSet set);
+Menu StationMacrosMenu(StationRuntime& rt, MenuSet set);
+Menu StationCatMenu(StationRuntime& rt, MenuSet set);
+ToolButtonModel StationToolButton(MenuSet set);
+MenuBarModel StationMenuBar(StationRuntime& rt, MenuSet set);
+
+// One slider popup as data. The front end shows the title, a slider with the value
+// formatted by value_format, and (when has_check) a check box "Enabled"; it applies
+// the result through StationApplySlider with apply_command, at every change of the
+// value when live, else once when the popup closes.
+struct SliderPopupSpec {
+    int open_command = 0;
+    const char* title = "";
+    const char* value_format = "";   // printf format with one %d
+    bool has_check = false;
+    bool checked = false;            // initial state of the check box
+    int min = 0, max = 0;
+    int line_step = 1, page_step = 1;
+    bool full_height = false;        // true: the popup position's height; false: at most max_height
+    int max_height = 180;
+    int value = 0;                   // initial value
+    int apply_command = 0;
+    bool live = false;
+};
+
+// The popup the command opens, filled from the state; 0 when the command opens none
+// (or its subsystem is absent).
+int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupSpec* out);
+// The popup's height for a placement height (the client height below the command bar,
+// at most 220).
+int SliderPopupHeight(const SliderPopupSpec& spec, int placement_height);
+// Applies a popup's value and check box; 1 if the apply command is known.
+int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool checked);
+// A value formatted with the popup's format ("%3d%%" -> " 50%").
+std::string SliderPopupText(const SliderPopupSpec& spec, int value);
+
+}  // namespace mt
