@@ -51,9 +51,11 @@ void SndFlushOutput(SndModem* snd) {
     if (e != 0) {
         // The buffer's samples are dropped and the buffer is reused; the driver gets
         // no more room and the transmission ends when the queued buffers have played.
-        if (!snd->OutputFailed) SndErrorBox(snd, "Sound output - waveOutWrite\r\nError code: %d", e);
+        // The failure is recorded before the front end is told, which shows it later.
+        const bool first = !snd->OutputFailed;
         snd->OutputFailed = 1;
         snd->OutputFill = 0;
+        if (first) SndErrorBox(snd, "Sound output - waveOutWrite\r\nError code: %d", e);
         return;
     }
     snd->OutputFill = 0;

@@ -74,7 +74,9 @@ void ChannelSetMode(Channel* ch) {
         ch->Destroy(ch);
         ChannelClearSlots(ch);
     }
-    if (ModemConstructor ctor = ModemConstructorFor(ch->Mode)) ctor(ch);
+    ModemConstructor ctor = ModemConstructorFor(ch->Mode);
+    if (ch->Owner && ch->Owner->Modems) ctor = ch->Mode >= 0 && ch->Mode < kModeCount ? ch->Owner->Modems->ctor[ch->Mode] : nullptr;
+    if (ctor) ctor(ch);
     if (ch->RxReset) ch->RxReset(ch);
 }
 

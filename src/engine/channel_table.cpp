@@ -93,8 +93,9 @@ int StationCloseChannel(Station* st, int n) {
     return 1;
 }
 
+// Also while the active channel transmits: only the others go, the over goes on.
 int StationCloseOthers(Station* st) {
-    if (!st || !st->ActiveChannel() || ActiveTransmits(st)) return 0;
+    if (!st || !st->ActiveChannel()) return 0;
     for (int i = 0; i < kMaxChannels; ++i) {
         if (i == st->Active || !st->Channels[i]) continue;
         ChannelFree(st->Channels[i]);

@@ -40,6 +40,15 @@ inline constexpr int kCmdTxStop = 17034;
 inline constexpr int kCmdTxKill = 17035;
 inline constexpr int kCmdTune = 17143;
 
+// The modems a station builds: one constructor per mode (nullptr: no modem), and
+// the CW operations the command handler needs. Each station may have its own set;
+// a station without one uses the program-wide registry (ModemRegister).
+struct ModemSet {
+    ModemConstructor ctor[kModeCount] = {};
+    int (*CwRebuildFilters)(Channel*) = nullptr;   // filter or receive-speed setting changed
+    void (*CwApplyTxSpeed)(Channel*) = nullptr;    // CwTxSpeed changed
+};
+
 struct Station {
     Channel* Channels[kMaxChannels] = {};
     int Active = -1;
@@ -49,6 +58,7 @@ struct Station {
     Waterfall* waterfall = nullptr;          // may be null: no waterfall
     ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
     TxOscillators Tx;
+    const ModemSet* Modems = nullptr;          // null: the program-wide registry
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };

@@ -1,13 +1,241 @@
-// The station's menus as data.
+// The station's menus as data, rebuilt from the state every time: the Tools menu
+// for the menu set, the Channels and Modem menus from the active channel, the
+// Macros and C&AT menus from their subsystems, and the tool button.
+#include <cstdio>
+
 #include "engine/station_runtime.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt {
 
-Menu StationToolsMenu(StationRuntime&, MenuSet) { return {"&Tools", {}}; }
-Menu StationChannelsMenu(StationRuntime&, MenuSet) { return {"&Channels", {}}; }
-Menu StationModemMenu(StationRuntime&, MenuSet) { return {"&Modem", {}}; }
-Menu StationMacrosMenu(StationRuntime&, MenuSet) { return {"M&acros", {}}; }
-Menu StationCatMenu(StationRuntime&, MenuSet) { return {"C&AT", {}}; }
+namespace {
+
+MenuItem Item(const std::string& text, int command, bool enabled = true) {
+    MenuItem m = MenuItem::Command(text, command);
+    m.enabled = enabled;
+    return m;
+}
+
+// Greyed: disabled whenever a transmission runs (set not 0).
+MenuItem Greyed(MenuItem m, MenuSet set) {
+    if (set != MenuSet::Receive) m.greyed = true;
+    return m;
+}
+
+MenuItem Checked(MenuItem m, bool on, bool radio = false) {
+    m.checked = on;
+    m.radio = radio;
+    return m;
+}
+
+std::string Format(const char* fmt, int v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContestia || mode == ModeRttym; }
+
+// The submodes a Submode menu offers for the mode, in number order.
+std::vector<int> MenuSubmodes(int mode) {
+    int first = 0, last = -1;
+    switch (mode) {
+        case ModePsk: first = 33030, last = 33034; break;
+        case ModeRtty: first = 33017, last = 33020; break;
+        case ModeThrob: first = 33000, last = 33002; break;
+        case ModeThrobx: first = 33000, last = 33001; break;
+        default:
+            if (IsOliviaFamily(mode)) first = 33010, last = 33016;
+            break;
+    }
+    std::vector<int> out;
+    for (int s = first; s <= last; ++s) out.push_back(s);
+    return out;
+}
+
+const char* RsidState(const Channel* ch) {
+    if (ch->RsidRx && ch->RsidTx) return "RX/TX";
+    if (ch->RsidRx) return "RX";
+    if (ch->RsidTx) return "TX";
+    return "Off";
+}
+
+bool OffersReverse(const Channel* ch) {
+    if (ch->RsidRx || ch->RsidTx) return true;
+    switch (ch->Mode) {
+        case ModeRtty:
+        case ModeMfsk16:
+        case ModeMfsk8:
+        case ModeThrob:
+        case ModeThrobx:
+        case ModeOlivia:
+        case ModeContestia:
+        case ModeRttym: return true;
+        case ModePsk: return ch->Submode == SubQpsk31;
+        default: return false;
+    }
+}
+
+constexpr int kCwFilterHz[] = {10, 20, 30, 70, 150, 300};
+constexpr const char* kCwFilterText[] = {" &10 Hz", " &20 Hz", " &30 Hz", " &70 Hz", "1&50 Hz", "&300 Hz"};
+constexpr int kCwMaxSpeedWpm[] = {1, 2, 5, 10, 20, 40, 60};
+constexpr const char* kCwMaxSpeedText[] = {" 1 WPM", " 2 WPM", " 5 WPM", "10 WPM", "20 WPM", "40 WPM", "60 WPM"};
+
+void AddCwItems(const Channel* ch, MenuSet set, std::vector<MenuItem>* out) {
+    int f = ch->CwFilter >= 0 && ch->CwFilter < 6 ? ch->CwFilter : 0;
+    MenuItem filter = MenuItem::Submenu(Format("Filter BW:\t%d Hz", kCwFilterHz[f]));
+    for (int i = 0; i < 6; ++i)
+        filter.items.push_back(Greyed(Checked(Item(kCwFilterText[i], 17060 + i), i == ch->CwFilter, true), set));
+    out->push_back(filter);
+    int s = ch->CwMaxRxSpeed >= 0 && ch->CwMaxRxSpeed < 7 ? ch->CwMaxRxSpeed : 0;
+    MenuItem speed = MenuItem::Submenu(Format("Max &RX spd:\t%d WPM", kCwMaxSpeedWpm[s]));
+    for (int i = 0; i < 7; ++i)
+        speed.items.push_back(Greyed(Checked(Item(kCwMaxSpeedText[i], 17070 + i), i == ch->CwMaxRxSpeed, true), set));
+    out->push_back(speed);
+    out->push_back(Item(Format("&TX speed:\t%d WPM", ch->CwTxSpeed), 17077));
+}
+
+}  // namespace
+
+Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
+    const bool rx = set == MenuSet::Receive;
+    Menu m{"&Tools", {}};
+    m.items.push_back(Item("&Send", kCmdSend, rx));
+    m.items.push_back(Item("TX sto&p", kCmdTxStop, set == MenuSet::Transmit));
+    m.items.push_back(Item("TX &kill", kCmdTxKill, !rx));
+    m.items.push_back(Item("&Tune", kCmdTune, rx));
+    m.items.push_back(Item("&Replay", 33041, rx));
+    m.items.push_back(MenuItem::Separator());
+    MenuItem setup = MenuItem::Submenu("S&etup", {Item("&Station Info", 17112), Item("TRX &Control", 33040),
+                                                   Item("Sample &Rate", kCmdSampleRate),
+                                                   Item("TX &Buffers", 17139), Item("Sound &History", 33042)});
+    setup.enabled = rx;
+    m.items.push_back(setup);
+    MenuItem wf = MenuItem::Submenu(
+        "&Waterfall",
+        {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
+         MenuItem::Submenu("&Speed",
+                           {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116), Item("x&3", 17117)}),
+         Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163)});
+    wf.enabled = rx;
+    if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);   // radio and AVC checks
+    m.items.push_back(wf);
+    m.items.push_back(Item("TX &Volume", 17133));
+    m.items.push_back(MenuItem::Separator());
+    m.items.push_back(Item("&About", 17005, rx));
+    m.items.push_back(Item("E&xit", kCmdExit, rx));
+    return m;
+}
+
+Menu StationChannelsMenu(StationRuntime& rt, MenuSet set) {
+    Station* st = rt.station();
+    Menu m{"&Channels", {}};
+    int count = 0;
+    for (int i = 0; i < kMaxChannels; ++i) {
+        if (!st->Channels[i]) continue;
+        ++count;
+        std::string text = "Channel &0";
+        text.back() = static_cast<char>('0' + i);
+        m.items.push_back(Greyed(Checked(Item(text, 17010 + i), i == st->Active, true), set));
+    }
+    m.items.push_back(MenuItem::Separator());
+    m.items.push_back(Greyed(Item("&New Channel", 17030, count < kMaxChannels), set));
+    m.items.push_back(Greyed(Item("&Close Channel", 17031, count > 1), set));
+    m.items.push_back(Item("Close &Others", 17161, count > 1));
+    return m;
+}
+
+Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
+    Menu m{"&Modem", {}};
+    const Channel* ch = rt.station()->ActiveChannel();
+    if (!ch) return m;
+    std::vector<MenuItem>& out = m.items;
+
+    const std::u16string* call = ch->QsoFields ? &ch->QsoFields->Fields[QsoCall] : nullptr;
+    std::string qso = "&QSO:\tNone";
+    if (call && !call->empty()) {
+        qso = "&QSO:\t";
+        for (char16_t c : *call) qso.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    out.push_back(Item(qso, 17113));
+    out.push_back(Checked(Item("&Logging", 17055), ch->Log.File != nullptr));
+
+    const char* mode_name = ModeName(ch->Mode);
+    MenuItem mode = MenuItem::Submenu(std::string("&Mode:\t") + (mode_name ? mode_name : ""));
+    for (int i = 0; i < kModeCount; ++i) {
+        const ModeInfo& info = ModeTable()[i];
+        if (!info.menu_text) continue;
+        MenuItem it = Checked(Item(info.menu_text, kModeCommandBase + i), i == ch->Mode, true);
+        if (i == ModeAx25)
+            it.enabled = false;
+        else
+            it = Greyed(it, set);
+        mode.items.push_back(it);
+    }
+    mode = Greyed(mode, set);
+    out.push_back(mode);
+
+    std::vector<int> subs = MenuSubmodes(ch->Mode);
+    if (!subs.empty()) {
+        const char* sub_name = SubmodeName(ch->Submode);
+        MenuItem sub = MenuItem::Submenu(std::string("&Submode:\t") + (sub_name ? sub_name : ""));
+        for (int s : subs) sub.items.push_back(Greyed(Checked(Item(SubmodeName(s), s), s == ch->Submode, true), set));
+        out.push_back(Greyed(sub, set));
+    }
+
+    MenuItem rsid = MenuItem::Submenu(std::string("RS&ID\t") + RsidState(ch));
+    const bool rx_on = ch->RsidRx != 0;
+    rsid.items.push_back(Greyed(Checked(Item("RSID &RX", 33100), rx_on), set));
+    rsid.items.push_back(Greyed(Checked(Item("RSID RX &Continuous", 33101, rx_on), rx_on && ch->RsidContinuous), set));
+    rsid.items.push_back(Greyed(Checked(Item("RSID &TX", 33102), ch->RsidTx != 0), set));
+    rsid.items.push_back(MenuItem::Separator());
+    const char* ranges[] = {"RX +-&250Hz", "RX +-&500Hz", "RX &Wide"};
+    for (int i = 0; i < 3; ++i)
+        rsid.items.push_back(Greyed(Checked(Item(ranges[i], 33103 + i, rx_on), i == ch->RsidRange, true), set));
+    out.push_back(Greyed(rsid, set));
+
+    const int md = ch->Mode;
+    if (md == ModePsk || md == ModeMfsk16 || md == ModeThrob || md == ModeThrobx)
+        out.push_back(Checked(Item("A&FC", 17037), ch->Afc != 0));
+    if (md == ModePsk || md == ModeMfsk16 || IsOliviaFamily(md)) {
+        std::string text = ch->SquelchOn ? Format("SQ&L:\t%3d%%", ch->SquelchLevel) : "SQ&L:\tOff";
+        out.push_back(Greyed(Checked(Item(text, 17053), ch->SquelchOn != 0), set));
+    }
+    if (md == ModePsk) {
+        const char* speeds[] = {"Fast", "Normal", "Slow"};
+        int s = ch->SyncSpeed >= 0 && ch->SyncSpeed < 3 ? ch->SyncSpeed : 1;
+        MenuItem sync = MenuItem::Submenu(std::string("S&ync:\t") + speeds[s]);
+        sync.items.push_back(Greyed(Checked(Item("Slow (DX)", 33046), ch->SyncSpeed == 2, true), set));
+        sync.items.push_back(Greyed(Checked(Item("Normal", 33045), ch->SyncSpeed == 1, true), set));
+        sync.items.push_back(Greyed(Checked(Item("Fast (Contest)", 33044), ch->SyncSpeed == 0, true), set));
+        out.push_back(Greyed(sync, set));
+    }
+    out.push_back(Greyed(Checked(Item("TX Loc&k", 17144), ch->TxLock != 0), set));
+    if (OffersReverse(ch))
+        out.push_back(Checked(Item("&Reverse", 17036), ch->Reverse != 0));
+    else if (md == ModeCw)
+        AddCwItems(ch, set, &out);
+    return m;
+}
+
+Menu StationMacrosMenu(StationRuntime& rt, MenuSet) {
+    Menu m{"M&acros", {}};
+    if (rt.hooks().MacroBuildMenu) rt.hooks().MacroBuildMenu(rt, &m);
+    return m;
+}
+
+Menu StationCatMenu(StationRuntime& rt, MenuSet set) {
+    Menu m{"C&AT", {}};
+    if (rt.hooks().CatBuildMenu) {
+        rt.hooks().CatBuildMenu(rt, &m);
+    } else if (TrxIsAts3(rt.trx())) {
+        m.items.push_back(Greyed(Item("Frequency ...", 17150), set));
+    } else {
+        m.items.push_back(Item("TRX not supported", 0, false));
+    }
+    return m;
+}
+
 ToolButtonModel StationToolButton(MenuSet set) {
     switch (set) {
         case MenuSet::Receive: return {kCmdSend, 1};
@@ -16,6 +244,7 @@ ToolButtonModel StationToolButton(MenuSet set) {
     }
     return {kCmdSend, 1};
 }
+
 MenuBarModel StationMenuBar(StationRuntime& rt, MenuSet set) {
     MenuBarModel m;
     m.set = set;

@@ -42,6 +42,7 @@ public:
     void ModeIdentified(int mode, int submode, int frequency) override {
         Front()->ModeIdentified(mode, submode, frequency);
     }
+    void RebuildCatMenu() override { Front()->RebuildCatMenu(); }
     void OpenSliderPopup(int command) override { Front()->OpenSliderPopup(command); }
     void CloseSliderPopup() override { Front()->CloseSliderPopup(); }
     void OpenDialog(int command) override { Front()->OpenDialog(command); }
@@ -130,6 +131,7 @@ StationRuntime::StationRuntime(const StationPlatform& platform, StationHooks hoo
     st.host = &impl_->relay;
     st.windows = platform.windows;
     st.waterfall = platform.waterfall;
+    st.Modems = platform.modems;
     st.Snd = &impl_->snd;
     st.Trx = &impl_->trx;
 }

@@ -37,6 +37,7 @@ struct StationPlatform {
     Host* host = nullptr;
     ChannelWindowFactory* windows = nullptr;   // null: channels without windows
     Waterfall* waterfall = nullptr;      // null: no spectrum display
+    const ModemSet* modems = nullptr;    // this station's modems; null: the program-wide registry
     std::string program_path;            // the program file's full path ("" : nothing recorded)
 };
 
@@ -70,6 +71,8 @@ struct StationHooks {
     std::function<void(StationRuntime&, int macro)> MacroSend;
     // Initial values of the waterfall's threshold and range popups (dB); absent: 0.
     std::function<int(StationRuntime&, int open_command)> WaterfallPopupValue;
+    // The threshold (17136) or range (17138) popup applied a value.
+    std::function<void(StationRuntime&, int apply_command, int value)> WaterfallSetPopupValue;
 };
 
 // Key codes the key filter understands (the values of the usual virtual-key set;
@@ -150,6 +153,10 @@ private:
 // Returns 1 when the command was handled (also when it was refused), 0 when it is
 // not a station command (the front end's default processing).
 int StationCommand(StationRuntime& rt, int id);
+// A dialog the host opened for a command (Host::OpenDialog) has ended: the
+// sample-rate dialog reopens the sound input, the QSO dialog rebuilds the menus
+// that show the call, the transceiver dialogs the C&AT menu.
+void StationDialogEnded(StationRuntime& rt, int command);
 // True for the commands the handler ignores while the active channel transmits.
 bool StationCommandRefusedWhileTransmitting(int id);
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "audio/snd_modem.h"
-#include "dsp/fixed.h"
+#include "engine/station_runtime.h"
+#include "modems/cw/cw.h"
 #include "modems/registry.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/memory_sound.h"
@@ -13,13 +14,6 @@
 namespace mt {
 
 namespace {
-
-// A headless station keys no transmitter: no serial port can be opened.
-class NoSerialPorts : public SerialPorts {
-public:
-    std::unique_ptr<SerialLine> Open(int) override { return nullptr; }
-    std::string DevicePath(int) const override { return ""; }
-};
 
 // Silence appended to received audio so that filters and decoders deliver the
 // last characters of a file that ends right after the signal. The slowest are
@@ -36,17 +30,28 @@ void StderrHost::ErrorBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
 }
 
+const ModemSet& HeadlessModems() {
+    static const ModemSet set = [] {
+        RegisterAllModems();
+        ModemSet m;
+        for (int mode = 0; mode < kModeCount; ++mode) m.ctor[mode] = ModemConstructorFor(mode);
+        m.CwRebuildFilters = CwRebuildFilters;
+        m.CwApplyTxSpeed = CwApplyTxSpeed;
+        return m;
+    }();
+    return set;
+}
+
 struct HeadlessStationImpl {
     HeadlessOptions options;
     StderrHost stderr_host;
     Host* host = nullptr;
     MemorySettingsStore settings;
     MemorySoundDevice device;
-    NoSerialPorts ports;
-    Station station;
-    MemoryWindows windows{&station};
-    SndModem snd;
-    TrxCtrl trx;
+    MemoryWindows windows{nullptr};
+    std::unique_ptr<StationRuntime> runtime;
+    Station* station = nullptr;
+    SndModem* snd = nullptr;
     // Every channel's received and echoed traffic, as handed to its log.
     std::vector<LogEntry> traffic[kMaxChannels];
 
@@ -56,11 +61,6 @@ struct HeadlessStationImpl {
 };
 
 HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::make_unique<HeadlessStationImpl>()) {
-    static const bool registered = [] {
-        RegisterAllModems();
-        return true;
-    }();
-    (void)registered;
     HeadlessStationImpl& s = *impl_;
     s.options = options;
     s.host = options.host ? options.host : &s.stderr_host;
@@ -76,48 +76,71 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::ma
     s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
 
-    s.station.host = s.host;
-    s.station.windows = &s.windows;
-    s.station.Snd = &s.snd;
-    s.station.Trx = &s.trx;
-    sine_table_build();
-    quarter_table_build();
-    SndInit(&s.snd, s.host, &s.station, kMaxChannels, nullptr, &s.device, &s.settings);
-    if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
-    TrxCtrlInit(&s.trx, &s.ports, s.host, &s.settings);
-    StationOpenFirstChannel(&s.station);
-    s.Attach(s.station.ActiveChannel());
-    SndOpenInput(&s.snd);
-    SndPumpEvents(&s.snd);
+    StationPlatform platform;
+    platform.sound = &s.device;
+    platform.settings = &s.settings;
+    platform.host = s.host;
+    platform.windows = &s.windows;
+    platform.modems = &HeadlessModems();
+    s.runtime = std::make_unique<StationRuntime>(platform);
+    s.station = s.runtime->station();
+    s.snd = s.runtime->snd();
+    s.runtime->Start();
+    if (options.volume_percent > 0) SndSetVolumePercent(s.snd, options.volume_percent);
+    s.Attach(s.station->ActiveChannel());
+    s.runtime->PumpEvents();
 }
 
 HeadlessStation::~HeadlessStation() {
-    HeadlessStationImpl& s = *impl_;
-    SndCloseOutput(&s.snd);
-    SndCloseInput(&s.snd, 1);
-    StationFreeAll(&s.station);
-    TrxCtrlRelease(&s.trx);
-    SndRelease(&s.snd);
+    // A normal close; one refused during an over is done unsaved by the runtime.
+    impl_->runtime->Close();
 }
 
-Station* HeadlessStation::station() { return &impl_->station; }
-SndModem* HeadlessStation::snd() { return &impl_->snd; }
-TrxCtrl* HeadlessStation::trx() { return &impl_->trx; }
-Channel* HeadlessStation::Active() { return impl_->station.ActiveChannel(); }
+StationRuntime* HeadlessStation::runtime() { return impl_->runtime.get(); }
+Station* HeadlessStation::station() { return impl_->station; }
+SndModem* HeadlessStation::snd() { return impl_->snd; }
+TrxCtrl* HeadlessStation::trx() { return impl_->runtime->trx(); }
+Channel* HeadlessStation::Active() { return impl_->station->ActiveChannel(); }
 Channel* HeadlessStation::ChannelAt(int n) {
-    return n >= 0 && n < kMaxChannels ? impl_->station.Channels[n] : nullptr;
+    return n >= 0 && n < kMaxChannels ? impl_->station->Channels[n] : nullptr;
 }
 
 Channel* HeadlessStation::NewChannel() {
-    if (!StationNewChannel(&impl_->station)) return nullptr;
-    impl_->Attach(Active());
+    HeadlessStationImpl& s = *impl_;
+    Channel* before = Active();
+    StationCommand(*s.runtime, 17030);   // "&New Channel"
+    if (Active() == before) return nullptr;
+    s.Attach(Active());
     return Active();
 }
 
+int HeadlessStation::Command(int id) { return StationCommand(*impl_->runtime, id); }
+
 void HeadlessStation::SetMode(Channel* ch, int mode, int submode) {
-    ch->Mode = mode;
-    ch->Submode = submode;
-    ChannelSetMode(ch);
+    if (!ch || ChannelIsTransmitting(ch)) return;   // refused during an over, as by the menus
+    StationRuntime& rt = *impl_->runtime;
+    const bool active = ch == Active();
+    bool changed = false;
+    if (ch->Mode != mode) {
+        if (active && mode >= 0 && mode <= kModeCommandLast - kModeCommandBase)
+            StationCommand(rt, kModeCommandBase + mode);
+        else
+            ChannelSelectMode(ch, mode);
+        changed = true;
+    }
+    if (ch->Submode != submode) {
+        // Numbers no menu gives (0 for the default, foreign ones) are set on the
+        // channel directly, with the same refusal and refresh.
+        const bool command = (submode >= 33000 && submode <= 33002) || (submode >= 33010 && submode <= 33020) ||
+                             (submode >= 33030 && submode <= 33035);
+        if (active && command)
+            StationCommand(rt, submode);
+        else
+            ChannelSelectSubmode(ch, submode);
+        changed = true;
+    }
+    // The same mode again builds the modem anew (with the channel's current settings).
+    if (!changed) ChannelSetMode(ch);
 }
 
 namespace {
@@ -125,17 +148,17 @@ namespace {
 // Runs the engine until the active channel is back in receive, or kills the
 // transmission once max_samples have been played.
 bool RunTransmission(HeadlessStationImpl& s, size_t start, std::vector<int16_t>* played, double max_seconds) {
-    Channel* ch = s.station.ActiveChannel();
+    Channel* ch = s.station->ActiveChannel();
     size_t limit = start + size_t(max_seconds * s.options.device_rate);
     bool killed = false;
     while (ChannelIsTransmitting(ch)) {
-        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
+        if (s.runtime->PumpEvents() == 0) break;  // nothing moves any more
         if (!killed && s.device.Output().size() >= limit) {
-            StationTxKill(&s.station);
+            StationCommand(*s.runtime, kCmdTxKill);
             killed = true;
         }
     }
-    SndPumpEvents(&s.snd);
+    s.runtime->PumpEvents();
     const std::vector<int16_t>& out = s.device.Output();
     played->assign(out.begin() + long(start), out.end());
     return !killed && !ChannelIsTransmitting(ch);
@@ -150,7 +173,7 @@ bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>*
     ChannelQueueTx(ch, text + RxMark);
     // Send already queues the first buffers, so the count starts before it.
     size_t start = s.device.Output().size();
-    StationStartTx(&s.station, false);
+    StationCommand(*s.runtime, kCmdSend);
     return RunTransmission(s, start, played, max_seconds);
 }
 
@@ -159,11 +182,11 @@ bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
     Channel* ch = Active();
     if (!ch) return false;
     size_t start = s.device.Output().size();
-    StationStartTx(&s.station, true);
+    StationCommand(*s.runtime, kCmdTune);
     size_t target = start + size_t(seconds * s.options.device_rate);
     while (ChannelIsTransmitting(ch) && s.device.Output().size() < target)
-        if (SndPumpEvents(&s.snd) == 0) break;
-    StationTxStop(&s.station);
+        if (s.runtime->PumpEvents() == 0) break;
+    StationCommand(*s.runtime, kCmdTxStop);
     return RunTransmission(s, start, played, 60);
 }
 
@@ -173,12 +196,12 @@ void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::fu
     std::vector<int16_t> input = samples;
     if (flush) input.resize(input.size() + kTrailingSilence, 0);
     // The input restarts on the new samples, as a sound card would deliver them.
-    SndCloseInput(&s.snd, 1);
+    SndCloseInput(s.snd, 1);
     s.device.SetInput(std::move(input));
-    SndOpenInput(&s.snd);
+    SndOpenInput(s.snd);
     SoundEvent e;
-    while (s.snd.Events.Pop(e)) {
-        SndHandleEvent(&s.snd, e);
+    while (s.snd->Events.Pop(e)) {
+        SndHandleEvent(s.snd, e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
 }

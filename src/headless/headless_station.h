@@ -1,5 +1,5 @@
-// A whole station without a display: channel table, audio engine on an in-memory
-// sound device, keying, in-memory windows. The CLI and the tests drive the real
+// A whole station without a display: the station runtime on an in-memory sound
+// device, in-memory settings and in-memory windows. The CLI and the tests drive the real
 // engine through it: Transmit runs Send and the transmit driver until the last
 // buffer has played; Receive feeds the sound input buffer by buffer through the
 // receive dispatch.
@@ -18,6 +18,7 @@ namespace mt {
 
 struct SndModem;
 struct TrxCtrl;
+class StationRuntime;
 
 // Errors of a headless run go to stderr, one line each ("caption: text"); what a
 // display would do is ignored.
@@ -45,6 +46,8 @@ public:
     HeadlessStation(const HeadlessStation&) = delete;
     HeadlessStation& operator=(const HeadlessStation&) = delete;
 
+    // The runtime that owns the station; every command goes through its handler.
+    StationRuntime* runtime();
     Station* station();
     SndModem* snd();
     TrxCtrl* trx();
@@ -52,8 +55,12 @@ public:
     Channel* ChannelAt(int n);
     // Opens a channel in the lowest free slot (it becomes active); nullptr if refused.
     Channel* NewChannel();
-    // Sets mode and submode (0: the default) and rebuilds the modem.
+    // Sets mode and submode (0: the default) through the command handler (the
+    // mode and submode commands for the active channel) and rebuilds the modem.
+    // Refused, like the menus, while the channel transmits.
     void SetMode(Channel* ch, int mode, int submode = 0);
+    // Gives one command to the command handler (StationCommand).
+    int Command(int id);
 
     // Puts text and the end mark into the active channel's transmit pane, gives Send
     // and runs the engine until the transmission has fully played (or max_seconds of
@@ -81,6 +88,9 @@ public:
 private:
     std::unique_ptr<HeadlessStationImpl> impl_;
 };
+
+// Every modem family of this build as a station's modem set (built once).
+const ModemSet& HeadlessModems();
 
 // Adds one log text of a received character to out with the rules of ReceivedText.
 void AppendReceived(std::u16string* out, const std::u16string& text, bool* after_cr);

@@ -29,6 +29,8 @@ public:
     virtual void LayoutWindow() = 0;
     // Moves the keyboard focus to the channel's transmit pane (flushing a held-back receive pane).
     virtual void FocusTxPane(Channel* ch) = 0;
+    // The C&AT menu changed (the transceiver type or its settings).
+    virtual void RebuildCatMenu() {}
     // The command opens a slider popup: the front end asks StationSliderPopup for it
     // and shows it at the slider-popup position.
     virtual void OpenSliderPopup(int command) { (void)command; }

@@ -101,10 +101,13 @@ TEST(ChannelTable, RefusedWhileTheActiveChannelTransmits) {
     EXPECT_EQ(StationNewChannel(&es.st), 0);
     EXPECT_EQ(StationCloseActive(&es.st), 0);
     EXPECT_EQ(StationCloseChannel(&es.st, 1), 0);
-    EXPECT_EQ(StationCloseOthers(&es.st), 0);
     EXPECT_EQ(StationActivate(&es.st, 2), 0);
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(es.st.Active, 0);
+    // Closing the others is the one change allowed during an over.
+    EXPECT_EQ(StationCloseOthers(&es.st), 1);
+    EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{0}));
+    EXPECT_TRUE(ChannelIsTransmitting(es.Active()));
     es.Active()->State = kStateReceiving;
 }
 
