@@ -177,9 +177,11 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
 
     std::vector<int> subs = MenuSubmodes(ch->Mode);
     if (!subs.empty()) {
-        const char* sub_name = SubmodeName(ch->Submode);
+        // Submode 0 stands for the mode's default.
+        const int current = ch->Submode ? ch->Submode : DefaultSubmode(ch->Mode);
+        const char* sub_name = SubmodeName(current);
         MenuItem sub = MenuItem::Submenu(std::string("&Submode:\t") + (sub_name ? sub_name : ""));
-        for (int s : subs) sub.items.push_back(Greyed(Checked(Item(SubmodeName(s), s), s == ch->Submode, true), set));
+        for (int s : subs) sub.items.push_back(Greyed(Checked(Item(SubmodeName(s), s), s == current, true), set));
         out.push_back(Greyed(sub, set));
     }
 
