@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "engine/channel.h"
+#include "engine/station_layout.h"
 
 namespace mt::ui {
 
@@ -60,8 +61,10 @@ QRect ChannelContainer::LayoutChannel(int layout, QRect rect) {
         rx_->setGeometry(-1, 0, w, h + 1);
         rx_->show();
     } else if (layout == 2) {
-        rx_->setGeometry(-1, 0, w, h / 2 + 1);
-        tx_->setGeometry(-1, h / 2, w, h - h / 2 + 1);
+        LayoutRect r, t;
+        ChannelPaneRects(rect.width(), h, &r, &t);
+        rx_->setGeometry(r.x, r.y, r.width, r.height);
+        tx_->setGeometry(t.x, t.y, t.width, t.height);
         rx_->show();
         tx_->show();
     }
@@ -92,7 +95,10 @@ void ChannelContainer::Repaint() {
         canvas_.setDevicePixelRatio(dpr);
     }
     canvas_.fill(Qt::white);
+    painting_ = true;
     if (channel_ && channel_->Layout == 0) ChannelRepaintTitle(channel_);
+    painting_ = false;
+    dirty_ = false;
     update();
 }
 
@@ -107,7 +113,7 @@ void ChannelContainer::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::white);
         return;
     }
-    if (canvas_.size() != size() * devicePixelRatioF()) Repaint();
+    if (dirty_ || canvas_.size() != size() * devicePixelRatioF()) Repaint();
     p.drawPixmap(0, 0, canvas_);
 }
 
@@ -153,6 +159,7 @@ int ContainerHandle::Measure(const std::u16string& text) const {
 
 void ContainerHandle::ScrollLeft(int dx, int clip_left) {
     if (!c_ || dx <= 0) return;
+    if (!c_->Repainting()) return c_->MarkDirty();
     QPixmap& pm = c_->Canvas();
     const qreal dpr = pm.devicePixelRatio();
     const int w = c_->width(), h = c_->height();
@@ -165,6 +172,7 @@ void ContainerHandle::ScrollLeft(int dx, int clip_left) {
 
 void ContainerHandle::Draw(int x, const std::u16string& text) {
     if (!c_) return;
+    if (!c_->Repainting()) return c_->MarkDirty();
     QPainter p(&c_->Canvas());
     p.setFont(c_->font());
     p.setPen(Qt::black);
@@ -179,6 +187,7 @@ void ContainerHandle::DrawRightAligned(const std::u16string& text) {
 
 void ContainerHandle::DrawLabel(const std::u16string& label) {
     if (!c_) return;
+    if (!c_->Repainting()) return c_->MarkDirty();
     QPainter p(&c_->Canvas());
     QFontMetrics fm(c_->font());
     QString l = ChannelContainer::Displayed(label);

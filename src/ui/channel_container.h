@@ -38,7 +38,15 @@ public:
     int LineHeight() const;
 
     // The title line the engine draws on (kept in a pixmap the size of the strip).
+    // Outside a repaint the engine's incremental drawing only marks the line for
+    // the next paint, which draws it whole: the same rules, one pass, no drift
+    // between scrolled pixels and measured widths at fractional scale factors.
     QPixmap& Canvas() { return canvas_; }
+    bool Repainting() const { return painting_; }
+    void MarkDirty() {
+        dirty_ = true;
+        update();
+    }
     // The strip's menu at a point of the strip; the chosen command is posted.
     void ShowStripMenu(const QPoint& pos);
     // Label and text as the title line draws them: control characters as a middle
@@ -60,6 +68,7 @@ private:
     PaneEdit* tx_;
     QPixmap canvas_;
     bool painting_ = false;
+    bool dirty_ = true;
 };
 
 // The engine's handle on a strip: the TitleLine it draws on, owning the widget.

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolButton>
+#include <cstdio>
 
 #include "audio/snd_modem.h"
 #include "engine/channel.h"
@@ -115,6 +116,10 @@ int MainWindow::CommandBarHeight() const { return bar_row_->sizeHint().height();
 void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
     const QString c = QString::fromStdString(caption), t = QString::fromStdString(text);
     errors_ << c + ": " + t;
+    // Also on the terminal the station was started from, one line each.
+    QString line = t;
+    line.replace('\n', ' ').replace('\r', ' ');
+    std::fprintf(stderr, "marrowtone: %s: %s\n", caption.c_str(), line.toUtf8().constData());
     if (!show_boxes_) return;
     // Shown from the event loop, never from inside the core's call.
     QTimer::singleShot(0, this, [this, c, t] {

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -90,8 +93,29 @@ private:
     int64_t advanced_ = 0;
 };
 
-// On the simulated band every station gets a channel of its own, so a first start
-// shows them all; channel 0 (BPSK31 at 1500 Hz) listens to the first.
+// Saves the window, with a menu of the bar open if asked, as it is on screen.
+void SaveScreenshot(MainWindow& window, const StationOptions& o) {
+    QMenu* open = nullptr;
+    if (!o.screenshot_menu.empty())
+        for (QAction* a : window.menus()->bar()->actions())
+            if (a->menu() && a->text().remove('&') == QString::fromStdString(o.screenshot_menu).remove('&')) {
+                window.menus()->bar()->setActiveAction(a);
+                open = a->menu();
+            }
+    QTimer::singleShot(600, &window, [&window, open, o] {
+        QRect area = window.frameGeometry();
+        if (open && open->isVisible()) area = area.united(open->geometry());
+        QPixmap shot;
+        if (QScreen* screen = window.screen()) shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // Without a real screen (offscreen), the window alone.
+        if (shot.isNull() || shot.width() < 10) shot = window.grab();
+        if (!shot.save(QString::fromStdString(o.screenshot))) Line("cannot write " + o.screenshot);
+        QApplication::exit(0);
+    });
+}
+
+}  // namespace
+
 void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& stations) {
     for (size_t i = 1; i < stations.size() && i < size_t(kMaxChannels); ++i) {
         if (!rt.Command(17030)) break;
@@ -101,16 +125,18 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
         rt.Command(kModeCommandBase + stations[i].mode);
         if (stations[i].submode) rt.Command(stations[i].submode);
     }
-    rt.Command(17010);
+    // Squelch on where the receiver has one, as on a busy band: text, not noise.
+    for (int i = kMaxChannels - 1; i >= 0; --i) {
+        Channel* ch = rt.station()->Channels[i];
+        if (!ch) continue;
+        rt.Command(17010 + i);
+        const int m = ch->Mode;
+        if (!ch->SquelchOn && (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))
+            rt.Command(17038);
+    }
 }
 
-}  // namespace
-
 bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o, std::string* error) {
-    if (args.size() == 2 && args[1] == kWakeupRequest) {
-        o->wakeup = true;
-        return true;
-    }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* out) {
@@ -140,6 +166,15 @@ bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o
                 return false;
             }
             o->speed = s;
+        } else if (a == "--screenshot") {
+            if (!value(&o->screenshot)) return false;
+        } else if (a == "--screenshot-menu") {
+            if (!value(&o->screenshot_menu)) return false;
+        } else if (a == "--screenshot-after") {
+            if (!value(&v)) return false;
+            o->screenshot_after = std::strtod(v.c_str(), nullptr);
+        } else if (a == kWakeupRequest) {
+            o->wakeup = true;
         } else if (a == "--help" || a == "-h") {
             o->help = true;
         } else if (a == "--version") {
@@ -262,6 +297,7 @@ int RunStation(int argc, char** argv) {
         if (request == kWakeupRequest) {
             runtime.Wakeup();
             window.PumpAudio();
+            Line("woken up: any transmission ended, the sound input reopened");
             return;
         }
         window.showNormal();
@@ -280,6 +316,8 @@ int RunStation(int argc, char** argv) {
     window.ApplyLayout();
     std::unique_ptr<DeviceClock> ticker;
     if (clocked) ticker = std::make_unique<DeviceClock>(clocked, &window, o.speed, nullptr);
+    if (!o.screenshot.empty())
+        QTimer::singleShot(int(o.screenshot_after * 1000 / o.speed), &window, [&] { SaveScreenshot(window, o); });
     return app.exec();
 }
 
