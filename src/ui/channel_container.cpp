@@ -139,7 +139,9 @@ void ChannelContainer::ShowStripMenu(const QPoint& pos) {
     menu.setObjectName("StripMenu");
     menu.addAction("Activate")->setData(kCmdActivateBase + n);
     menu.addAction("Close")->setData(kCmdCloseBase + n);
-    QAction* chosen = menu.exec(mapToGlobal(pos));
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+    if (QAction* a = menu.exec(mapToGlobal(pos))) chosen = a;
     if (chosen && post_) post_(chosen->data().toInt());
 }
 

@@ -69,9 +69,11 @@ MainWindow::MainWindow(QWidget* parent)
     RegisterStationDialogs(dialogs_);
 }
 
-MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::Detach() {
     if (rt_) rt_->snd()->Events.SetWakeup(nullptr);
+    rt_ = nullptr;
 }
 
 void MainWindow::Attach(StationRuntime* rt) {
@@ -90,7 +92,9 @@ void MainWindow::Attach(StationRuntime* rt) {
 }
 
 void MainWindow::RunCommand(int command) {
-    if (rt_ && rt_->Started()) rt_->Command(command);
+    if (!rt_ || !rt_->Started()) return;
+    emit commandRun(command);
+    rt_->Command(command);
 }
 
 void MainWindow::PostStationCommand(int command) {

@@ -32,6 +32,8 @@ public:
     // The runtime this window shows. Call before the runtime's Start, with the
     // window and windows() in its platform.
     void Attach(StationRuntime* rt);
+    // Lets go of the runtime (before it is destroyed while the window lives on).
+    void Detach();
     StationRuntime* runtime() const { return rt_; }
     ChannelWindowFactory* windows() { return &windows_; }
 
@@ -83,6 +85,8 @@ public:
 
 signals:
     void waterfallMarksChanged();
+    // A command went to the core's command handler.
+    void commandRun(int command);
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;

@@ -1,12 +1,15 @@
 #include "ui/station_app.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -112,6 +115,35 @@ void SaveScreenshot(MainWindow& window, const StationOptions& o) {
         if (!shot.save(QString::fromStdString(o.screenshot))) Line("cannot write " + o.screenshot);
         QApplication::exit(0);
     });
+}
+
+// SIGTERM and SIGINT (a logout, Ctrl+C) end the station as a close would, with
+// its settings saved: a running transmission is killed first, since a close is
+// refused while it runs. The handler only writes a byte; the event loop does the rest.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+    char c = 1;
+    ssize_t r = write(g_signal_pipe[1], &c, 1);
+    (void)r;
+}
+
+void CatchTerminate(MainWindow* window, StationRuntime* rt) {
+    if (pipe(g_signal_pipe) != 0) return;
+    auto* n = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, window);
+    QObject::connect(n, &QSocketNotifier::activated, window, [window, rt] {
+        char c;
+        ssize_t r = read(g_signal_pipe[0], &c, 1);
+        (void)r;
+        if (rt->Started()) rt->Command(kCmdTxKill);
+        window->PumpAudio();
+        if (!window->close()) QApplication::exit(0);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace
@@ -305,6 +337,7 @@ int RunStation(int argc, char** argv) {
         window.activateWindow();
     });
 
+    CatchTerminate(&window, &runtime);
     window.show();
     if (!runtime.Start()) {
         Line("the main window could not be created");

@@ -188,7 +188,9 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
                 a->setEnabled(enabled);
             }
     }
-    QAction* chosen = menu.exec(mapToGlobal(pos));
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+    if (QAction* a = menu.exec(mapToGlobal(pos))) chosen = a;
     if (chosen) RunContextCommand(chosen->data().toInt());
 }
 
