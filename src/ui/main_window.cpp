@@ -55,7 +55,9 @@ MainWindow::MainWindow(QWidget* parent)
         QMetaObject::invokeMethod(
             this,
             [this, apply] {
-                if (rt_ && rt_->Started()) StationApplySlider(*rt_, apply, popup_->Value(), popup_->Enabled());
+                if (!rt_ || !rt_->Started()) return;
+                RunCommand(apply);   // the handler's common part (the repeat timer)
+                StationApplySlider(*rt_, apply, popup_->Value(), popup_->Enabled());
             },
             Qt::QueuedConnection);
     });

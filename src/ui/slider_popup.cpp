@@ -68,6 +68,8 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     setGeometry(g);
     show();
     raise();
+    focus_before_ = QApplication::focusWidget();
+    if (Inside(focus_before_)) focus_before_ = nullptr;
     trackbar_->setFocus(Qt::OtherFocusReason);
     active_ = true;
     return true;
@@ -103,7 +105,9 @@ void SliderPopup::Close() {
     if (!active_) return;
     active_ = false;
     if (post_) post_(apply_);
+    const bool had_focus = Inside(QApplication::focusWidget());
     hide();
+    if (had_focus && focus_before_) focus_before_->setFocus(Qt::OtherFocusReason);
     // The children go at once; the widget itself is kept for the next opening.
     delete trackbar_;
     delete label_;

@@ -7,6 +7,7 @@
 #pragma once
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QWidget>
 #include <functional>
@@ -69,6 +70,7 @@ private:
     QCheckBox* box_ = nullptr;
     QFont font_;
     bool active_ = false;
+    QPointer<QWidget> focus_before_;   // gets the focus back when the popup closes with it
     QString title_;
     std::string format_;
     int value_ = 0;

@@ -12,21 +12,6 @@ using namespace mt::ui::test;
 
 namespace {
 
-// Runs action while a popup menu is open: inspect(menu) is called on it, then it closes.
-void WithPopupMenu(const std::function<void()>& open, const std::function<void(QMenu*)>& inspect) {
-    bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu) {
-            seen = true;
-            inspect(menu);
-            if (menu->isVisible()) menu->close();
-        }
-    });
-    open();
-    QVERIFY2(seen, "no popup menu opened");
-}
-
 QStringList Texts(QMenu* m) {
     QStringList out;
     for (QAction* a : m->actions()) out << a->text();

@@ -3,7 +3,9 @@
 // window's client below the command bar is 240 x 320 logical pixels.
 #pragma once
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,22 @@ public:
     ClockedSoundDevice device;
     std::vector<int16_t> played;
 };
+
+// Opens a popup menu with open(); while it is shown, inspect(menu) runs on it
+// (and may trigger an item), then it closes.
+inline void WithPopupMenu(const std::function<void()>& open, const std::function<void(QMenu*)>& inspect) {
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) {
+            seen = true;
+            inspect(menu);
+            if (menu->isVisible()) menu->close();
+        }
+    });
+    open();
+    QVERIFY2(seen, "no popup menu opened");
+}
 
 class UiStation {
 public:
