@@ -38,10 +38,16 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     trackbar_->setObjectName("Trackbar");
     trackbar_->setFont(parentWidget() ? parentWidget()->font() : font_);
     trackbar_->setFocusPolicy(Qt::StrongFocus);
-    // Position min is at the top, as the value's maximum.
+    // The slider's own value is the position: its minimum drawn at the top, where
+    // the popup's largest value is; the groove fills from the bottom up to the thumb.
     trackbar_->setInvertedAppearance(true);
     trackbar_->setInvertedControls(true);
     trackbar_->setTickPosition(QSlider::TicksRight);
+    trackbar_->setStyleSheet("QSlider::sub-page:vertical { background: white; border: 1px solid #999; }"
+                             "QSlider::add-page:vertical { background: #3a78c4; border: 1px solid #999; }"
+                             "QSlider::groove:vertical { width: 6px; }"
+                             "QSlider::handle:vertical { height: 10px; margin: 0 -6px; background: #e0e0e0;"
+                             " border: 1px solid #555; border-radius: 2px; }");
     trackbar_->setGeometry(10, 30, 40, std::max(0, a - 84));
     trackbar_->setRange(o.min, o.max);
     trackbar_->setSingleStep(o.line_step);

@@ -98,6 +98,7 @@ private:
 
 // Saves the window, with a menu of the bar open if asked, as it is on screen.
 void SaveScreenshot(MainWindow& window, const StationOptions& o) {
+    if (o.screenshot_command) window.RunCommand(o.screenshot_command);
     QMenu* open = nullptr;
     if (!o.screenshot_menu.empty())
         for (QAction* a : window.menus()->bar()->actions())
@@ -202,6 +203,9 @@ bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o
             if (!value(&o->screenshot)) return false;
         } else if (a == "--screenshot-menu") {
             if (!value(&o->screenshot_menu)) return false;
+        } else if (a == "--screenshot-command") {
+            if (!value(&v)) return false;
+            o->screenshot_command = std::atoi(v.c_str());
         } else if (a == "--screenshot-after") {
             if (!value(&v)) return false;
             o->screenshot_after = std::strtod(v.c_str(), nullptr);

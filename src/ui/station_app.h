@@ -26,6 +26,7 @@ struct StationOptions {
     std::string screenshot;
     double screenshot_after = 20;
     std::string screenshot_menu;
+    int screenshot_command = 0;   // a command run just before (a slider popup, say)
 };
 
 // Parses the command line; false and *error (one line) on a usage error.

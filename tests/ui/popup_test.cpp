@@ -1,6 +1,8 @@
 // The slider popup and the key filter: position and value, live and at-close
 // settings, the keys and clicks that close it, Escape, F-keys and the repeat timer.
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "ui_fixture.h"
 
@@ -17,10 +19,23 @@ private slots:
         s.Settle();
         SliderPopup* p = s.window.popup();
         QVERIFY(p->Active() && !p->enabledBox());
+        auto thumb_top = [&] {
+            QStyleOptionSlider opt;
+            opt.initFrom(p->trackbar());
+            opt.orientation = Qt::Vertical;
+            opt.minimum = p->trackbar()->minimum();
+            opt.maximum = p->trackbar()->maximum();
+            opt.sliderPosition = opt.sliderValue = p->trackbar()->value();
+            opt.upsideDown = !p->trackbar()->invertedAppearance();
+            return p->trackbar()->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle,
+                                                          p->trackbar()).top();
+        };
         p->SetValue(60);
         QCOMPARE(p->trackbar()->value(), 8);
+        const int top = thumb_top();
         p->SetValue(8);
         QCOMPARE(p->trackbar()->value(), 60);
+        QVERIFY(thumb_top() > top + 50);   // the largest value at the top, the smallest at the bottom
         QCOMPARE(p->valueLabel()->text(), QString("  8 WPM"));
         QCOMPARE(p->trackbar()->geometry(), QRect(10, 30, 40, 180 + 24 - 84));
         s.rt->Command(17053);   // Squelch, with its check box, full height (220)
