@@ -120,7 +120,11 @@ private slots:
         QCOMPARE(err.count('\n'), 1);
         QVERIFY2(err.contains("no display"), qPrintable(err));
 
-        err = Run({"--device", "no-such-card-anywhere", "--config", dir.path()}, &code);
+        // Probing the sound cards loads ALSA's plugins, which leak what they allocate
+        // before they are unloaded: not ours to find in a sanitizer build.
+        QProcessEnvironment probe = QProcessEnvironment::systemEnvironment();
+        probe.insert("ASAN_OPTIONS", "detect_leaks=0");
+        err = Run({"--device", "no-such-card-anywhere", "--config", dir.path()}, &code, probe);
         QCOMPARE(code, 2);
         QVERIFY2(err.contains("no sound device named \"no-such-card-anywhere\"") && err.contains("input devices:"),
                  qPrintable(err));
