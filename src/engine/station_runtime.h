@@ -96,17 +96,17 @@ public:
     StationRuntime(const StationRuntime&) = delete;
     StationRuntime& operator=(const StationRuntime&) = delete;
 
-    // Start-up: records the installation, empties the channel table, opens channel 0
-    // as the active one, initialises the audio engine, the transceiver control, the
-    // sine tables, the waterfall, macros and station information, asks for a layout,
-    // opens the sound input and focuses the transmit pane. 1 on success, 0 if the
-    // first channel cannot be created (nothing else is started then).
+    // Start-up: empties the channel table, opens channel 0 as the active one,
+    // initialises the audio engine, the transceiver control, the sine tables, the
+    // waterfall, macros and station information, records the installation, asks for
+    // a layout, opens the sound input and focuses the transmit pane. 1 on success, 0
+    // if the first channel cannot be created (nothing else is started then).
     int Start();
     // Shutdown: refused (0) while the active channel transmits. Otherwise saves the
     // macros, station information, waterfall and transceiver settings, releases the
     // audio engine (which saves its settings and closes both directions) and the
-    // transceiver control, frees every channel and returns 1. Also done by the
-    // destructor when the runtime was started and not closed.
+    // transceiver control, frees every channel and returns 1. A runtime destroyed
+    // without a normal close stops its devices and frees everything without saving.
     int Close();
     bool Started() const;
     bool Closed() const;

@@ -43,15 +43,30 @@ const ModemSet& HeadlessModems() {
 }
 
 struct HeadlessStationImpl {
+    explicit HeadlessStationImpl(const HeadlessOptions& o)
+        : options(o), host(o.host ? o.host : &stderr_host), runtime(Platform()), station(*runtime.station()),
+          snd(*runtime.snd()) {}
+
+    // The in-memory parts above the runtime, which the runtime borrows.
+    StationPlatform Platform() {
+        StationPlatform p;
+        p.sound = &device;
+        p.settings = &settings;
+        p.host = host;
+        p.windows = &windows;
+        p.modems = &HeadlessModems();
+        return p;
+    }
+
     HeadlessOptions options;
     StderrHost stderr_host;
     Host* host = nullptr;
     MemorySettingsStore settings;
     MemorySoundDevice device;
     MemoryWindows windows{nullptr};
-    std::unique_ptr<StationRuntime> runtime;
-    Station* station = nullptr;
-    SndModem* snd = nullptr;
+    StationRuntime runtime;
+    Station& station;
+    SndModem& snd;
     // Every channel's received and echoed traffic, as handed to its log.
     std::vector<LogEntry> traffic[kMaxChannels];
 
@@ -60,10 +75,9 @@ struct HeadlessStationImpl {
     }
 };
 
-HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::make_unique<HeadlessStationImpl>()) {
+HeadlessStation::HeadlessStation(const HeadlessOptions& options)
+    : impl_(std::make_unique<HeadlessStationImpl>(options)) {
     HeadlessStationImpl& s = *impl_;
-    s.options = options;
-    s.host = options.host ? options.host : &s.stderr_host;
 
     // Settings as a fresh station would have them, with the command line's choices.
     // The sample-rate settings are taken only as a complete set of five values.
@@ -76,49 +90,40 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options) : impl_(std::ma
     s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
 
-    StationPlatform platform;
-    platform.sound = &s.device;
-    platform.settings = &s.settings;
-    platform.host = s.host;
-    platform.windows = &s.windows;
-    platform.modems = &HeadlessModems();
-    s.runtime = std::make_unique<StationRuntime>(platform);
-    s.station = s.runtime->station();
-    s.snd = s.runtime->snd();
-    s.runtime->Start();
-    if (options.volume_percent > 0) SndSetVolumePercent(s.snd, options.volume_percent);
-    s.Attach(s.station->ActiveChannel());
-    s.runtime->PumpEvents();
+    s.runtime.Start();
+    if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
+    s.Attach(s.station.ActiveChannel());
+    SndPumpEvents(&s.snd);
 }
 
 HeadlessStation::~HeadlessStation() {
     // A normal close; one refused during an over is done unsaved by the runtime.
-    impl_->runtime->Close();
+    impl_->runtime.Close();
 }
 
-StationRuntime* HeadlessStation::runtime() { return impl_->runtime.get(); }
-Station* HeadlessStation::station() { return impl_->station; }
-SndModem* HeadlessStation::snd() { return impl_->snd; }
-TrxCtrl* HeadlessStation::trx() { return impl_->runtime->trx(); }
-Channel* HeadlessStation::Active() { return impl_->station->ActiveChannel(); }
+StationRuntime* HeadlessStation::runtime() { return &impl_->runtime; }
+Station* HeadlessStation::station() { return &impl_->station; }
+SndModem* HeadlessStation::snd() { return &impl_->snd; }
+TrxCtrl* HeadlessStation::trx() { return impl_->runtime.trx(); }
+Channel* HeadlessStation::Active() { return impl_->station.ActiveChannel(); }
 Channel* HeadlessStation::ChannelAt(int n) {
-    return n >= 0 && n < kMaxChannels ? impl_->station->Channels[n] : nullptr;
+    return n >= 0 && n < kMaxChannels ? impl_->station.Channels[n] : nullptr;
 }
 
 Channel* HeadlessStation::NewChannel() {
     HeadlessStationImpl& s = *impl_;
     Channel* before = Active();
-    StationCommand(*s.runtime, 17030);   // "&New Channel"
+    StationCommand(s.runtime, 17030);   // "&New Channel"
     if (Active() == before) return nullptr;
     s.Attach(Active());
     return Active();
 }
 
-int HeadlessStation::Command(int id) { return StationCommand(*impl_->runtime, id); }
+int HeadlessStation::Command(int id) { return StationCommand(impl_->runtime, id); }
 
 void HeadlessStation::SetMode(Channel* ch, int mode, int submode) {
     if (!ch || ChannelIsTransmitting(ch)) return;   // refused during an over, as by the menus
-    StationRuntime& rt = *impl_->runtime;
+    StationRuntime& rt = impl_->runtime;
     const bool active = ch == Active();
     bool changed = false;
     if (ch->Mode != mode) {
@@ -148,17 +153,17 @@ namespace {
 // Runs the engine until the active channel is back in receive, or kills the
 // transmission once max_samples have been played.
 bool RunTransmission(HeadlessStationImpl& s, size_t start, std::vector<int16_t>* played, double max_seconds) {
-    Channel* ch = s.station->ActiveChannel();
+    Channel* ch = s.station.ActiveChannel();
     size_t limit = start + size_t(max_seconds * s.options.device_rate);
     bool killed = false;
     while (ChannelIsTransmitting(ch)) {
-        if (s.runtime->PumpEvents() == 0) break;  // nothing moves any more
+        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
         if (!killed && s.device.Output().size() >= limit) {
-            StationCommand(*s.runtime, kCmdTxKill);
+            StationCommand(s.runtime, kCmdTxKill);
             killed = true;
         }
     }
-    s.runtime->PumpEvents();
+    SndPumpEvents(&s.snd);
     const std::vector<int16_t>& out = s.device.Output();
     played->assign(out.begin() + long(start), out.end());
     return !killed && !ChannelIsTransmitting(ch);
@@ -173,7 +178,7 @@ bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>*
     ChannelQueueTx(ch, text + RxMark);
     // Send already queues the first buffers, so the count starts before it.
     size_t start = s.device.Output().size();
-    StationCommand(*s.runtime, kCmdSend);
+    StationCommand(s.runtime, kCmdSend);
     return RunTransmission(s, start, played, max_seconds);
 }
 
@@ -182,11 +187,11 @@ bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
     Channel* ch = Active();
     if (!ch) return false;
     size_t start = s.device.Output().size();
-    StationCommand(*s.runtime, kCmdTune);
+    StationCommand(s.runtime, kCmdTune);
     size_t target = start + size_t(seconds * s.options.device_rate);
     while (ChannelIsTransmitting(ch) && s.device.Output().size() < target)
-        if (s.runtime->PumpEvents() == 0) break;
-    StationCommand(*s.runtime, kCmdTxStop);
+        if (SndPumpEvents(&s.snd) == 0) break;
+    StationCommand(s.runtime, kCmdTxStop);
     return RunTransmission(s, start, played, 60);
 }
 
@@ -196,12 +201,12 @@ void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::fu
     std::vector<int16_t> input = samples;
     if (flush) input.resize(input.size() + kTrailingSilence, 0);
     // The input restarts on the new samples, as a sound card would deliver them.
-    SndCloseInput(s.snd, 1);
+    SndCloseInput(&s.snd, 1);
     s.device.SetInput(std::move(input));
-    SndOpenInput(s.snd);
+    SndOpenInput(&s.snd);
     SoundEvent e;
-    while (s.snd->Events.Pop(e)) {
-        SndHandleEvent(s.snd, e);
+    while (s.snd.Events.Pop(e)) {
+        SndHandleEvent(&s.snd, e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
 }

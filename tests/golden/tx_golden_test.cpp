@@ -1,6 +1,7 @@
 // Transmit goldens: the checksum of the audio a fresh station plays for a fixed
-// text in every mode and submode (default settings, 1500 Hz, 8000 samples/s), so
-// that any change to what goes on the air shows up at once.
+// text in every mode and submode (default settings, 1500 Hz, 8000 samples/s), and
+// a few through the 11025 samples/s conversion, so that any change to what goes on
+// the air shows up at once.
 //
 // After a deliberate change of a transmitter, print the new table with
 //   MT_GOLDEN_PRINT=1 ./build/release/tests/test_golden
@@ -25,6 +26,7 @@ struct Golden {
     int mode;
     int submode;      // 0: a mode without submodes
     int rsid_tx;
+    int rate;         // device rate
     size_t samples;
     uint64_t fnv;
 };
@@ -55,28 +57,34 @@ std::vector<Golden> Cases() {
         for (int i = 0; i < kSubmodeCount; ++i) {
             int sub = SubmodeTable()[i].number;
             if (!SubmodeBelongsTo(m, sub)) continue;
-            out.push_back({m, sub, 0, 0, 0});
+            out.push_back({m, sub, 0, 8000, 0, 0});
             any = true;
         }
-        if (!any) out.push_back({m, 0, 0, 0, 0});
+        if (!any) out.push_back({m, 0, 0, 8000, 0, 0});
     }
-    out.push_back({ModePsk, SubBpsk31, 1, 0, 0});
-    out.push_back({ModeMfsk16, 0, 1, 0, 0});
+    out.push_back({ModePsk, SubBpsk31, 1, 8000, 0, 0});
+    out.push_back({ModeMfsk16, 0, 1, 8000, 0, 0});
+    out.push_back({ModePsk, SubBpsk31, 0, 11025, 0, 0});
+    out.push_back({ModeRtty, SubRttyHam45_170, 0, 11025, 0, 0});
+    out.push_back({ModeOlivia, SubOlivia8_250, 0, 11025, 0, 0});
     return out;
 }
 
 Golden Play(const Golden& c) {
-    StationFixture st;
+    HeadlessOptions options;
+    options.device_rate = c.rate;
+    StationFixture st(options);
     st.SetMode(st.Active(), c.mode, c.submode);
     st.Active()->RsidTx = c.rsid_tx;
     std::vector<int16_t> played = PlayTransmission(st, kText);
-    return {c.mode, c.submode, c.rsid_tx, played.size(), Fnv1a64(played)};
+    return {c.mode, c.submode, c.rsid_tx, c.rate, played.size(), Fnv1a64(played)};
 }
 
 std::string Name(const Golden& g) {
     std::string n = ModeName(g.mode);
     if (g.submode) n += std::string(" ") + SubmodeName(g.submode);
     if (g.rsid_tx) n += " +RSID";
+    if (g.rate != 8000) n += " @" + std::to_string(g.rate);
     return n;
 }
 
@@ -87,13 +95,13 @@ TEST(TransmitGoldens, EveryModeAndSubmodeSendsTheSameAudio) {
     for (const Golden& c : cases) {
         Golden got = Play(c);
         if (print) {
-            std::printf("    {%d, %d, %d, %zu, 0x%016" PRIx64 "ull},   // %s\n", got.mode, got.submode, got.rsid_tx,
-                        got.samples, got.fnv, Name(got).c_str());
+            std::printf("    {%d, %d, %d, %d, %zu, 0x%016" PRIx64 "ull},   // %s\n", got.mode, got.submode,
+                        got.rsid_tx, got.rate, got.samples, got.fnv, Name(got).c_str());
             continue;
         }
         const Golden* want = nullptr;
         for (const Golden& g : kGoldens)
-            if (g.mode == c.mode && g.submode == c.submode && g.rsid_tx == c.rsid_tx) want = &g;
+            if (g.mode == c.mode && g.submode == c.submode && g.rsid_tx == c.rsid_tx && g.rate == c.rate) want = &g;
         ASSERT_NE(want, nullptr) << Name(c) << " has no golden: regenerate the table";
         EXPECT_EQ(got.samples, want->samples) << Name(c);
         EXPECT_EQ(got.fnv, want->fnv) << Name(c) << ": the transmitted audio changed";
