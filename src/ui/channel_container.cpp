@@ -68,53 +68,52 @@ QRect ChannelContainer::LayoutChannel(int layout, QRect rect) {
         rx_->show();
         tx_->show();
     }
-    if (layout == 0) Repaint();
+    if (layout == 0 && channel_) ChannelRepaintTitle(channel_);
     return rect;
 }
 
-QString ChannelContainer::Displayed(const std::u16string& text) {
-    QString out;
-    out.reserve(int(text.size()));
-    for (char16_t c : text) {
-        if (c == u'\r') continue;
-        if (c == u'\n')
-            out.append(QChar(' '));
-        else if (c < 32)
-            out.append(QChar(0x00B7));
-        else
-            out.append(QChar(c));
-    }
-    return out;
+QString ChannelContainer::Displayed(char16_t c) {
+    if (c == u'\r') return {};
+    if (c == u'\n') return QString(QChar(' '));
+    if (c < 32) return QString(QChar(0x00B7));
+    return QString(QChar(c));
 }
 
-void ChannelContainer::Repaint() {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = size() * dpr;
-    if (canvas_.size() != px || canvas_.devicePixelRatio() != dpr) {
-        canvas_ = QPixmap(px.isEmpty() ? QSize(1, 1) : px);
-        canvas_.setDevicePixelRatio(dpr);
-    }
-    canvas_.fill(Qt::white);
-    painting_ = true;
-    if (channel_ && channel_->Layout == 0) ChannelRepaintTitle(channel_);
-    painting_ = false;
-    dirty_ = false;
-    update();
+int ChannelContainer::CharWidth(char16_t c) const {
+    auto it = widths_.constFind(c);
+    if (it != widths_.constEnd()) return *it;
+    const int w = QFontMetrics(font()).horizontalAdvance(Displayed(c));
+    widths_.insert(c, w);
+    return w;
 }
 
 void ChannelContainer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (channel_ && channel_->Layout == 0) Repaint();
+    if (channel_ && channel_->Layout == 0) ChannelRepaintTitle(channel_);
 }
 
 void ChannelContainer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!channel_ || channel_->Layout != 0) {
-        p.fillRect(rect(), Qt::white);
-        return;
+    p.fillRect(rect(), Qt::white);
+    if (!channel_ || channel_->Layout != 0) return;
+    const TitleLineView v = ChannelTitleView(channel_);
+    const int base = QFontMetrics(font()).ascent();
+    p.setFont(font());
+    p.setPen(Qt::black);
+    int x = v.text_x;
+    for (char16_t c : v.text) {
+        const int w = CharWidth(c);
+        if (x + w > v.label_width && x < width()) p.drawText(x, base, Displayed(c));
+        x += w;
     }
-    if (dirty_ || canvas_.size() != size() * devicePixelRatioF()) Repaint();
-    p.drawPixmap(0, 0, canvas_);
+    // The label last, over whatever is there.
+    p.fillRect(QRect(0, 0, v.label_width, height()), Qt::black);
+    p.setPen(Qt::white);
+    x = 0;
+    for (char16_t c : v.label) {
+        p.drawText(x, base, Displayed(c));
+        x += CharWidth(c);
+    }
 }
 
 void ChannelContainer::mousePressEvent(QMouseEvent* e) {
@@ -156,48 +155,13 @@ int ContainerHandle::ClientWidth() const { return c_ ? c_->width() : 0; }
 
 int ContainerHandle::Measure(const std::u16string& text) const {
     if (!c_) return 0;
-    return QFontMetrics(c_->font()).horizontalAdvance(ChannelContainer::Displayed(text));
+    int w = 0;
+    for (char16_t c : text) w += c_->CharWidth(c);
+    return w;
 }
 
-void ContainerHandle::ScrollLeft(int dx, int clip_left) {
-    if (!c_ || dx <= 0) return;
-    if (!c_->Repainting()) return c_->MarkDirty();
-    QPixmap& pm = c_->Canvas();
-    const qreal dpr = pm.devicePixelRatio();
-    const int w = c_->width(), h = c_->height();
-    QRect area(int(clip_left * dpr), 0, int((w - clip_left) * dpr), int(h * dpr));
-    pm.scroll(-int(dx * dpr), 0, area);
-    QPainter p(&pm);
-    p.fillRect(QRect(std::max(clip_left, w - dx), 0, std::min(dx, w - clip_left), h), Qt::white);
-    c_->update();
-}
-
-void ContainerHandle::Draw(int x, const std::u16string& text) {
-    if (!c_) return;
-    if (!c_->Repainting()) return c_->MarkDirty();
-    QPainter p(&c_->Canvas());
-    p.setFont(c_->font());
-    p.setPen(Qt::black);
-    p.drawText(x, QFontMetrics(c_->font()).ascent(), ChannelContainer::Displayed(text));
-    c_->update();
-}
-
-void ContainerHandle::DrawRightAligned(const std::u16string& text) {
-    if (!c_) return;
-    Draw(c_->width() - Measure(text), text);
-}
-
-void ContainerHandle::DrawLabel(const std::u16string& label) {
-    if (!c_) return;
-    if (!c_->Repainting()) return c_->MarkDirty();
-    QPainter p(&c_->Canvas());
-    QFontMetrics fm(c_->font());
-    QString l = ChannelContainer::Displayed(label);
-    p.fillRect(QRect(0, 0, fm.horizontalAdvance(l), c_->height()), Qt::black);
-    p.setFont(c_->font());
-    p.setPen(Qt::white);
-    p.drawText(0, fm.ascent(), l);
-    c_->update();
+void ContainerHandle::Changed() {
+    if (c_) c_->update();
 }
 
 int QtChannelWindows::CreateWindows(Channel* ch) {

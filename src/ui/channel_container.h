@@ -3,7 +3,7 @@
 // and the tail of its received text), painted with the engine's title-line rules.
 // A tap activates the channel; ALT-tap or double-click offers "Activate" and "Close".
 #pragma once
-#include <QPixmap>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -37,21 +37,13 @@ public:
     // Height of a collapsed strip: the font's full character cell.
     int LineHeight() const;
 
-    // The title line the engine draws on (kept in a pixmap the size of the strip).
-    // Outside a repaint the engine's incremental drawing only marks the line for
-    // the next paint, which draws it whole: the same rules, one pass, no drift
-    // between scrolled pixels and measured widths at fractional scale factors.
-    QPixmap& Canvas() { return canvas_; }
-    bool Repainting() const { return painting_; }
-    void MarkDirty() {
-        dirty_ = true;
-        update();
-    }
+    // Width of one character as the title line shows it (see Displayed).
+    int CharWidth(char16_t c) const;
     // The strip's menu at a point of the strip; the chosen command is posted.
     void ShowStripMenu(const QPoint& pos);
-    // Label and text as the title line draws them: control characters as a middle
-    // dot, line breaks as one space.
-    static QString Displayed(const std::u16string& text);
+    // A character as the title line draws it: control characters as a middle dot,
+    // a line break (CR LF) as one space.
+    static QString Displayed(char16_t c);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -60,18 +52,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void Repaint();
-
     Channel* channel_;
     CommandPoster post_;
     PaneEdit* rx_;
     PaneEdit* tx_;
-    QPixmap canvas_;
-    bool painting_ = false;
-    bool dirty_ = true;
+    mutable QHash<char16_t, int> widths_;
 };
 
-// The engine's handle on a strip: the TitleLine it draws on, owning the widget.
+// The engine's handle on a strip: it measures with the strip's font, one
+// character at a time (the line is painted the same way, so the engine's positions
+// hold at any scale factor), and repaints the strip when the engine says so. It
+// owns the widget.
 class ContainerHandle : public TitleLine {
 public:
     explicit ContainerHandle(ChannelContainer* c) : c_(c) {}
@@ -80,10 +71,7 @@ public:
 
     int ClientWidth() const override;
     int Measure(const std::u16string& text) const override;
-    void ScrollLeft(int dx, int clip_left) override;
-    void Draw(int x, const std::u16string& text) override;
-    void DrawRightAligned(const std::u16string& text) override;
-    void DrawLabel(const std::u16string& label) override;
+    void Changed() override;
 
 private:
     QPointer<ChannelContainer> c_;
