@@ -59,7 +59,11 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     if (o.with_check) {
         box_ = new QCheckBox("Enabled", this);
         box_->setObjectName("EnabledBox");
-        box_->setFont(font_);
+        // The desktop's sans-serif runs wider than the hand-held's face: one pixel
+        // smaller, "Enabled" fits the popup's width.
+        QFont small = font_;
+        small.setPixelSize(11);
+        box_->setFont(small);
         box_->setGeometry(10, height - 25, width - 13, 18);
         connect(box_, &QCheckBox::toggled, this, [this](bool on) {
             if (active_) SetEnabled(on);
