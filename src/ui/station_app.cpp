@@ -251,13 +251,22 @@ int RunStation(int argc, char** argv) {
         std::printf("marrowtone %s\n", MT_VERSION);
         return 0;
     }
+
+    // Settings first: the scale factor must be known before the application exists.
+    const std::string folder = SettingsFolder(o);
+    // A running station takes the request: a later start only raises it, a wake-up
+    // (from a system resume hook, without a display) restarts its audio. A wake-up
+    // with no station running has nothing to restart and starts none.
+    {
+        QCoreApplication probe(argc, argv);
+        SingleInstance running(QString::fromStdString(folder));
+        if (running.SendToRunning(o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
+        if (o.wakeup) return 0;
+    }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
         Line("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (marrowtone-cli runs without one)");
         return 1;
     }
-
-    // Settings first: the scale factor must be known before the application exists.
-    const std::string folder = SettingsFolder(o);
     if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
     IniSettingsStore settings(folder + "/marrowtone.ini");
     settings.Load();
@@ -275,7 +284,6 @@ int RunStation(int argc, char** argv) {
     QApplication::setApplicationVersion(MT_VERSION);
 
     SingleInstance instance(QString::fromStdString(folder));
-    if (instance.SendToRunning(o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
     QString listen_error;
     if (!instance.Listen(&listen_error)) Line("cannot guard against a second start: " + listen_error.toStdString());
 

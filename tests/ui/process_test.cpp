@@ -61,13 +61,19 @@ private slots:
         Run({"--band", "--config", dir.path()}, &code);
         QCOMPARE(code, 0);   // the second start only raised the first
         QCOMPARE(first.state(), QProcess::Running);
-        Run({"AppRunAfterWakeup", "--config", dir.path()}, &code);
+        // The wake-up request comes from a resume hook, which has no display.
+        QProcessEnvironment hook = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) hook.remove(v);
+        Run({"AppRunAfterWakeup", "--config", dir.path()}, &code, hook);
         QCOMPARE(code, 0);
         QString said;
         QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(first.readAllStandardError())).contains("woken up"), 10000);
         // A crashed instance leaves its socket behind: the next start takes it over.
         first.kill();
         first.waitForFinished();
+        QString out = Run({"AppRunAfterWakeup", "--config", dir.path()}, &code, hook);
+        QCOMPARE(code, 0);   // nothing runs: nothing to wake, and no station is started
+        QVERIFY(!WaitRunning(dir.path(), 500));
         QProcess second;
         second.start(kStation, {"--band", "--config", dir.path()});
         QVERIFY(WaitRunning(dir.path()));
