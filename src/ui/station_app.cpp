@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -67,6 +69,11 @@ std::string Join(const std::vector<std::string>& names) {
     return out.empty() ? "none" : out;
 }
 
+// The same settings folder however it was written ("dir", "./dir/", an absolute path).
+QString InstanceKey(const std::string& folder) {
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(folder)).absoluteFilePath());
+}
+
 // Drives a clocked device from the wall clock: real time, or `speed` times faster.
 class DeviceClock : public QObject {
 public:
@@ -86,6 +93,10 @@ private:
             advanced_ = due;
         }
         window_->PumpAudio();
+        if (device_->InputEnded() && !ended_) {
+            ended_ = true;
+            Line("the recording has ended; the station goes on without input");
+        }
     }
 
     ClockedSoundDevice* device_;
@@ -94,6 +105,7 @@ private:
     QElapsedTimer elapsed_;
     QTimer timer_;
     int64_t advanced_ = 0;
+    bool ended_ = false;
 };
 
 // Saves the window, with a menu of the bar open if asked, as it is on screen.
@@ -259,7 +271,7 @@ int RunStation(int argc, char** argv) {
     // with no station running has nothing to restart and starts none.
     {
         QCoreApplication probe(argc, argv);
-        SingleInstance running(QString::fromStdString(folder));
+        SingleInstance running(InstanceKey(folder));
         if (running.SendToRunning(o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
         if (o.wakeup) return 0;
     }
@@ -283,7 +295,7 @@ int RunStation(int argc, char** argv) {
     QApplication::setApplicationName("marrowtone");
     QApplication::setApplicationVersion(MT_VERSION);
 
-    SingleInstance instance(QString::fromStdString(folder));
+    SingleInstance instance(InstanceKey(folder));
     QString listen_error;
     if (!instance.Listen(&listen_error)) Line("cannot guard against a second start: " + listen_error.toStdString());
 

@@ -3,6 +3,11 @@
 // does not close during an over.
 #include <QToolButton>
 
+#include <sndfile.h>
+
+#include <QTemporaryDir>
+
+#include "band/recording_source.h"
 #include "band/simulated_band.h"
 #include "ui/station_app.h"
 #include "ui_fixture.h"
@@ -56,6 +61,41 @@ private slots:
         }
         const QString first = s.Rx(0)->toPlainText();
         QVERIFY2(first.contains("CQ CQ CQ DE EA3XYZ EA3XYZ PSE K"), qPrintable(first));
+    }
+
+    void aRecordingAtAnotherRatePlaysIntoTheStationAndEnds() {
+        // A BPSK31 over, written as a 16000 samples/s stereo WAV.
+        HeadlessStation tx;
+        std::vector<int16_t> over;
+        QVERIFY(tx.Transmit(u"RECORDED CQ DE M0ABC K", &over));
+        QTemporaryDir dir;
+        const std::string path = (dir.path() + "/over.wav").toStdString();
+        SF_INFO info{};
+        info.samplerate = 16000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        QVERIFY(f);
+        std::vector<int16_t> frames;
+        for (size_t i = 0; i + 1 < over.size(); ++i)
+            for (int16_t v : {over[i], int16_t((over[i] + over[i + 1]) / 2)}) frames.insert(frames.end(), {v, v});
+        sf_writef_short(f, frames.data(), sf_count_t(frames.size() / 2));
+        sf_close(f);
+
+        RecordingSource recording;
+        std::string error;
+        QVERIFY(recording.Load(path, 8000, &error));
+        QVERIFY(std::abs(long(recording.Length()) - long(over.size())) < 16);
+        ClockedSoundDevice device(&recording, nullptr);
+        UiStation s(&device);
+        s.Run(&device, double(over.size()) / 8000 + 1);
+        QVERIFY(device.InputEnded());
+        s.Run(&device, 2);   // the input stays quiet, the station runs on
+        QVERIFY(s.rt->Started());
+        const QString got = s.Rx(0)->toPlainText();
+        QVERIFY2(got.contains("RECORDED CQ DE M0ABC K"), qPrintable(got));
+        QVERIFY(!recording.Load(dir.path().toStdString() + "/none.wav", 8000, &error));
+        QVERIFY2(QString::fromStdString(error).contains("none.wav"), error.c_str());
     }
 
     void closeIsRefusedDuringAnOver() {
