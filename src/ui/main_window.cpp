@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolButton>
@@ -44,12 +45,16 @@ MainWindow::MainWindow(QWidget* parent)
     // Commands arrive after the menu has closed, as a posted command does.
     renderer_ = new MenuBarRenderer(bar, button, [this](int c) { PostStationCommand(c); });
 
-    waterfall_ = new QWidget(this);
-    waterfall_->setObjectName("WaterfallSlot");
-    QPalette wp = waterfall_->palette();
+    // Until the waterfall is built in, its strip stays empty and says what goes there.
+    auto* slot = new QLabel("waterfall", this);
+    slot->setAlignment(Qt::AlignCenter);
+    QPalette wp = slot->palette();
     wp.setColor(QPalette::Window, QColor(0, 0, 40));
-    waterfall_->setPalette(wp);
-    waterfall_->setAutoFillBackground(true);
+    wp.setColor(QPalette::WindowText, QColor(70, 70, 120));
+    slot->setPalette(wp);
+    slot->setAutoFillBackground(true);
+    waterfall_ = slot;
+    waterfall_->setObjectName("WaterfallSlot");
 
     popup_ = new SliderPopup(this, [this](int apply) {
         QMetaObject::invokeMethod(

@@ -75,6 +75,14 @@ private slots:
         QVERIFY(mode);
         QCOMPARE(mode->text(), QString("&Mode:\tPSK"));   // Qt right-aligns the part after the tab
         QVERIFY(CompareBar(s.window, s.rt->Menus()).isEmpty());
+        // The access keys open their menus from the keyboard.
+        s.Tx(0)->setFocus();
+        QTest::keyClick(s.Tx(0), Qt::Key_A, Qt::AltModifier);
+        s.Settle();
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title(), QString("M&acros"));
+        open->close();
     }
 
     void followsTheModelThroughReceiveTransmitAndStopping() {
