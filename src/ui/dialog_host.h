@@ -1,0 +1,42 @@
+// Where the subsystems' dialogs join the station. The command handler asks the
+// main window to open a dialog by its command (About 17005, Station Info 17112,
+// QSO 17113, edit macro 17080..17091, TRX Control 33040, Frequency 17150, Sample
+// Rate 17164); a dialog registers an opener for its commands here. A command
+// without an opener does nothing.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace mt {
+class StationRuntime;
+}
+
+namespace mt::ui {
+
+class DialogHost {
+public:
+    // Opens the dialog of `command` as a child of parent, without blocking.
+    using Opener = std::function<void(StationRuntime& rt, QWidget* parent, int command)>;
+
+    void Register(int first_command, int last_command, Opener opener) {
+        for (int c = first_command; c <= last_command; ++c) openers_[c] = opener;
+    }
+    void Register(int command, Opener opener) { Register(command, command, std::move(opener)); }
+    bool Has(int command) const { return openers_.count(command) != 0; }
+    // True when an opener ran.
+    bool Open(StationRuntime& rt, QWidget* parent, int command) const {
+        auto it = openers_.find(command);
+        if (it == openers_.end() || !it->second) return false;
+        it->second(rt, parent, command);
+        return true;
+    }
+
+private:
+    std::map<int, Opener> openers_;
+};
+
+// Registered by the dialogs compiled into the station (empty until they land).
+void RegisterStationDialogs(DialogHost& host);
+
+}  // namespace mt::ui

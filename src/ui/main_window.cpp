@@ -1,0 +1,265 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolButton>
+#include <cstdio>
+
+#include "audio/snd_modem.h"
+#include "engine/channel.h"
+
+namespace mt::ui {
+
+int KeyFilterCode(int qt_key) {
+    if (qt_key == Qt::Key_Escape) return kKeyEscape;
+    if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return kKeyF1 + (qt_key - Qt::Key_F1);
+    return 0;
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent), windows_(this, [this](int c) { PostStationCommand(c); }) {
+    setObjectName("MARROWTONE");
+    setWindowTitle("Marrowtone");
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // The command bar: the five menus, then the tool button.
+    bar_row_ = new QWidget(this);
+    bar_row_->setObjectName("CommandBar");
+    auto* row = new QHBoxLayout(bar_row_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* bar = new QMenuBar(bar_row_);
+    bar->setNativeMenuBar(false);
+    auto* button = new QToolButton(bar_row_);
+    row->addWidget(bar);
+    row->addWidget(button);
+    row->addStretch(1);
+    // Commands arrive after the menu has closed, as a posted command does.
+    renderer_ = new MenuBarRenderer(bar, button, [this](int c) { PostStationCommand(c); });
+
+    // Until the waterfall is built in, its strip stays empty and says what goes there.
+    auto* slot = new QLabel("waterfall", this);
+    slot->setAlignment(Qt::AlignCenter);
+    QPalette wp = slot->palette();
+    wp.setColor(QPalette::Window, QColor(0, 0, 40));
+    wp.setColor(QPalette::WindowText, QColor(70, 70, 120));
+    slot->setPalette(wp);
+    slot->setAutoFillBackground(true);
+    waterfall_ = slot;
+    waterfall_->setObjectName("WaterfallSlot");
+
+    popup_ = new SliderPopup(this, [this](int apply) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, apply] {
+                if (!rt_ || !rt_->Started()) return;
+                RunCommand(apply);   // the handler's common part (the repeat timer)
+                StationApplySlider(*rt_, apply, popup_->Value(), popup_->Enabled());
+            },
+            Qt::QueuedConnection);
+    });
+
+    repeat_.setSingleShot(true);
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+        if (rt_ && rt_->Started()) rt_->RepeatTimerFired();
+    });
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, popup_, &SliderPopup::FocusChanged);
+    RegisterStationDialogs(dialogs_);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::Detach() {
+    if (rt_) rt_->snd()->Events.SetWakeup(nullptr);
+    rt_ = nullptr;
+}
+
+void MainWindow::Attach(StationRuntime* rt) {
+    rt_ = rt;
+    // Device events may arrive on an audio thread: they only ask the event loop to pump.
+    rt_->snd()->Events.SetWakeup([this] {
+        if (!pump_pending_.exchange(true))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pump_pending_ = false;
+                    PumpAudio();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::RunCommand(int command) {
+    if (!rt_ || !rt_->Started()) return;
+    emit commandRun(command);
+    rt_->Command(command);
+}
+
+void MainWindow::PostStationCommand(int command) {
+    QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+}
+
+void MainWindow::PumpAudio() {
+    if (rt_ && rt_->Started()) rt_->PumpEvents();
+}
+
+void MainWindow::SetWaterfallWidget(QWidget* w) {
+    if (!w || w == waterfall_) return;
+    w->setParent(this);
+    w->setGeometry(waterfall_->geometry());
+    w->show();
+    delete waterfall_;
+    waterfall_ = w;
+    ApplyLayout();
+}
+
+int MainWindow::CommandBarHeight() const { return bar_row_->sizeHint().height(); }
+
+void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
+    const QString c = QString::fromStdString(caption), t = QString::fromStdString(text);
+    errors_ << c + ": " + t;
+    // Also on the terminal the station was started from, one line each.
+    QString line = t;
+    line.replace('\n', ' ').replace('\r', ' ');
+    std::fprintf(stderr, "marrowtone: %s: %s\n", caption.c_str(), line.toUtf8().constData());
+    if (!show_boxes_) return;
+    // Shown from the event loop, never from inside the core's call.
+    QTimer::singleShot(0, this, [this, c, t] {
+        auto* box = new QMessageBox(QMessageBox::Critical, c, t, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+void MainWindow::StartRepeatTimer(int ms) { repeat_.start(std::max(0, ms)); }
+void MainWindow::KillRepeatTimer() { repeat_.stop(); }
+void MainWindow::PostCommand(int command) { PostStationCommand(command); }
+
+void MainWindow::ScheduleMenus() {
+    if (menus_pending_) return;
+    menus_pending_ = true;
+    // Rebuilt after the current event: a menu whose item is running stays intact.
+    QTimer::singleShot(0, this, [this] {
+        menus_pending_ = false;
+        RenderMenus();
+    });
+}
+
+void MainWindow::RenderMenus() {
+    if (rt_ && rt_->Started()) renderer_->Render(rt_->Menus());
+}
+
+void MainWindow::FocusTxPane(Channel* ch) {
+    if (PaneEdit* tx = QtChannelWindows::Tx(ch)) tx->setFocus(Qt::OtherFocusReason);
+    // A receive pane that no longer has the focus shows what it held back, also
+    // when the window is not active and no focus event came.
+    if (!rt_) return;
+    for (Channel* c : rt_->station()->Channels) {
+        PaneEdit* rx = QtChannelWindows::Rx(c);
+        if (c && rx && c->PendingCount > 0 && !rx->hasFocus()) ChannelFlushPending(c);
+    }
+}
+
+void MainWindow::OpenSliderPopup(int command) {
+    if (!rt_) return;
+    SliderPopupSpec spec;
+    if (!StationSliderPopup(*rt_, command, &spec)) return;
+    const LayoutRect& p = layout_.slider_popup;
+    SliderPopupOptions o;
+    o.title = QString::fromUtf8(spec.title);
+    o.value_format = spec.value_format;
+    o.with_check = spec.has_check;
+    o.checked = spec.checked;
+    o.min = spec.min;
+    o.max = spec.max;
+    o.line_step = spec.line_step;
+    o.page_step = spec.page_step;
+    o.value = spec.value;
+    o.apply_command = spec.apply_command;
+    o.notify = spec.live;
+    popup_->Open(QRect(p.x, p.y, p.width, SliderPopupHeight(spec, p.height)), o);
+}
+
+void MainWindow::CloseSliderPopup() { popup_->Close(); }
+
+void MainWindow::OpenDialog(int command) {
+    if (rt_) dialogs_.Open(*rt_, this, command);
+}
+
+void MainWindow::RequestClose() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void MainWindow::TitleChanged(Channel* ch) {
+    if (ChannelContainer* c = QtChannelWindows::Container(ch)) c->update();
+}
+
+void MainWindow::ApplyLayout() {
+    const int bar = CommandBarHeight();
+    bar_row_->setGeometry(0, 0, width(), bar);
+    if (!rt_ || !rt_->Started()) return;
+    Station* st = rt_->station();
+    if (st->Active < 0 || !st->ActiveChannel()) return;
+    int lines[kMaxChannels] = {};
+    for (int i = 0; i < kMaxChannels; ++i)
+        if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) lines[i] = c->LineHeight();
+    layout_ = LayoutMainWindow(width(), height(), bar, lines, st->Active);
+    const LayoutRect& w = layout_.waterfall;
+    waterfall_->setGeometry(w.x, w.y, w.width, w.height);
+    waterfall_->update();
+    for (int i = 0; i < kMaxChannels; ++i) {
+        ChannelContainer* c = QtChannelWindows::Container(st->Channels[i]);
+        if (!c) continue;
+        const ChannelPlacement& p = layout_.channels[i];
+        if (!p.shown) {
+            c->hide();
+            continue;
+        }
+        c->LayoutChannel(p.layout, QRect(p.container.x, p.container.y, p.container.width, p.container.height));
+        c->show();
+        c->update();
+    }
+    if (popup_->isVisible()) popup_->raise();
+}
+
+bool MainWindow::IsKeyTarget(QObject* obj) const {
+    QWidget* fw = QApplication::focusWidget();
+    if (fw) return obj == fw && fw->window() == this;
+    return obj == this;
+}
+
+bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
+    if (popup_->Filter(obj, e)) return true;
+    if (e->type() == QEvent::KeyPress && rt_ && rt_->Started() && IsKeyTarget(obj)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (rt_->KeyDown(KeyFilterCode(k->key()), (k->modifiers() & Qt::ControlModifier) != 0)) return true;
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // Refused while the active channel transmits.
+    if (rt_ && rt_->Started() && !rt_->Close()) {
+        e->ignore();
+        return;
+    }
+    popup_->Close();
+    if (on_closed_) on_closed_();
+    e->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ApplyLayout();
+}
+
+}  // namespace mt::ui

@@ -1,0 +1,119 @@
+// The station's main window "Marrowtone": the command bar (the menus and the tool
+// button) at the top, the waterfall strip below it (a third of the rest), one
+// collapsed line per other channel and the active channel's receive pane above its
+// transmit pane. It is the front end's Host: it shows the core's errors, runs the
+// repeat timer, rebuilds the menus, lays itself out, moves the focus and opens the
+// slider popup and the dialogs when the core asks. Every menu item, key and popup
+// goes to the core's command handler; the window keeps none of the rules.
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+
+#include "engine/station_layout.h"
+#include "engine/station_runtime.h"
+#include "platform/host.h"
+#include "ui/channel_container.h"
+#include "ui/dialog_host.h"
+#include "ui/menu_bar.h"
+#include "ui/slider_popup.h"
+
+namespace mt::ui {
+
+class MainWindow : public QWidget, public Host {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The runtime this window shows. Call before the runtime's Start, with the
+    // window and windows() in its platform.
+    void Attach(StationRuntime* rt);
+    // Lets go of the runtime (before it is destroyed while the window lives on).
+    void Detach();
+    StationRuntime* runtime() const { return rt_; }
+    ChannelWindowFactory* windows() { return &windows_; }
+
+    // Runs a command now / after the current event.
+    void RunCommand(int command);
+    void PostStationCommand(int command);
+    // Handles the pending sound-device events (also called by the device's wake-up).
+    void PumpAudio();
+
+    // The waterfall's place: an empty strip until a waterfall widget replaces it.
+    QWidget* WaterfallSlot() const { return waterfall_; }
+    void SetWaterfallWidget(QWidget* w);
+    DialogHost& dialogs() { return dialogs_; }
+    MenuBarRenderer* menus() const { return renderer_; }
+    SliderPopup* popup() const { return popup_; }
+    QWidget* commandBar() const { return bar_row_; }
+    int CommandBarHeight() const;
+    // The last layout, and where a slider popup opens.
+    const MainWindowLayout& LastLayout() const { return layout_; }
+    // Every error the core reported, as "caption: text".
+    const QStringList& Errors() const { return errors_; }
+    // Error boxes are shown on screen (off for tests that only read Errors()).
+    void SetShowErrorBoxes(bool on) { show_boxes_ = on; }
+    // Runs after a close has been accepted and the runtime has shut down.
+    void SetOnClosed(std::function<void()> f) { on_closed_ = std::move(f); }
+
+    // Host.
+    void ErrorBox(const std::string& caption, const std::string& text) override;
+    void StartRepeatTimer(int ms) override;
+    void KillRepeatTimer() override;
+    void PostCommand(int command) override;
+    void RebuildModemMenu() override { ScheduleMenus(); }
+    void RebuildChannelsMenu() override { ScheduleMenus(); }
+    void RebuildMacrosMenu() override { ScheduleMenus(); }
+    void SwitchMenus(MenuSet) override { ScheduleMenus(); }
+    void RedrawWaterfallMarks() override { emit waterfallMarksChanged(); }
+    void LayoutWindow() override { ApplyLayout(); }
+    void FocusTxPane(Channel* ch) override;
+    void OpenSliderPopup(int command) override;
+    void CloseSliderPopup() override;
+    void OpenDialog(int command) override;
+    void RequestClose() override;
+    void TitleChanged(Channel* ch) override;
+
+    void ApplyLayout();
+    // Renders the menu bar from the core's model now.
+    void RenderMenus();
+    bool RepeatTimerActive() const { return repeat_.isActive(); }
+
+signals:
+    void waterfallMarksChanged();
+    // A command went to the core's command handler.
+    void commandRun(int command);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void ScheduleMenus();
+    bool IsKeyTarget(QObject* obj) const;
+
+    StationRuntime* rt_ = nullptr;
+    QWidget* bar_row_;
+    QWidget* waterfall_;
+    MenuBarRenderer* renderer_;
+    SliderPopup* popup_;
+    QtChannelWindows windows_;
+    DialogHost dialogs_;
+    QTimer repeat_;
+    MainWindowLayout layout_{};
+    QStringList errors_;
+    bool show_boxes_ = true;
+    bool menus_pending_ = false;
+    std::atomic<bool> pump_pending_{false};
+    std::function<void()> on_closed_;
+};
+
+// Qt key to the key filter's key code (Escape, F1..F12; 0 for others).
+int KeyFilterCode(int qt_key);
+
+}  // namespace mt::ui

@@ -1,0 +1,218 @@
+#include "ui/slider_popup.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+
+namespace mt::ui {
+
+SliderPopup::SliderPopup(QWidget* parent, std::function<void(int)> post) : QWidget(parent), post_(std::move(post)) {
+    setObjectName("SliderPopup");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font_.setStyleHint(QFont::SansSerif);
+    font_.setPixelSize(12);
+    hide();
+}
+
+bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
+    if (active_) Close();
+    delete trackbar_;
+    delete label_;
+    delete box_;
+    box_ = nullptr;
+    title_ = o.title;
+    format_ = o.value_format;
+    apply_ = o.apply_command;
+    notify_ = false;
+    min_ = o.min;
+    max_ = o.max;
+    setFont(font_);
+    // Without a check box the slider takes its room: 24 pixels taller.
+    const int width = g.width(), height = g.height();
+    const int a = o.with_check ? height : height + 24;
+    trackbar_ = new QSlider(Qt::Vertical, this);
+    trackbar_->setObjectName("Trackbar");
+    trackbar_->setFont(parentWidget() ? parentWidget()->font() : font_);
+    trackbar_->setFocusPolicy(Qt::StrongFocus);
+    // The slider's own value is the position: its minimum drawn at the top, where
+    // the popup's largest value is; the groove fills from the bottom up to the thumb.
+    trackbar_->setInvertedAppearance(true);
+    trackbar_->setInvertedControls(true);
+    trackbar_->setTickPosition(QSlider::TicksRight);
+    trackbar_->setStyleSheet("QSlider::sub-page:vertical { background: white; border: 1px solid #999; }"
+                             "QSlider::add-page:vertical { background: #3a78c4; border: 1px solid #999; }"
+                             "QSlider::groove:vertical { width: 6px; }"
+                             "QSlider::handle:vertical { height: 10px; margin: 0 -6px; background: #e0e0e0;"
+                             " border: 1px solid #555; border-radius: 2px; }");
+    trackbar_->setGeometry(10, 30, 40, std::max(0, a - 84));
+    trackbar_->setRange(o.min, o.max);
+    trackbar_->setSingleStep(o.line_step);
+    trackbar_->setPageStep(o.page_step);
+    label_ = new QLabel("30 WPM", this);
+    label_->setObjectName("ValueLabel");
+    label_->setFont(font_);
+    label_->setGeometry(10, a - 47, width - 20, 16);
+    if (o.with_check) {
+        box_ = new QCheckBox("Enabled", this);
+        box_->setObjectName("EnabledBox");
+        // The desktop's sans-serif runs wider than the hand-held's face: one pixel
+        // smaller, "Enabled" fits the popup's width.
+        QFont small = font_;
+        small.setPixelSize(11);
+        box_->setFont(small);
+        box_->setGeometry(10, height - 25, width - 13, 18);
+        connect(box_, &QCheckBox::toggled, this, [this](bool on) {
+            if (active_) SetEnabled(on);
+        });
+    }
+    connect(trackbar_, &QSlider::valueChanged, this, [this](int p) {
+        if (active_) SetValue(ValueOf(p));
+    });
+    SetEnabled(o.checked);
+    SetValue(o.value);
+    notify_ = o.notify;
+    setGeometry(g);
+    show();
+    raise();
+    focus_before_ = QApplication::focusWidget();
+    if (Inside(focus_before_)) focus_before_ = nullptr;
+    trackbar_->setFocus(Qt::OtherFocusReason);
+    active_ = true;
+    return true;
+}
+
+void SliderPopup::SetValue(int v) {
+    value_ = v;
+    const int p = PositionOf(v);
+    if (trackbar_ && trackbar_->value() != p) {
+        const bool was = trackbar_->blockSignals(true);
+        trackbar_->setValue(p);
+        trackbar_->blockSignals(was);
+    }
+    if (label_) {
+        char text[64];
+        std::snprintf(text, sizeof text, format_.c_str(), v);
+        label_->setText(QString::fromUtf8(text));
+    }
+    if (notify_ && post_) post_(apply_);
+}
+
+void SliderPopup::SetEnabled(bool e) {
+    enabled_ = e;
+    if (box_ && box_->isChecked() != e) {
+        const bool was = box_->blockSignals(true);
+        box_->setChecked(e);
+        box_->blockSignals(was);
+    }
+    if (notify_ && post_) post_(apply_);
+}
+
+void SliderPopup::Close() {
+    if (!active_) return;
+    active_ = false;
+    if (post_) post_(apply_);
+    const bool had_focus = Inside(QApplication::focusWidget());
+    hide();
+    if (had_focus && focus_before_) focus_before_->setFocus(Qt::OtherFocusReason);
+    // The children go at once; the widget itself is kept for the next opening.
+    delete trackbar_;
+    delete label_;
+    delete box_;
+    trackbar_ = nullptr;
+    label_ = nullptr;
+    box_ = nullptr;
+    if (parentWidget()) parentWidget()->update(geometry());
+}
+
+bool SliderPopup::Inside(const QWidget* w) const {
+    for (; w; w = w->parentWidget())
+        if (w == this) return true;
+    return false;
+}
+
+void SliderPopup::FocusChanged(QWidget* old, QWidget* now) {
+    if (!active_ || !now) return;
+    // A move inside the popup (slider to check box) keeps it open; any other closes it.
+    if (old && Inside(old)) return;
+    if (!old && Inside(now)) return;
+    Close();
+}
+
+bool SliderPopup::Filter(QObject* target, QEvent* e) {
+    if (!active_) return false;
+    (void)target;
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            switch (k->key()) {
+                case Qt::Key_Escape:
+                case Qt::Key_Backspace:
+                case Qt::Key_Clear:
+                    Close();
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Select:
+                case Qt::Key_Execute:
+                    if (box_ && box_->hasFocus()) return false;
+                    Close();
+                    return true;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                    if (!box_) return false;
+                    if (box_->hasFocus())
+                        trackbar_->setFocus(Qt::TabFocusReason);
+                    else
+                        box_->setFocus(Qt::TabFocusReason);
+                    return true;
+                case Qt::Key_Alt:
+                    Close();
+                    return false;
+                default: return false;
+            }
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QRect screen(mapToGlobal(QPoint(0, 0)), size());
+            if (!screen.contains(m->globalPosition().toPoint())) Close();
+            return false;
+        }
+        case QEvent::WindowDeactivate:
+            if (target == window()) Close();
+            return false;
+        default: return false;
+    }
+}
+
+void SliderPopup::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const QRect r = e->rect();
+    p.fillRect(r, Qt::white);
+    const QColor navy(0, 0, 128);
+    p.fillRect(QRect(r.left(), 2, r.width(), 23), navy);
+    if (trackbar_) {
+        // The wedge right of the slider widens towards the larger values at the top.
+        const QRect t = trackbar_->geometry();
+        const QPoint pts[3] = {{t.right() + 10, t.bottom()}, {t.right() + 25, t.top()}, {t.right() + 10, t.top()}};
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        p.drawPolygon(pts, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::black);
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    p.drawRect(outer);
+    p.drawRect(outer.adjusted(1, 1, -1, -1));
+    p.setFont(font_);
+    p.setPen(Qt::white);
+    p.drawText(QRect(5, 2, width() - 10, 23), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+}
+
+}  // namespace mt::ui

@@ -1,0 +1,381 @@
+#include "ui/station_app.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "audio/snd_modem.h"
+#include "band/clocked_sound.h"
+#include "band/recording_source.h"
+#include "band/simulated_band.h"
+#include "engine/channel.h"
+#include "engine/modes.h"
+#include "engine/station_runtime.h"
+#include "headless/headless_station.h"
+#include "platform/backends/ini_settings.h"
+#include "platform/backends/portaudio_sound.h"
+#include "platform/backends/steady_clock.h"
+#include "platform/backends/termios_serial.h"
+#include "ui/main_window.h"
+#include "ui/single_instance.h"
+
+namespace mt::ui {
+
+namespace {
+
+constexpr const char* kStationGroup = "Station";
+constexpr int kDefaultUiScale = 150;   // percent: the hand-held layout at a comfortable size on 1080p
+constexpr int kWindowWidth = 480, kWindowHeight = 640;   // logical pixels
+
+const char* const kUsage =
+    "usage: marrowtone [--band | --input FILE [--speed N] | --device NAME] [--config DIR]\n"
+    "       marrowtone AppRunAfterWakeup\n"
+    "  --band          a simulated band of our own stations instead of a sound card\n"
+    "  --input FILE    a WAV or FLAC recording as the sound input (any rate)\n"
+    "  --speed N       play the recording N times faster than real time (default 1)\n"
+    "  --device NAME   the sound card of that name (or containing it); kept for later starts\n"
+    "  --config DIR    the settings folder (default $XDG_CONFIG_HOME/marrowtone)\n"
+    "  AppRunAfterWakeup  the running station ends any transmission and reopens its input\n";
+
+void Line(const std::string& s) { std::fprintf(stderr, "marrowtone: %s\n", s.c_str()); }
+
+bool MakeFolder(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out.empty() ? "none" : out;
+}
+
+// The same settings folder however it was written ("dir", "./dir/", an absolute path).
+QString InstanceKey(const std::string& folder) {
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(folder)).absoluteFilePath());
+}
+
+// Drives a clocked device from the wall clock: real time, or `speed` times faster.
+class DeviceClock : public QObject {
+public:
+    DeviceClock(ClockedSoundDevice* device, MainWindow* window, double speed, QObject* parent)
+        : QObject(parent), device_(device), window_(window), speed_(speed) {
+        elapsed_.start();
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(10);
+    }
+
+private:
+    void Tick() {
+        const int rate = device_->Rate() ? device_->Rate() : 8000;
+        const auto due = int64_t(double(elapsed_.nsecsElapsed()) * 1e-9 * rate * speed_);
+        if (due > advanced_) {
+            device_->Advance(int(std::min<int64_t>(due - advanced_, 1 << 20)));
+            advanced_ = due;
+        }
+        window_->PumpAudio();
+        if (device_->InputEnded() && !ended_) {
+            ended_ = true;
+            Line("the recording has ended; the station goes on without input");
+        }
+    }
+
+    ClockedSoundDevice* device_;
+    MainWindow* window_;
+    double speed_;
+    QElapsedTimer elapsed_;
+    QTimer timer_;
+    int64_t advanced_ = 0;
+    bool ended_ = false;
+};
+
+// Saves the window, with a menu of the bar open if asked, as it is on screen.
+void SaveScreenshot(MainWindow& window, const StationOptions& o) {
+    if (o.screenshot_command) window.RunCommand(o.screenshot_command);
+    QMenu* open = nullptr;
+    if (!o.screenshot_menu.empty())
+        for (QAction* a : window.menus()->bar()->actions())
+            if (a->menu() && a->text().remove('&') == QString::fromStdString(o.screenshot_menu).remove('&')) {
+                window.menus()->bar()->setActiveAction(a);
+                open = a->menu();
+            }
+    QTimer::singleShot(600, &window, [&window, open, o] {
+        QRect area = window.frameGeometry();
+        if (open && open->isVisible()) area = area.united(open->geometry());
+        QPixmap shot;
+        if (QScreen* screen = window.screen()) shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // Without a real screen (offscreen), the window alone.
+        if (shot.isNull() || shot.width() < 10) shot = window.grab();
+        if (!shot.save(QString::fromStdString(o.screenshot))) Line("cannot write " + o.screenshot);
+        QApplication::exit(0);
+    });
+}
+
+// SIGTERM and SIGINT (a logout, Ctrl+C) end the station as a close would, with
+// its settings saved: a running transmission is killed first, since a close is
+// refused while it runs. The handler only writes a byte; the event loop does the rest.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+    char c = 1;
+    ssize_t r = write(g_signal_pipe[1], &c, 1);
+    (void)r;
+}
+
+void CatchTerminate(MainWindow* window, StationRuntime* rt) {
+    if (pipe(g_signal_pipe) != 0) return;
+    auto* n = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, window);
+    QObject::connect(n, &QSocketNotifier::activated, window, [window, rt] {
+        char c;
+        ssize_t r = read(g_signal_pipe[0], &c, 1);
+        (void)r;
+        if (rt->Started()) rt->Command(kCmdTxKill);
+        window->PumpAudio();
+        if (!window->close()) QApplication::exit(0);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& stations) {
+    for (size_t i = 1; i < stations.size() && i < size_t(kMaxChannels); ++i) {
+        if (!rt.Command(17030)) break;
+        Channel* ch = rt.station()->ActiveChannel();
+        if (!ch || ch->Index == 0) break;
+        ch->RxFreq = ch->TxFreq = stations[i].freq_hz * 16;
+        rt.Command(kModeCommandBase + stations[i].mode);
+        if (stations[i].submode) rt.Command(stations[i].submode);
+    }
+    // Squelch on where the receiver has one, as on a busy band: text, not noise.
+    for (int i = kMaxChannels - 1; i >= 0; --i) {
+        Channel* ch = rt.station()->Channels[i];
+        if (!ch) continue;
+        rt.Command(17010 + i);
+        const int m = ch->Mode;
+        if (!ch->SquelchOn && (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))
+            rt.Command(17038);
+    }
+}
+
+bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o, std::string* error) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--band") {
+            o->band = true;
+        } else if (a == "--input") {
+            if (!value(&o->input)) return false;
+        } else if (a == "--device") {
+            if (!value(&o->device)) return false;
+            o->device_given = true;
+        } else if (a == "--config") {
+            if (!value(&o->config)) return false;
+        } else if (a == "--speed") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (!end || *end || !(s > 0) || s > 1000) {
+                *error = "--speed: \"" + v + "\" is not a number from 0 to 1000";
+                return false;
+            }
+            o->speed = s;
+        } else if (a == "--screenshot") {
+            if (!value(&o->screenshot)) return false;
+        } else if (a == "--screenshot-menu") {
+            if (!value(&o->screenshot_menu)) return false;
+        } else if (a == "--screenshot-command") {
+            if (!value(&v)) return false;
+            o->screenshot_command = std::atoi(v.c_str());
+        } else if (a == "--screenshot-after") {
+            if (!value(&v)) return false;
+            o->screenshot_after = std::strtod(v.c_str(), nullptr);
+        } else if (a == kWakeupRequest) {
+            o->wakeup = true;
+        } else if (a == "--help" || a == "-h") {
+            o->help = true;
+        } else if (a == "--version") {
+            o->version = true;
+        } else {
+            *error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (o->band + !o->input.empty() + o->device_given > 1) {
+        *error = "--band, --input and --device exclude each other";
+        return false;
+    }
+    return true;
+}
+
+std::string SettingsFolder(const StationOptions& o) {
+    if (!o.config.empty()) return o.config;
+    std::string ini = IniSettingsStore::DefaultPath();
+    size_t slash = ini.rfind('/');
+    return slash == std::string::npos ? std::string(".") : ini.substr(0, slash);
+}
+
+int RunStation(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    StationOptions o;
+    std::string error;
+    if (!ParseStationOptions(args, &o, &error)) {
+        Line(error);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("marrowtone %s\n", MT_VERSION);
+        return 0;
+    }
+
+    // Settings first: the scale factor must be known before the application exists.
+    const std::string folder = SettingsFolder(o);
+    // A running station takes the request: a later start only raises it, a wake-up
+    // (from a system resume hook, without a display) restarts its audio. A wake-up
+    // with no station running has nothing to restart and starts none.
+    {
+        QCoreApplication probe(argc, argv);
+        SingleInstance running(InstanceKey(folder));
+        if (running.SendToRunning(o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
+        if (o.wakeup) return 0;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        Line("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (marrowtone-cli runs without one)");
+        return 1;
+    }
+    if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
+    IniSettingsStore settings(folder + "/marrowtone.ini");
+    settings.Load();
+    for (const std::string& p : settings.Problems()) Line(p + " (ignored)");
+    // The installation record is kept apart from the operator's settings, which are
+    // written only at a normal close.
+    IniSettingsStore machine(folder + "/installation.ini");
+    machine.Load();
+    int scale = int(settings.GetDword(kStationGroup, "UiScale").value_or(kDefaultUiScale));
+    if (scale < 50 || scale > 400) scale = kDefaultUiScale;
+    if (!std::getenv("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("marrowtone");
+    QApplication::setApplicationVersion(MT_VERSION);
+
+    SingleInstance instance(InstanceKey(folder));
+    QString listen_error;
+    if (!instance.Listen(&listen_error)) Line("cannot guard against a second start: " + listen_error.toStdString());
+
+    const int rate = settings.GetDword("SampleRate", "SampleRate").value_or(8000) == 11025 ? 11025 : 8000;
+    std::unique_ptr<SimulatedBand> band;
+    std::unique_ptr<RecordingSource> recording;
+    std::unique_ptr<SoundDevice> device;
+    ClockedSoundDevice* clocked = nullptr;
+    std::string recording_error;
+    if (o.band) {
+        band = std::make_unique<SimulatedBand>(DefaultBandStations(), 1, rate);
+        auto d = std::make_unique<ClockedSoundDevice>(band.get(), band.get());
+        clocked = d.get();
+        device = std::move(d);
+    } else if (!o.input.empty()) {
+        recording = std::make_unique<RecordingSource>();
+        if (!recording->Load(o.input, rate, &recording_error)) recording = std::make_unique<RecordingSource>();
+        auto d = std::make_unique<ClockedSoundDevice>(recording.get(), nullptr);
+        clocked = d.get();
+        device = std::move(d);
+    } else {
+        std::string name = o.device_given ? o.device : settings.GetString(kStationGroup, "Device").value_or("");
+        auto d = std::make_unique<PortAudioSoundDevice>(name, name);
+        if (o.device_given && !d->HasInput() && !d->HasOutput()) {
+            Line("no sound device named \"" + name + "\"; input devices: " + Join(d->DeviceNames(SoundDirection::Input)) +
+                 "; output devices: " + Join(d->DeviceNames(SoundDirection::Output)));
+            return 2;
+        }
+        if (o.device_given) settings.SetString(kStationGroup, "Device", name);
+        device = std::move(d);
+    }
+
+    SteadyClock clock;
+    TermiosSerialPorts serial(TermiosSerialPorts::PathsFromSettings(&settings));
+    MainWindow window;
+    window.resize(kWindowWidth, kWindowHeight);
+    StationPlatform platform;
+    platform.sound = device.get();
+    platform.settings = &settings;
+    platform.machine_settings = &machine;
+    platform.serial = &serial;
+    platform.clock = &clock;
+    platform.host = &window;
+    platform.windows = window.windows();
+    platform.modems = &HeadlessModems();
+    platform.program_path = QCoreApplication::applicationFilePath().toStdString();
+    StationRuntime runtime(platform);
+    window.Attach(&runtime);
+    window.SetOnClosed([&] {
+        settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));
+        if (!settings.Save())
+            for (const std::string& p : settings.Problems()) Line(p);
+    });
+    instance.OnRequest([&](const QString& request) {
+        if (request == kWakeupRequest) {
+            runtime.Wakeup();
+            window.PumpAudio();
+            Line("woken up: any transmission ended, the sound input reopened");
+            return;
+        }
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+
+    CatchTerminate(&window, &runtime);
+    window.show();
+    if (!runtime.Start()) {
+        Line("the main window could not be created");
+        return 1;
+    }
+    if (!recording_error.empty()) window.ErrorBox(kSndErrorCaption, recording_error);
+    if (band) OpenBandChannels(runtime, band->Stations());
+    window.RenderMenus();
+    window.ApplyLayout();
+    std::unique_ptr<DeviceClock> ticker;
+    if (clocked) ticker = std::make_unique<DeviceClock>(clocked, &window, o.speed, nullptr);
+    if (!o.screenshot.empty())
+        QTimer::singleShot(int(o.screenshot_after * 1000 / o.speed), &window, [&] { SaveScreenshot(window, o); });
+    return app.exec();
+}
+
+}  // namespace mt::ui

@@ -1,0 +1,279 @@
+#include "ui/text_pane_edit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "engine/channel.h"
+#include "engine/station.h"
+
+namespace mt::ui {
+
+namespace {
+
+// Engine position of the first character of a block: every earlier line break
+// counts twice (CR LF).
+int EngineStart(const QTextBlock& b) { return b.position() + b.blockNumber(); }
+
+// The block holding engine position pos (the last one whose start is not after it).
+QTextBlock BlockAtEngine(const QTextDocument* doc, int pos) {
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (EngineStart(doc->findBlockByNumber(mid)) <= pos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return doc->findBlockByNumber(lo);
+}
+
+// Text with CR LF, CR and LF each as one line break.
+QString ToDocumentText(const std::u16string& text) {
+    QString out;
+    out.reserve(int(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out.append(QChar('\n'));
+        } else {
+            out.append(QChar(c));
+        }
+    }
+    return out;
+}
+
+// Cuts text so that its engine length fits room.
+QString FitRoom(QString text, int room) {
+    int n = 0, k = 0;
+    for (; k < text.size(); ++k) {
+        int w = text[k] == QChar('\n') ? 2 : 1;
+        if (n + w > room) break;
+        n += w;
+    }
+    text.truncate(k);
+    return text;
+}
+
+}  // namespace
+
+PaneEdit::PaneEdit(Kind kind, Channel* ch, QWidget* parent) : QPlainTextEdit(parent), kind_(kind), channel_(ch) {
+    setObjectName(kind == Kind::Receive ? "RxPane" : "TxPane");
+    setReadOnly(false);   // the operator may type into and edit the receive pane too
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setUndoRedoEnabled(false);
+    // Scrolling with the scroll bar gives the pane the focus (a receive pane then
+    // holds received text back until the operator works elsewhere).
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+int PaneEdit::EngineLength() const {
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+char16_t PaneEdit::EngineCharAt(int pos) const {
+    const QTextDocument* doc = document();
+    if (pos < 0 || pos >= EngineLength()) return 0;
+    QTextBlock b = BlockAtEngine(doc, pos);
+    int off = pos - EngineStart(b);
+    int len = b.length() - 1;
+    if (off < len) return char16_t(doc->characterAt(b.position() + off).unicode());
+    return off == len ? u'\r' : u'\n';
+}
+
+int PaneEdit::ToDocument(int pos) const {
+    const QTextDocument* doc = document();
+    pos = std::clamp(pos, 0, EngineLength());
+    QTextBlock b = BlockAtEngine(doc, pos);
+    int off = pos - EngineStart(b);
+    return b.position() + std::min(off, b.length() - 1);
+}
+
+int PaneEdit::ToEngine(int doc_pos) const {
+    QTextBlock b = document()->findBlock(doc_pos);
+    return doc_pos + (b.isValid() ? b.blockNumber() : document()->blockCount() - 1);
+}
+
+int PaneEdit::RoomLeft() const {
+    QTextCursor c = textCursor();
+    int selected = ToEngine(c.selectionEnd()) - ToEngine(c.selectionStart());
+    return kPaneTextLimit - EngineLength() + selected;
+}
+
+void PaneEdit::keyPressEvent(QKeyEvent* e) {
+    QString t = e->text();
+    bool inserts = !t.isEmpty() && (t[0].isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+    if (inserts && RoomLeft() < (t[0].isPrint() ? 1 : 2)) {
+        e->accept();   // the pane is full
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void PaneEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return;
+    QString text = FitRoom(ToDocumentText(source->text().toStdU16String()), RoomLeft());
+    if (!text.isEmpty()) insertPlainText(text);
+}
+
+void PaneEdit::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier)) {
+        setFocus(Qt::MouseFocusReason);
+        ShowContextMenu(e->pos());
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void PaneEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        ShowContextMenu(e->pos());
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+}
+
+void PaneEdit::contextMenuEvent(QContextMenuEvent* e) {
+    ShowContextMenu(e->pos());
+    e->accept();
+}
+
+void PaneEdit::focusOutEvent(QFocusEvent* e) {
+    // A context menu of the pane itself is no loss of focus: the operator still works here.
+    if (kind_ == Kind::Receive && channel_ && e->reason() != Qt::PopupFocusReason) ChannelFlushPending(channel_);
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+QList<QPair<int, bool>> PaneEdit::ContextItems() const {
+    QTextCursor c = textCursor();
+    const bool empty = EngineLength() == 0;
+    const bool selection = c.hasSelection();
+    const QClipboard* clip = QApplication::clipboard();
+    const bool clip_text = clip && clip->mimeData() && clip->mimeData()->hasText() && !clip->text().isEmpty();
+    QList<QPair<int, bool>> items = {{kCmdClearWindow, !empty}, {kCmdCopy, selection}, {kCmdCut, selection},
+                                     {kCmdPaste, clip_text}, {kCmdSelectAll, !empty}};
+    if (kind_ == Kind::Receive && selection)
+        for (int cmd : {17125, 17126, 17127, 17128, 17130, 17131, 17132}) items.push_back({cmd, true});
+    return items;
+}
+
+void PaneEdit::ShowContextMenu(const QPoint& pos) {
+    QTextCursor c = textCursor();
+    menu_sel_start_ = c.selectionStart();
+    menu_sel_end_ = c.selectionEnd();
+    static const std::pair<int, const char*> kTexts[] = {
+        {kCmdClearWindow, "Clear Window"}, {kCmdCopy, "Copy"}, {kCmdCut, "Cut"}, {kCmdPaste, "Paste"},
+        {kCmdSelectAll, "Select All"}, {17125, "Call"}, {17126, "Name"}, {17127, "QTH"}, {17128, "Loc"},
+        {17130, "TX RST"}, {17131, "RX RST"}, {17132, "Notes"}};
+    QMenu menu(this);
+    for (const auto& [cmd, enabled] : ContextItems()) {
+        if (cmd == kCmdCaptureFirst) menu.addSeparator();
+        for (const auto& [c2, text] : kTexts)
+            if (c2 == cmd) {
+                QAction* a = menu.addAction(QString::fromLatin1(text));
+                a->setData(cmd);
+                a->setEnabled(enabled);
+            }
+    }
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
+    if (QAction* a = menu.exec(mapToGlobal(pos))) chosen = a;
+    if (chosen) RunContextCommand(chosen->data().toInt());
+}
+
+void PaneEdit::RunContextCommand(int command) {
+    switch (command) {
+        case kCmdClearWindow:
+            if (!channel_) {
+                clear();
+            } else if (kind_ == Kind::Transmit) {
+                ChannelClearTx(channel_);
+            } else {
+                ChannelClearRx(channel_);
+            }
+            return;
+        case kCmdCopy: copy(); return;
+        case kCmdCut: cut(); return;
+        case kCmdPaste: paste(); return;
+        case kCmdSelectAll: selectAll(); return;
+        default: break;
+    }
+    if (command < kCmdCaptureFirst || command > kCmdCaptureLast || command == 17129) return;
+    if (kind_ != Kind::Receive || menu_sel_start_ == menu_sel_end_) return;
+    // Capture: the noted selection goes through the clipboard into the QSO field.
+    QTextCursor c = textCursor();
+    c.setPosition(menu_sel_start_);
+    c.setPosition(menu_sel_end_, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    copy();
+    QString text = QApplication::clipboard()->text();
+    if (text.isEmpty() || !channel_ || !channel_->QsoFields) return;
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    channel_->QsoFields->Fields[command - kCmdCaptureFirst] = text.toStdU16String();
+    if (command == kCmdCaptureFirst && channel_->Owner && channel_->Owner->host) {
+        channel_->Owner->host->RebuildChannelsMenu();
+        channel_->Owner->host->RebuildModemMenu();
+    }
+}
+
+int QtTextPane::Length() const { return edit_ ? edit_->EngineLength() : 0; }
+char16_t QtTextPane::CharAt(int pos) const { return edit_ ? edit_->EngineCharAt(pos) : 0; }
+
+std::u16string QtTextPane::Text() const {
+    if (!edit_) return {};
+    QString t = edit_->toPlainText();
+    std::u16string out;
+    out.reserve(size_t(t.size()) + size_t(t.count(QChar('\n'))));
+    for (QChar c : t) {
+        if (c == QChar('\n')) out.push_back(u'\r');
+        out.push_back(char16_t(c.unicode()));
+    }
+    return out;
+}
+
+void QtTextPane::SelectEnd() {
+    if (!edit_) return;
+    QTextCursor c = edit_->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit_->setTextCursor(c);
+}
+
+void QtTextPane::Select(int from, int to) {
+    if (!edit_) return;
+    QTextCursor c = edit_->textCursor();
+    c.setPosition(edit_->ToDocument(from));
+    c.setPosition(edit_->ToDocument(to), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+}
+
+void QtTextPane::ReplaceSelection(const std::u16string& text) {
+    if (!edit_) return;
+    QTextCursor c = edit_->textCursor();
+    int selected = edit_->ToEngine(c.selectionEnd()) - edit_->ToEngine(c.selectionStart());
+    int room = kPaneTextLimit - edit_->EngineLength() + selected;
+    QString t = FitRoom(ToDocumentText(text), room);
+    if (t.isEmpty() && !c.hasSelection()) return;
+    c.insertText(t);
+    edit_->setTextCursor(c);
+}
+
+void QtTextPane::Clear() {
+    if (edit_) edit_->clear();
+}
+
+bool QtTextPane::HasFocus() const { return edit_ && edit_->hasFocus(); }
+
+}  // namespace mt::ui
