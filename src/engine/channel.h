@@ -81,6 +81,11 @@ struct Channel {
     int PendingCapacity = kPendingCapacity;
     int PendingCount = 0;
     int TitleX = 0;
+    // What the collapsed title line shows right of its label: the tail of the text
+    // drawn on it, whose first character starts at TitleTextX (pixels; left of the
+    // label's edge it is hidden). Ends at TitleX.
+    std::u16string TitleText;
+    int TitleTextX = 0;
     char16_t LastChar = 0;
     int LastWasTx = 0;
     int TxReadPos = 0;
@@ -128,7 +133,19 @@ void ChannelEchoTx(Channel* ch, int code);
 // Display.
 void ChannelShowChar(Channel* ch, int code, int fromTx);
 void ChannelFlushPending(Channel* ch);   // the receive pane lost the focus
-void ChannelRepaintTitle(Channel* ch);   // the collapsed container is painted
+// The collapsed container was laid out or exposed: the title line shows the receive
+// pane's text again (left-aligned after the label, or its end right-aligned when it
+// is too long) and the container is told to repaint.
+void ChannelRepaintTitle(Channel* ch);
+// What a front end paints on a collapsed container: the text at text_x, clipped to
+// x >= label_width, then the label white on black at the left edge.
+struct TitleLineView {
+    std::u16string label;
+    int label_width = 0;
+    std::u16string text;
+    int text_x = 0;
+};
+TitleLineView ChannelTitleView(const Channel* ch);
 std::u16string ChannelLabel(const Channel* ch);  // "0:" .. "9:"
 void ChannelClearRx(Channel* ch);        // clears the receive pane, LastChar and LastWasTx
 void ChannelClearTx(Channel* ch);        // clears the transmit pane, TxReadPos = 0

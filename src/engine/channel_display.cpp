@@ -58,6 +58,23 @@ void HoldBack(Channel* ch, int code, int fromTx) {
     st->host->FocusTxPane(active ? active : ch);
 }
 
+// Drops the characters that have moved entirely behind the label.
+void TrimTitle(Channel* ch, const TitleLine* title, int label_w) {
+    size_t drop = 0;
+    int x = ch->TitleTextX;
+    while (drop < ch->TitleText.size()) {
+        const int w = title->Measure(std::u16string(1, ch->TitleText[drop]));
+        if (x + w > label_w) break;
+        x += w;
+        ++drop;
+    }
+    if (drop == 0) return;
+    ch->TitleText.erase(0, drop);
+    ch->TitleTextX = x;
+}
+
+// One character onto the collapsed line: at TitleX, after scrolling the text part
+// left (the label stays in place) when it would not fit.
 void DrawOnTitle(Channel* ch, char16_t code) {
     TitleLine* title = ch->Container;
     if (!title) return;
@@ -65,14 +82,16 @@ void DrawOnTitle(Channel* ch, char16_t code) {
     std::u16string glyph(1, code);
     int charW = title->Measure(glyph);
     int width = title->ClientWidth();
+    if (ch->TitleText.empty()) ch->TitleTextX = ch->TitleX;
     int room = width - charW - ch->TitleX;
     if (room < 0) {
-        // Scroll only the text part, so the label stays in place.
-        title->ScrollLeft(-room, labelW);
+        ch->TitleTextX += room;
         ch->TitleX = width - charW;
     }
-    title->Draw(ch->TitleX, glyph);
+    ch->TitleText += glyph;
     ch->TitleX += charW;
+    TrimTitle(ch, title, labelW);
+    title->Changed();
 }
 
 }  // namespace
@@ -163,19 +182,30 @@ void ChannelFlushPending(Channel* ch) {
 void ChannelRepaintTitle(Channel* ch) {
     if (!ch || ch->Layout != 0 || !ch->Container) return;
     TitleLine* title = ch->Container;
-    std::u16string label = ChannelLabel(ch);
-    int labelW = title->Measure(label);
+    int labelW = title->Measure(ChannelLabel(ch));
     std::u16string text = ch->RxWindow ? ch->RxWindow->Text() : std::u16string();
     int textW = title->Measure(text);
     int width = title->ClientWidth();
+    ch->TitleText = std::move(text);
     if (textW < width - labelW) {
-        title->Draw(labelW, text);
+        ch->TitleTextX = labelW;
         ch->TitleX = labelW + textW;
     } else {
-        title->DrawRightAligned(text);   // its end stays visible
+        ch->TitleTextX = width - textW;   // right-aligned: its end stays visible
         ch->TitleX = width;
+        TrimTitle(ch, title, labelW);
     }
-    title->DrawLabel(label);
+    title->Changed();
+}
+
+TitleLineView ChannelTitleView(const Channel* ch) {
+    TitleLineView v;
+    if (!ch) return v;
+    v.label = ChannelLabel(ch);
+    v.label_width = ch->Container ? ch->Container->Measure(v.label) : 0;
+    v.text = ch->TitleText;
+    v.text_x = ch->TitleTextX;
+    return v;
 }
 
 void ChannelClearRx(Channel* ch) {

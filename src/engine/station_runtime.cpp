@@ -47,7 +47,6 @@ public:
     void CloseSliderPopup() override { Front()->CloseSliderPopup(); }
     void OpenDialog(int command) override { Front()->OpenDialog(command); }
     void RequestClose() override { Front()->RequestClose(); }
-    void TitleChanged(Channel* ch) override { Front()->TitleChanged(ch); }
     void SetMenuSwitchingEnabled(bool on) override;
 
 private:

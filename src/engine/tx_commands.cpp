@@ -36,7 +36,7 @@ void StationStartTx(Station* st, bool tune) {
     snd->StagedRead = 0;
     if (st->Trx) TrxSetPtt(st->Trx, 1);
     if (!SndOpenOutput(snd, 0)) {
-        // The error box has been shown; go back to receiving as before the command.
+        // The engine has reported the error; go back to receiving as before the command.
         if (st->Trx) TrxSetPtt(st->Trx, 0);
         ChannelResetToRx(ch);
         SndOpenInput(snd);

@@ -23,21 +23,19 @@ public:
     virtual bool HasFocus() const = 0;
 };
 
-// The collapsed one-line channel title: measure, scroll and draw single-line text
-// (no prefix processing, no clipping). The glyph drawn for a control character or
-// a line break is the implementation's; Measure must agree with what Draw draws.
+// The collapsed one-line channel title as the core sees it: it measures single-line
+// text (no prefix processing; the glyph shown for a control character or a line
+// break is the implementation's, and the painting must agree with Measure) and is
+// told when the line's state changed. The core keeps that state (ChannelTitleView:
+// label, the text tail shown and its position); the front end repaints from it
+// whenever it paints, never in the middle of the receive path.
 class TitleLine {
 public:
     virtual ~TitleLine() = default;
     virtual int ClientWidth() const = 0;
     virtual int Measure(const std::u16string& text) const = 0;
-    // Scrolls the client area left by dx pixels, only the part at x >= clip_left.
-    virtual void ScrollLeft(int dx, int clip_left) = 0;
-    virtual void Draw(int x, const std::u16string& text) = 0;
-    // Draws text right-aligned against the client area's right edge.
-    virtual void DrawRightAligned(const std::u16string& text) = 0;
-    // Draws the channel label at the left edge, white on black.
-    virtual void DrawLabel(const std::u16string& label) = 0;
+    // The label, the text or its position changed: schedule a repaint.
+    virtual void Changed() = 0;
 };
 
 }  // namespace mt

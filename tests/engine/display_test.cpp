@@ -143,68 +143,71 @@ struct TitleFixture : ::testing::Test {
         ch->Layout = 0;
         title = MemoryWindows::Title(ch);
         title->SetClientWidth(60);
-        title->ops.clear();
+        title->changes = 0;
+    }
+    // The text shown right of the label and where it starts.
+    void ExpectView(const std::u16string& text, int x) {
+        TitleLineView v = ChannelTitleView(ch);
+        EXPECT_EQ(v.label, u"1:");
+        EXPECT_EQ(v.label_width, 12);
+        EXPECT_EQ(v.text, text);
+        EXPECT_EQ(v.text_x, x);
     }
 };
 
 TEST_F(TitleFixture, CharactersDrawnInPlaceThenScrolledKeepingTheLabel) {
     ChannelRepaintTitle(ch);
     EXPECT_EQ(ch->TitleX, 12);
-    title->ops.clear();
+    title->changes = 0;
     Deliver(ch, u"abcdefgh");   // 8 fit: x = 12 .. 54
-    ASSERT_EQ(title->ops.size(), 8u);
-    EXPECT_EQ(title->ops[7].kind, TitleOp::Draw);
-    EXPECT_EQ(title->ops[7].x, 54);
+    EXPECT_EQ(title->changes, 8);   // one notification per character, no drawing here
+    ExpectView(u"abcdefgh", 12);
     EXPECT_EQ(ch->TitleX, 60);
-    title->ops.clear();
-    Deliver(ch, u"i");
-    ASSERT_EQ(title->ops.size(), 2u);
-    EXPECT_EQ(title->ops[0].kind, TitleOp::Scroll);
-    EXPECT_EQ(title->ops[0].x, 6);
-    EXPECT_EQ(title->ops[0].clip_left, 12);
-    EXPECT_EQ(title->ops[1].kind, TitleOp::Draw);
-    EXPECT_EQ(title->ops[1].x, 54);
-    EXPECT_EQ(title->ops[1].text, u"i");
+    Deliver(ch, u"i");   // scrolls the text part left by one character: "a" goes behind the label
+    ExpectView(u"bcdefghi", 12);
+    EXPECT_EQ(ch->TitleX, 60);
+    Deliver(ch, u"jk");
+    ExpectView(u"defghijk", 12);
 }
 
 TEST_F(TitleFixture, RepaintLeftAlignsShortTextAndRightAlignsLongText) {
     Deliver(ch, u"abc");
-    title->ops.clear();
+    title->changes = 0;
     ChannelRepaintTitle(ch);
-    ASSERT_EQ(title->ops.size(), 2u);
-    EXPECT_EQ(title->ops[0].kind, TitleOp::Draw);
-    EXPECT_EQ(title->ops[0].x, 12);
-    EXPECT_EQ(title->ops[1].kind, TitleOp::Label);
-    EXPECT_EQ(title->ops[1].text, u"1:");
+    EXPECT_EQ(title->changes, 1);
+    ExpectView(u"abc", 12);
     EXPECT_EQ(ch->TitleX, 30);
 
     Deliver(ch, u"defghi");   // 9 characters = 54 pixels, no longer < 60 - 12
-    title->ops.clear();
     ChannelRepaintTitle(ch);
-    ASSERT_EQ(title->ops.size(), 2u);
-    EXPECT_EQ(title->ops[0].kind, TitleOp::DrawRight);
-    EXPECT_EQ(title->ops[0].text, u"abcdefghi");
+    ExpectView(u"bcdefghi", 12);   // right-aligned: "a" lies behind the label
     EXPECT_EQ(ch->TitleX, 60);
+
+    // Line breaks of the pane are part of the repainted line.
+    Deliver(ch, u"\rz");
+    ChannelRepaintTitle(ch);
+    ExpectView(u"efghi\r\nz", 12);
 }
 
 TEST_F(TitleFixture, BelIsLoggedAndDrawnButNotWritten) {
     std::vector<LogEntry> log;
     ch->Log.Sink = &log;
     ChannelRepaintTitle(ch);
-    title->ops.clear();
     Deliver(ch, u"a\a");
     EXPECT_EQ(PaneText(ch->RxWindow), u"a");
-    ASSERT_EQ(title->ops.size(), 2u);
-    EXPECT_EQ(title->ops[1].text, std::u16string(1, u'\a'));
+    ExpectView(u"a\a", 12);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].text, u"<BEL>");
 }
 
 TEST_F(TitleFixture, ExpandedChannelsAndLineBreaksDrawNothing) {
+    ChannelRepaintTitle(ch);
+    title->changes = 0;
     Deliver(ch, u"\r\n\n");
     ch->Layout = 1;
     Deliver(ch, u"abc");
-    EXPECT_TRUE(title->ops.empty());
+    EXPECT_EQ(title->changes, 0);
+    ExpectView(u"", 12);
 }
 
 TEST(ChannelLog, ReceivedAndEchoedTextsWithControlNames) {

@@ -85,32 +85,28 @@ public:
     uint32_t NowMs() override { return now; }
 };
 
-// The dialog's message loop: each message is one input buffer arriving after the
-// card's buffer time; a command can be injected at a given message.
-class FakeDialog : public MeasureUi {
-public:
-    FakeDialog(SndFixture* f, SteppedClock* clock, double ms_per_buffer)
-        : f_(f), clock_(clock), ms_per_buffer_(ms_per_buffer) {}
-    int refreshes = 0, messages = 0;
-    int stop_at = -1, stop_state = 0;
+// The front end between ticks: each round one input buffer arrives after the card's
+// buffer time and the engine handles it; a stop or cancel from the dialog can be
+// injected at a given round. Returns the rounds run and the progress lines shown.
+struct Drive {
+    int rounds = 0;
     std::vector<std::string> status;
-
-    void Refresh() override { ++refreshes; }
-    void ShowStatus(const std::string& text) override { status.push_back(text); }
-    bool WaitAndDispatch() override {
-        ++messages;
-        if (messages == stop_at) f_->snd.SampleRate.Measure->MeasureState = stop_state;
-        clock_->now = 5000 + static_cast<uint32_t>(messages * ms_per_buffer_);
-        f_->dev.CompleteNext(SoundDirection::Input);
-        f_->Pump();
-        return true;
-    }
-
-private:
-    SndFixture* f_;
-    SteppedClock* clock_;
-    double ms_per_buffer_;
 };
+
+Drive RunToEnd(SndFixture* f, MeasureRun* run, SteppedClock* clock, double ms_per_buffer, int stop_at = -1,
+               int stop_state = 0) {
+    Drive d;
+    bool changed = false;
+    while (MeasureRunTick(run, clock->now, &changed)) {
+        if (changed) d.status.push_back(run->status);
+        ++d.rounds;
+        if (d.rounds == stop_at) f->snd.SampleRate.Measure->MeasureState = stop_state;
+        clock->now = 5000 + static_cast<uint32_t>(d.rounds * ms_per_buffer);
+        f->dev.CompleteNext(SoundDirection::Input);
+        f->Pump();
+    }
+    return d;
+}
 
 TEST(SampleRateMeasure, ReceiveRunThroughTheAudioEngine) {
     struct Case {
@@ -129,19 +125,23 @@ TEST(SampleRateMeasure, ReceiveRunThroughTheAudioEngine) {
         SndFixture f;
         SteppedClock clock;
         ASSERT_NE(SampleRateDialogBegin(&f.snd.SampleRate), nullptr);
-        FakeDialog ui(&f, &clock, c.ms_per_buffer);
-        ui.stop_at = c.stop_at, ui.stop_state = c.stop_state;
-        bool cancel = false;
-        EXPECT_EQ(SampleRateMeasure(&f.snd, &clock, 0, &ui, &cancel), c.result) << c.what;
+        MeasureRun run;
+        ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1) << c.what;
+        EXPECT_EQ(f.snd.Measuring, 1) << c.what;
+        Drive d = RunToEnd(&f, &run, &clock, c.ms_per_buffer, c.stop_at, c.stop_state);
+        EXPECT_FALSE(run.running) << c.what;
+        EXPECT_EQ(run.result, c.result) << c.what;
         EXPECT_EQ(f.snd.SampleRate.PPM8000RX, c.ppm) << c.what;
-        EXPECT_EQ(cancel, c.cancel) << c.what;
+        EXPECT_EQ(run.cancel_dialog, c.cancel) << c.what;
         EXPECT_EQ(f.snd.Measuring, 0) << c.what;
         EXPECT_FALSE(f.dev.IsOpen(SoundDirection::Input)) << c.what;
         EXPECT_EQ(f.snd.SampleRate.Measure->MeasureState, MeasureIdle) << c.what;
-        EXPECT_GE(ui.refreshes, 2) << c.what;
         if (c.stop_at < 0) {
-            EXPECT_EQ(ui.status.size(), 181u) << c.what;
+            EXPECT_EQ(d.status.size(), 181u) << c.what;
+        } else {
+            EXPECT_EQ(d.rounds, c.stop_at) << c.what << ": the run ends at the next tick";
         }
+        EXPECT_EQ(MeasureRunTick(&run, clock.now), 0) << c.what;   // an ended run stays ended
         SampleRateDialogEnd(&f.snd.SampleRate, c.cancel);
     }
 }
@@ -149,14 +149,32 @@ TEST(SampleRateMeasure, ReceiveRunThroughTheAudioEngine) {
 TEST(SampleRateMeasure, WithoutADialogRecordOrDeviceNothingRuns) {
     SndFixture f;
     SteppedClock clock;
-    bool cancel = true;
-    EXPECT_EQ(SampleRateMeasure(&f.snd, &clock, 0, nullptr, &cancel), -1);
-    EXPECT_FALSE(cancel);
+    MeasureRun run;
+    EXPECT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), -1);
+    EXPECT_FALSE(run.running);
     ASSERT_NE(SampleRateDialogBegin(&f.snd.SampleRate), nullptr);
     f.dev.SetPresent(false, false);
-    EXPECT_EQ(SampleRateMeasure(&f.snd, &clock, 1, nullptr, &cancel), -1);
+    EXPECT_EQ(MeasureRunStart(&run, &f.snd, 1, clock.now), -1);
     EXPECT_EQ(f.snd.Measuring, 0);
     EXPECT_EQ(f.host.boxes.size(), 1u);
+    EXPECT_EQ(MeasureRunTick(&run, clock.now), 0);
+    SampleRateDialogEnd(&f.snd.SampleRate, true);
+}
+
+TEST(SampleRateMeasure, AbortClosesTheDirectionWithoutAResult) {
+    SndFixture f;
+    SteppedClock clock;
+    ASSERT_NE(SampleRateDialogBegin(&f.snd.SampleRate), nullptr);
+    MeasureRun run;
+    ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1);
+    RunToEnd(&f, &run, &clock, 250.0, 50, MeasureRx);   // nothing changes at round 50
+    EXPECT_EQ(run.result, 1);   // ran to the end
+    ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1);
+    MeasureRunAbort(&run);
+    EXPECT_FALSE(run.running);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(f.snd.Measuring, 0);
+    EXPECT_FALSE(f.dev.IsOpen(SoundDirection::Input));
     SampleRateDialogEnd(&f.snd.SampleRate, true);
 }
 
