@@ -157,6 +157,10 @@ int ContainerHandle::Measure(const std::u16string& text) const {
     return QFontMetrics(c_->font()).horizontalAdvance(ChannelContainer::Displayed(text));
 }
 
+void ContainerHandle::Changed() {
+    if (c_) c_->MarkDirty();
+}
+
 void ContainerHandle::ScrollLeft(int dx, int clip_left) {
     if (!c_ || dx <= 0) return;
     if (!c_->Repainting()) return c_->MarkDirty();

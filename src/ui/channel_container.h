@@ -80,10 +80,11 @@ public:
 
     int ClientWidth() const override;
     int Measure(const std::u16string& text) const override;
-    void ScrollLeft(int dx, int clip_left) override;
-    void Draw(int x, const std::u16string& text) override;
-    void DrawRightAligned(const std::u16string& text) override;
-    void DrawLabel(const std::u16string& label) override;
+    void Changed() override;
+    void ScrollLeft(int dx, int clip_left);
+    void Draw(int x, const std::u16string& text);
+    void DrawRightAligned(const std::u16string& text);
+    void DrawLabel(const std::u16string& label);
 
 private:
     QPointer<ChannelContainer> c_;

@@ -1,0 +1,2 @@
+// Shared helpers of the station's Qt tests (each test program lists this header).
+#pragma once
