@@ -31,6 +31,8 @@ std::u16string FromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
 }
 
+std::u16string FromUtf8(const std::string& s) { return FromQString(QString::fromStdString(s)); }
+
 QFont DialogFont(const DialogTemplate& t) {
     QFont f = QApplication::font();
     const QString face = ToQString(t.font_face);

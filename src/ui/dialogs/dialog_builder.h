@@ -133,5 +133,6 @@ DialogSurface* DlgCreatePage(const DialogBuilder& b, DlgProc proc, QWidget* pare
 QFont DialogFont(const DialogTemplate& t);
 QString ToQString(const std::u16string& s);
 std::u16string FromQString(const QString& s);
+std::u16string FromUtf8(const std::string& s);
 
 }  // namespace mt::ui
