@@ -1,6 +1,8 @@
 // The About sheet's pages.
 #include "ui/dialogs/about_sheet.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +111,11 @@ PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& sourc
             for (const std::string& l : *lines) text += QString::fromStdString(l) + "\n";
             edit->setPlainText(text);
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            // The labels are padded with blanks: a fixed-width font keeps the columns.
+            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            mono.setPointSize(d.font().pointSize());
+            edit->setFont(mono);
+            edit->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 8);
             QPalette p = edit->palette();
             p.setColor(QPalette::Base, Qt::white);
             p.setColor(QPalette::Text, Qt::black);
