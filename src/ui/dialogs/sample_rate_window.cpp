@@ -86,6 +86,17 @@ void Tick(DialogSurface& d, Session& s) {
 }
 
 void Layout(DialogSurface& d) {
+    // A label wider in the desktop font than in its template pushes its edit right,
+    // so that "RX correction [+-ppm]:" is never cut off.
+    const std::pair<int, int> rows[] = {{102, kSrIdRxEdit}, {103, kSrIdTxEdit}};
+    for (auto [label_id, edit_id] : rows) {
+        QWidget* label = d.Item(label_id);
+        QWidget* edit = d.Item(edit_id);
+        const int lw = std::max(label->width(), label->sizeHint().width());
+        label->setGeometry(label->x(), label->y(), lw, label->height());
+        const int ex = std::max(edit->x(), label->x() + lw + 4);
+        edit->setGeometry(ex, edit->y(), edit->width(), edit->height());
+    }
     d.StretchRange();
     for (int id : {int(kSrIdStatus), kSrIdProgress}) {
         QWidget* w = d.Item(id);
