@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -113,6 +114,11 @@ void DialogSurface::Create() {
             } else {
                 auto* e = new QLineEdit(text, this);
                 e->setReadOnly((it.style & kItemReadOnly) != 0);
+                if (it.max_chars > 0) e->setMaxLength(it.max_chars);
+                if (it.style & kItemDigitsOnly) {
+                    const QString pattern = (it.style & kItemDecimal) ? "[0-9]*\\.?[0-9]*" : "[0-9]*";
+                    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+                }
                 if (it.style & kItemAlignRight) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 e->setFrame(true);
                 w = e;
@@ -287,10 +293,15 @@ BuiltDialog::BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* ow
     layout->addWidget(surface_, 1);
     buttons_ = new QDialogButtonBox(this);
     ok_ = buttons_->addButton(QDialogButtonBox::Ok);
-    cancel_ = buttons_->addButton(QDialogButtonBox::Cancel);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { surface_->Command(kDlgIdOk); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { surface_->Command(kDlgIdCancel); });
+    // A template with a Cancel button of its own ("Close") needs no second one.
+    if (qobject_cast<QPushButton*>(surface_->Item(kDlgIdCancel))) {
+        cancel_ = qobject_cast<QPushButton*>(surface_->Item(kDlgIdCancel));
+    } else {
+        cancel_ = buttons_->addButton(QDialogButtonBox::Cancel);
+        connect(cancel_, &QPushButton::clicked, this, [this] { surface_->Command(kDlgIdCancel); });
+    }
     layout->addWidget(buttons_);
     surface_->on_end = [this](int result) { done(result); };
     surface_->on_size_window = [this] { SizeAndCentre(); };

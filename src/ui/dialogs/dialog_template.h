@@ -38,6 +38,8 @@ inline constexpr uint32_t kItemAlignCenter = 1u << 11;    // Static
 inline constexpr uint32_t kItemBorder = 1u << 12;         // Edit: a frame around it
 inline constexpr uint32_t kItemGroupStart = 1u << 13;     // Button: first radio of a group
 inline constexpr uint32_t kItemDropList = 1u << 14;       // ComboBox: a list to choose from, no typing
+inline constexpr uint32_t kItemDigitsOnly = 1u << 15;     // Edit: typing takes digits (and one point with kItemDecimal)
+inline constexpr uint32_t kItemDecimal = 1u << 16;        // Edit: with kItemDigitsOnly, one decimal point too
 
 // A rectangle in dialog units: horizontally a quarter of the font's average
 // character width, vertically an eighth of its height.
@@ -55,6 +57,7 @@ struct DialogItem {
     uint32_t style = 0, ex_style = 0;
     DluRect rect;
     int id = 0;
+    int max_chars = 0;     // Edit: at most this many characters (0: no limit)
 };
 
 // A command of the dialog's own menu (shown as a menu bar above its controls).

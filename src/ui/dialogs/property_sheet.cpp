@@ -24,7 +24,14 @@ PropertySheet::PropertySheet(const QString& caption, bool with_cancel, QWidget* 
     });
     if (cancel_) connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i >= 0 && i < static_cast<int>(pages_.size())) pages_[static_cast<size_t>(i)]->Dispatch({DlgMsg::Activate, 0});
+        if (i == current_ || i < 0 || i >= static_cast<int>(pages_.size())) return;
+        if (on_leave && !on_leave(current_, i)) {
+            QSignalBlocker block(tabs_);
+            tabs_->setCurrentIndex(current_);
+            return;
+        }
+        current_ = i;
+        pages_[static_cast<size_t>(i)]->Dispatch({DlgMsg::Activate, 0});
     });
 }
 
@@ -35,6 +42,12 @@ DialogSurface* PropertySheet::AddPage(const DialogBuilder& b, DlgProc proc) {
     pages_.push_back(page);
     tabs_->addTab(page, ToQString(b.tmpl.title));
     return page;
+}
+
+void PropertySheet::ShowPage(int i) {
+    QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(i);
+    current_ = tabs_->currentIndex();
 }
 
 void PropertySheet::reject() {

@@ -21,10 +21,16 @@ public:
     DialogSurface* AddPage(const DialogBuilder& b, DlgProc proc);
     QTabWidget* tabs() const { return tabs_; }
     DialogSurface* page(int i) const { return pages_.at(static_cast<size_t>(i)); }
+    // Shows page i without validating the page being left (a refused OK shows the
+    // page that refused).
+    void ShowPage(int i);
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     // Runs at OK; false keeps the sheet open (a value was refused).
     std::function<bool()> on_ok;
+    // Runs when another page is chosen, before it becomes active; false keeps the
+    // current page (a value on it was refused).
+    std::function<bool(int from, int to)> on_leave;
     // Runs at Cancel, Escape and the close button.
     std::function<void()> on_cancel;
     void reject() override;
@@ -38,6 +44,7 @@ private:
     QPushButton* cancel_ = nullptr;
     std::vector<DialogSurface*> pages_;
     bool sized_ = false;
+    int current_ = 0;
 };
 
 // Opens a sheet modal to its owner without waiting; `finished` gets the result

@@ -8,6 +8,8 @@
 #include "ui/dialogs/macro_editor_dialog.h"
 #include "ui/dialogs/sample_rate_window.h"
 #include "ui/dialogs/send_file_dialog.h"
+#include "ui/dialogs/transceiver_dialogs.h"
+#include "trx/trx_dialogs.h"
 
 namespace mt::ui {
 
@@ -44,6 +46,15 @@ void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report) {
         // the dialog ends, also when the dialog could not be made.
         if (!OpenSampleRateDialog(rt.snd(), rt.clock(), parent,
                                   [&rt, command](bool) { StationDialogEnded(rt, command); }))
+            StationDialogEnded(rt, command);
+    });
+    host.Register(kCmdTrxSetup, [](StationRuntime& rt, QWidget* parent, int command) {
+        if (!OpenTrxSetupSheet(rt.trx(), rt.snd(), rt.platform().serial, parent,
+                               [&rt, command](bool) { StationDialogEnded(rt, command); }))
+            StationDialogEnded(rt, command);
+    });
+    host.Register(kCmdTrxFrequency, [](StationRuntime& rt, QWidget* parent, int command) {
+        if (!OpenTrxKeypad(rt.trx(), rt.snd(), parent, [&rt, command](bool) { StationDialogEnded(rt, command); }))
             StationDialogEnded(rt, command);
     });
 }

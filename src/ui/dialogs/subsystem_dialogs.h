@@ -9,7 +9,7 @@
 namespace mt::ui {
 
 // About 17005, Station Info 17112, QSO 17113, Macro Editor 17080..17091, Send
-// file 17119, Sample Rate 17164 (and the transceiver dialogs when present). The
+// file 17119, Sample Rate 17164, TRX Control 33040, Frequency 17150. The
 // report source of the About sheet defaults to this machine.
 void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report = {});
 
