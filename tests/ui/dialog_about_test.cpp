@@ -161,7 +161,8 @@ void DialogAboutTest::ExportWritesDevinfoOrSaysItCannot() {
 }
 
 void DialogAboutTest::ReportOfThisMachine() {
-    const DeviceReportInputs in = GatherDeviceReport(nullptr);
+    // Without the sound system: its device probing keeps memory of its own to the end.
+    const DeviceReportInputs in = GatherDeviceReport(nullptr, false);
     QCOMPARE(in.sysname, std::string("Linux"));
     QVERIFY(in.processors_online >= 1);
     QVERIFY(in.page_size > 0);

@@ -62,7 +62,7 @@ void GatherSound(DeviceReportInputs* in) {
 
 }  // namespace
 
-DeviceReportInputs GatherDeviceReport(const QWidget* for_palette) {
+DeviceReportInputs GatherDeviceReport(const QWidget* for_palette, bool with_sound) {
     DeviceReportInputs in;
     utsname u{};
     if (uname(&u) == 0) {
@@ -122,7 +122,7 @@ DeviceReportInputs GatherDeviceReport(const QWidget* for_palette) {
         const QColor c = pal.color(QPalette::Active, r.role);
         in.colours.push_back({r.name, c.red(), c.green(), c.blue()});
     }
-    GatherSound(&in);
+    if (with_sound) GatherSound(&in);
     return in;
 }
 

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace mt::ui {
 
-DeviceReportInputs GatherDeviceReport(const QWidget* for_palette);
+// with_sound false leaves the sound devices out (the sound system is not started).
+DeviceReportInputs GatherDeviceReport(const QWidget* for_palette, bool with_sound = true);
 
 }  // namespace mt::ui
