@@ -3,11 +3,13 @@
 // openers the main window calls.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <unistd.h>
 
 #include "aids/aids_commands.h"
 #include "aids/qso_info.h"
@@ -15,6 +17,8 @@
 #include "engine/station_runtime.h"
 #include "ui/dialogs/field_dialogs.h"
 #include "ui/dialogs/macro_editor_dialog.h"
+#include "ui/dialogs/qt_process_launcher.h"
+#include "ui/dialogs/send_file_dialog.h"
 #include "ui/dialogs/subsystem_dialogs.h"
 #include "ui_fixture.h"
 #include "dialog_fixture.h"
@@ -61,6 +65,8 @@ private slots:
     void QsoLoggerExportStartsTheLoggerAndEmptiesTheRecord();
     void QsoAdifLogAppendsOrStaysOpenWithTheTypedData();
     void OpenersOfTheMainWindow();
+    void SendFileQueuesTheChosenFileOrNamesIt();
+    void LauncherStartsAProgramWithoutAShell();
 };
 
 void DialogAidsTest::MacroEditorTickCopiesUntickDiscardsOkStores() {
@@ -228,6 +234,39 @@ void DialogAidsTest::OpenersOfTheMainWindow() {
         if (c.command == kCmdQso) QCOMPARE(b.host.Count("RebuildModemMenu"), 1);
     }
     QVERIFY(host.Has(17005) && host.Has(kCmdMacroSendFile));
+}
+
+void DialogAidsTest::SendFileQueuesTheChosenFileOrNamesIt() {
+    AidsBench b;
+    const QString path = b.dir.path() + "/over.txt";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de $mycall\r\n");
+    f.close();
+    for (bool readable : {true, false}) {
+        if (!readable) QFile::setPermissions(path, QFileDevice::Permissions());
+        QFileDialog* d = OpenSendFileDialog(&b.aids, nullptr);
+        QVERIFY(d);
+        QVERIFY(d->isModal());
+        QCOMPARE(d->fileMode(), QFileDialog::ExistingFile);
+        emit d->fileSelected(path);   // what choosing the file and pressing Open gives
+        d->reject();
+        if (readable) {
+            const std::u16string queued = b.ch()->TxWindow->Text() + b.ch()->TxBacklog;
+            QCOMPARE(Q(queued), QString("de NOCALL\r\n"));
+            QVERIFY(b.host.boxes.empty());
+        } else if (::geteuid() != 0) {   // the superuser reads it anyway
+            QCOMPARE(int(b.host.boxes.size()), 1);
+            QVERIFY(QString::fromStdString(b.host.boxes[0].text).contains("over.txt"));
+        }
+    }
+}
+
+void DialogAidsTest::LauncherStartsAProgramWithoutAShell() {
+    QtProcessLauncher launcher;
+    QVERIFY(launcher.Start({"/bin/true", "; echo not a shell"}, QDir::tempPath().toStdString()));
+    QVERIFY(!launcher.Start({"/nonexistent/logger"}, QDir::tempPath().toStdString()));
+    QVERIFY(!launcher.Start({}, ""));
 }
 
 }  // namespace mt::ui::test
