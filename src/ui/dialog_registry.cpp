@@ -1,8 +1,10 @@
 #include "ui/dialog_host.h"
+#include "ui/dialogs/subsystem_dialogs.h"
 
 namespace mt::ui {
 
-// The dialogs of ui/dialogs add their openers here as they arrive.
-void RegisterStationDialogs(DialogHost&) {}
+// The subsystems' dialogs (About, station information, QSO, macro editor, send
+// file, sample rate, transceiver setup and keypad) register their openers.
+void RegisterStationDialogs(DialogHost& host) { RegisterSubsystemDialogs(host); }
 
 }  // namespace mt::ui

@@ -1,0 +1,87 @@
+// The Macro Editor: renders the model, hands the box and OK to it.
+#include "ui/dialogs/macro_editor_dialog.h"
+
+#include <QCheckBox>
+#include <memory>
+
+#include "aids/aids.h"
+#include "aids/macro_editor.h"
+#include "engine/station.h"
+#include "ui/dialogs/settings_error.h"
+
+namespace mt::ui {
+
+DialogBuilder MacroEditorTemplate() {
+    DialogBuilder b;
+    DlgBegin(&b, u"Macro Editor", kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 132, u"Tahoma", 8);
+    DlgAddStatic(&b, u"Name", 0, 2, 2, 30, 10, kMacroIdLabel);
+    DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2, 101, 10, kMacroIdName);
+    DlgAddStatic(&b, u"Macro text", 0, 2, 17, 50, 12, kMacroIdLabel);
+    DlgAddButton(&b, u"Mode dependent", kItemCheckBox | kItemTabStop, 60, 16, 90, 12, kMacroIdModeDependent);
+    DlgAddEdit(&b, u"", kItemTabStop | kItemMultiLine | kItemWantReturn | kItemVScroll | kItemBorder, 2, 30, 133,
+               100, kMacroIdText);
+    return b;
+}
+
+namespace {
+
+void Show(DialogSurface& d, const MacroEditor& m) {
+    d.SetChecked(kMacroIdModeDependent, m.ModeDependent());
+    d.SetText(kMacroIdName, m.name);
+    d.SetText(kMacroIdText, m.text);
+}
+
+// The name edit ends where the text edit's left margin would end on the right;
+// the box keeps 5 pixels from the right edge; the text edit fills the rest.
+void Layout(DialogSurface& d) {
+    QWidget* name = d.Item(kMacroIdName);
+    QWidget* box = d.Item(kMacroIdModeDependent);
+    QWidget* text = d.Item(kMacroIdText);
+    const int w = d.width(), h = d.height();
+    const int margin = text->x();
+    name->setGeometry(name->x(), name->y(), std::max(1, w - margin - name->x()), name->height());
+    // The mode's name must stay readable: the box is at least as wide as its text.
+    const int bw = std::max(d.ItemPixels(3).width, box->sizeHint().width());
+    box->setGeometry(w - 5 - bw, box->y(), bw, box->height());
+    text->setGeometry(margin, text->y(), std::max(1, w - 2 * margin), std::max(1, h - text->y() - 2));
+}
+
+}  // namespace
+
+BuiltDialog* OpenMacroEditor(Aids* aids, int index, int mode, QWidget* parent, std::function<void(bool ok)> closed) {
+    if (!aids || index < 0 || index >= kMacroCount) return nullptr;
+    auto model = std::make_shared<MacroEditor>(&aids->Macros, index, mode);
+    DialogBuilder b = MacroEditorTemplate();
+    auto proc = [model](DialogSurface& d, const DlgEvent& e) -> int {
+        switch (e.msg) {
+        case DlgMsg::Init:
+            d.SetText(kMacroIdModeDependent, FromUtf8(model->CheckBoxText()));
+            Show(d, *model);
+            Layout(d);
+            d.Item(kMacroIdName)->setFocus();
+            return -1;   // the common sizing follows
+        case DlgMsg::Size:
+            Layout(d);
+            return 0;
+        case DlgMsg::Command:
+            if (e.id == kMacroIdModeDependent) {
+                model->SetModeDependent(d.Checked(kMacroIdModeDependent));
+                Show(d, *model);
+                return 1;
+            }
+            if (e.id == kDlgIdOk) {
+                model->name = d.Text(kMacroIdName);
+                model->text = d.Text(kMacroIdText);
+                model->Ok();
+            }
+            return -1;
+        default: return -1;
+        }
+    };
+    return DlgOpen(b, parent, proc, [aids, closed](int result) {
+        if (result == 1 && !AidsSaveMacros(aids)) ReportSettingsNotWritten(aids);
+        if (closed) closed(result == 1);
+    });
+}
+
+}  // namespace mt::ui

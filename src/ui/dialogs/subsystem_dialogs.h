@@ -1,0 +1,16 @@
+// The subsystems' dialogs join the station's main window: an opener per command
+// in its DialogHost. Each dialog opens modal to the main window without waiting;
+// the station keeps running from the event loop, and when a dialog closes the
+// runtime hears of it (StationDialogEnded) and the menus it affects are rebuilt.
+#pragma once
+#include "ui/dialog_host.h"
+#include "ui/dialogs/about_sheet.h"
+
+namespace mt::ui {
+
+// About 17005, Station Info 17112, QSO 17113, Macro Editor 17080..17091, Send
+// file 17119, Sample Rate 17164, TRX Control 33040, Frequency 17150. The
+// report source of the About sheet defaults to this machine.
+void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report = {});
+
+}  // namespace mt::ui

@@ -1,0 +1,242 @@
+// The setup sheet and the keypad: templates from the models' control lists, the
+// models' rules for what is enabled, validated and sent.
+#include "ui/dialogs/transceiver_dialogs.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <memory>
+
+#include "trx/trx_dialogs.h"
+
+namespace mt::ui {
+
+namespace {
+
+DialogBuilder PageTemplate(const char* title, const std::vector<TrxDialogControl>& controls) {
+    DialogBuilder b;
+    DlgBegin(&b, FromUtf8(title), kDlgPage, 0, 0, 0, 160, 110, FromUtf8(kTrxDialogFont), 8);
+    bool first_radio = true;
+    for (const TrxDialogControl& c : controls) {
+        uint32_t style = kItemTabStop;
+        if (c.right_aligned) style |= kItemAlignRight;
+        if (c.digits_only) style |= kItemDigitsOnly;
+        switch (c.kind) {
+        case TrxDialogControl::Radio:
+            DlgAddButton(&b, FromUtf8(c.text), style | kItemRadio | (first_radio ? kItemGroupStart : 0), c.x, c.y, c.w,
+                         c.h, c.id);
+            first_radio = false;
+            break;
+        case TrxDialogControl::DropList:
+            // The list drops below the box; the box itself is one line high.
+            DlgAddComboBox(&b, style | kItemDropList | kItemVScroll, c.x, c.y, c.w, 12, c.id);
+            break;
+        case TrxDialogControl::Button: DlgAddButton(&b, FromUtf8(c.text), style, c.x, c.y, c.w, c.h, c.id); break;
+        case TrxDialogControl::Label: DlgAddStatic(&b, FromUtf8(c.text), style, c.x, c.y, c.w, c.h, c.id); break;
+        case TrxDialogControl::Edit:
+            DlgAddEdit(&b, u"", style | kItemBorder | kItemAutoHScroll, c.x, c.y, c.w, c.h, c.id);
+            b.tmpl.items.back().max_chars = c.max_chars;
+            break;
+        }
+    }
+    return b;
+}
+
+// Stretched controls reach 2 pixels before the right edge; the "Test ATS3" button
+// keeps to the right edge. A label wider in the desktop font than its template
+// pushes the edit of its row right.
+void LayOutPage(DialogSurface& d, const std::vector<TrxDialogControl>& controls) {
+    int label_right = 0;
+    for (const TrxDialogControl& c : controls)
+        if (c.kind == TrxDialogControl::Label)
+            if (QWidget* w = d.Item(c.id)) {
+                const int lw = std::max(w->width(), w->sizeHint().width());
+                w->setGeometry(w->x(), w->y(), lw, w->height());
+                label_right = std::max(label_right, w->x() + lw);
+            }
+    for (const TrxDialogControl& c : controls) {
+        QWidget* w = d.Item(c.id);
+        if (!w) continue;
+        if (c.stretch) {
+            const int x = std::max(DluToPixelsX(c.x, d.BaseUnits()), label_right + 4);
+            w->setGeometry(x, w->y(), StretchedWidth(x, d.width()), w->height());
+        }
+        if (c.keep_right) {
+            const int bw = std::max(w->width(), w->sizeHint().width());
+            w->setGeometry(d.width() - bw - 2, w->y(), bw, w->height());
+        }
+    }
+}
+
+void ShowMessage(QWidget* owner, const TrxMessage& m) {
+    if (m.text.empty()) return;
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(m.caption),
+                                QString::fromStdString(m.text), QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+std::string Utf8(const std::u16string& s) { return ToQString(s).toStdString(); }
+
+struct SheetState {
+    std::unique_ptr<TrxSetupSheet> model;
+    DialogSurface* page1 = nullptr;
+    DialogSurface* page2 = nullptr;
+};
+
+void ReadPages(SheetState& s) {
+    TrxSetupSheet& m = *s.model;
+    if (auto* c = qobject_cast<QComboBox*>(s.page1->Item(kIdPortList))) m.port_index = c->currentIndex();
+    m.offset = Utf8(s.page1->Text(kIdOffset));
+    m.tx_delay = Utf8(s.page2->Text(kIdTxDelay));
+    m.tx_tail = Utf8(s.page2->Text(kIdTxTail));
+    m.preamble = Utf8(s.page2->Text(kIdPreamble));
+    m.postamble = Utf8(s.page2->Text(kIdPostamble));
+}
+
+void ApplyEnabling(SheetState& s) {
+    for (const TrxDialogControl& c : kTrxSetupPage1) s.page1->Enable(c.id, s.model->Enabled(1, c.id));
+    for (const TrxDialogControl& c : kTrxSetupPage2) s.page2->Enable(c.id, s.model->Enabled(2, c.id));
+}
+
+}  // namespace
+
+PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts* ports, QWidget* parent,
+                                 std::function<void(bool ok)> closed) {
+    if (!trx) return nullptr;
+    auto s = std::make_shared<SheetState>();
+    s->model = std::make_unique<TrxSetupSheet>(trx, snd, TrxListPorts(ports));
+    auto* sheet = new PropertySheet(kTrxSheetCaption, true, parent);
+
+    s->page1 = sheet->AddPage(PageTemplate(kTrxPage1Title, kTrxSetupPage1), [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
+        TrxSetupSheet& m = *s->model;
+        switch (e.msg) {
+        case DlgMsg::Init: {
+            d.SetChecked(kIdTypeFirst + m.type, true);
+            if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdPortList))) {
+                for (const TrxPortEntry& p : m.ports()) c->addItem(QString::fromStdString(p.Text()));
+                c->setCurrentIndex(m.port_index);
+                c->setMinimumContentsLength(12);
+            }
+            d.SetText(kIdOffset, FromUtf8(m.offset));
+            return 1;
+        }
+        case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
+        case DlgMsg::Command:
+            if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + 5) {
+                m.SelectType(e.id - kIdTypeFirst);
+                d.SetChecked(kIdTypeFirst + m.type, true);
+                ApplyEnabling(*s);
+                return 1;
+            }
+            if (e.id == kIdTestAts3) {
+                ReadPages(*s);
+                TrxMessage err;
+                m.Test(1, &err);
+                ShowMessage(sheet, err);
+                return 1;
+            }
+            return -1;
+        default: return -1;
+        }
+    });
+    s->page2 = sheet->AddPage(PageTemplate(kTrxPage2Title, kTrxSetupPage2), [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
+        TrxSetupSheet& m = *s->model;
+        switch (e.msg) {
+        case DlgMsg::Init:
+            d.SetText(kIdTxDelay, FromUtf8(m.tx_delay));
+            d.SetText(kIdTxTail, FromUtf8(m.tx_tail));
+            d.SetText(kIdPreamble, FromUtf8(m.preamble));
+            d.SetText(kIdPostamble, FromUtf8(m.postamble));
+            return 1;
+        case DlgMsg::Size: LayOutPage(d, kTrxSetupPage2); return 0;
+        case DlgMsg::Activate:
+            m.ShowPage(2);
+            ApplyEnabling(*s);
+            return 0;
+        case DlgMsg::Command:
+            if (e.id == kIdTestAts3) {
+                ReadPages(*s);
+                TrxMessage err;
+                m.Test(2, &err);
+                ShowMessage(sheet, err);
+                return 1;
+            }
+            return -1;
+        default: return -1;
+        }
+    });
+    ApplyEnabling(*s);
+
+    // Leaving a page validates it; a refused page stays with its message.
+    sheet->on_leave = [s, sheet](int from, int) {
+        ReadPages(*s);
+        TrxMessage err;
+        if (!s->model->LeavePage(from + 1, &err)) {
+            ShowMessage(sheet, err);
+            return false;
+        }
+        ApplyEnabling(*s);
+        return true;
+    };
+    sheet->on_ok = [s, sheet] {
+        ReadPages(*s);
+        TrxMessage err;
+        int failed = 0;
+        if (s->model->Ok(&err, &failed)) return true;
+        if (failed == 1 || failed == 2) sheet->ShowPage(failed - 1);
+        ShowMessage(sheet, err);
+        return false;
+    };
+    sheet->on_cancel = [s] { s->model->Cancel(); };
+    OpenSheet(sheet, [closed](int r) {
+        if (closed) closed(r == 1);
+    });
+    return sheet;
+}
+
+BuiltDialog* OpenTrxKeypad(TrxCtrl* trx, SndModem* snd, QWidget* parent, std::function<void(bool ok)> closed) {
+    if (!trx) return nullptr;
+    auto model = std::make_shared<TrxKeypad>(trx, snd);
+    DialogBuilder b;
+    DlgBegin(&b, FromUtf8(kTrxKeypadCaption), kDlgStyleModal, kDlgExStyleModal, 0, 0, 80, 140, FromUtf8(kTrxDialogFont),
+             kTrxKeypadFontSize);
+    DlgAddEdit(&b, u"", kItemAlignRight | kItemDigitsOnly | kItemDecimal | kItemTabStop | kItemBorder, 5, 5, 70, 14,
+               kIdKeypadEdit);
+    b.tmpl.items.back().max_chars = kKeypadMaxChars;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            DlgAddButton(&b, FromUtf8(kTrxKeypadRows[r][c].text), kItemTabStop, 5 + 25 * c, 24 + 25 * r, 20, 20,
+                         kTrxKeypadRows[r][c].id);
+    auto proc = [model](DialogSurface& d, const DlgEvent& e) -> int {
+        switch (e.msg) {
+        case DlgMsg::Size: {
+            QWidget* edit = d.Item(kIdKeypadEdit);
+            const TrxKeypadLayout l = TrxKeypadLayOut(d.width(), d.height(), edit->height());
+            edit->setGeometry(l.edit.x, l.edit.y, l.edit.w, l.edit.h);
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const TrxRect& p = l.buttons[r][c];
+                    d.Item(kTrxKeypadRows[r][c].id)->setGeometry(p.x, p.y, p.w, p.h);
+                }
+            return 0;
+        }
+        case DlgMsg::Command: {
+            model->text = Utf8(d.Text(kIdKeypadEdit));
+            TrxMessage err;
+            const TrxKeypad::Result r = model->Press(e.id, &err);
+            d.SetText(kIdKeypadEdit, FromUtf8(model->text));
+            ShowMessage(&d, err);
+            if (r == TrxKeypad::CloseOk) d.End(1);
+            if (r == TrxKeypad::CloseCancel) d.End(0);
+            return 1;
+        }
+        default: return -1;
+        }
+    };
+    return DlgOpen(b, parent, proc, [closed](int r) {
+        if (closed) closed(r == 1);
+    });
+}
+
+}  // namespace mt::ui
