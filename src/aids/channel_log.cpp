@@ -1,19 +1,90 @@
 #include "aids/channel_log.h"
 
+#include <cstdio>
+
+#include "aids/aids.h"
+#include "aids/data_folder.h"
+#include "engine/station.h"
+#include "platform/host.h"
+
 namespace mt {
+
+namespace {
+
+constexpr char16_t kCr = 13, kLf = 10;
+
+// The low byte of each character: logs are 8-bit text.
+void Narrow(std::string* out, const std::u16string& text) {
+    for (char16_t c : text) out->push_back(static_cast<char>(c & 0xFF));
+}
+
+std::string Stamp(ChannelLog* log) { return FormatUtcStamp((log->Clock ? log->Clock : DefaultWallClock())->Utc()); }
+
+void Close(ChannelLog* log) {
+    log->File.reset();
+    if (log->Notify) log->Notify->RebuildModemMenu();   // the "&Logging" check goes
+}
+
+}  // namespace
+
+std::string LogFileName(int channel_index) { return "Channel" + std::to_string(channel_index + 1) + ".log"; }
+
+std::string FormatUtcStamp(const CivilTime& t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    return buf;
+}
+
+bool LogIsOpen(const ChannelLog* log) { return log && log->File; }
+
+int LogStart(ChannelLog* log, int channel_index, Aids* aids) {
+    if (!log) return 0;
+    if (log->File) return 1;
+    log->LastChar = kLf;
+    log->LastDir = 0;
+    std::string folder = GetDataFolder(aids);
+    if (folder.empty()) return 0;
+    std::unique_ptr<AppendFile> f = aids->Files->OpenAppend(folder + "/" + LogFileName(channel_index));
+    if (!f) return 0;
+    log->Clock = AidsClock(aids);
+    log->Notify = aids->St ? aids->St->host : nullptr;
+    if (!f->Write("\r\n--- Logging started at " + Stamp(log) + " UTC ---\r\n")) return 0;
+    log->File = std::move(f);
+    return 1;
+}
+
+void LogStop(ChannelLog* log) {
+    if (!log || !log->File) return;
+    log->File->Write("\r\n--- Logging stopped at " + Stamp(log) + " UTC ---\r\n");
+    log->File.reset();
+}
 
 void LogText(ChannelLog* log, int direction, const std::u16string& text) {
     if (!log) return;
     if (log->Sink) log->Sink->push_back(LogEntry{direction, text});
-    // Nothing opens a file before the logging subsystem exists.
-    if (!log->File) return;
-}
-
-void LogStop(ChannelLog* log) {
-    if (log && log->File) {
-        std::fclose(log->File);
-        log->File = nullptr;
+    if (!log->File || text.empty()) return;
+    direction = direction ? 1 : 0;
+    const char16_t last = log->LastChar;
+    const bool same = direction == log->LastDir;
+    if (same && last == kCr && text[0] == kLf) {   // the LF completing a CR LF pair
+        log->LastChar = kLf;
+        return;
     }
+    std::string out;
+    const bool line_open = last != kCr && last != kLf;
+    if (!(line_open && same)) {
+        if (line_open) out += "\r\n";   // the other direction's line ends first
+        out += direction ? "TX (" : "RX (";
+        out += Stamp(log) + "Z): ";
+    }
+    if (text[0] == kCr || text[0] == kLf)
+        out += "\r\n";
+    else
+        Narrow(&out, text);
+    log->LastChar = text.back();
+    log->LastDir = direction;
+    // One write per character's text: it is with the kernel before the next arrives.
+    if (!log->File->Write(out)) Close(log);
 }
 
 }  // namespace mt

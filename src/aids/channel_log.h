@@ -1,12 +1,20 @@
-// A channel's traffic log. The log files themselves (folder, prefixes, stamps) come
-// with the logging subsystem; until then LogText writes nothing to a file, but a
-// memory sink can record every text the channel hands over.
+// A channel's traffic log: everything it receives and transmits, in the data
+// folder as Channel1.log .. Channel10.log. 8-bit text (the low byte of each
+// character), CR LF line ends, a direction prefix with a UTC stamp at the start of
+// each line. Every text is handed to the kernel as it is written, so a log keeps
+// everything that was displayed even when the station is killed.
 #pragma once
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "aids/file_access.h"
+#include "aids/wall_clock.h"
+
 namespace mt {
+
+struct Aids;
+class Host;
 
 struct LogEntry {
     int direction;          // 0 received, 1 transmitted
@@ -14,16 +22,30 @@ struct LogEntry {
 };
 
 struct ChannelLog {
-    std::FILE* File = nullptr;   // none while logging is off
-    char16_t LastChar = u'\n';   // last character written
-    int LastDir = 0;             // direction of the last text written
+    std::unique_ptr<AppendFile> File;   // none while logging is off
+    WallClock* Clock = nullptr;         // stamps; set by LogStart
+    Host* Notify = nullptr;             // told to rebuild the Modem menu when a write fails
+    char16_t LastChar = u'\n';          // last character written
+    int LastDir = 0;                    // direction of the last text written
     // When set, every LogText call is appended here whether or not a file is open
     // (tests and headless front ends observe the traffic this way). Not owned.
     std::vector<LogEntry>* Sink = nullptr;
 };
 
-// Writes text of one direction (0 received, 1 transmitted) to the log if it is on.
-void LogText(ChannelLog* log, int direction, const std::u16string& text);
+// "Channel1.log" for channel slot 0.
+std::string LogFileName(int channel_index);
+// "2026-03-05 14:07".
+std::string FormatUtcStamp(const CivilTime& utc);
+
+// Opens the log of channel slot `channel_index` in the data folder and writes the
+// start line. 1 when logging is on (also when it already was), 0 when there is no
+// data folder or the file cannot be opened or written.
+int LogStart(ChannelLog* log, int channel_index, Aids* aids);
+// Writes the stop line and closes the file.
 void LogStop(ChannelLog* log);
+bool LogIsOpen(const ChannelLog* log);
+// Writes text of one direction (0 received, 1 transmitted) to the log if it is on.
+// A failed write closes the log without a message.
+void LogText(ChannelLog* log, int direction, const std::u16string& text);
 
 }  // namespace mt

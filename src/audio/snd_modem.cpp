@@ -51,6 +51,7 @@ void ResetFields(SndModem* snd) {
     snd->Measuring = 0;
     snd->MeasureCount = 0;
     snd->ManchesterPolarity = 0;
+    snd->MenuSwitchSuspended = 0;
     snd->RepeatArmed = 0;
     snd->RepeatDelay = 0;
     snd->RepeatMacro = 0;
@@ -157,7 +158,8 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
     if (e.dir == SoundDirection::Output) {
         switch (e.kind) {
             case SoundEvent::Opened:
-                if (!snd->Measuring && snd->Window) snd->Window->SwitchMenus(MenuSet::Transmit);
+                if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
+                    snd->Window->SwitchMenus(MenuSet::Transmit);
                 break;
             case SoundEvent::BufferDone: SndOutputDone(snd); break;
             case SoundEvent::Closed: SndOutputClosed(snd); break;
@@ -165,7 +167,9 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
     } else {
         switch (e.kind) {
             case SoundEvent::Opened:
-                if (!snd->Measuring && snd->Window) snd->Window->SwitchMenus(MenuSet::Receive);
+                if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
+                    snd->Window->SwitchMenus(MenuSet::Receive);
+                snd->MenuSwitchSuspended = 0;
                 break;
             case SoundEvent::BufferDone: SndInputBlock(snd); break;
             case SoundEvent::Closed: SndInputClosed(snd); break;

@@ -58,6 +58,9 @@ struct SndModem {
     int Measuring = 0;
     int MeasureCount = 0;                    // buffers counted while measuring
     int ManchesterPolarity = 0;
+    // Set by a stand-alone ATS3 burst: the menus stay in their receive set while it
+    // plays; the next opening of the sound input clears it.
+    int MenuSwitchSuspended = 0;
     int RepeatArmed = 0, RepeatDelay = 0, RepeatMacro = 0;
     // Set when an output buffer could not be written: the driver gets no more room,
     // and the transmission ends once the buffers already queued have played.

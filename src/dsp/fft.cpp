@@ -13,7 +13,45 @@ inline int mul15(int a, int b) { return static_cast<int16_t>((a * b) >> 15); }
 
 inline int16_t to16(int v) { return static_cast<int16_t>(v); }
 
+constexpr int kFineSize = kFftRealMaxSize;   // entries per turn
+constexpr int kFineQuarter = kFineSize / 4;  // cosine offset
+
+// Compile-time sine of an angle in 0..pi (extended-precision series, rounded to
+// double), the construction of the full sine table.
+constexpr double fine_sin(double angle) {
+    constexpr long double kPi = 3.14159265358979323846264338327950288L;
+    long double x = angle;
+    if (x > kPi / 2) x = kPi - x;
+    long double x2 = x * x, term = x, sum = x;
+    for (int n = 1; n < 30; ++n) {
+        term *= -x2 / static_cast<long double>((2 * n) * (2 * n + 1));
+        sum += term;
+    }
+    return static_cast<double>(sum);
+}
+
+struct FineSineTable {
+    int16_t v[kFineSize];
+};
+
+// Entry i = sin(2 pi i / 8192) * 32767 + 0.5 truncated, at most 32767; the second
+// half is the negated first half, as in the full table.
+constexpr FineSineTable make_fine_sine_table() {
+    constexpr double kPi = 3.14159265358979323846;
+    FineSineTable t{};
+    for (int i = 0; i < kFineSize / 2; ++i) {
+        double v = fine_sin(i * kPi / (kFineSize / 2)) * 32767.0 + 0.5;
+        int e = static_cast<int>(v);
+        t.v[i] = static_cast<int16_t>(e > 32767 ? 32767 : e);
+        t.v[i + kFineSize / 2] = static_cast<int16_t>(-t.v[i]);
+    }
+    return t;
+}
+constinit const FineSineTable kFineSineTable = make_fine_sine_table();
+
 }  // namespace
+
+const int16_t* fine_sine_table() { return kFineSineTable.v; }
 
 int fft_complex(int16_t* re, int16_t* im, int m, bool inverse) {
     if (m < 0 || m > kFftMaxLog2) return -1;
@@ -71,8 +109,7 @@ int fft_complex(int16_t* re, int16_t* im, int m, bool inverse) {
 }
 
 void fft_real(int16_t* x, int n) {
-    if (n < 2 || n > (1 << kFftMaxLog2) || (n & (n - 1)) != 0) return;
-    const int16_t* table = kSineTable.v;
+    if (n < 2 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return;
 
     // Bit-reversal permutation.
     for (int i = 0, j = 0; i < n - 1; ++i) {
@@ -94,7 +131,12 @@ void fft_real(int16_t* x, int n) {
     for (int h = 2; h < n; h <<= 1) {
         const int q = h / 2;
         const int b = 2 * h;
-        const int s = 4096 / b;  // table step for this span
+        // Twiddles in 4096ths of a turn from the full table; only the span of an
+        // 8192-point transform needs the finer table.
+        const bool fine = b > kSineTableSize;
+        const int16_t* table = fine ? kFineSineTable.v : kSineTable.v;
+        const int s = fine ? kFineSize / b : kSineTableSize / b;  // table step for this span
+        const int quarter = fine ? kFineQuarter : kSineTableSize / 4;
         for (int i = 0; i < n; i += b) {
             const int a0 = x[i], a1 = x[i + h];
             x[i] = to16((a0 + a1) >> 1);
@@ -102,7 +144,7 @@ void fft_real(int16_t* x, int n) {
             x[i + h + q] = to16(-x[i + h + q]);
             for (int j = 1; j < q; ++j) {
                 const int i1 = i + j, i2 = i - j + h, i3 = i + j + h, i4 = i - j + b;
-                const int ss = table[s * j], cc = table[s * j + 1024];
+                const int ss = table[s * j], cc = table[s * j + quarter];
                 const int x1 = x[i1], x2 = x[i2], x3 = x[i3], x4 = x[i4];
                 const int t2 = (x3 * ss - x4 * cc) >> 15;
                 const int t1 = (x4 * ss + x3 * cc) >> 15;
@@ -116,11 +158,14 @@ void fft_real(int16_t* x, int n) {
 }
 
 void window_hamming(int16_t* x, int n) {
-    if (n < 2 || n > (1 << kFftMaxLog2)) return;
-    const int16_t* table = kSineTable.v;
-    const int a = 4096 / n;  // table step per sample
+    if (n < 2 || n > kFftRealMaxSize) return;
+    // Above 4096 points the step through the full table would be 0: the finer
+    // table gives the same cosine at twice the resolution.
+    const bool fine = n > kSineTableSize;
+    const int16_t* table = fine ? kFineSineTable.v : kSineTable.v;
+    const int a = fine ? kFineSize / n : kSineTableSize / n;  // table step per sample
     const int half = n / 2;
-    for (int t = 0, c = 1024; t < half; ++t, c += a) {
+    for (int t = 0, c = fine ? kFineQuarter : kSineTableSize / 4; t < half; ++t, c += a) {
         // 0.53836 * 2^31 - cos * 0.46164 * 2^16 * 32767, back to Q15
         const int w = (1156119296 - table[c] * 30254) >> 16;
         x[t] = to16((x[t] * w) >> 15);

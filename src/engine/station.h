@@ -9,6 +9,7 @@
 
 namespace mt {
 
+struct Aids;
 struct SndModem;
 struct TrxCtrl;
 class Waterfall;
@@ -59,6 +60,7 @@ struct Station {
     ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
     TxOscillators Tx;
     const ModemSet* Modems = nullptr;          // null: the program-wide registry
+    Aids* aids = nullptr;                      // macros, station data, logs, AutoSend; may be null
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mt {
 
@@ -22,6 +23,11 @@ public:
     virtual std::unique_ptr<SerialLine> Open(int n) = 0;
     // The device path behind port number n, for display.
     virtual std::string DevicePath(int n) const = 0;
+    // The port numbers (ascending, 1..9) the setup dialog offers: devices that exist
+    // and that this user may open for reading and writing. Found without opening
+    // any of them, since opening a serial port raises DTR and RTS and would key a
+    // transmitter wired for serial PTT. None by default.
+    virtual std::vector<int> Available() const { return {}; }
 };
 
 }  // namespace mt

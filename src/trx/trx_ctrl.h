@@ -42,13 +42,16 @@ void TrxSetPtt(TrxCtrl* trx, int on);
 void TrxSendTxDelay(TrxCtrl* trx, SndModem* snd);
 void TrxSendTxTail(TrxCtrl* trx, SndModem* snd);
 
-// ATS3 control bursts: hooks the transmit driver calls. They send nothing until
-// the ATS3 coders are built.
+// ATS3 control bursts inside a transmission (the coders and the stand-alone
+// burst are in trx/ats3.h). Each does nothing unless the type is an ATS3 type.
 void Ats3SendPreamble(TrxCtrl* trx, SndModem* snd);
 void Ats3SendPostamble(TrxCtrl* trx, SndModem* snd);
 void Ats3SendEndOfData(TrxCtrl* trx, SndModem* snd);
 void Ats3SendGap(TrxCtrl* trx, SndModem* snd);
+// Frequencies and spacings in 1/16 Hz.
 void Ats3SendToneMode(TrxCtrl* trx, SndModem* snd, int lowest_tone, int spacing);
+// One tone-mode frame (the tone index with the frame's marker bit) and idle filling
+// a symbol of `samples` samples at 8000/s.
 void Ats3SendSymbol(TrxCtrl* trx, SndModem* snd, int value, int samples);
 void Ats3SendCarrierMode(TrxCtrl* trx, SndModem* snd, int freq);
 void Ats3TuneStep(TrxCtrl* trx, SndModem* snd);  // one key-down frame and idle while tuning

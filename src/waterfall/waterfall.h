@@ -1,5 +1,5 @@
-// What the receive path hands to the spectrum display. The display itself comes
-// with the waterfall subsystem.
+// What the receive path hands to the spectrum display (WaterfallDisplay in
+// waterfall/waterfall_display.h implements it).
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // Fixed-point complex and real FFTs and the Hamming window.
 #include "dsp/fft.h"
+#include "dsp/fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +63,47 @@ TEST(FftReal, LayoutMatchesTheDftAtEverySize) {
             ASSERT_NEAR(x[n - k], 2 * X[k].imag() / n, tol) << "n " << n << " bin " << k;
         }
     }
-    // Sizes that are not a power of two in 2..4096 leave the data alone.
-    for (int n : {0, 1, 3, 48, 8192}) {
+    // Sizes that are not a power of two in 2..8192 leave the data alone.
+    for (int n : {0, 1, 3, 48, 16384}) {
         std::vector<int16_t> x(n, 77), before = x;
         fft_real(x.data(), n);
         EXPECT_EQ(x, before) << n;
     }
+}
+
+// 8192 points: the finer twiddle table agrees with the full one where both are
+// defined, and the transform keeps the layout (checked on a sample of bins,
+// each a direct sum).
+TEST(FftReal, EightThousandPoints) {
+    const int16_t* fine = fine_sine_table();
+    for (int j = 0; j < 4096; ++j) ASSERT_EQ(fine[2 * j], kSineTable.v[j]) << j;
+
+    const int n = 8192;
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> sample(-16000, 16000);
+    std::vector<int16_t> x(n);
+    for (int t = 0; t < n; ++t) x[t] = static_cast<int16_t>(sample(rng));
+    const std::vector<int16_t> in = x;
+    fft_real(x.data(), n);
+    const double tol = 2.0 + std::log2(n);
+    auto bin = [&](int k) {
+        std::complex<double> sum;
+        for (int t = 0; t < n; ++t) sum += std::polar(double(in[t]), -2 * M_PI * double((int64_t(k) * t) % n) / n);
+        return sum;
+    };
+    EXPECT_NEAR(x[0], bin(0).real() / n, tol);
+    EXPECT_NEAR(x[n / 2], bin(n / 2).real() / n, tol);
+    for (int k : {1, 2, 3, 127, 1000, 2047, 2048, 2049, 3001, 4095}) {
+        std::complex<double> X = bin(k);
+        EXPECT_NEAR(x[k], 2 * X.real() / n, tol) << k;
+        EXPECT_NEAR(x[n - k], 2 * X.imag() / n, tol) << k;
+    }
+    // A cosine of amplitude 8000 at bin 1000 reads 8000 there, nothing elsewhere.
+    std::vector<int16_t> c = tone(n, 8000, 1000, 0);
+    fft_real(c.data(), n);
+    EXPECT_NEAR(c[1000], 8000, 16);
+    EXPECT_NEAR(c[n - 1000], 0, 16);
+    EXPECT_NEAR(c[999], 0, 16);
 }
 
 TEST(FftComplex, ForwardMatchesTheDftDividedByN) {
@@ -143,7 +179,14 @@ TEST(WindowHamming, EndsMiddleAndMirror) {
     EXPECT_EQ(odd[0], odd[3]);
     EXPECT_EQ(odd[1], odd[2]);
 
-    for (int n : {0, 1, 8192}) {
+    // 8192 points follow the same curve at twice the resolution.
+    std::vector<int16_t> wide(8192, 32767), narrow(4096, 32767);
+    window_hamming(wide.data(), 8192);
+    window_hamming(narrow.data(), 4096);
+    for (int t = 0; t < 4096; ++t) ASSERT_EQ(wide[t], wide[8191 - t]) << t;
+    for (int t = 0; t < 2048; ++t) ASSERT_EQ(wide[2 * t], narrow[t]) << t;
+
+    for (int n : {0, 1, 16384}) {
         std::vector<int16_t> y(std::max(n, 1), 1234);
         window_hamming(y.data(), n);
         EXPECT_EQ(y, std::vector<int16_t>(std::max(n, 1), 1234)) << n;

@@ -107,6 +107,24 @@ TEST(TermiosSerial, RefusesWhatIsNotASerialPort) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TermiosSerial, ListsUsablePortsWithoutOpeningThem) {
+    // Opening a port would raise DTR and RTS: the list comes from stat and access
+    // only. A pty stands for a port that exists and may be used.
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    char tmpl[] = "/tmp/mt_serial_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/plain") << "x";
+    std::vector<std::string> paths = {dir + "/missing", pty.slave, dir + "/plain", dir, ""};
+    for (int i = 0; i < 6; ++i) paths.push_back(pty.slave);   // ports 6..11: only up to 9 are offered
+    TermiosSerialPorts ports(paths);
+    EXPECT_EQ(ports.Available(), (std::vector<int>{2, 6, 7, 8, 9}));
+    // Nobody has it open: an exclusive open would otherwise be refused.
+    auto line = ports.Open(2);
+    EXPECT_TRUE(line) << ports.LastError();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TermiosSerial, KeyingOnAPtyReportsTheMissingDtrLineAndStillSends) {
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());

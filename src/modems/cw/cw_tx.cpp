@@ -7,6 +7,7 @@
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
+#include "trx/ats3.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
@@ -24,15 +25,20 @@ void SendElement(Channel* ch, CwModem* m, int key) {
     const int n = m->element_len;
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
     int16_t* out = ch->Snd->Scratch;
-    if (Ats3Of(ch)) {
-        // The transceiver keys its own carrier from frames of the ATS3 carrier-mode
-        // coder, which offers no entry point for CW key frames yet. Until it does,
-        // the element's time passes as silence, so the timing of the transmission
-        // and its end stay as they would be (and an idle channel cannot spin).
+    if (TrxCtrl* trx = Ats3Of(ch)) {
+        // The transceiver keys its own carrier: a key change is a 3-bit frame (2 key
+        // down, 1 key up) and the rest of the element idles; an unchanged key idles
+        // for the whole element. Idle spans are thirds of a sample for BELL202.
+        const bool bell = trx->Type == TrxAts3Bell202;
         m->phase += step * uint32_t(n);
+        if (key != m->tx_key) {
+            Ats3SendFrame(trx, ch->Snd, key ? 2 : 1, 3);
+            const int rest = bell ? 3 * n - 100 : n - 20;
+            if (rest > 0) Ats3SendIdle(trx, ch->Snd, rest);
+        } else {
+            Ats3SendIdle(trx, ch->Snd, bell ? 3 * n : n);
+        }
         m->tx_key = key;
-        for (int i = 0; i < n; ++i) out[i] = 0;
-        SndOutputSamples(ch->Snd, out, n);
         return;
     }
     const int32_t* up = CwRampUp();

@@ -1,6 +1,7 @@
 #include "modems/psk/psk_ats3.h"
 
 #include "audio/snd_modem.h"
+#include "trx/ats3.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
@@ -25,14 +26,16 @@ PskAts3Frames PskAts3Plan(int type, int* phase_state, int symbol_len, int s) {
 
 void PskAts3Symbol(TrxCtrl* trx, SndModem* snd, int* phase_state, int symbol_len, int s) {
     const PskAts3Frames f = PskAts3Plan(trx->Type, phase_state, symbol_len, s);
-    (void)f;
-    // The transceiver control does not offer its BELL202 and MANCHESTER frame and
-    // idle coders to the modems yet. Until it does, the symbol is held as silence of
-    // its own length: the transmit driver keeps its timing and the output queue
-    // fills, so a transmission still runs its course and ends.
-    if (!snd || !snd->Scratch) return;
-    for (int i = 0; i < symbol_len; ++i) snd->Scratch[i] = 0;
-    SndOutputSamples(snd, snd->Scratch, symbol_len);
+    if (f.idle_only) {
+        Ats3SendIdle(trx, snd, f.symbol_idle);
+        return;
+    }
+    // A phase change: frame 1 marks the symbol, the second frame carries the new
+    // quarter-turn phase state, each followed by half of what remains of the symbol.
+    Ats3SendFrame(trx, snd, 1, 3);
+    Ats3SendIdle(trx, snd, f.idle);
+    Ats3SendFrame(trx, snd, f.frame2, 3);
+    Ats3SendIdle(trx, snd, f.idle);
 }
 
 }  // namespace mt

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,19 @@ std::vector<std::string> TermiosSerialPorts::PathsFromSettings(const SettingsSto
 std::string TermiosSerialPorts::DevicePath(int n) const {
     if (n < 1 || n > static_cast<int>(paths_.size())) return "";
     return paths_[n - 1];
+}
+
+std::vector<int> TermiosSerialPorts::Available() const {
+    std::vector<int> ports;
+    const int last = paths_.size() < 9 ? static_cast<int>(paths_.size()) : 9;
+    for (int n = 1; n <= last; ++n) {
+        const std::string& path = paths_[n - 1];
+        struct stat st {};
+        if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+        if (access(path.c_str(), R_OK | W_OK) != 0) continue;
+        ports.push_back(n);
+    }
+    return ports;
 }
 
 std::unique_ptr<SerialLine> TermiosSerialPorts::Open(int n) {

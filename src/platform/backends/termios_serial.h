@@ -27,6 +27,9 @@ public:
     std::unique_ptr<SerialLine> Open(int n) override;
     // "" for a number outside the list.
     std::string DevicePath(int n) const override;
+    // Ports 1..9 whose path is a character device this user may read and write
+    // (stat and access; nothing is opened).
+    std::vector<int> Available() const override;
     // Why the last Open failed, naming the path.
     const std::string& LastError() const { return last_error_; }
 
