@@ -52,10 +52,14 @@ MainWindow::MainWindow(QWidget* parent)
     waterfall_->setAutoFillBackground(true);
 
     popup_ = new SliderPopup(this, [this](int apply) {
+        // The value as posted: a popup reopened for another setting before this runs
+        // must not hand its value to this one.
+        const int value = popup_->Value();
+        const bool enabled = popup_->Enabled();
         QMetaObject::invokeMethod(
             this,
-            [this, apply] {
-                if (rt_ && rt_->Started()) StationApplySlider(*rt_, apply, popup_->Value(), popup_->Enabled());
+            [this, apply, value, enabled] {
+                if (rt_ && rt_->Started()) StationApplySlider(*rt_, apply, value, enabled);
             },
             Qt::QueuedConnection);
     });
