@@ -161,7 +161,8 @@ TEST(ModemMenu, FormattedValues) {
         Started r;
         r.Active()->SquelchOn = c.squelch_on;
         r.Active()->SquelchLevel = c.level;
-        const MenuItem* it = FindMenuCommand(r.Modem().items, 17053);
+        Menu m = r.Modem();
+        const MenuItem* it = FindMenuCommand(m.items, 17053);
         EXPECT_EQ(it->text, c.sql);
         EXPECT_EQ(it->checked, c.squelch_on == 1);
     }

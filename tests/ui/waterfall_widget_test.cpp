@@ -62,7 +62,8 @@ private slots:
         ws.s.rt->Command(kCmdWaterfallZoom + zoom);
         ws.s.Settle();
         QCOMPARE(ws.d()->Size(), kWaterfallZooms[zoom].n);
-        QPointingDevice* finger = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice* finger = device.get();
         const int strip = ws.StripTop() + 7;
         // A drag along the scale (clear of any mark) scrolls: the scale follows the pen.
         for (int moved = 0; moved < scroll;) {
