@@ -57,12 +57,16 @@ MainWindow::MainWindow(QWidget* parent)
     waterfall_->setObjectName("WaterfallSlot");
 
     popup_ = new SliderPopup(this, [this](int apply) {
+        // The value as posted: a popup reopened for another setting before this runs
+        // must not hand its value to this one.
+        const int value = popup_->Value();
+        const bool enabled = popup_->Enabled();
         QMetaObject::invokeMethod(
             this,
-            [this, apply] {
+            [this, apply, value, enabled] {
                 if (!rt_ || !rt_->Started()) return;
                 RunCommand(apply);   // the handler's common part (the repeat timer)
-                StationApplySlider(*rt_, apply, popup_->Value(), popup_->Enabled());
+                StationApplySlider(*rt_, apply, value, enabled);
             },
             Qt::QueuedConnection);
     });

@@ -32,6 +32,7 @@
 #include "platform/backends/termios_serial.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
+#include "ui/waterfall_glue.h"
 
 namespace mt::ui {
 
@@ -344,6 +345,7 @@ int RunStation(int argc, char** argv) {
     platform.program_path = QCoreApplication::applicationFilePath().toStdString();
     StationRuntime runtime(platform);
     window.Attach(&runtime);
+    WaterfallGlue waterfall(&runtime, &window);   // after the runtime, destroyed before it
     window.SetOnClosed([&] {
         settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));
         if (!settings.Save())

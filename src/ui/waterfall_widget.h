@@ -1,0 +1,77 @@
+// The station's waterfall strip ("WATERFALL"): shows a WaterfallDisplay and feeds
+// it the pointer. The picture is kept as an image of the display's rows in a ring:
+// a new line writes one row of pixels and the window moves the rest up by one
+// pixel (QWidget::scroll), so only the new row is painted. The scale strip is
+// painted from the display's drawing list. Mouse and touch go to the display's
+// gestures; what comes back (tune, activate, the mark's popup, scroll) is acted on
+// here, and every tap gives the keyboard focus back to the active channel.
+#pragma once
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "waterfall/waterfall_display.h"
+
+namespace mt::ui {
+
+class WaterfallWidget : public QWidget, public WaterfallListener {
+    Q_OBJECT
+public:
+    // post: a command for the main window (17010 + i activates channel i, 17020 + i
+    // closes it); focus_active: the keyboard focus back to the active channel.
+    // Becomes the display's listener.
+    WaterfallWidget(WaterfallDisplay* display, std::function<void(int)> post, std::function<void()> focus_active,
+                    QWidget* parent = nullptr);
+    ~WaterfallWidget() override;
+
+    // Forgets the display (before it is destroyed); the strip then stays black.
+    void Detach();
+    WaterfallDisplay* display() const { return display_; }
+
+    // The scale strip again (a channel's frequency, mode, bandwidth, TX lock or the
+    // active channel changed).
+    void RedrawScale();
+    // Every picture row and the strip again (zoom, scroll).
+    void RedrawAll();
+
+    // WaterfallListener: a new line was stored.
+    void LineAdded(bool redraw_scale) override;
+
+    // The popup of a channel's mark while it is open ("Activate", "Close"), else null.
+    QMenu* markMenu() const { return mark_menu_; }
+    // The scale strip's drawing list as last painted.
+    const std::vector<ScaleOp>& scaleOps() const { return scale_; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void Act(const WaterfallAction& a);
+    void OpenMarkMenu(int channel, QPoint at);
+    void Rebuild();                 // the whole image from the display's rows
+    void WriteRow(int ring_row, const uint8_t* line);   // one line from the scroll on
+    int PictureRows() const { return image_.height(); }
+    QRect PictureRect() const { return QRect(0, 0, width(), std::max(height() - kWaterfallScaleRows, 0)); }
+    QRect StripRect() const;
+    void PaintStrip(class QPainter& p);
+
+    WaterfallDisplay* display_;
+    std::function<void(int)> post_;
+    std::function<void()> focus_active_;
+    QImage image_;                  // the picture's rows in a ring, one pixel per bin
+    int top_ = 0;                   // ring row shown on screen row 0
+    std::vector<uint8_t> row_;      // palette indices of one row
+    std::vector<ScaleOp> scale_;
+    QFont font_;
+    QPointer<QMenu> mark_menu_;
+};
+
+}  // namespace mt::ui
