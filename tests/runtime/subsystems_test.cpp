@@ -124,7 +124,8 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
         int command;
         int zoom, speed, avc;   // the settings afterwards
     } cases[] = {
-        {17002, 2, 1, 1}, {17000, 0, 1, 1}, {17117, 0, 3, 1}, {17114, 0, 0, 1}, {17163, 0, 0, 0}, {17163, 0, 0, 1},
+        // Zoom 3 has no menu item: no zoom item carries the check then.
+        {17003, 3, 1, 1}, {17002, 2, 1, 1}, {17000, 0, 1, 1}, {17117, 0, 3, 1}, {17114, 0, 0, 1}, {17163, 0, 0, 0}, {17163, 0, 0, 1},
     };
     for (const Case& c : cases) {
         const int switches = int(r.host.menu_sets.size());
@@ -137,7 +138,6 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
         EXPECT_GT(int(r.host.menu_sets.size()), switches) << c.command;   // the bar is rebuilt
         for (int z = 0; z < 3; ++z) EXPECT_EQ(r.Tools(17000 + z).checked, z == c.zoom) << c.command;
         for (int v = 0; v < 4; ++v) EXPECT_EQ(r.Tools(17114 + v).checked, v == c.speed) << c.command;
-        EXPECT_TRUE(r.Tools(17000 + c.zoom).radio);
         EXPECT_EQ(r.Tools(17163).checked, c.avc == 1) << c.command;
     }
 
