@@ -8,12 +8,18 @@
 // How a front end uses it:
 //
 //     StationSubsystems subs({&files, &launcher});   // before the runtime: it outlives it
-//     StationRuntime rt(platform, subs.Hooks());
+//     StationRuntime rt(platform, subs.Hooks());     // platform.waterfall stays null
 //     rt.Start();                                    // builds the waterfall, loads macros and station data
 //     WaterfallDisplay* wf = subs.waterfall();       // bind the waterfall widget to this
 //     ... rt.Command(id), rt.KeyDown(key, ctrl), rt.RepeatTimerFired(), rt.Menus() ...
 //     rt.Close();                                    // saves every subsystem in the shutdown order
 //
+// files is a PosixAidsFiles (platform/backends/posix_aids_files.h) in a real
+// station; the launcher starts the logger without a shell (QProcess in the Qt
+// station). A zoom command that changes the display's size asks the host for
+// RedrawWaterfallMarks: the widget then repaints the scale and every picture row.
+// The waterfall's menu checks change with the whole bar (Host::SwitchMenus with
+// the current set).
 // Commands that need a dialog reach the front end as Host::OpenDialog: 17080..17091
 // (the macro editor), 17112 (station information), 17113 (QSO), 17119 (the file
 // to send), 17150 and 33040 (transceiver). The front end runs the model of that

@@ -61,6 +61,8 @@ public:
 
     // The runtime that owns the station; every command goes through its handler.
     StationRuntime* runtime();
+    // The assembled subsystems: the aids (macros, station data, logs, AutoSend) and
+    // the waterfall display the receive dispatch feeds.
     StationSubsystems* subsystems();
     Aids* aids();
     WaterfallDisplay* waterfall();
