@@ -19,9 +19,10 @@ bool IsApply(int id) {
     return false;
 }
 
-// Commands of subsystems that are not part of the core yet, all in one place. Each
-// goes to the runtime's command hook first; without one, a Dialog command asks the
-// host to show the subsystem's dialog, a Hook command does nothing.
+// Commands of the subsystems beside the channel engine, all in one place. Each goes
+// to the runtime's command hook first (StationSubsystems fills it); when the hook
+// does not take it, a Dialog command asks the host to show the subsystem's dialog,
+// a Hook command does nothing.
 struct PendingCommand {
     int first, last;
     enum How { Hook, Dialog } how;
@@ -195,6 +196,10 @@ int StationCommand(StationRuntime& rt, int id) {
 
 void StationDialogEnded(StationRuntime& rt, int command) {
     Host* host = rt.host();
+    if (command >= kCmdEditMacroBase && command < kCmdEditMacroBase + 12) {
+        host->RebuildMacrosMenu();   // the macro editor, after OK and after Cancel
+        return;
+    }
     switch (command) {
         case kCmdSampleRate: SndOpenInput(rt.snd()); break;
         case 17113: Rebuild(host); break;                  // the QSO call shows in the Modem menu

@@ -3,6 +3,8 @@
 // Macros and C&AT menus from their subsystems, and the tool button.
 #include <cstdio>
 
+#include "aids/channel_log.h"
+#include "aids/qso_info.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
@@ -151,14 +153,8 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     if (!ch) return m;
     std::vector<MenuItem>& out = m.items;
 
-    const std::u16string* call = ch->QsoFields ? &ch->QsoFields->Fields[QsoCall] : nullptr;
-    std::string qso = "&QSO:\tNone";
-    if (call && !call->empty()) {
-        qso = "&QSO:\t";
-        for (char16_t c : *call) qso.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    out.push_back(Item(qso, 17113));
-    out.push_back(Checked(Item("&Logging", 17055), ch->Log.File != nullptr));
+    out.push_back(Item(QsoMenuText(ch->QsoFields), 17113));
+    out.push_back(Checked(Item("&Logging", 17055), LogIsOpen(&ch->Log)));
 
     const char* mode_name = ModeName(ch->Mode);
     MenuItem mode = MenuItem::Submenu(std::string("&Mode:\t") + (mode_name ? mode_name : ""));
@@ -220,16 +216,16 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     return m;
 }
 
-Menu StationMacrosMenu(StationRuntime& rt, MenuSet) {
+Menu StationMacrosMenu(StationRuntime& rt, MenuSet set) {
     Menu m{"M&acros", {}};
-    if (rt.hooks().MacroBuildMenu) rt.hooks().MacroBuildMenu(rt, &m);
+    if (rt.hooks().MacroBuildMenu) rt.hooks().MacroBuildMenu(rt, set, &m);
     return m;
 }
 
 Menu StationCatMenu(StationRuntime& rt, MenuSet set) {
     Menu m{"C&AT", {}};
     if (rt.hooks().CatBuildMenu) {
-        rt.hooks().CatBuildMenu(rt, &m);
+        rt.hooks().CatBuildMenu(rt, set, &m);
     } else if (TrxIsAts3(rt.trx())) {
         m.items.push_back(Greyed(Item("Frequency ...", 17150), set));
     } else {

@@ -46,10 +46,12 @@ inline constexpr const char* kInstallGroup = "Marrowtone";
 inline constexpr const char* kInstallPathName = "InstallPath";
 inline constexpr const char* kProgramNameName = "ProgramName";
 
-// Subsystems that are not built yet join the runtime through these hooks. Each is
-// optional: an empty hook does nothing (a build hook leaves its menu as the
-// placeholder). They are all listed here so that start-up, shutdown, the menus and
-// the commands have one place where a subsystem plugs in.
+// The subsystems beside the channel engine (the operating aids, the waterfall, the
+// C&AT menu) join the runtime through these hooks; StationSubsystems
+// (engine/station_subsystems.h) fills them all. Each is optional: an empty hook
+// does nothing (a build hook leaves its menu as the placeholder). They are all
+// listed here so that start-up, shutdown, the menus and the commands have one
+// place where a subsystem plugs in.
 struct StationHooks {
     // Start-up, after the transceiver control, in this order.
     std::function<void(StationRuntime&)> WaterfallInit;
@@ -59,9 +61,9 @@ struct StationHooks {
     std::function<void(StationRuntime&)> MacroSave;
     std::function<void(StationRuntime&)> StnInfoSave;
     std::function<void(StationRuntime&)> WaterfallSave;
-    // Menus: fill the Macros and the C&AT popup.
-    std::function<void(StationRuntime&, Menu*)> MacroBuildMenu;
-    std::function<void(StationRuntime&, Menu*)> CatBuildMenu;
+    // Menus: fill the Macros and the C&AT popup for the menu set.
+    std::function<void(StationRuntime&, MenuSet, Menu*)> MacroBuildMenu;
+    std::function<void(StationRuntime&, MenuSet, Menu*)> CatBuildMenu;
     // The Waterfall submenu's checks (zoom, speed, AVC) of the Tools menu.
     std::function<void(StationRuntime&, MenuItem*)> WaterfallBuildMenu;
     // Commands of those subsystems (macros 17080..17111, 17119; waterfall 17000..17003,
@@ -155,7 +157,8 @@ private:
 int StationCommand(StationRuntime& rt, int id);
 // A dialog the host opened for a command (Host::OpenDialog) has ended: the
 // sample-rate dialog reopens the sound input, the QSO dialog rebuilds the menus
-// that show the call, the transceiver dialogs the C&AT menu.
+// that show the call, the macro editor the Macros menu, the transceiver dialogs
+// the C&AT menu.
 void StationDialogEnded(StationRuntime& rt, int command);
 // True for the commands the handler ignores while the active channel transmits.
 bool StationCommandRefusedWhileTransmitting(int id);

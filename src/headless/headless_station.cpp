@@ -4,11 +4,15 @@
 #include <cstdio>
 
 #include "audio/snd_modem.h"
+#include "aids/autosend.h"
+#include "aids/data_folder.h"
 #include "engine/station_runtime.h"
+#include "engine/station_subsystems.h"
 #include "modems/cw/cw.h"
 #include "modems/registry.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/memory_sound.h"
+#include "platform/backends/posix_aids_files.h"
 #include "platform/memory/memory_windows.h"
 #include "trx/trx_ctrl.h"
 
@@ -21,6 +25,20 @@ namespace {
 // the 31.25-baud OLIVIA submodes, which print about eight seconds after a
 // character was sent.
 constexpr int kTrailingSilence = 8000 * 12;
+
+// The machine's files, with the data folder a headless run was given in place of
+// the environment's.
+class HeadlessFiles : public PosixAidsFiles {
+public:
+    explicit HeadlessFiles(std::string folder) : folder_(std::move(folder)) {}
+    std::string GetEnv(const std::string& name) override {
+        if (name == kDataFolderEnv && !folder_.empty()) return folder_;
+        return PosixAidsFiles::GetEnv(name);
+    }
+
+private:
+    std::string folder_;
+};
 
 }  // namespace
 
@@ -45,8 +63,19 @@ const ModemSet& HeadlessModems() {
 
 struct HeadlessStationImpl {
     explicit HeadlessStationImpl(const HeadlessOptions& o)
-        : options(o), host(o.host ? o.host : &stderr_host), runtime(Platform()), station(*runtime.station()),
+        : options(o),
+          host(o.host ? o.host : &stderr_host),
+          files(o.data_folder == kHeadlessDataFromEnvironment ? "" : o.data_folder),
+          subsystems(Subsystems()),
+          runtime(Platform(), subsystems.Hooks()),
+          station(*runtime.station()),
           snd(*runtime.snd()) {}
+
+    SubsystemPlatform Subsystems() {
+        SubsystemPlatform p;
+        if (!options.data_folder.empty()) p.files = &files;
+        return p;   // no logger to start
+    }
 
     // The in-memory parts above the runtime, which the runtime borrows.
     StationPlatform Platform() {
@@ -65,6 +94,8 @@ struct HeadlessStationImpl {
     MemorySettingsStore settings;
     MemorySoundDevice device;
     MemoryWindows windows{nullptr};
+    HeadlessFiles files;
+    StationSubsystems subsystems;
     StationRuntime runtime;
     Station& station;
     SndModem& snd;
@@ -90,6 +121,7 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options)
     s.settings.SetDword("SampleRate", "PPM11025TX", uint32_t(at11025 ? options.tx_ppm : 0));
     s.settings.SetDword("TrxCtrl", "TxDelay", uint32_t(options.tx_delay_ms));
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
+    if (options.autosend) s.settings.SetDword(kProgramGroup, kAutoSendSetting, 1);
 
     s.runtime.Start();
     if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
@@ -103,6 +135,9 @@ HeadlessStation::~HeadlessStation() {
 }
 
 StationRuntime* HeadlessStation::runtime() { return &impl_->runtime; }
+StationSubsystems* HeadlessStation::subsystems() { return &impl_->subsystems; }
+Aids* HeadlessStation::aids() { return impl_->subsystems.aids(); }
+WaterfallDisplay* HeadlessStation::waterfall() { return impl_->subsystems.waterfall(); }
 Station* HeadlessStation::station() { return &impl_->station; }
 SndModem* HeadlessStation::snd() { return &impl_->snd; }
 TrxCtrl* HeadlessStation::trx() { return impl_->runtime.trx(); }

@@ -1,8 +1,9 @@
 // A whole station without a display: the station runtime on an in-memory sound
-// device, in-memory settings and in-memory windows. The CLI and the tests drive the real
-// engine through it: Transmit runs Send and the transmit driver until the last
-// buffer has played; Receive feeds the sound input buffer by buffer through the
-// receive dispatch.
+// device, in-memory settings and in-memory windows, with the same subsystems as
+// the Qt station (StationSubsystems: macros, station information, logs, AutoSend,
+// the waterfall display). The CLI and the tests drive the real engine through it:
+// Transmit runs Send and the transmit driver until the last buffer has played;
+// Receive feeds the sound input buffer by buffer through the receive dispatch.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,10 @@ namespace mt {
 
 struct SndModem;
 struct TrxCtrl;
+struct Aids;
 class StationRuntime;
+class StationSubsystems;
+class WaterfallDisplay;
 
 // Errors of a headless run go to stderr, one line each ("caption: text"); what a
 // display would do is ignored.
@@ -35,7 +39,16 @@ struct HeadlessOptions {
     int tx_tail_ms = 0;
     int volume_percent = 0;   // 1..100; 0 keeps the default volume
     Host* host = nullptr;     // null: errors go to stderr
+    // Where channel logs, the ADIF log and the AutoSend drop file live. Empty: no data
+    // folder, nothing is read or written (the default, so that a run never writes
+    // into the user's documents). kHeadlessDataFromEnvironment: the station's own
+    // choice (MARROWTONE_DATA, else the user's documents folder). Anything else: that
+    // folder, created when missing. Channel logging starts off either way.
+    std::string data_folder;
+    bool autosend = false;    // AutoSend on (it needs a data folder)
 };
+
+inline constexpr const char* kHeadlessDataFromEnvironment = "$MARROWTONE_DATA";
 
 struct HeadlessStationImpl;
 
@@ -48,6 +61,11 @@ public:
 
     // The runtime that owns the station; every command goes through its handler.
     StationRuntime* runtime();
+    // The assembled subsystems: the aids (macros, station data, logs, AutoSend) and
+    // the waterfall display the receive dispatch feeds.
+    StationSubsystems* subsystems();
+    Aids* aids();
+    WaterfallDisplay* waterfall();
     Station* station();
     SndModem* snd();
     TrxCtrl* trx();

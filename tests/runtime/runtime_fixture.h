@@ -74,9 +74,10 @@ public:
     void CloseSliderPopup() override { ++popup_closes; }
     void OpenDialog(int command) override { dialogs.push_back(command); }
     void RequestClose() override { ++close_requests; }
+    void RebuildCatMenu() override { ++cat_rebuilds; }
 
     std::vector<int> popups, dialogs;
-    int popup_closes = 0, close_requests = 0;
+    int popup_closes = 0, close_requests = 0, cat_rebuilds = 0;
 
 private:
     EventLog* log_;
