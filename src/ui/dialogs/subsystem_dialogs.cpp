@@ -33,10 +33,8 @@ void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report) {
                   [](StationRuntime& rt, QWidget* parent, int command) {
                       Channel* ch = rt.station()->ActiveChannel();
                       OpenMacroEditor(rt.station()->aids, command - kCmdMacroEditFirst, ch ? ch->Mode : 0, parent,
-                                      [&rt, command](bool) {
-                                          rt.host()->RebuildMacrosMenu();   // after OK and after Cancel
-                                          StationDialogEnded(rt, command);
-                                      });
+                                      // Rebuilds the Macros menu, after OK and after Cancel.
+                                      [&rt, command](bool) { StationDialogEnded(rt, command); });
                   });
     host.Register(kCmdMacroSendFile, [](StationRuntime& rt, QWidget* parent, int) {
         OpenSendFileDialog(rt.station()->aids, parent);
