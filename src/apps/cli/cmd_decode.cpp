@@ -102,7 +102,8 @@ int RunDecode(const DecodeOptions& o) {
         c.reverse = o.reverse;
         if (!o.sync.empty()) c.sync_speed = o.sync == "fast" ? 0 : o.sync == "slow" ? 2 : 1;
         c.cw = o.cw;
-        if (!SetUpActiveChannel(hs, c, &error)) return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
+        if (!SetUpActiveChannel(hs, c, &error))
+            return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
         if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
         if (!FitsPassband(ch, &error)) return Fail(kExitUsage, "channel " + std::to_string(i) + ": " + error);
         if (ch->Mode == ModeFeldhell)
@@ -110,8 +111,8 @@ int RunDecode(const DecodeOptions& o) {
                                  "nothing is printed for it\n", i);
     }
     if (!ActivateChannel(hs, 0, &error)) return Fail(kExitRuntime, error);
-    if (o.rsid && !SetRsidReception(hs, o.rsid_continuous, o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2, &error))
-        return Fail(kExitRuntime, error);
+    const int rsid_range = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
+    if (o.rsid && !SetRsidReception(hs, o.rsid_continuous, rsid_range, &error)) return Fail(kExitRuntime, error);
 
     // The file is opened once every choice has been checked.
     SoundFileReader reader;

@@ -90,7 +90,8 @@ int RunDemo(const DemoOptions& o) {
         // PSK channels with their squelch on, as an operator on a busy band would; the
         // other receivers print what they make of the noise around a transmission.
         c.squelch_on = s.mode == ModePsk;
-        if (!SetUpActiveChannel(rx, c, &error)) return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
+        if (!SetUpActiveChannel(rx, c, &error))
+            return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
     }
     rx.Receive(band);
 

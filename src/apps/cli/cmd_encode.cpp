@@ -100,11 +100,13 @@ int RunEncode(const EncodeOptions& o) {
     TrxChoices trx;
     if (std::optional<int> type = TrxTypeOf(o.trx)) trx.type = *type;
     else return Fail(kExitUsage, "--trx " + Quoted(o.trx) + ": use vox, ats3-bell202 or ats3-manchester");
-    const std::pair<bool, const char*> ats3_options[] = {
-        {o.has_ats3_offset, "--ats3-offset"}, {o.has_ats3_preamble, "--ats3-preamble"}, {o.has_ats3_postamble, "--ats3-postamble"}};
+    const std::pair<bool, const char*> ats3_options[] = {{o.has_ats3_offset, "--ats3-offset"},
+                                                         {o.has_ats3_preamble, "--ats3-preamble"},
+                                                         {o.has_ats3_postamble, "--ats3-postamble"}};
     for (auto [given, name] : ats3_options)
         if (given && trx.type == TrxVox)
-            return Fail(kExitUsage, std::string(name) + " has no effect without --trx ats3-bell202 or ats3-manchester");
+            return Fail(kExitUsage,
+                        std::string(name) + " has no effect without --trx ats3-bell202 or ats3-manchester");
     if (o.has_ats3_offset) trx.ats3_offset = o.ats3_offset;
     if (o.has_ats3_preamble) trx.ats3_preamble = o.ats3_preamble_ms;
     if (o.has_ats3_postamble) trx.ats3_postamble = o.ats3_postamble_ms;
