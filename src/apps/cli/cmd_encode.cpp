@@ -13,6 +13,7 @@
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "apps/cli/text_codec.h"
+#include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
 #include "rsid/rsid.h"
@@ -133,6 +134,10 @@ int RunEncode(const EncodeOptions& o) {
     if (o.rsid && rsid_code_number_for(ch->Mode, ch->Submode) < 0)
         std::fprintf(stderr, "marrowtone-cli: warning: %s has no RSID code; no RSID burst is sent\n",
                      ChannelModeName(ch).c_str());
+    // FELDHELL has no ATS3 frames: the station sends its audio inside the ATS3 framing.
+    if (trx.type != TrxVox && ch->Mode == ModeFeldhell)
+        std::fprintf(stderr, "marrowtone-cli: warning: FELDHELL has no ATS3 control frames; its audio is written "
+                             "between the ATS3 preamble and postamble\n");
 
     std::vector<int16_t> samples;
     const double guard = TransmitGuardSeconds(text.size());
