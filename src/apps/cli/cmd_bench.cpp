@@ -41,12 +41,20 @@ double Factor(double audio_seconds, Run run) {
     return cpu > 0 ? audio_seconds * rounds / cpu : 0;
 }
 
+// A channel of the mode at 1500 Hz, every other setting as a new station has it.
+ChannelSettings Choices(const BenchEntry& e) {
+    ChannelSettings c;
+    c.mode = {e.mode, e.submode};
+    return c;
+}
+
 // CPU seconds of receiving `samples` on `channels` channels of a fresh station.
 double ReceiveOnce(const BenchEntry& e, const std::vector<int16_t>& samples, int channels) {
     HeadlessStation rx;
+    std::string error;
     for (int i = 0; i < channels; ++i) {
-        Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
-        rx.SetMode(ch, e.mode, e.submode);
+        if (i > 0) rx.NewChannel();
+        SetUpActiveChannel(rx, Choices(e), &error);
     }
     double t0 = CpuSeconds();
     rx.Receive(samples, {}, false);
@@ -56,8 +64,8 @@ double ReceiveOnce(const BenchEntry& e, const std::vector<int16_t>& samples, int
 // CPU seconds of transmitting `seconds` of audio; the samples are kept.
 double TransmitOnce(const BenchEntry& e, double seconds, std::vector<int16_t>* samples) {
     HeadlessStation tx;
-    Channel* ch = tx.Active();
-    tx.SetMode(ch, e.mode, e.submode);
+    std::string error;
+    SetUpActiveChannel(tx, Choices(e), &error);
     double t0 = CpuSeconds();
     tx.Transmit(LongText(), samples, seconds);
     return CpuSeconds() - t0;
@@ -72,7 +80,8 @@ int RunBench(double seconds) {
     for (const BenchEntry& e : BenchEntries()) {
         {
             HeadlessStation probe;
-            probe.SetMode(probe.Active(), e.mode, e.submode);
+            std::string error;
+            if (!SetUpActiveChannel(probe, Choices(e), &error)) return Fail(kExitRuntime, error);
             if (!HasModem(probe.Active())) continue;   // a mode this build does not have
         }
         std::vector<int16_t> samples;

@@ -93,27 +93,26 @@ int RunDecode(const DecodeOptions& o) {
     for (size_t i = 0; i < channels.size(); ++i) {
         Channel* ch = i == 0 ? hs.Active() : hs.NewChannel();
         if (!ch) return Fail(kExitRuntime, "cannot open channel " + std::to_string(i));
-        ch->RxFreq = ch->TxFreq = channels[i].freq_hz * 16;
-        ch->Afc = o.afc ? 1 : 0;
-        ch->SquelchOn = o.has_squelch ? 1 : 0;
-        if (o.has_squelch) ch->SquelchLevel = o.squelch;
-        ch->Reverse = o.reverse ? 1 : 0;
-        if (!o.sync.empty()) ch->SyncSpeed = o.sync == "fast" ? 0 : o.sync == "slow" ? 2 : 1;
-        ApplyCwOptions(ch, o.cw);
-        hs.SetMode(ch, channels[i].mode.mode, channels[i].mode.submode);
+        ChannelSettings c;
+        c.mode = channels[i].mode;
+        c.freq_hz = channels[i].freq_hz;
+        c.afc = o.afc;
+        c.squelch_on = o.has_squelch;
+        if (o.has_squelch) c.squelch_level = o.squelch;
+        c.reverse = o.reverse;
+        if (!o.sync.empty()) c.sync_speed = o.sync == "fast" ? 0 : o.sync == "slow" ? 2 : 1;
+        c.cw = o.cw;
+        if (!SetUpActiveChannel(hs, c, &error))
+            return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
         if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
         if (!FitsPassband(ch, &error)) return Fail(kExitUsage, "channel " + std::to_string(i) + ": " + error);
         if (ch->Mode == ModeFeldhell)
             std::fprintf(stderr, "marrowtone-cli: note: channel %zu: FELDHELL is received as a picture, not text; "
                                  "nothing is printed for it\n", i);
     }
-    StationActivate(hs.station(), 0);
-    if (o.rsid) {
-        Channel* ch = hs.ChannelAt(0);
-        ch->RsidRx = 1;
-        ch->RsidContinuous = o.rsid_continuous ? 1 : 0;
-        ch->RsidRange = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
-    }
+    if (!ActivateChannel(hs, 0, &error)) return Fail(kExitRuntime, error);
+    const int rsid_range = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;
+    if (o.rsid && !SetRsidReception(hs, o.rsid_continuous, rsid_range, &error)) return Fail(kExitRuntime, error);
 
     // The file is opened once every choice has been checked.
     SoundFileReader reader;

@@ -40,14 +40,16 @@ struct Transmitted {
 }  // namespace
 
 int RunDemo(const DemoOptions& o) {
+    std::string error;
     // Each station transmits on its own station object, as separate operators would.
     std::vector<Transmitted> sent;
     for (const DemoStation& s : DemoStations()) {
         HeadlessStation tx;
-        Channel* ch = tx.Active();
-        ch->RxFreq = ch->TxFreq = s.freq_hz * 16;
-        tx.SetMode(ch, s.mode, s.submode);
-        if (!HasModem(ch)) continue;  // a mode this build does not have yet
+        ChannelSettings c;
+        c.mode = {s.mode, s.submode};
+        c.freq_hz = s.freq_hz;
+        if (!SetUpActiveChannel(tx, c, &error)) return Fail(kExitRuntime, error);
+        if (!HasModem(tx.Active())) continue;  // a mode this build does not have yet
         Transmitted t{s, {}};
         std::u16string text = DecodeText(s.text);
         if (!tx.Transmit(text, &t.samples, 300)) return Fail(kExitRuntime, std::string("demo station failed: ") + s.text);
@@ -80,12 +82,16 @@ int RunDemo(const DemoOptions& o) {
 
     HeadlessStation rx;
     for (size_t i = 0; i < sent.size(); ++i) {
-        Channel* ch = i == 0 ? rx.Active() : rx.NewChannel();
-        ch->RxFreq = ch->TxFreq = sent[i].station.freq_hz * 16;
+        if (i > 0 && !rx.NewChannel()) return Fail(kExitRuntime, "cannot open channel " + std::to_string(i));
+        const DemoStation& s = sent[i].station;
+        ChannelSettings c;
+        c.mode = {s.mode, s.submode};
+        c.freq_hz = s.freq_hz;
         // PSK channels with their squelch on, as an operator on a busy band would; the
         // other receivers print what they make of the noise around a transmission.
-        ch->SquelchOn = sent[i].station.mode == ModePsk;
-        rx.SetMode(ch, sent[i].station.mode, sent[i].station.submode);
+        c.squelch_on = s.mode == ModePsk;
+        if (!SetUpActiveChannel(rx, c, &error))
+            return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
     }
     rx.Receive(band);
 

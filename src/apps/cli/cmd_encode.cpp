@@ -5,15 +5,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "apps/cli/text_codec.h"
+#include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
 #include "rsid/rsid.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt::cli {
 
@@ -67,6 +71,15 @@ bool ReadTextFile(const std::string& path, std::string* bytes, std::string* erro
     return ok;
 }
 
+// The transceiver the transmission is written for: VOX writes the modulated audio,
+// an ATS3 type the control stream that replaces it.
+std::optional<int> TrxTypeOf(const std::string& name) {
+    if (name == "vox") return TrxVox;
+    if (name == "ats3-bell202") return TrxAts3Bell202;
+    if (name == "ats3-manchester") return TrxAts3Manchester;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunEncode(const EncodeOptions& o) {
@@ -85,25 +98,46 @@ int RunEncode(const EncodeOptions& o) {
         std::fprintf(stderr, "marrowtone-cli: warning: %d character%s of the text could not be read and %s sent as U+FFFD\n",
                      replaced, replaced == 1 ? "" : "s", replaced == 1 ? "is" : "are");
 
+    TrxChoices trx;
+    if (std::optional<int> type = TrxTypeOf(o.trx)) trx.type = *type;
+    else return Fail(kExitUsage, "--trx " + Quoted(o.trx) + ": use vox, ats3-bell202 or ats3-manchester");
+    const std::pair<bool, const char*> ats3_options[] = {{o.has_ats3_offset, "--ats3-offset"},
+                                                         {o.has_ats3_preamble, "--ats3-preamble"},
+                                                         {o.has_ats3_postamble, "--ats3-postamble"}};
+    for (auto [given, name] : ats3_options)
+        if (given && trx.type == TrxVox)
+            return Fail(kExitUsage,
+                        std::string(name) + " has no effect without --trx ats3-bell202 or ats3-manchester");
+    if (o.has_ats3_offset) trx.ats3_offset = o.ats3_offset;
+    if (o.has_ats3_preamble) trx.ats3_preamble = o.ats3_preamble_ms;
+    if (o.has_ats3_postamble) trx.ats3_postamble = o.ats3_postamble_ms;
+
     HeadlessOptions ho;
     ho.device_rate = o.rate;
     ho.tx_ppm = o.tx_ppm;
     ho.tx_delay_ms = o.tx_delay_ms;
     ho.tx_tail_ms = o.tx_tail_ms;
-    ho.volume_percent = o.volume;
     HeadlessStation hs(ho);
+    // A value the transceiver setup refuses is the command line's error.
+    if (!SetUpTransceiver(hs, trx, &error)) return Fail(kExitUsage, error);
+    if (o.volume && !SetTxVolume(hs, o.volume, &error)) return Fail(kExitRuntime, error);
+    ChannelSettings choices;
+    choices.mode = *mode;
+    choices.freq_hz = o.freq_hz;
+    choices.reverse = o.reverse;
+    choices.rsid_tx = o.rsid;
+    choices.cw = o.cw;
+    if (!SetUpActiveChannel(hs, choices, &error)) return Fail(kExitRuntime, error);
     Channel* ch = hs.Active();
-    if (!ch) return Fail(kExitRuntime, "cannot create a channel");
-    ch->RxFreq = ch->TxFreq = o.freq_hz * 16;
-    ch->Reverse = o.reverse ? 1 : 0;
-    ch->RsidTx = o.rsid ? 1 : 0;
-    ApplyCwOptions(ch, o.cw);
-    hs.SetMode(ch, mode->mode, mode->submode);
     if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(mode->mode) + " cannot transmit");
     if (!FitsPassband(ch, &error)) return Fail(kExitUsage, error);
     if (o.rsid && rsid_code_number_for(ch->Mode, ch->Submode) < 0)
         std::fprintf(stderr, "marrowtone-cli: warning: %s has no RSID code; no RSID burst is sent\n",
                      ChannelModeName(ch).c_str());
+    // FELDHELL has no ATS3 frames: the station sends its audio inside the ATS3 framing.
+    if (trx.type != TrxVox && ch->Mode == ModeFeldhell)
+        std::fprintf(stderr, "marrowtone-cli: warning: FELDHELL has no ATS3 control frames; its audio is written "
+                             "between the ATS3 preamble and postamble\n");
 
     std::vector<int16_t> samples;
     const double guard = TransmitGuardSeconds(text.size());

@@ -19,6 +19,7 @@
 
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
+#include "apps/cli/station_setup.h"
 #include "headless/headless_station.h"
 #include "waterfall/scale_raster.h"
 #include "waterfall/waterfall_display.h"
@@ -329,12 +330,14 @@ int RunWaterfall(const WaterfallOptions& o) {
     if (!channels.empty()) {
         hs = std::make_unique<HeadlessStation>();
         for (size_t i = 0; i < channels.size(); ++i) {
-            Channel* ch = i == 0 ? hs->Active() : hs->NewChannel();
-            if (!ch) return Fail(kExitRuntime, "cannot open channel " + std::to_string(i));
-            ch->RxFreq = ch->TxFreq = channels[i].freq_hz * 16;
-            hs->SetMode(ch, channels[i].mode.mode, channels[i].mode.submode);
+            if (i > 0 && !hs->NewChannel()) return Fail(kExitRuntime, "cannot open channel " + std::to_string(i));
+            ChannelSettings c;
+            c.mode = channels[i].mode;
+            c.freq_hz = channels[i].freq_hz;
+            if (!SetUpActiveChannel(*hs, c, &error))
+                return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
         }
-        StationActivate(hs->station(), 0);
+        if (!ActivateChannel(*hs, 0, &error)) return Fail(kExitRuntime, error);
     }
 
     WaterfallDisplay display(hs ? hs->station() : nullptr, nullptr);

@@ -36,6 +36,12 @@ struct EncodeOptions {
     bool rsid = false;
     int rate = 8000;
     int tx_ppm = 0;
+    // The transceiver: vox (the modulated audio), ats3-bell202 or ats3-manchester
+    // (the control stream); the ATS3 settings as the transceiver setup takes them.
+    std::string trx = "vox";
+    bool has_ats3_offset = false, has_ats3_preamble = false, has_ats3_postamble = false;
+    std::string ats3_offset;   // hertz, as typed
+    int ats3_preamble_ms = 0, ats3_postamble_ms = 0;
 };
 
 struct DecodeOptions {

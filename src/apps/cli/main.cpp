@@ -118,6 +118,15 @@ int main(int argc, char** argv) {
     encode->add_option("--rate", enc.rate, "Sound card rate")->check(CLI::IsMember({8000, 11025}));
     encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
     AddCwOptions(encode, &enc.cw, true, false);
+    encode->add_option("--trx", enc.trx,
+                       "Transceiver: vox writes the audio, ats3-bell202 or ats3-manchester the control stream")
+        ->check(CLI::IsMember({"vox", "ats3-bell202", "ats3-manchester"}));
+    CLI::Option* ats3_offset =
+        encode->add_option("--ats3-offset", enc.ats3_offset, "ATS3 audio offset in Hz (200 to 2000)");
+    CLI::Option* ats3_preamble =
+        encode->add_option("--ats3-preamble", enc.ats3_preamble_ms, "ATS3 lead-in tone, ms (0 to 500)");
+    CLI::Option* ats3_postamble =
+        encode->add_option("--ats3-postamble", enc.ats3_postamble_ms, "ATS3 lead-out tone, ms (0 to 500)");
 
     DecodeOptions dec;
     CLI::App* decode = app.add_subcommand("decode", "Decode a WAV or FLAC file on up to ten channels");
@@ -178,6 +187,9 @@ int main(int argc, char** argv) {
         enc.has_snr = snr->count() > 0;
         enc.has_text = text->count() > 0;
         enc.has_text_file = text_file->count() > 0;
+        enc.has_ats3_offset = ats3_offset->count() > 0;
+        enc.has_ats3_preamble = ats3_preamble->count() > 0;
+        enc.has_ats3_postamble = ats3_postamble->count() > 0;
         if (!enc.has_text && !enc.has_text_file) return Fail(kExitUsage, "encode needs --text or --text-file");
         return CheckedExit(RunEncode(enc));
     }
