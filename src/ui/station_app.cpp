@@ -32,7 +32,7 @@
 #include "platform/backends/termios_serial.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
-#include "ui/waterfall_glue.h"
+#include "ui/station_assembly.h"
 
 namespace mt::ui {
 
@@ -50,6 +50,7 @@ const char* const kUsage =
     "  --speed N       play the recording N times faster than real time (default 1)\n"
     "  --device NAME   the sound card of that name (or containing it); kept for later starts\n"
     "  --config DIR    the settings folder (default $XDG_CONFIG_HOME/marrowtone)\n"
+    "  logs, exports and AutoSend use $MARROWTONE_DATA, else the documents folder + /Marrowtone\n"
     "  AppRunAfterWakeup  the running station ends any transmission and reopens its input\n";
 
 void Line(const std::string& s) { std::fprintf(stderr, "marrowtone: %s\n", s.c_str()); }
@@ -339,13 +340,10 @@ int RunStation(int argc, char** argv) {
     platform.machine_settings = &machine;
     platform.serial = &serial;
     platform.clock = &clock;
-    platform.host = &window;
-    platform.windows = window.windows();
     platform.modems = &HeadlessModems();
     platform.program_path = QCoreApplication::applicationFilePath().toStdString();
-    StationRuntime runtime(platform);
-    window.Attach(&runtime);
-    WaterfallGlue waterfall(&runtime, &window);   // after the runtime, destroyed before it
+    StationAssembly station(platform, &window);   // after the window, destroyed before it
+    StationRuntime& runtime = station.runtime();
     window.SetOnClosed([&] {
         settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));
         if (!settings.Save())
@@ -365,7 +363,7 @@ int RunStation(int argc, char** argv) {
 
     CatchTerminate(&window, &runtime);
     window.show();
-    if (!runtime.Start()) {
+    if (!station.Start()) {
         Line("the main window could not be created");
         return 1;
     }

@@ -51,7 +51,11 @@ QString Run(const QStringList& args, int* code, const QProcessEnvironment& env =
 
 class ProcessTest : public QObject {
     Q_OBJECT
+    QTemporaryDir data_;
+
 private slots:
+    // Every station started here keeps its logs and exports in a folder of the test's own.
+    void initTestCase() { qputenv("MARROWTONE_DATA", data_.path().toUtf8()); }
     void oneInstanceAndTheWakeupRequest() {
         QTemporaryDir dir;
         QProcess first;

@@ -1,5 +1,6 @@
-// A station with its main window for the Qt tests: the real runtime, the real
-// widgets, an in-memory sound device (or one given) and in-memory settings. The
+// A station with its main window for the Qt tests: the real runtime (alone or in
+// the program's assembly), the real widgets, an in-memory sound device (or one
+// given) and in-memory settings. The
 // window's client below the command bar is 240 x 320 logical pixels.
 #pragma once
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "platform/backends/memory_sound.h"
 #include "ui/channel_container.h"
 #include "ui/main_window.h"
+#include "ui/station_assembly.h"
 
 namespace mt::ui::test {
 
@@ -59,9 +61,13 @@ inline void WithPopupMenu(const std::function<void()>& open, const std::function
     QVERIFY2(seen, "no popup menu opened");
 }
 
+// What the test station is built of: the runtime alone, or the program's whole
+// assembly (aids, waterfall display and widget, C&AT) as the station runs it.
+enum class Parts { Runtime, Assembly };
+
 class UiStation {
 public:
-    explicit UiStation(SoundDevice* device = nullptr, SettingsStore* settings = nullptr) {
+    explicit UiStation(SoundDevice* device = nullptr, SettingsStore* settings = nullptr, Parts parts = Parts::Runtime) {
         window.SetShowErrorBoxes(false);
         StationPlatform p;
         p.sound = device ? device : &memory_device;
@@ -69,12 +75,21 @@ public:
         p.host = &window;
         p.windows = window.windows();
         p.modems = &HeadlessModems();
-        rt = std::make_unique<StationRuntime>(p);
-        window.Attach(rt.get());
+        if (parts == Parts::Assembly) {
+            assembly = std::make_unique<StationAssembly>(p, &window);
+            rt = &assembly->runtime();
+        } else {
+            runtime = std::make_unique<StationRuntime>(p);
+            rt = runtime.get();
+            window.Attach(rt);
+        }
         window.show();
         window.resize(240, window.CommandBarHeight() + 320);
         QApplication::setActiveWindow(&window);
-        rt->Start();
+        if (assembly)
+            assembly->Start();
+        else
+            rt->Start();
         window.RenderMenus();
         window.ApplyLayout();
         Settle();
@@ -84,8 +99,9 @@ public:
             rt->Command(kCmdTxKill);
             rt->PumpEvents();
         }
+        assembly.reset();
         window.Detach();
-        rt.reset();
+        runtime.reset();
     }
 
     // Lets seconds of device time pass on a clocked device, handling events as they come.
@@ -121,7 +137,9 @@ public:
     MemorySoundDevice memory_device;
     MemorySettingsStore memory_settings;
     MainWindow window;
-    std::unique_ptr<StationRuntime> rt;
+    std::unique_ptr<StationRuntime> runtime;     // Parts::Runtime
+    std::unique_ptr<StationAssembly> assembly;   // Parts::Assembly
+    StationRuntime* rt = nullptr;                // the one of either
 };
 
 }  // namespace mt::ui::test

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "support/signal_tools.h"
-#include "ui/waterfall_glue.h"
 #include "ui/waterfall_widget.h"
 #include "ui_fixture.h"
 #include "waterfall/waterfall_menu.h"
@@ -18,20 +17,17 @@ using namespace mt::ui::test;
 
 namespace {
 
-// The station with its waterfall in the strip.
+// The station as the program builds it, with its waterfall in the strip.
 struct WaterfallStation {
-    explicit WaterfallStation(SettingsStore* settings = nullptr) : s(nullptr, settings), glue(s.rt.get(), &s.window) {
-        s.Settle();
-    }
-    WaterfallWidget* w() { return glue.widget(); }
-    WaterfallDisplay* d() { return glue.display(); }
+    explicit WaterfallStation(SettingsStore* settings = nullptr) : s(nullptr, settings, Parts::Assembly) {}
+    WaterfallWidget* w() { return s.assembly->waterfall()->widget(); }
+    WaterfallDisplay* d() { return s.assembly->subsystems().waterfall(); }
     int StripTop() { return w()->height() - kWaterfallScaleRows; }
     // The widget as it paints itself.
     QImage Shot() { return w()->grab().toImage(); }
     bool WhiteAt(int x, int y) { return Shot().pixel(x, y) == qRgb(255, 255, 255); }
 
     UiStation s;
-    WaterfallGlue glue;
 };
 
 QRgb PaletteRgb(int i) {
