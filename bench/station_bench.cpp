@@ -1,6 +1,7 @@
-// The whole station on the simulated band, without a display: the real runtime,
-// the real widgets (offscreen), ten channels in different modes and RSID
-// reception on the active one. Each iteration is one input buffer of 2000
+// The whole station on the simulated band, without a display: the station as the
+// program assembles it (runtime, subsystems, widgets offscreen, the waterfall at
+// its fastest speed), ten channels in different modes and RSID reception on the
+// active one. Each iteration is one input buffer of 2000
 // samples (a quarter of a second of audio). "core_pct" is the CPU time per second
 // of audio in percent of one core; BM_BandAlone is what generating the band
 // costs (it is the simulation, not the station), to be taken off the total.
@@ -8,6 +9,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
 
 #include "audio/snd_modem.h"
@@ -19,6 +22,7 @@
 #include "headless/headless_station.h"
 #include "platform/backends/memory_settings.h"
 #include "ui/main_window.h"
+#include "ui/station_assembly.h"
 #include "ui/station_app.h"
 
 namespace {
@@ -58,14 +62,16 @@ void BM_StationOnBand(benchmark::State& state) {
     mt::StationPlatform p;
     p.sound = &device;
     p.settings = &settings;
-    p.host = &window;
-    p.windows = window.windows();
     p.modems = &mt::HeadlessModems();
-    auto rt = std::make_unique<mt::StationRuntime>(p);
-    window.Attach(rt.get());
+    // The aids' data folder in a temporary place, never the operator's documents.
+    QTemporaryDir data;
+    setenv("MARROWTONE_DATA", data.path().toLocal8Bit().constData(), 1);
+    auto station = std::make_unique<mt::ui::StationAssembly>(p, &window);
+    mt::StationRuntime* rt = &station->runtime();
     window.resize(480, 640);
     window.show();
-    rt->Start();
+    station->Start();
+    rt->Command(17117);   // waterfall speed x3, its fastest
     mt::ui::OpenBandChannels(*rt, band.Stations());
     // Two more: ten channels, ten different receivers.
     const int extra[2][3] = {{mt::ModeContestia, mt::SubOlivia8_250, 3300}, {mt::ModeRtty, mt::SubRttyDwd50_85, 400}};
@@ -95,8 +101,8 @@ void BM_StationOnBand(benchmark::State& state) {
     Report(state, CpuSeconds() - cpu0);
     state.counters["channels"] = channels;
     state.counters["rsid_rx"] = rt->station()->ActiveChannel()->RsidRx;
-    window.Detach();
-    rt.reset();
+    state.counters["waterfall"] = rt->station()->waterfall != nullptr;
+    station.reset();
 }
 BENCHMARK(BM_StationOnBand)->Unit(benchmark::kMillisecond)->MinTime(5);
 
