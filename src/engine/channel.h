@@ -15,6 +15,7 @@ namespace mt {
 struct Channel;
 struct SndModem;
 struct Station;
+struct TxSink;
 
 // The five modem operation slots. A channel without a modem has all five empty.
 using TxStartFn = void (*)(Channel*);
@@ -131,6 +132,9 @@ void ChannelClearSlots(Channel* ch);
 void ChannelDeliverRx(Channel* ch, int code);
 int ChannelNextTxChar(Channel* ch);      // character, or -1 when nothing is to be sent now
 void ChannelEchoTx(Channel* ch, int code);
+// Where the channel's transmitter puts its signal: the audio engine (Snd) and, when
+// the station's transceiver is an ATS3 type, its control.
+TxSink ChannelTxSink(const Channel* ch);
 
 // Display.
 void ChannelShowChar(Channel* ch, int code, int fromTx);

@@ -25,7 +25,13 @@ constexpr int kMaxSilentSteps = 256;
 TxOscillators g_lone_oscillators;
 
 TxOscillators& Oscillators(Channel* ch) { return ch->Owner ? ch->Owner->Tx : g_lone_oscillators; }
-TrxCtrl* Trx(Channel* ch) { return ch->Owner ? ch->Owner->Trx : nullptr; }
+TrxCtrl* Trx(const Channel* ch) { return ch->Owner ? ch->Owner->Trx : nullptr; }
+
+}  // namespace
+
+TxSink ChannelTxSink(const Channel* ch) { return SndTxSink(ch->Snd, Trx(ch)); }
+
+namespace {
 
 bool ValidDriverState(int s) {
     return (s >= kStateTxDelay && s <= kStateTail) || (s >= kStateTuneDelay && s <= kStateTuneCarrier);

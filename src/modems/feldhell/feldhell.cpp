@@ -54,8 +54,8 @@ void Render(FeldModem* m, int c) {
 
 int FeldTxStep(Channel* ch) {
     auto* m = static_cast<FeldModem*>(ch->Modem);
-    SndModem* snd = ch->Snd;
-    if (!m || !snd || !snd->Scratch) return -1;
+    const TxSink sink = ChannelTxSink(ch);
+    if (!m || !sink.Ready()) return -1;
     if (m->pixels_left == 0) {
         int c;
         if (m->lead_in > 0) {
@@ -78,9 +78,9 @@ int FeldTxStep(Channel* ch) {
         if (m->pixels_left == 0) return 0;
     }
     // Half a buffer per step, ending on a pixel boundary.
-    int limit = snd->BufferBytes / 4;
+    int limit = sink.PieceSamples();
     if (limit > kMaxBlock - 64) limit = kMaxBlock - 64;
-    int16_t* out = snd->Scratch;
+    int16_t* out = sink.Scratch();
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
     int n = 0;
     while (m->pixels_left > 0) {
@@ -95,7 +95,7 @@ int FeldTxStep(Channel* ch) {
             if (n >= limit) break;
         }
     }
-    if (n > 0) SndOutputSamples(snd, out, n);
+    if (n > 0) sink.Output(out, n);
     return 0;
 }
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <new>
 
+#include "audio/snd_modem.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "trx/trx_ctrl.h"
@@ -32,8 +32,8 @@ MfskModem* modem_of(Channel* ch) { return static_cast<MfskModem*>(ch->Modem); }
 void slot_tx_start(Channel* ch) {
     MfskModem* m = modem_of(ch);
     mfsk_tx_start(m);
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    if (TrxIsAts3(trx)) Ats3SendToneMode(trx, ch->Snd, mfsk_f0(ch->TxFreq), m->spacing);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(ch->TxFreq), m->spacing);
 }
 
 void slot_rx_reset(Channel* ch) { mfsk_rx_reset(modem_of(ch)); }

@@ -10,7 +10,6 @@
 // symbols were sent in one step.
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "audio/snd_modem.h"
 #include "trx/trx_ctrl.h"
@@ -123,9 +122,9 @@ void run_state(MfskModem* m, Channel* ch) {
 }
 
 void emit_symbol(MfskModem* m, Channel* ch, int tone) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    if (TrxIsAts3(trx)) {
-        Ats3SendSymbol(trx, ch->Snd, tone, m->symbol_len);
+    const TxSink sink = ChannelTxSink(ch);
+    if (sink.ats3) {
+        Ats3SendSymbol(sink.ats3, sink.snd, tone, m->symbol_len);
         return;
     }
     const uint32_t inc = static_cast<uint32_t>(mfsk_f0(ch->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
@@ -135,7 +134,7 @@ void emit_symbol(MfskModem* m, Channel* ch, int tone) {
         phase += inc;
     }
     m->phase = phase;  // continuous phase across symbols
-    if (ch->Snd) SndOutputSamples(ch->Snd, m->tx_buf, m->symbol_len);
+    sink.Output(m->tx_buf, m->symbol_len);
 }
 
 }  // namespace

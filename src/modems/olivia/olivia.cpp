@@ -6,7 +6,6 @@
 
 #include "audio/snd_modem.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"
@@ -20,13 +19,9 @@ constexpr int kMaxCodesPerChar = 2;
 
 OliviaModem* modem_of(Channel* ch) { return static_cast<OliviaModem*>(ch->Modem); }
 
-TrxCtrl* ats3_of(Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
-
 OliviaTxContext tx_context(Channel* ch, OliviaModem* m) {
-    return OliviaTxContext{ch->TxFreq, ch->Reverse, &m->tx_shift, &m->rx_shift, ats3_of(ch), ch->Snd};
+    const TxSink sink = ChannelTxSink(ch);
+    return OliviaTxContext{ch->TxFreq, ch->Reverse, &m->tx_shift, &m->rx_shift, sink.ats3, sink.snd};
 }
 
 void OliviaTxStart(Channel* ch) {
@@ -37,11 +32,11 @@ void OliviaTxStart(Channel* ch) {
     m->tx->running = 1;
     // A transmission killed while draining must not end the next one early.
     m->tx->stop_after_drain = 0;
-    if (TrxCtrl* trx = ats3_of(ch)) {
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
         const OliviaParams& p = m->p;
         int spacing = 256000 / p.fft_len;  // 1/16 Hz
         int base = spacing / 2 + ch->TxFreq - spacing * (p.tones / 2);
-        Ats3SendToneMode(trx, ch->Snd, base < 0 ? 0 : base, spacing);
+        Ats3SendToneMode(sink.ats3, sink.snd, base < 0 ? 0 : base, spacing);
     }
 }
 
@@ -72,7 +67,7 @@ int OliviaTxStep(Channel* ch) {
     int echo = enc->echo_queue.pop();
     if (echo >= 0) ChannelEchoTx(ch, echo);
     int n = olivia_tx_period(enc, tx_context(ch, m));
-    if (n > 0 && ch->Snd) SndOutputSamples(ch->Snd, enc->out, n);
+    if (n > 0) ChannelTxSink(ch).Output(enc->out, n);
     return enc->running ? 0 : -1;
 }
 
