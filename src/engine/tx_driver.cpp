@@ -21,10 +21,7 @@ constexpr int kTuneSamples = 256;
 // otherwise hold the engine forever. The transmission then waits for TX kill.
 constexpr int kMaxSilentSteps = 256;
 
-// Oscillators of a channel without a station (never keyed, but still driven in tests).
-TxOscillators g_lone_oscillators;
-
-TxOscillators& Oscillators(Channel* ch) { return ch->Owner ? ch->Owner->Tx : g_lone_oscillators; }
+TxOscillators& Oscillators(Channel* ch) { return ch->Owner ? ch->Owner->Tx : ch->LoneTx; }
 TrxCtrl* Trx(const Channel* ch) { return ch->Owner ? ch->Owner->Trx : nullptr; }
 
 }  // namespace

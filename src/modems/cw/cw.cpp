@@ -133,6 +133,7 @@ void CwNew(Channel* ch) {
     if (!MorseIndexBuild()) return;
     auto* m = new (std::nothrow) CwModem();
     if (!m) return;
+    if (ch->Owner) m->shared = &ch->Owner->Cw;
     m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first

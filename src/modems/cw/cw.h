@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/station.h"
+
 namespace mt {
 
 struct Channel;
@@ -50,6 +52,11 @@ struct CwModem {
     FirFilter* first_filter = nullptr;
     FirFilter* channel_filter = nullptr;
     FirFilter* env_filter = nullptr;
+    // The values shared with the station's other CW channels (the previous accepted
+    // mark, whether a word space was delivered): the station's, or own_shared for a
+    // channel without a station.
+    CwShared* shared = &own_shared;
+    CwShared own_shared;
 };
 
 // Constructor of the CW family (mode 2).
@@ -63,13 +70,6 @@ void CwApplyTxSpeed(Channel* ch);
 // success, 0 if the channel has no CW modem or the filters could not be built
 // (the old filters then stay in use).
 int CwRebuildFilters(Channel* ch);
-
-// The two values shared by every CW channel of the program: the length of the
-// previous accepted mark (us) and whether a word space has been delivered since
-// the last character.
-int CwLastMark();
-int CwSpaceSent();
-void CwResetShared();
 
 // The 65-tap first filter after quantisation (tap 64 is 0).
 const int32_t* CwFirstFilterTaps();

@@ -21,7 +21,6 @@ namespace {
 
 struct CwChannel : BareChannel {
     explicit CwChannel(int tx_wpm = 18) : BareChannel(ModeCw, CwNew) {
-        CwResetShared();
         ch.CwTxSpeed = tx_wpm;
         CwApplyTxSpeed(&ch);
     }
@@ -254,7 +253,6 @@ TEST(CwSweep, DISABLED_CharacterErrorRateAgainstSnr) {
     for (double snr : {0.0, -3.0, -5.0, -6.0, -7.0, -8.0, -9.0, -10.0, -12.0}) {
         double cer = 0, carrier_db = 0;
         for (uint32_t seed = 1; seed <= 3; ++seed) {
-            CwResetShared();
             CwChannel tx(20), rx;
             if (const char* e = std::getenv("MT_CW_FILTER")) rx.ch.CwFilter = std::atoi(e);
             if (const char* e = std::getenv("MT_CW_LENGTH")) rx.ch.CwFilterLength = std::atoi(e);

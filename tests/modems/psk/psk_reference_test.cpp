@@ -60,7 +60,6 @@ TEST(PskReference, SineAndCosineTableWalkEqualsTheOscillator) {
 }
 
 TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
-    RegisterAllModems();
     for (int submode : {33030, 33031, 33032, 33033, 33034, 33035}) {
         test::StationFixture st;
         Channel* tx = st.Active();

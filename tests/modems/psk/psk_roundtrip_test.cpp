@@ -36,7 +36,6 @@ struct Link {
 class PskRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAllModems();
         Fresh();
     }
     // New stations on both sides (the modems share their phase and state across

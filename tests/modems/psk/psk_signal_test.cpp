@@ -21,7 +21,6 @@ using test::PskTestChannel;
 using test::StationFixture;
 
 std::vector<int16_t> TransmitBpsk31(const std::u16string& text, int hz) {
-    RegisterAllModems();
     StationFixture st;
     Channel* ch = st.Active();
     st.SetMode(ch, ModePsk, 33030);
@@ -160,7 +159,6 @@ TEST(PskAts3, PhaseStateAndFramingPerSymbol) {
 }
 
 TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
-    RegisterAllModems();
     test::StationFixture st;
     st.trx()->Type = TrxAts3Manchester;
     Channel* ch = st.Active();
@@ -174,7 +172,6 @@ TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
 }
 
 TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
-    RegisterAllModems();
     test::StationFixture tx, rx;
     tx.SetMode(tx.Active(), ModePsk, 33030);
     const std::vector<int16_t> s = tx.Transmit(u"a\u0416b");  // a Cyrillic letter
@@ -231,7 +228,6 @@ TEST(PskSignal, CodedSubmodesPutTheCodeOnTheCarrierAsDefined) {
         {33034, 128, 64, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
         {33035, 36, 227, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
     };
-    RegisterAllModems();
     for (const auto& c : cases) {
         StationFixture st;
         Channel* ch = st.Active();

@@ -8,6 +8,7 @@
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
+#include "engine/station.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
 #include "platform/backends/memory_sound.h"
@@ -19,8 +20,8 @@ namespace mt::test {
 class PskTestChannel {
 public:
     explicit PskTestChannel(int submode) {
-        ModemRegister(ModePsk, PskNew);
-        ch_ = ChannelNew(nullptr);
+        modems_.ctor[ModePsk] = PskNew;
+        ch_ = ChannelNew(nullptr, &modems_);
         ch_->RxWindow = &rx_;
         ch_->Submode = submode;
         ChannelSetMode(ch_);
@@ -34,6 +35,7 @@ public:
     std::u16string Text() const { return rx_.Text(); }
 
 private:
+    ModemSet modems_;
     MemoryTextPane rx_;
     Channel* ch_ = nullptr;
 };

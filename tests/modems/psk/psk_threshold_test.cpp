@@ -15,7 +15,6 @@ namespace mt {
 namespace {
 
 TEST(PskThreshold, DISABLED_Sweep) {
-    RegisterAllModems();
     const std::u16string text = test::U16(
         "The quick brown fox jumps over the lazy dog while the operator calls CQ on twenty "
         "metres. Conditions are fair and the band is open to Europe and beyond, so please "
