@@ -7,9 +7,9 @@
 
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
-#include "support/bare_channel.h"
-#include "support/rx_situations.h"
-#include "support/signal_tools.h"
+#include "testkit/bare_channel.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/modes.h"
-#include "support/rx_situations.h"
-#include "support/signal_tools.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt::test {
@@ -37,7 +37,8 @@ std::string Words(const std::u16string& s) {
             out.push_back(c);
         }
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
@@ -54,19 +55,22 @@ TEST(CwTwoStations, InterleavedReceptionAtDifferentSpeedsStaysApart) {
     constexpr size_t kBlock = 2000;
     for (size_t i = 0; i < std::max(slow.size(), fast.size()); i += kBlock) {
         if (i < slow.size())
-            a.HeadlessStation::Receive({slow.begin() + long(i), slow.begin() + long(std::min(i + kBlock, slow.size()))}, {}, false);
+            a.HeadlessStation::Receive(
+                {slow.begin() + long(i), slow.begin() + long(std::min(i + kBlock, slow.size()))}, {}, false);
         if (i < fast.size())
-            b.HeadlessStation::Receive({fast.begin() + long(i), fast.begin() + long(std::min(i + kBlock, fast.size()))}, {}, false);
+            b.HeadlessStation::Receive(
+                {fast.begin() + long(i), fast.begin() + long(std::min(i + kBlock, fast.size()))}, {}, false);
     }
     a.HeadlessStation::Receive({});
     b.HeadlessStation::Receive({});
     // What a receiver makes of the noise before the over is free; the over itself
     // must come out exactly.
-    for (const auto& [got, sent] : {std::pair{Words(a.RxText()), Narrow(slow_text)}, std::pair{Words(b.RxText()), Narrow(fast_text)}}) {
+    for (const auto& [got, sent] :
+         {std::pair{Words(a.RxText()), Narrow(slow_text)}, std::pair{Words(b.RxText()), Narrow(fast_text)}}) {
         ASSERT_GE(got.size(), sent.size() + 1) << got;
         EXPECT_EQ(got.substr(got.size() - sent.size() - 1), " " + sent) << got;
     }
 }
 
-}  // namespace
-}  // namespace mt::test
+} // namespace
+} // namespace mt::test

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "dsp/fixed.h"
 #include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_rx.h"
 #include "olivia_link.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -193,42 +192,6 @@ TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     rig.ch.TxStart(&rig.ch);
     EXPECT_EQ(Narrow(rig.rx.Text()), "ok");
     EXPECT_EQ(olivia_rx_pop(rx), -1);
-}
-
-// Sensitivity sweep: character error rate of a message against SNR (2500 Hz).
-// Run with --gtest_also_run_disabled_tests; figures go to the performance report.
-TEST_F(OliviaRx, DISABLED_SensitivitySweep) {
-    std::string msg;
-    while (msg.size() < 240) msg += "the quick brown fox jumps over the lazy dog 0123456789 ";
-    std::u16string text = U16(msg);
-    for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
-        for (int submode = 33010; submode <= 33016; ++submode) {
-            LinkSignal s;
-            s.mode = mode;
-            s.submode = submode;
-            s.lead_blocks = 6;
-            std::vector<int16_t> clean = MakeSignal(s, text);
-            LinkReceiver r;
-            r.mode = mode;
-            r.submode = submode;
-            std::printf("mode %d %s:", mode, olivia_submode(submode)->name);
-            double pass = 99;
-            for (double snr = -4; snr >= -18; snr -= 1) {
-                double worst = 0;
-                for (uint32_t seed = 1; seed <= 2; ++seed) {
-                    std::vector<int16_t> x = clean;
-                    AddNoise(x, snr, seed * 101 + submode);
-                    std::u16string expect = text;
-                    if (mode == ModeContestia || mode == ModeRttym)
-                        for (auto& c : expect) if (c >= 'a' && c <= 'z') c -= 32;
-                    worst = std::max(worst, MessageErrorRate(expect, Decode(r, x)));
-                }
-                std::printf(" %.0f:%.3f", snr, worst);
-                if (worst <= 0.02) pass = snr;
-                if (worst > 0.3) break;
-            }
-            std::printf("  => 2%% at %.0f dB\n", pass);
-        }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"
 #include "olivia_link.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt {

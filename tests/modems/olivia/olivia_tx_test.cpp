@@ -11,7 +11,7 @@
 #include "modems/olivia/olivia_code.h"
 #include "olivia_link.h"
 #include "olivia_rig.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

@@ -12,7 +12,7 @@
 #include "modems/psk/psk_mixer.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt {
@@ -71,15 +71,15 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
 
         PskTestChannel fast(submode), ref(submode);
         for (PskTestChannel* t : {&fast, &ref}) {
-            t->ch()->Afc = 1;
-            t->ch()->SquelchOn = 1;
-            t->ch()->SyncSpeed = 0;
+            t->ch.Afc = 1;
+            t->ch.SquelchOn = 1;
+            t->ch.SyncSpeed = 0;
         }
         PskModem* a = fast.modem();
         PskModem* b = ref.modem();
         for (size_t pos = 0; pos + 1000 <= s.size(); pos += 1000) {
-            fast.ch()->RxBlock(fast.ch(), &s[pos], 1000);
-            ReferenceRxBlock(ref.ch(), b, &s[pos], 1000);
+            fast.ch.RxBlock(&fast.ch, &s[pos], 1000);
+            ReferenceRxBlock(&ref.ch, b, &s[pos], 1000);
             ASSERT_EQ(a->phase, b->phase) << submode << " at " << pos;
             ASSERT_EQ(a->bit_clock, b->bit_clock) << submode << " at " << pos;
             ASSERT_EQ(0, std::memcmp(a->sync_buf, b->sync_buf, sizeof a->sync_buf)) << submode;
@@ -88,11 +88,11 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
             ASSERT_EQ(a->dcd_reg, b->dcd_reg) << submode << " at " << pos;
             ASSERT_EQ(a->quality_re, b->quality_re) << submode << " at " << pos;
             ASSERT_EQ(a->rx_bits, b->rx_bits) << submode << " at " << pos;
-            ASSERT_EQ(fast.ch()->RxFreq, ref.ch()->RxFreq) << submode << " at " << pos;
+            ASSERT_EQ(fast.ch.RxFreq, ref.ch.RxFreq) << submode << " at " << pos;
         }
-        EXPECT_EQ(fast.Text(), ref.Text()) << submode;
-        EXPECT_NE(test::Narrow(fast.Text()).find("73 de the test"), std::string::npos)
-            << submode << ": " << test::Narrow(fast.Text());
+        EXPECT_EQ(fast.RxText(), ref.RxText()) << submode;
+        EXPECT_NE(test::Narrow(fast.RxText()).find("73 de the test"), std::string::npos)
+            << submode << ": " << test::Narrow(fast.RxText());
     }
 }
 
