@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "engine/station.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
 struct Channel;
-struct FirFilter;
 
 inline constexpr int kCwMaxSymbols = 255;   // a longer dot-dash string is dropped
 inline constexpr int kCwHistory = 10;       // dot/dash pairs the speed estimate averages
@@ -49,9 +49,9 @@ struct CwModem {
     // Settings the channel and envelope filters were built for.
     int built_filter = -1, built_length = -1, built_max_speed = -1;
     // Filters: fixed first filter (decimation 8), channel and envelope filters at 1000/s.
-    FirFilter* first_filter = nullptr;
-    FirFilter* channel_filter = nullptr;
-    FirFilter* env_filter = nullptr;
+    FirOwner first_filter;
+    FirOwner channel_filter;
+    FirOwner env_filter;
     // The values shared with the station's other CW channels (the previous accepted
     // mark, whether a word space was delivered): the station's, or own_shared for a
     // channel without a station.

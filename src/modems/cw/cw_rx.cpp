@@ -149,14 +149,14 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         mix_down(samples[n], m->phase, mix);
         m->phase += step;
         int32_t a[2];
-        if (!fir_run_complex(m->first_filter, mix[0] >> 16, mix[1] >> 16, a)) continue;
+        if (!fir_run_complex(m->first_filter.get(), mix[0] >> 16, mix[1] >> 16, a)) continue;
         int32_t b[2];
-        fir_run_complex(m->channel_filter, a[0] >> 16, a[1] >> 16, b);
+        fir_run_complex(m->channel_filter.get(), a[0] >> 16, a[1] >> 16, b);
         m->time = int32_t(uint32_t(m->time) + 8u);  // wraps after days of silence; only differences count
         const int32_t i = b[0] >> 16, q = b[1] >> 16;
         const int32_t mag = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
         int32_t e_out = 0;
-        fir_run_real(m->env_filter, mag, &e_out);
+        fir_run_real(m->env_filter.get(), mag, &e_out);
         int32_t env = e_out >> 16;
         if (env < 0) env = 0;
         // Fast attack, decay with a time constant of 512 decimated samples.

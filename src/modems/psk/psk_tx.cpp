@@ -64,9 +64,9 @@ void SendRamp(Channel* ch, PskModem* m) {
 
 void SendBit(Channel* ch, PskModem* m, int bit) {
     if (m->qpsk) {
-        SendSymbol(ch, m, conv_encode(m->encoder, bit));
+        SendSymbol(ch, m, conv_encode(m->encoder.get(), bit));
     } else if (m->fec) {
-        const int c = conv_encode(m->encoder, bit);
+        const int c = conv_encode(m->encoder.get(), bit);
         SendSymbol(ch, m, (c & 1) * 2);
         SendSymbol(ch, m, c & 2);
     } else {
@@ -106,7 +106,7 @@ void PskTxStart(Channel* ch) {
     m->phase = 0;
     m->preamble_left = m->preamble_len;
     m->rx_bits = 0;
-    if (m->encoder) conv_encoder_reset(m->encoder);
+    if (m->encoder) conv_encoder_reset(m->encoder.get());
     if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 

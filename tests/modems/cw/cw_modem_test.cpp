@@ -128,7 +128,7 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
     CwChannel b;
     // The fixed first filter holds exactly its listed integer taps.
     const int32_t* taps = CwFirstFilterTaps();
-    const FirFilter* first = b.m()->first_filter;
+    const FirFilter* first = b.m()->first_filter.get();
     ASSERT_EQ(first->taps, 65);
     EXPECT_EQ(first->decimation, 8);
     for (int k = 0; k < 65; ++k) {

@@ -77,8 +77,8 @@ TEST(PskModem, FixedFilterTablesQuantiseToTheirTaps) {
                         -50,  -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
                         207,  528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
     PskTestChannel t(33030);
-    const FirFilter* f1 = t.modem()->filter1;
-    const FirFilter* f2 = t.modem()->filter2;
+    const FirFilter* f1 = t.modem()->filter1.get();
+    const FirFilter* f2 = t.modem()->filter2.get();
     for (int k = 0; k <= 32; ++k) {
         EXPECT_EQ(f1->coef_i[k], t1[k]) << "T1 tap " << k;
         EXPECT_EQ(f2->coef_i[k], t2[k]) << "T2 tap " << k;

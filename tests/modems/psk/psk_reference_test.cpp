@@ -27,8 +27,8 @@ void ReferenceRxBlock(Channel* ch, PskModem* m, const int16_t* samples, int coun
         const int32_t i = mixed[0] >> 16, q = mixed[1] >> 16;
         m->phase += uint32_t(ch->RxFreq) * 33554u;
         int32_t f1[2], f2[2];
-        if (!fir_run_complex(m->filter1, i, q, f1)) continue;
-        fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
+        if (!fir_run_complex(m->filter1.get(), i, q, f1)) continue;
+        fir_run_complex(m->filter2.get(), f1[0] >> 16, f1[1] >> 16, f2);
         const int32_t bi = f2[0] >> 16, bq = f2[1] >> 16;
         m->sync_buf[m->bit_clock >> 20] = int32_t(isqrt32(uint32_t(bi * bi + bq * bq)));
         int32_t total = 0, early = 0;
