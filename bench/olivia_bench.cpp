@@ -26,7 +26,7 @@ struct BenchChannel : test::BareChannel {
         ch.RxFreq = ch.TxFreq = freq;
         ch.Snd = nullptr;
     }
-    OliviaEncoder* enc() { return Modem<OliviaModem>()->tx; }
+    OliviaEncoder* enc() { return Modem<OliviaModem>()->tx.get(); }
 };
 
 // About 20 s of text at the given frequency, with noise at -6 dB in 2500 Hz.
@@ -41,7 +41,7 @@ std::vector<int16_t> RealisticSignal(int mode, int submode, int freq) {
     const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
     while (out.size() < 20 * 8000) {
         b.ch.TxStep(&b.ch);
-        out.insert(out.end(), b.enc()->out, b.enc()->out + half);
+        out.insert(out.end(), b.enc()->out.get(), b.enc()->out.get() + half);
     }
     test::AddNoise(out, -6.0, 12345);
     return out;

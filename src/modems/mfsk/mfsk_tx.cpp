@@ -35,7 +35,7 @@ void queue_symbol(MfskModem* m, Channel* ch) {
 }
 
 void send_bit(MfskModem* m, Channel* ch, int bit) {
-    const int sym = conv_encode(m->enc, bit);
+    const int sym = conv_encode(m->enc.get(), bit);
     for (int k = 0; k < 2; ++k) {  // first the 0x6d output, then the 0x4f output
         m->tx_reg = (m->tx_reg << 1) | ((sym >> k) & 1);
         if (++m->tx_count == m->bits) queue_symbol(m, ch);
@@ -146,7 +146,7 @@ void mfsk_tx_start(MfskModem* m) {
     m->tx_reg = 0;
     m->tx_head = m->tx_tail = 0;
     m->phase = 0;
-    conv_encoder_reset(m->enc);
+    conv_encoder_reset(m->enc.get());
     mfsk_interleaver_clear(&m->tx_il);
 }
 

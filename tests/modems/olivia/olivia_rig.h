@@ -18,7 +18,7 @@ struct OliviaRig : BareChannel {
         ch.Snd = nullptr;  // the samples are read from the encoder, not played
     }
     OliviaModem* modem() { return Modem<OliviaModem>(); }
-    OliviaEncoder* enc() { return modem()->tx; }
+    OliviaEncoder* enc() { return modem()->tx.get(); }
     int half() { return modem()->p.fft_len / 2; }
 
     // One transmit step; appends its samples (the N/2 that left the ring).
@@ -27,7 +27,7 @@ struct OliviaRig : BareChannel {
         int r = ch.TxStep(&ch);
         int moved = (enc()->ring_pos - before + modem()->p.fft_len) % modem()->p.fft_len;
         last_step_samples = moved == 0 ? modem()->p.fft_len : moved;
-        if (out) out->insert(out->end(), enc()->out, enc()->out + half());
+        if (out) out->insert(out->end(), enc()->out.get(), enc()->out.get() + half());
         return r;
     }
     // TxStart, then steps until the modem reports the end; returns the step count.

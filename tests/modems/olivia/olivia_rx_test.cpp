@@ -52,7 +52,8 @@ TEST_F(OliviaRx, SoftValueExtremes) {
 TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
     OliviaParams p;
     ASSERT_TRUE(olivia_params(ModeOlivia, 33012, &p));
-    OliviaReceiver* rx = olivia_rx_new(p);
+    std::unique_ptr<OliviaReceiver> owner = olivia_rx_new(p);
+    OliviaReceiver* rx = owner.get();
     ASSERT_NE(rx, nullptr);
     olivia_rx_configure(rx, 24000, 0, 0);
     EXPECT_EQ(rx->k0, 81);   // 1250 Hz lower edge / 15.625 Hz, plus one: 1265.625 Hz
@@ -65,7 +66,6 @@ TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
     std::vector<int16_t> noise(16 * 512, 1000);
     int shift = 0;
     olivia_rx_process(rx, noise.data(), static_cast<int>(noise.size()), &shift);
-    olivia_rx_free(rx);
 }
 
 const char kMessage[] = "CQ CQ DE TEST 73, 1234567890 ?!";
@@ -183,7 +183,7 @@ TEST_F(OliviaRx, OneLongCallLosesNothing) {
 TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.ch.LastWasTx = 0;
-    OliviaReceiver* rx = rig.modem()->rx;
+    OliviaReceiver* rx = rig.modem()->rx.get();
     // Characters still queued (RxBlock normally empties the queue) go to the pane,
     // control characters included.
     rx->out_queue[0] = 'o';

@@ -87,7 +87,7 @@ TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
     st.SetMode(st.Active(), ModeOlivia, 33012);
     st.trx()->Type = TrxAts3Bell202;
     Channel* ch = st.Active();
-    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx;
+    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx.get();
     ChannelAppendTx(ch, u"ats3");
     ch->TxStart(ch);
     for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TxStep(ch), 0);
