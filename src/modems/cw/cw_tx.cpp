@@ -67,7 +67,8 @@ void CwTxStart(Channel* ch) {
     m->phase = 0;
     m->tx_pos = m->tx_count = 0;
     m->tx_key = 0;
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int CwTxStep(Channel* ch) {

@@ -43,7 +43,8 @@ void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) mfsk_rx_samples(modem_of(ch), ch, samples, count);
 }
 
-constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<MfskModem>};
+constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
+                               DestroyModem<MfskModem>};
 
 }  // namespace
 
@@ -104,11 +105,13 @@ std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
     // Lowpass just wider than the tone set: ((T-1)*spacing/16 + 1) Hz in cycles
     // per sample (0.0001125 = 0.9 / 8000), handed over in single precision.
     double cutoff = ((m->tones - 1) * m->spacing / 16.0 + 1) * 0.0001125;
-    m->filter.reset(fir_create_lowpass(kMfskFilterTaps, kMfskDecimation, static_cast<double>(static_cast<float>(cutoff))));
+    const double cutoff_single = static_cast<double>(static_cast<float>(cutoff));
+    m->filter.reset(fir_create_lowpass(kMfskFilterTaps, kMfskDecimation, cutoff_single));
     m->enc.reset(conv_encoder_new(kConstraint, kPoly1, kPoly2));
     for (auto& d : m->dec) {
         d.reset(viterbi_new(kConstraint, kPoly1, kPoly2));
-        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
+        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0))
+            d.reset();
     }
     if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
     mfsk_interleaver_init(&m->tx_il, m->bits, 0, 0);

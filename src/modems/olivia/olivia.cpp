@@ -73,7 +73,8 @@ int OliviaTxStep(Channel* ch) {
 
 void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     OliviaModem* m = modem_of(ch);
-    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
+    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse,
+                        ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     if (!samples || count < 0) count = 0;
     // A long call is taken one batch (16 N samples) at a time and the output queue
     // emptied after each, so a whole recording handed over at once cannot overfill it.
@@ -89,7 +90,8 @@ void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     } while (count > 0);
 }
 
-constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, OliviaRxBlock, DestroyModem<OliviaModem>};
+constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, OliviaRxBlock,
+                                 DestroyModem<OliviaModem>};
 
 }  // namespace
 
@@ -103,7 +105,8 @@ void OliviaNew(Channel* ch) {
     m->tx = olivia_tx_new(p);
     if (m->tx) m->rx = olivia_rx_new(p);
     if (!m->tx || !m->rx) return;
-    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
+    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse,
+                        ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     ch->Bandwidth = 16 * p.bandwidth_hz;
     InstallModem(ch, std::move(m), kOliviaOps);
 }

@@ -46,7 +46,8 @@ struct OliviaReceiver {
     std::unique_ptr<int16_t[]> window;  // receive symbol shape, Q15
     std::unique_ptr<int16_t[]> fft_re;  // N: windowed spectrum A input / FFT work
     std::unique_ptr<int16_t[]> fft_im;  // N: windowed spectrum B input / FFT work
-    std::unique_ptr<int32_t[]> energy[2];  // spectra A and B: four times the power of each bin in the search range
+    // Spectra A and B: four times the power of each bin in the search range.
+    std::unique_ptr<int32_t[]> energy[2];
     std::unique_ptr<int32_t[]> tone_energy;  // energy >> b of the spectrum being demodulated
     std::unique_ptr<uint8_t[]> inv_gray;     // T: the symbol value of each tone
 

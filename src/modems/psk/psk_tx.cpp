@@ -107,7 +107,8 @@ void PskTxStart(Channel* ch) {
     m->preamble_left = m->preamble_len;
     m->rx_bits = 0;
     if (m->encoder) conv_encoder_reset(m->encoder.get());
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int PskTxStep(Channel* ch) {

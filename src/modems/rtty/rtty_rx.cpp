@@ -99,7 +99,8 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     int32_t* fl_q = m->filtered[3];
     fir_run_complex_block16(m->filter_hi.get(), m->mixed[0], m->mixed[1], count, fh_i, fh_q);
     // Both filters have the same decimation and were fed alike: their outputs pair up.
-    const int outputs = fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
+    const int outputs =
+        fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
     // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
     int32_t* mag_hi = m->detected[0];
     int32_t* mag_lo = m->detected[1];

@@ -35,7 +35,8 @@ void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) throb_rx_samples(modem_of(ch), ch, samples, count);
 }
 
-constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<ThrobModem>};
+constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
+                                DestroyModem<ThrobModem>};
 
 }  // namespace
 
@@ -66,7 +67,8 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
     m->ring_q = NewArray<int32_t>(2 * N);
     m->sync_ring = NewArray<int32_t>(N);
     std::unique_ptr<double[]> pulse_n = NewArray<double>(N);
-    m->rx_filter.reset(fir_create_lowpass(kThrobFilterTaps, kThrobDecimation, fast ? fam->cutoff_fast : fam->cutoff_slow));
+    m->rx_filter.reset(
+        fir_create_lowpass(kThrobFilterTaps, kThrobDecimation, fast ? fam->cutoff_fast : fam->cutoff_slow));
     if (!m->tx_pulse || !m->refs || !m->ring_i || !m->ring_q || !m->sync_ring || !pulse_n || !m->rx_filter)
         return nullptr;
     for (int i = 0; i < S; ++i) m->tx_pulse[i] = q15(pulse(i, S, hann) * 32767);

@@ -42,7 +42,8 @@ TEST(ThrobAfc, PullsInASignalOff) {
     for (const Speed& s : kSpeeds) {
         const int off = s.submode == SubThrob4 ? 5 * 16 : s.submode == SubThrob2 ? 2 * 16 : 16;
         for (int sign : {-1, 1}) {
-            std::vector<int16_t> x = OverInNoise(SendOver(s.mode, s.submode, U16(text), 24000 + sign * off), 3, 3, 10, 9);
+            std::vector<int16_t> x =
+                OverInNoise(SendOver(s.mode, s.submode, U16(text), 24000 + sign * off), 3, 3, 10, 9);
             RxSetup rx;
             rx.mode = s.mode;
             rx.submode = s.submode;
