@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <iterator>
 
 #include "engine/channel.h"
+#include "engine/modes.h"
 #include "modems/modem_parts.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
@@ -45,15 +47,14 @@ const Tables& T() {
     return t;
 }
 
-constexpr int kBandwidthHz[6] = {10, 20, 30, 70, 150, 300};
-constexpr int kFilterTaps[4] = {64, 96, 128, 256};
 // Envelope bandwidth per maximum-receive-speed position (1, 2, 5, 10, 20, 40, 60 WPM
 // and one position beyond the menu); cutoff E x 0.0005 cycles per sample at 1000/s.
 constexpr int kEnvelopeE[8] = {3, 5, 24, 12, 24, 48, 72, 96};
-// The speed of each maximum-receive-speed position, WPM.
-constexpr int kMaxRxWpm[8] = {1, 2, 5, 10, 20, 40, 60, 80};
+
+static_assert(std::size(kEnvelopeE) == std::size(kCwMaxRxWpm));
 
 int ClampIndex(int v, int count, int fallback) { return (v >= 0 && v < count) ? v : fallback; }
+int BandwidthHz(const Channel* ch) { return kCwFilterHz[ClampIndex(ch->CwFilter, int(std::size(kCwFilterHz)), 3)]; }
 
 void CwRxReset(Channel* ch) {
     auto* m = static_cast<CwModem*>(ch->Modem);
@@ -65,9 +66,9 @@ void CwRxReset(Channel* ch) {
 
 // Builds the channel and envelope filters for the channel's settings; both or neither.
 bool BuildFilters(const Channel* ch, FirOwner* channel, FirOwner* envelope) {
-    const int bw = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)];
-    const int taps = kFilterTaps[ClampIndex(ch->CwFilterLength, 4, 0)];
-    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, 8, 4)];
+    const int bw = BandwidthHz(ch);
+    const int taps = kCwFilterTaps[ClampIndex(ch->CwFilterLength, int(std::size(kCwFilterTaps)), 0)];
+    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kEnvelopeE)), 4)];
     FirOwner c(fir_create_lowpass(taps, 1, bw * 0.0005));
     FirOwner v(fir_create_lowpass(taps, 1, e * 0.0005));
     if (!c || !v) return false;
@@ -124,7 +125,7 @@ void CwNew(Channel* ch) {
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first
     // dot-dash pair then sets it (see the tracking update).
-    const int start_wpm = std::min(m->tx_speed, kMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, 8, 4)]);
+    const int start_wpm = std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
     m->start_threshold = 2 * (1200000 / start_wpm);  // two dots, us
     CwStartSpeed(m.get());
     m->first_filter.reset(fir_create_float(65, 8, T().first_f, T().first_f));
@@ -132,7 +133,7 @@ void CwNew(Channel* ch) {
     m->built_filter = ch->CwFilter;
     m->built_length = ch->CwFilterLength;
     m->built_max_speed = ch->CwMaxRxSpeed;
-    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
+    ch->Bandwidth = BandwidthHz(ch) * 16;
     InstallModem(ch, std::move(m), kCwOps);
 }
 
@@ -153,7 +154,7 @@ int CwRebuildFilters(Channel* ch) {
     m->built_length = ch->CwFilterLength;
     m->built_max_speed = ch->CwMaxRxSpeed;
     if (!BuildFilters(ch, &m->channel_filter, &m->env_filter)) return 0;   // the old filters stay
-    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
+    ch->Bandwidth = BandwidthHz(ch) * 16;
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/snd_modem.h"
 #include "engine/channel.h"
+#include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"
@@ -96,7 +97,7 @@ constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, Oli
 }  // namespace
 
 void OliviaNew(Channel* ch) {
-    if (!olivia_submode(ch->Submode)) ch->Submode = kOliviaDefaultSubmode;
+    if (!olivia_submode(ch->Submode)) ch->Submode = DefaultSubmode(ch->Mode);
     OliviaParams p;
     if (!olivia_params(ch->Mode, ch->Submode, &p)) return;  // not a mode of this family
     std::unique_ptr<OliviaModem> m = NewModem<OliviaModem>();

@@ -64,8 +64,8 @@ constexpr ModemOps kPskOps = {PskTxStart, PskRxReset, PskTxStep, PskRxBlock, Des
 void PskNew(Channel* ch) {
     const PskSubmode* sm = PskSubmodeFind(ch->Submode);
     if (!sm) {
-        ch->Submode = kPskDefaultSubmode;
-        sm = PskSubmodeFind(kPskDefaultSubmode);
+        ch->Submode = DefaultSubmode(ModePsk);
+        sm = PskSubmodeFind(ch->Submode);
     }
     std::unique_ptr<PskModem> m = NewModem<PskModem>();
     if (!m || !Build(m.get(), sm)) return;

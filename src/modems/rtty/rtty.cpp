@@ -25,8 +25,8 @@ constexpr ModemOps kRttyOps = {RttyTxStart, RttyRxReset, RttyTxStep, RttyRxBlock
 void RttyNew(Channel* ch) {
     const RttySubmode* sub = RttyFindSubmode(ch->Submode);
     if (!sub) {
-        sub = RttyFindSubmode(SubRttyHam45_170);
-        ch->Submode = SubRttyHam45_170;
+        ch->Submode = DefaultSubmode(ModeRtty);
+        sub = RttyFindSubmode(ch->Submode);
     }
     std::unique_ptr<RttyModem> m = NewModem<RttyModem>();
     if (!m) return;

@@ -13,7 +13,6 @@ struct Channel;
 // One row per submode; the channel's Submode holds the number.
 struct RttySubmode {
     int number;          // 33017..33020
-    const char* name;
     int baud_x100;       // 4545 or 5000
     int shift;           // tone spacing, 1/16 Hz
     int decimation;      // D of the tone filters

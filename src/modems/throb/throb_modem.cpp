@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/channel.h"
+#include "engine/modes.h"
 #include "modems/throb/throb.h"
 #include "modems/throb/throb_modem.h"
 
@@ -104,7 +105,7 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
 }
 
 void ThrobNew(Channel* ch) {
-    const int submode = ch->Submode == 0 ? kThrobDefaultSubmode : ch->Submode;
+    const int submode = ch->Submode == 0 ? DefaultSubmode(ch->Mode) : ch->Submode;
     std::unique_ptr<ThrobModem> m = throb_modem_create(ch->Mode, submode);
     if (!m) return;  // another mode, a submode outside the table, or out of memory
     ch->Submode = submode;

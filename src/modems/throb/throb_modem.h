@@ -39,7 +39,6 @@ inline constexpr int kThrobDecimation = 32;     // 8000/s down to 250/s
 inline constexpr int kThrobFilterTaps = 127;
 inline constexpr int kThrobMaxTones = 11;
 inline constexpr int kThrobShiftSym = 5;        // THROB: the shift entry
-inline constexpr int kThrobDefaultSubmode = 33001;
 
 struct ThrobModem {
     const ThrobFamily* family = nullptr;
