@@ -24,12 +24,11 @@ void RefreshAfterModeChange(Channel* ch) {
 Channel* ChannelNew(Station* owner, const ModemSet* lone_modems) {
     Channel* ch = new (std::nothrow) Channel();
     if (!ch) return nullptr;
-    ch->Pending = new (std::nothrow) uint32_t[kPendingCapacity]();
+    ch->Pending.reset(new (std::nothrow) uint32_t[kPendingCapacity]());
     ch->QsoFields = QsoNew();
     if (!ch->Pending || !ch->QsoFields) {
-        delete[] ch->Pending;
         QsoRelease(ch->QsoFields);
-        delete ch;
+        delete ch;   // and the pending buffer with it
         return nullptr;
     }
     ch->Owner = owner;
@@ -56,7 +55,6 @@ void ChannelFree(Channel* ch) {
     QsoRelease(ch->QsoFields);
     ch->QsoFields = nullptr;
     LogStop(&ch->Log);
-    delete[] ch->Pending;
     delete ch;
 }
 

@@ -89,7 +89,7 @@ struct Channel {
     int RsidTx = 0;
     int RsidContinuous = 1;
     int RsidRange = 2;          // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
-    uint32_t* Pending = nullptr;  // kPendingCapacity words
+    std::unique_ptr<uint32_t[]> Pending;  // kPendingCapacity words
     int PendingCapacity = kPendingCapacity;
     int PendingCount = 0;
     int TitleX = 0;
