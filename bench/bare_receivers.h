@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "headless/channel_sim.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::bench {
 
 // The signal with white noise at snr_db in 2500 Hz (power over the whole signal).
 inline std::vector<int16_t> WithNoise(std::vector<int16_t> s, double snr_db) {
-    AddWhiteNoise(s, MeanPower(s, 0, s.size()), snr_db, 1);
+    test::AddNoise(s, snr_db, 1, 0, s.size());
     return s;
 }
 

@@ -7,38 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "engine/modes.h"
-#include "headless/channel_sim.h"
 #include "modems/olivia/olivia.h"
 #include "modems/olivia/olivia_modem.h"
-#include "platform/memory/memory_text_pane.h"
+#include "testkit/bare_channel.h"
+#include "testkit/signal_tools.h"
 
 namespace {
 
 using namespace mt;
 
-// A bare channel with in-memory panes and one modem of the family.
-struct BenchChannel {
-    Channel ch;
-    MemoryTextPane tx, rx;
-    BenchChannel(int mode, int submode, int freq) {
-        quarter_table_build();
-        sine_table_build();
-        ch.Mode = mode;
-        ch.Submode = submode;
-        ch.TxWindow = &tx;
-        ch.RxWindow = &rx;
+// A bare channel with one modem of the family; its transmit steps leave their
+// samples in the encoder (no audio engine behind them).
+struct BenchChannel : test::BareChannel {
+    BenchChannel(int mode, int submode, int freq) : BareChannel(mode, OliviaNew, submode) {
         ch.Layout = 2;
         ch.RxFreq = ch.TxFreq = freq;
-        OliviaNew(&ch);
-        ch.RxReset(&ch);
+        ch.Snd = nullptr;
     }
-    ~BenchChannel() {
-        if (ch.Destroy) ch.Destroy(&ch);
-    }
-    OliviaEncoder* enc() { return static_cast<OliviaModem*>(ch.Modem)->tx; }
+    OliviaEncoder* enc() { return Modem<OliviaModem>()->tx.get(); }
 };
 
 // About 20 s of text at the given frequency, with noise at -6 dB in 2500 Hz.
@@ -53,11 +41,9 @@ std::vector<int16_t> RealisticSignal(int mode, int submode, int freq) {
     const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
     while (out.size() < 20 * 8000) {
         b.ch.TxStep(&b.ch);
-        out.insert(out.end(), b.enc()->out, b.enc()->out + half);
+        out.insert(out.end(), b.enc()->out.get(), b.enc()->out.get() + half);
     }
-    size_t begin, end;
-    KeyedRange(out, &begin, &end);
-    AddWhiteNoise(out, MeanPower(out, begin, end), -6.0, 12345);
+    test::AddNoise(out, -6.0, 12345);
     return out;
 }
 

@@ -10,7 +10,7 @@
 
 #include "headless/channel_sim.h"
 #include "modems/psk/psk.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
 
 namespace {
 

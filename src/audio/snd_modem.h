@@ -13,6 +13,7 @@ namespace mt {
 struct Channel;
 struct Station;
 struct RsidDetector;
+struct TrxCtrl;
 class Host;
 class SettingsStore;
 class Waterfall;
@@ -109,6 +110,36 @@ void SndFlushOutput(SndModem* snd);
 bool SndOutputHasRoom(const SndModem* snd);
 int SndVolumePercent(const SndModem* snd);
 void SndSetVolumePercent(SndModem* snd, int percent);
+
+// What a modem's transmitter reaches of the audio engine and the transceiver
+// control: the sample output and its room test, the scratch buffer with the staged
+// samples, and the transceiver control when it is an ATS3 type (the modem then sends
+// control frames instead of audio). A copy is cheap; every call on a sink without
+// an audio engine does nothing.
+struct TxSink {
+    SndModem* snd = nullptr;
+    TrxCtrl* ats3 = nullptr;   // null unless the transceiver is an ATS3 type
+
+    // The audio engine and its scratch buffer exist: audio can be built and sent.
+    bool Ready() const { return snd && snd->Scratch; }
+    int16_t* Scratch() const { return snd ? snd->Scratch : nullptr; }
+    // At most this many samples per step from a long signal: half an output buffer.
+    int PieceSamples() const;
+    void Output(int16_t* samples, int count) const;
+    bool HasRoom() const;
+    // Staged samples: a signal built ahead in the scratch buffer and released in pieces.
+    // Where n more samples may be built behind the staged ones, or null (no room).
+    int16_t* StageSpace(int n) const;
+    // n samples built at StageSpace join the staged ones; true when none were staged
+    // before (the first piece is then the caller's to release).
+    bool Stage(int n) const;
+    bool StagedPending() const;
+    // Hands on at most PieceSamples() of the staged samples.
+    void ReleaseStaged() const;
+};
+
+// The sink of an audio engine (may be null) and a transceiver control (may be null).
+TxSink SndTxSink(SndModem* snd, TrxCtrl* trx);
 
 // Sound history: the last HistorySeconds of raw input buffers, replayed to the active channel.
 void SndSetHistory(SndModem* snd, int enabled, int seconds);

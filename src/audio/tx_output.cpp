@@ -6,6 +6,7 @@
 
 #include "audio/snd_error.h"
 #include "audio/snd_modem.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt {
 
@@ -64,5 +65,42 @@ void SndFlushOutput(SndModem* snd) {
 }
 
 bool SndOutputHasRoom(const SndModem* snd) { return snd->OutputQueued < snd->PrefetchBufs && !snd->OutputFailed; }
+
+TxSink SndTxSink(SndModem* snd, TrxCtrl* trx) { return TxSink{snd, TrxIsAts3(trx) ? trx : nullptr}; }
+
+int TxSink::PieceSamples() const {
+    const int n = snd ? snd->BufferBytes / 4 : 1;
+    return n < 1 ? 1 : n;
+}
+
+void TxSink::Output(int16_t* samples, int count) const {
+    if (snd) SndOutputSamples(snd, samples, count);
+}
+
+bool TxSink::HasRoom() const { return snd && SndOutputHasRoom(snd); }
+
+int16_t* TxSink::StageSpace(int n) const {
+    if (!Ready() || n < 0 || snd->StagedCount + n > kScratchSamples) return nullptr;
+    return snd->Scratch + snd->StagedCount;
+}
+
+bool TxSink::Stage(int n) const {
+    if (!snd) return false;
+    const bool first = snd->StagedCount == 0;
+    snd->StagedCount += n;
+    if (first) snd->StagedRead = 0;
+    return first;
+}
+
+bool TxSink::StagedPending() const { return snd && snd->StagedRead < snd->StagedCount; }
+
+void TxSink::ReleaseStaged() const {
+    if (!snd) return;
+    int n = snd->StagedCount - snd->StagedRead;
+    if (n > PieceSamples()) n = PieceSamples();
+    SndOutputSamples(snd, snd->Scratch + snd->StagedRead, n);
+    snd->StagedRead += n;
+    if (snd->StagedRead >= snd->StagedCount) snd->StagedRead = snd->StagedCount = 0;
+}
 
 }  // namespace mt

@@ -21,18 +21,18 @@ void RefreshAfterModeChange(Channel* ch) {
 
 }  // namespace
 
-Channel* ChannelNew(Station* owner) {
+Channel* ChannelNew(Station* owner, const ModemSet* lone_modems) {
     Channel* ch = new (std::nothrow) Channel();
     if (!ch) return nullptr;
-    ch->Pending = new (std::nothrow) uint32_t[kPendingCapacity]();
+    ch->Pending.reset(new (std::nothrow) uint32_t[kPendingCapacity]());
     ch->QsoFields = QsoNew();
     if (!ch->Pending || !ch->QsoFields) {
-        delete[] ch->Pending;
         QsoRelease(ch->QsoFields);
-        delete ch;
+        delete ch;   // and the pending buffer with it
         return nullptr;
     }
     ch->Owner = owner;
+    ch->LoneModems = owner ? nullptr : lone_modems;
     if (owner) ch->Snd = owner->Snd;
     quarter_table_build();
     ChannelSetMode(ch);
@@ -55,7 +55,6 @@ void ChannelFree(Channel* ch) {
     QsoRelease(ch->QsoFields);
     ch->QsoFields = nullptr;
     LogStop(&ch->Log);
-    delete[] ch->Pending;
     delete ch;
 }
 
@@ -74,9 +73,8 @@ void ChannelSetMode(Channel* ch) {
         ch->Destroy(ch);
         ChannelClearSlots(ch);
     }
-    ModemConstructor ctor = ModemConstructorFor(ch->Mode);
-    if (ch->Owner && ch->Owner->Modems) ctor = ch->Mode >= 0 && ch->Mode < kModeCount ? ch->Owner->Modems->ctor[ch->Mode] : nullptr;
-    if (ctor) ctor(ch);
+    const ModemSet* set = ch->Owner ? ch->Owner->Modems : ch->LoneModems;
+    if (ModemConstructor ctor = ModemSetConstructor(set, ch->Mode)) ctor(ch);
     if (ch->RxReset) ch->RxReset(ch);
 }
 

@@ -15,6 +15,16 @@ namespace mt {
 struct Channel;
 struct SndModem;
 struct Station;
+struct TxSink;
+struct ModemSet;
+
+// Oscillator state of the transmit driver: one per station (a channel without a
+// station has its own).
+struct TxOscillators {
+    uint32_t RsidPhase = 0;       // 2^32 per turn; set to 0 at each RSID start
+    uint32_t TunePhase = 0;       // never reset: the tune carrier keeps its phase across sessions
+    uint8_t RsidSymbols[15] = {}; // the burst being sent, values 0..15
+};
 
 // The five modem operation slots. A channel without a modem has all five empty.
 using TxStartFn = void (*)(Channel*);
@@ -79,7 +89,7 @@ struct Channel {
     int RsidTx = 0;
     int RsidContinuous = 1;
     int RsidRange = 2;          // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
-    uint32_t* Pending = nullptr;  // kPendingCapacity words
+    std::unique_ptr<uint32_t[]> Pending;  // kPendingCapacity words
     int PendingCapacity = kPendingCapacity;
     int PendingCount = 0;
     int TitleX = 0;
@@ -102,6 +112,10 @@ struct Channel {
 
     // Not a field of the on-screen record: the program-wide objects this channel lives in.
     Station* Owner = nullptr;
+    // A channel without a station (Owner null, as modem tests use it): the modems it
+    // builds and its transmit oscillators. With a station, the station's are used.
+    const ModemSet* LoneModems = nullptr;
+    TxOscillators LoneTx;
     // Windows created for this channel by the front end, owned here.
     std::unique_ptr<TextPane> OwnedRx, OwnedTx;
     std::unique_ptr<TitleLine> OwnedContainer;
@@ -110,15 +124,15 @@ struct Channel {
 // Constructor of a modem family: builds the modem for ch->Mode / ch->Submode,
 // fills the five slots, or leaves them empty on failure.
 using ModemConstructor = void (*)(Channel*);
-// The constructor registered for a mode, or nullptr. Front ends register the
-// modem families at start-up (RegisterAllModems); tests may register their own.
-void ModemRegister(int mode, ModemConstructor ctor);
-ModemConstructor ModemConstructorFor(int mode);
+// The constructor a set holds for a mode, or nullptr (no set, an unknown mode, or a
+// mode that has no modem: MT63 and FMHELL never get one).
+ModemConstructor ModemSetConstructor(const ModemSet* set, int mode);
 
 // Allocates a channel with defaults and runs ChannelSetMode; nullptr on failure.
-// owner may be null (a lone channel, as modem tests use it); then Snd stays null
-// until set and the transmit driver has no keying.
-Channel* ChannelNew(Station* owner);
+// The modems are the owner's. owner may be null (a lone channel, as modem tests use
+// it): then it builds from lone_modems, Snd stays null until set and the transmit
+// driver has no keying.
+Channel* ChannelNew(Station* owner, const ModemSet* lone_modems = nullptr);
 void ChannelFree(Channel* ch);
 void ChannelSetMode(Channel* ch);
 void ChannelSelectMode(Channel* ch, int mode);
@@ -131,6 +145,9 @@ void ChannelClearSlots(Channel* ch);
 void ChannelDeliverRx(Channel* ch, int code);
 int ChannelNextTxChar(Channel* ch);      // character, or -1 when nothing is to be sent now
 void ChannelEchoTx(Channel* ch, int code);
+// Where the channel's transmitter puts its signal: the audio engine (Snd) and, when
+// the station's transceiver is an ATS3 type, its control.
+TxSink ChannelTxSink(const Channel* ch);
 
 // Display.
 void ChannelShowChar(Channel* ch, int code, int fromTx);

@@ -1,22 +1,13 @@
-// The constructor of each mode's modem family. Filled at start-up by the front
-// end (RegisterAllModems); tests register their own.
+// Which constructor builds a mode's modem: the station's set decides, and modes
+// that have no modem never get one from any set.
 #include "engine/channel.h"
+#include "engine/station.h"
 
 namespace mt {
 
-namespace {
-ModemConstructor g_constructors[kModeCount] = {};
-}
-
-void ModemRegister(int mode, ModemConstructor ctor) {
-    // Modes without a modem (MT63, FMHELL) and unknown numbers never get one.
-    if (mode < 0 || mode >= kModeCount || !ModeTable()[mode].has_modem) return;
-    g_constructors[mode] = ctor;
-}
-
-ModemConstructor ModemConstructorFor(int mode) {
-    if (mode < 0 || mode >= kModeCount) return nullptr;
-    return g_constructors[mode];
+ModemConstructor ModemSetConstructor(const ModemSet* set, int mode) {
+    if (!set || mode < 0 || mode >= kModeCount || !ModeTable()[mode].has_modem) return nullptr;
+    return set->ctor[mode];
 }
 
 }  // namespace mt

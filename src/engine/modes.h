@@ -60,4 +60,13 @@ int DefaultSubmode(int mode);
 // Whether the submode belongs to the mode (THROBX takes only 33000 and 33001).
 bool SubmodeBelongsTo(int mode, int submode);
 
+// The CW options a channel stores as positions (CwFilter, CwFilterLength,
+// CwMaxRxSpeed): what each position stands for.
+inline constexpr int kCwFilterHz[] = {10, 20, 30, 70, 150, 300};   // CwFilter
+inline constexpr int kCwFilterTaps[] = {64, 96, 128, 256};         // CwFilterLength
+// CwMaxRxSpeed; the menus offer the first kCwMaxRxSpeedOffered (1 to 60 WPM), the
+// receiver also knows a position beyond them.
+inline constexpr int kCwMaxRxWpm[] = {1, 2, 5, 10, 20, 40, 60, 80};
+inline constexpr int kCwMaxRxSpeedOffered = 7;
+
 }  // namespace mt

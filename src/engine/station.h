@@ -27,11 +27,11 @@ public:
     virtual int CreateWindows(Channel* ch) = 0;
 };
 
-// Program-wide oscillator state of the transmit driver.
-struct TxOscillators {
-    uint32_t RsidPhase = 0;       // 2^32 per turn; set to 0 at each RSID start
-    uint32_t TunePhase = 0;       // never reset: the tune carrier keeps its phase across sessions
-    uint8_t RsidSymbols[15] = {}; // the burst being sent, values 0..15
+// The two values every CW channel of a station shares: the length of the previous
+// accepted mark and whether a word space has been delivered since the last character.
+struct CwShared {
+    int LastMark = 0;    // us; 0 until the first mark
+    int SpaceSent = 1;   // nothing to separate before the first character
 };
 
 // Front-end commands of the transmit path and the channel table.
@@ -42,8 +42,8 @@ inline constexpr int kCmdTxKill = 17035;
 inline constexpr int kCmdTune = 17143;
 
 // The modems a station builds: one constructor per mode (nullptr: no modem), and
-// the CW operations the command handler needs. Each station may have its own set;
-// a station without one uses the program-wide registry (ModemRegister).
+// the CW operations the command handler needs. Each station has its own set (the
+// front ends use every family's, AllModems); a station without one builds no modem.
 struct ModemSet {
     ModemConstructor ctor[kModeCount] = {};
     int (*CwRebuildFilters)(Channel*) = nullptr;   // filter or receive-speed setting changed
@@ -59,8 +59,9 @@ struct Station {
     Waterfall* waterfall = nullptr;          // may be null: no waterfall
     ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
     TxOscillators Tx;
+    CwShared Cw;
     Aids* aids = nullptr;                      // macros, station data, logs, AutoSend; may be null
-    const ModemSet* Modems = nullptr;          // null: the program-wide registry
+    const ModemSet* Modems = nullptr;          // null: no modems
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };

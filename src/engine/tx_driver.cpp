@@ -21,11 +21,14 @@ constexpr int kTuneSamples = 256;
 // otherwise hold the engine forever. The transmission then waits for TX kill.
 constexpr int kMaxSilentSteps = 256;
 
-// Oscillators of a channel without a station (never keyed, but still driven in tests).
-TxOscillators g_lone_oscillators;
+TxOscillators& Oscillators(Channel* ch) { return ch->Owner ? ch->Owner->Tx : ch->LoneTx; }
+TrxCtrl* Trx(const Channel* ch) { return ch->Owner ? ch->Owner->Trx : nullptr; }
 
-TxOscillators& Oscillators(Channel* ch) { return ch->Owner ? ch->Owner->Tx : g_lone_oscillators; }
-TrxCtrl* Trx(Channel* ch) { return ch->Owner ? ch->Owner->Trx : nullptr; }
+}  // namespace
+
+TxSink ChannelTxSink(const Channel* ch) { return SndTxSink(ch->Snd, Trx(ch)); }
+
+namespace {
 
 bool ValidDriverState(int s) {
     return (s >= kStateTxDelay && s <= kStateTail) || (s >= kStateTuneDelay && s <= kStateTuneCarrier);

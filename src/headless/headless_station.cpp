@@ -49,17 +49,7 @@ void StderrHost::ErrorBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
 }
 
-const ModemSet& HeadlessModems() {
-    static const ModemSet set = [] {
-        RegisterAllModems();
-        ModemSet m;
-        for (int mode = 0; mode < kModeCount; ++mode) m.ctor[mode] = ModemConstructorFor(mode);
-        m.CwRebuildFilters = CwRebuildFilters;
-        m.CwApplyTxSpeed = CwApplyTxSpeed;
-        return m;
-    }();
-    return set;
-}
+const ModemSet& HeadlessModems() { return AllModems(); }
 
 struct HeadlessStationImpl {
     explicit HeadlessStationImpl(const HeadlessOptions& o)

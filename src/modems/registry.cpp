@@ -2,8 +2,9 @@
 
 #include "engine/channel.h"
 #include "engine/modes.h"
+#include "engine/station.h"
 
-// Each modem family registers its constructor for the modes it serves. A family
+// Each modem family serves its modes with one constructor. A family
 // whose folder is not part of this build is absent: its modes then have no modem
 // and their channels stay silent.
 #include "modem_families.h"
@@ -34,35 +35,48 @@
 
 namespace mt {
 
-void RegisterAllModems() {
+namespace {
+
+ModemSet BuildAllModems() {
+    ModemSet m;
 #ifdef MT_HAVE_PSK
-    ModemRegister(ModePsk, PskNew);
+    m.ctor[ModePsk] = PskNew;
 #endif
 #ifdef MT_HAVE_RTTY
-    ModemRegister(ModeRtty, RttyNew);
+    m.ctor[ModeRtty] = RttyNew;
 #endif
 #ifdef MT_HAVE_CW
-    ModemRegister(ModeCw, CwNew);
+    m.ctor[ModeCw] = CwNew;
+    m.CwRebuildFilters = CwRebuildFilters;
+    m.CwApplyTxSpeed = CwApplyTxSpeed;
 #endif
 #ifdef MT_HAVE_MFSK
-    ModemRegister(ModeMfsk16, MfskNew);
-    ModemRegister(ModeMfsk8, MfskNew);
+    m.ctor[ModeMfsk16] = MfskNew;
+    m.ctor[ModeMfsk8] = MfskNew;
 #endif
 #ifdef MT_HAVE_THROB
-    ModemRegister(ModeThrob, ThrobNew);
-    ModemRegister(ModeThrobx, ThrobNew);
+    m.ctor[ModeThrob] = ThrobNew;
+    m.ctor[ModeThrobx] = ThrobNew;
 #endif
 #ifdef MT_HAVE_FELDHELL
-    ModemRegister(ModeFeldhell, FeldhellNew);
+    m.ctor[ModeFeldhell] = FeldhellNew;
 #endif
 #ifdef MT_HAVE_OLIVIA
-    ModemRegister(ModeOlivia, OliviaNew);
-    ModemRegister(ModeContestia, OliviaNew);
-    ModemRegister(ModeRttym, OliviaNew);
+    m.ctor[ModeOlivia] = OliviaNew;
+    m.ctor[ModeContestia] = OliviaNew;
+    m.ctor[ModeRttym] = OliviaNew;
 #endif
 #ifdef MT_HAVE_AX25
-    ModemRegister(ModeAx25, Ax25New);
+    m.ctor[ModeAx25] = Ax25New;
 #endif
+    return m;
+}
+
+}  // namespace
+
+const ModemSet& AllModems() {
+    static const ModemSet set = BuildAllModems();   // a constant table: nothing to share or reset
+    return set;
 }
 
 }  // namespace mt

@@ -1,8 +1,10 @@
-// Registers every modem family's constructor with the channel engine.
+// Every modem family of this build, as the set of constructors a station builds from.
 #pragma once
 
 namespace mt {
 
-void RegisterAllModems();
+struct ModemSet;
+
+const ModemSet& AllModems();
 
 }  // namespace mt

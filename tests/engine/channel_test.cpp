@@ -7,8 +7,8 @@ namespace mt::test {
 namespace {
 
 TEST(ChannelNew, DefaultsAndFirstModem) {
-    UseFakeModems();
-    Channel* ch = ChannelNew(nullptr);
+    const ModemSet fakes = UseFakeModems();
+    Channel* ch = ChannelNew(nullptr, &fakes);
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->Mode, ModePsk);
     EXPECT_EQ(ch->Submode, SubBpsk31);   // the modem's default, written back
@@ -28,18 +28,16 @@ TEST(ChannelNew, DefaultsAndFirstModem) {
     EXPECT_EQ(g_fake.events, (std::vector<std::string>{"ctor 0", "rxreset 0"}));
     ChannelFree(ch);
     EXPECT_EQ(g_fake.Count("destroy"), 1);
-    for (int m = 0; m < kModeCount; ++m) ModemRegister(m, nullptr);
 }
 
-TEST(ModemRegister, ModesWithoutAModemNeverGetOne) {
-    ModemRegister(ModeMt63, FakeModemNew);
-    ModemRegister(ModeFmhell, FakeModemNew);
-    ModemRegister(-1, FakeModemNew);
-    ModemRegister(kModeCount, FakeModemNew);
-    EXPECT_EQ(ModemConstructorFor(ModeMt63), nullptr);
-    EXPECT_EQ(ModemConstructorFor(ModeFmhell), nullptr);
-    EXPECT_EQ(ModemConstructorFor(-1), nullptr);
-    EXPECT_EQ(ModemConstructorFor(kModeCount), nullptr);
+TEST(ModemSetConstructor, ModesWithoutAModemNeverGetOne) {
+    const ModemSet fakes = UseFakeModems();   // a constructor in every slot, MT63 and FMHELL too
+    EXPECT_EQ(ModemSetConstructor(&fakes, ModeMt63), nullptr);
+    EXPECT_EQ(ModemSetConstructor(&fakes, ModeFmhell), nullptr);
+    EXPECT_EQ(ModemSetConstructor(&fakes, -1), nullptr);
+    EXPECT_EQ(ModemSetConstructor(&fakes, kModeCount), nullptr);
+    EXPECT_EQ(ModemSetConstructor(nullptr, ModePsk), nullptr);
+    EXPECT_EQ(ModemSetConstructor(&fakes, ModePsk), FakeModemNew);
 }
 
 TEST(ChannelSelectMode, StartsFromTheDefaultSubmode) {

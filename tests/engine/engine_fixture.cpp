@@ -67,13 +67,15 @@ void FakeModemNew(Channel* ch) {
     ch->Destroy = FakeDestroy;
 }
 
-void UseFakeModems() {
-    for (int m = 0; m < kModeCount; ++m) ModemRegister(m, FakeModemNew);
+ModemSet UseFakeModems() {
+    ModemSet set;
+    for (int m = 0; m < kModeCount; ++m) set.ctor[m] = FakeModemNew;
     g_fake = FakeModemLog{};
+    return set;
 }
 
-EngineStation::EngineStation() {
-    UseFakeModems();
+EngineStation::EngineStation() : modems(UseFakeModems()) {
+    st.Modems = &modems;
     st.host = &host;
     st.Snd = &snd;
     st.Trx = &trx;
@@ -88,7 +90,6 @@ EngineStation::EngineStation() {
 EngineStation::~EngineStation() {
     StationFreeAll(&st);
     SndRelease(&snd);
-    for (int m = 0; m < kModeCount; ++m) ModemRegister(m, nullptr);
 }
 
 bool EngineStation::RunUntilReceiving(int rounds) {

@@ -33,8 +33,8 @@ extern FakeModemLog g_fake;
 // to 777, sends the transmit pane's characters one per step (echoed) and ends one
 // step after the stop request once nothing is queued.
 void FakeModemNew(Channel* ch);
-// Registers the fake for every mode that has a modem and clears g_fake.
-void UseFakeModems();
+// The fake for every mode (modes without a modem still get none); clears g_fake.
+ModemSet UseFakeModems();
 
 struct EngineStation {
     RecordingHost host;
@@ -43,6 +43,7 @@ struct EngineStation {
     TrxCtrl trx;
     Station st;
     MemoryWindows windows{&st};
+    ModemSet modems;   // the fake for every mode; a test may put a real modem in
 
     EngineStation();
     ~EngineStation();

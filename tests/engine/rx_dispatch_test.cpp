@@ -78,7 +78,7 @@ TEST(StationDispatchInput, ResamplerOutputGoesToTheModems) {
 
 TEST(StationDispatchInput, Ax25ChannelDeliversNothingAndKeepsItsBandwidth) {
     EngineStation es;
-    ModemRegister(ModeAx25, Ax25New);
+    es.modems.ctor[ModeAx25] = Ax25New;
     Channel* ch = es.Active();
     ch->Bandwidth = 4321;
     ChannelSelectMode(ch, ModeAx25);

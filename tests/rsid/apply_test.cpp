@@ -11,7 +11,7 @@
 #include "headless/headless_station.h"
 #include "rsid/burst.h"
 #include "rsid/rsid.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {

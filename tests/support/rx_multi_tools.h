@@ -1,6 +1,6 @@
-// Receive tools for the multi-tone modems and RSID: an over with band noise around
-// it, noise alone, and a receiving station set up as an operator would have it
-// (squelch, AFC, reverse, RSID).
+// Whole-station tools for the multi-tone modems and RSID: an over sent by a fresh
+// station, and a receiving station set up as an operator would have it (squelch,
+// AFC, reverse). The band noise around an over is testkit/rx_situations.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,14 +12,6 @@ namespace mt::test {
 // (1/16 Hz), optionally with an RSID burst in front; returns the played samples.
 std::vector<int16_t> SendOver(int mode, int submode, const std::u16string& text, int freq = 24000,
                               bool rsid = false);
-
-// The over with before_s seconds in front and after_s behind, and band noise over
-// all of it: the SNR (in 2500 Hz) is that of the over's keyed part.
-std::vector<int16_t> WithBandNoise(const std::vector<int16_t>& over, double snr_db, double before_s,
-                                   double after_s, uint32_t seed);
-
-// Band noise alone, at the level that puts a half-scale over at snr_db.
-std::vector<int16_t> BandNoise(double seconds, double snr_db, uint32_t seed);
 
 struct RxSetup {
     int mode = 0, submode = 0;

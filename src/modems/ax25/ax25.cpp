@@ -1,8 +1,7 @@
 #include "modems/ax25/ax25.h"
 
-#include <new>
-
 #include "engine/channel.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
@@ -19,27 +18,19 @@ void Ax25RxReset(Channel* ch) {
 // Produces no samples and never ends the transmission on its own.
 int Ax25TxStep(Channel*) { return 0; }
 void Ax25RxBlock(Channel*, const int16_t*, int) {}
-void Ax25Destroy(Channel* ch) {
-    delete State(ch);
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
+
+constexpr ModemOps kAx25Ops = {Ax25TxStart, Ax25RxReset, Ax25TxStep, Ax25RxBlock, DestroyModem<Ax25Modem>};
 
 }  // namespace
 
 void Ax25New(Channel* ch) {
     if (!ch) return;
-    Ax25Modem* m = new (std::nothrow) Ax25Modem();
+    std::unique_ptr<Ax25Modem> m = NewModem<Ax25Modem>();
     if (!m) {
         ChannelClearSlots(ch);
         return;
     }
-    ch->Modem = m;
-    ch->TxStart = Ax25TxStart;
-    ch->RxReset = Ax25RxReset;
-    ch->TxStep = Ax25TxStep;
-    ch->RxBlock = Ax25RxBlock;
-    ch->Destroy = Ax25Destroy;
+    InstallModem(ch, std::move(m), kAx25Ops);
 }
 
 }  // namespace mt

@@ -3,10 +3,11 @@
 
 #include <cmath>
 #include <algorithm>
-#include <new>
+#include <iterator>
 
-#include "dsp/fir.h"
 #include "engine/channel.h"
+#include "engine/modes.h"
+#include "modems/modem_parts.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
 
@@ -46,29 +47,14 @@ const Tables& T() {
     return t;
 }
 
-constexpr int kBandwidthHz[6] = {10, 20, 30, 70, 150, 300};
-constexpr int kFilterTaps[4] = {64, 96, 128, 256};
 // Envelope bandwidth per maximum-receive-speed position (1, 2, 5, 10, 20, 40, 60 WPM
 // and one position beyond the menu); cutoff E x 0.0005 cycles per sample at 1000/s.
 constexpr int kEnvelopeE[8] = {3, 5, 24, 12, 24, 48, 72, 96};
-// The speed of each maximum-receive-speed position, WPM.
-constexpr int kMaxRxWpm[8] = {1, 2, 5, 10, 20, 40, 60, 80};
+
+static_assert(std::size(kEnvelopeE) == std::size(kCwMaxRxWpm));
 
 int ClampIndex(int v, int count, int fallback) { return (v >= 0 && v < count) ? v : fallback; }
-
-void CwFree(CwModem* m) {
-    if (!m) return;
-    fir_free(m->first_filter);
-    fir_free(m->channel_filter);
-    fir_free(m->env_filter);
-    delete m;
-}
-
-void CwDestroy(Channel* ch) {
-    CwFree(static_cast<CwModem*>(ch->Modem));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
+int BandwidthHz(const Channel* ch) { return kCwFilterHz[ClampIndex(ch->CwFilter, int(std::size(kCwFilterHz)), 3)]; }
 
 void CwRxReset(Channel* ch) {
     auto* m = static_cast<CwModem*>(ch->Modem);
@@ -78,19 +64,20 @@ void CwRxReset(Channel* ch) {
     m->level = 0;
 }
 
-// Builds the channel and envelope filters for the channel's settings.
-bool BuildFilters(const Channel* ch, FirFilter** channel, FirFilter** envelope) {
-    const int bw = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)];
-    const int taps = kFilterTaps[ClampIndex(ch->CwFilterLength, 4, 0)];
-    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, 8, 4)];
-    *channel = fir_create_lowpass(taps, 1, bw * 0.0005);
-    *envelope = fir_create_lowpass(taps, 1, e * 0.0005);
-    if (*channel && *envelope) return true;
-    fir_free(*channel);
-    fir_free(*envelope);
-    *channel = *envelope = nullptr;
-    return false;
+// Builds the channel and envelope filters for the channel's settings; both or neither.
+bool BuildFilters(const Channel* ch, FirOwner* channel, FirOwner* envelope) {
+    const int bw = BandwidthHz(ch);
+    const int taps = kCwFilterTaps[ClampIndex(ch->CwFilterLength, int(std::size(kCwFilterTaps)), 0)];
+    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kEnvelopeE)), 4)];
+    FirOwner c(fir_create_lowpass(taps, 1, bw * 0.0005));
+    FirOwner v(fir_create_lowpass(taps, 1, e * 0.0005));
+    if (!c || !v) return false;
+    *channel = std::move(c);
+    *envelope = std::move(v);
+    return true;
 }
+
+constexpr ModemOps kCwOps = {CwTxStart, CwRxReset, CwTxStep, CwRxBlock, DestroyModem<CwModem>};
 
 }  // namespace
 
@@ -131,34 +118,27 @@ const int32_t* CwRampUp() { return T().up; }
 
 void CwNew(Channel* ch) {
     if (!MorseIndexBuild()) return;
-    auto* m = new (std::nothrow) CwModem();
+    std::unique_ptr<CwModem> m = NewModem<CwModem>();
     if (!m) return;
+    if (ch->Owner) m->shared = &ch->Owner->Cw;
     m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first
     // dot-dash pair then sets it (see the tracking update).
-    const int start_wpm = std::min(m->tx_speed, kMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, 8, 4)]);
+    const int start_wpm = std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
     m->start_threshold = 2 * (1200000 / start_wpm);  // two dots, us
-    CwStartSpeed(m);
-    m->first_filter = fir_create_float(65, 8, T().first_f, T().first_f);
-    if (!m->first_filter || !BuildFilters(ch, &m->channel_filter, &m->env_filter)) {
-        CwFree(m);
-        return;
-    }
+    CwStartSpeed(m.get());
+    m->first_filter.reset(fir_create_float(65, 8, T().first_f, T().first_f));
+    if (!m->first_filter || !BuildFilters(ch, &m->channel_filter, &m->env_filter)) return;
     m->built_filter = ch->CwFilter;
     m->built_length = ch->CwFilterLength;
     m->built_max_speed = ch->CwMaxRxSpeed;
-    ch->Modem = m;
-    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
-    ch->TxStart = CwTxStart;
-    ch->RxReset = CwRxReset;
-    ch->TxStep = CwTxStep;
-    ch->RxBlock = CwRxBlock;
-    ch->Destroy = CwDestroy;
+    ch->Bandwidth = BandwidthHz(ch) * 16;
+    InstallModem(ch, std::move(m), kCwOps);
 }
 
 void CwApplyTxSpeed(Channel* ch) {
-    if (!ch || ch->Destroy != CwDestroy || !ch->Modem) return;
+    if (!ch || ch->Destroy != kCwOps.Destroy || !ch->Modem) return;
     auto* m = static_cast<CwModem*>(ch->Modem);
     m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
     m->send_dot = 1200000 / m->tx_speed;
@@ -167,19 +147,14 @@ void CwApplyTxSpeed(Channel* ch) {
 }
 
 int CwRebuildFilters(Channel* ch) {
-    if (!ch || ch->Destroy != CwDestroy || !ch->Modem) return 0;
+    if (!ch || ch->Destroy != kCwOps.Destroy || !ch->Modem) return 0;
     auto* m = static_cast<CwModem*>(ch->Modem);
-    FirFilter *channel = nullptr, *envelope = nullptr;
     // Noted before building, so a failed rebuild is not retried on every block.
     m->built_filter = ch->CwFilter;
     m->built_length = ch->CwFilterLength;
     m->built_max_speed = ch->CwMaxRxSpeed;
-    if (!BuildFilters(ch, &channel, &envelope)) return 0;
-    fir_free(m->channel_filter);
-    fir_free(m->env_filter);
-    m->channel_filter = channel;
-    m->env_filter = envelope;
-    ch->Bandwidth = kBandwidthHz[ClampIndex(ch->CwFilter, 6, 3)] * 16;
+    if (!BuildFilters(ch, &m->channel_filter, &m->env_filter)) return 0;   // the old filters stay
+    ch->Bandwidth = BandwidthHz(ch) * 16;
     return 1;
 }
 

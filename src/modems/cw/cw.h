@@ -5,10 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/station.h"
+#include "modems/modem_parts.h"
+
 namespace mt {
 
 struct Channel;
-struct FirFilter;
 
 inline constexpr int kCwMaxSymbols = 255;   // a longer dot-dash string is dropped
 inline constexpr int kCwHistory = 10;       // dot/dash pairs the speed estimate averages
@@ -47,9 +49,14 @@ struct CwModem {
     // Settings the channel and envelope filters were built for.
     int built_filter = -1, built_length = -1, built_max_speed = -1;
     // Filters: fixed first filter (decimation 8), channel and envelope filters at 1000/s.
-    FirFilter* first_filter = nullptr;
-    FirFilter* channel_filter = nullptr;
-    FirFilter* env_filter = nullptr;
+    FirOwner first_filter;
+    FirOwner channel_filter;
+    FirOwner env_filter;
+    // The values shared with the station's other CW channels (the previous accepted
+    // mark, whether a word space was delivered): the station's, or own_shared for a
+    // channel without a station.
+    CwShared* shared = &own_shared;
+    CwShared own_shared;
 };
 
 // Constructor of the CW family (mode 2).
@@ -63,13 +70,6 @@ void CwApplyTxSpeed(Channel* ch);
 // success, 0 if the channel has no CW modem or the filters could not be built
 // (the old filters then stay in use).
 int CwRebuildFilters(Channel* ch);
-
-// The two values shared by every CW channel of the program: the length of the
-// previous accepted mark (us) and whether a word space has been delivered since
-// the last character.
-int CwLastMark();
-int CwSpaceSent();
-void CwResetShared();
 
 // The 65-tap first filter after quantisation (tap 64 is 0).
 const int32_t* CwFirstFilterTaps();

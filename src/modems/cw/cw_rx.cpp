@@ -14,10 +14,6 @@ namespace mt {
 
 namespace {
 
-// Shared by every CW channel of the program.
-int g_last_mark = 0;   // us; 0 until the first mark
-int g_space_sent = 1;  // nothing to separate before the first character
-
 // Samples from `from` to `to` on the receive clock, correct across its wrap.
 inline int32_t Since(int32_t to, int32_t from) { return int32_t(uint32_t(to) - uint32_t(from)); }
 
@@ -32,7 +28,7 @@ void DeliverCharacter(Channel* ch, CwModem* m) {
     for (int k = 0; k < m->symbol_count; ++k) m->symbols[k] = m->marks[k] > m->threshold ? '-' : '.';
     const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
     DeliverString(ch, text ? text : "*");
-    g_space_sent = 0;
+    m->shared->SpaceSent = 0;
 }
 
 void TrackingUpdate(CwModem* m, int dot, int dash) {
@@ -94,11 +90,13 @@ void CwKeyUp(CwModem* m) {
         if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
         return;
     }
-    if (g_last_mark > 0) {
-        if (2 * g_last_mark < mark && mark < 4 * g_last_mark) TrackingUpdate(m, g_last_mark, mark);
-        if (2 * mark < g_last_mark && g_last_mark < 4 * mark) TrackingUpdate(m, mark, g_last_mark);
+    CwShared& shared = *m->shared;
+    if (shared.LastMark > 0) {
+        const int last = shared.LastMark;
+        if (2 * last < mark && mark < 4 * last) TrackingUpdate(m, last, mark);
+        if (2 * mark < last && last < 4 * mark) TrackingUpdate(m, mark, last);
     }
-    g_last_mark = mark;
+    shared.LastMark = mark;
     m->marks[m->symbol_count] = mark;
     m->symbols[m->symbol_count++] = mark > m->threshold ? '-' : '.';
     if (m->symbol_count >= kCwMaxSymbols) {
@@ -119,9 +117,9 @@ void CwPoll(Channel* ch, CwModem* m) {
             m->state = 0;
             m->symbol_count = 0;
         }
-    } else if (gap > 4 * int64_t(m->rx_dot) && !g_space_sent) {
+    } else if (gap > 4 * int64_t(m->rx_dot) && !m->shared->SpaceSent) {
         ChannelDeliverRx(ch, ' ');
-        g_space_sent = 1;
+        m->shared->SpaceSent = 1;
     }
 }
 
@@ -130,19 +128,12 @@ void CwNewStation(Channel* ch, CwModem* m) {
         DeliverCharacter(ch, m);
         m->symbol_count = 0;
     }
-    if (!g_space_sent) {
+    if (!m->shared->SpaceSent) {
         ChannelDeliverRx(ch, ' ');
-        g_space_sent = 1;
+        m->shared->SpaceSent = 1;
     }
-    g_last_mark = 0;  // no dot-dash pair across the two
+    m->shared->LastMark = 0;  // no dot-dash pair across the two
     CwStartSpeed(m);  // nor a speed taken from what went before
-}
-
-int CwLastMark() { return g_last_mark; }
-int CwSpaceSent() { return g_space_sent; }
-void CwResetShared() {
-    g_last_mark = 0;
-    g_space_sent = 1;
 }
 
 void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
@@ -158,14 +149,14 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         mix_down(samples[n], m->phase, mix);
         m->phase += step;
         int32_t a[2];
-        if (!fir_run_complex(m->first_filter, mix[0] >> 16, mix[1] >> 16, a)) continue;
+        if (!fir_run_complex(m->first_filter.get(), mix[0] >> 16, mix[1] >> 16, a)) continue;
         int32_t b[2];
-        fir_run_complex(m->channel_filter, a[0] >> 16, a[1] >> 16, b);
+        fir_run_complex(m->channel_filter.get(), a[0] >> 16, a[1] >> 16, b);
         m->time = int32_t(uint32_t(m->time) + 8u);  // wraps after days of silence; only differences count
         const int32_t i = b[0] >> 16, q = b[1] >> 16;
         const int32_t mag = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
         int32_t e_out = 0;
-        fir_run_real(m->env_filter, mag, &e_out);
+        fir_run_real(m->env_filter.get(), mag, &e_out);
         int32_t env = e_out >> 16;
         if (env < 0) env = 0;
         // Fast attack, decay with a time constant of 512 decimated samples.

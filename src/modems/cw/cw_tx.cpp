@@ -3,7 +3,6 @@
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
@@ -16,27 +15,22 @@ namespace {
 
 constexpr int kWordSpaceElements = 5;  // with the 3 after a character: 8 dots between words
 
-TrxCtrl* Ats3Of(Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
-
-void SendElement(Channel* ch, CwModem* m, int key) {
+void SendElement(Channel* ch, const TxSink& sink, CwModem* m, int key) {
     const int n = m->element_len;
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
-    int16_t* out = ch->Snd->Scratch;
-    if (TrxCtrl* trx = Ats3Of(ch)) {
+    int16_t* out = sink.Scratch();
+    if (TrxCtrl* trx = sink.ats3) {
         // The transceiver keys its own carrier: a key change is a 3-bit frame (2 key
         // down, 1 key up) and the rest of the element idles; an unchanged key idles
         // for the whole element. Idle spans are thirds of a sample for BELL202.
         const bool bell = trx->Type == TrxAts3Bell202;
         m->phase += step * uint32_t(n);
         if (key != m->tx_key) {
-            Ats3SendFrame(trx, ch->Snd, key ? 2 : 1, 3);
+            Ats3SendFrame(trx, sink.snd, key ? 2 : 1, 3);
             const int rest = bell ? 3 * n - 100 : n - 20;
-            if (rest > 0) Ats3SendIdle(trx, ch->Snd, rest);
+            if (rest > 0) Ats3SendIdle(trx, sink.snd, rest);
         } else {
-            Ats3SendIdle(trx, ch->Snd, bell ? 3 * n : n);
+            Ats3SendIdle(trx, sink.snd, bell ? 3 * n : n);
         }
         m->tx_key = key;
         return;
@@ -59,7 +53,7 @@ void SendElement(Channel* ch, CwModem* m, int key) {
     // The phase has advanced by one step for every sample, also in silence.
     m->phase = phase;
     m->tx_key = key;
-    SndOutputSamples(ch->Snd, out, n);
+    sink.Output(out, n);
 }
 
 void Queue(CwModem* m, const uint8_t* elements, int count) {
@@ -73,22 +67,24 @@ void CwTxStart(Channel* ch) {
     m->phase = 0;
     m->tx_pos = m->tx_count = 0;
     m->tx_key = 0;
-    if (TrxCtrl* trx = Ats3Of(ch)) Ats3SendCarrierMode(trx, ch->Snd, ch->TxFreq);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int CwTxStep(Channel* ch) {
     auto* m = static_cast<CwModem*>(ch->Modem);
-    if (!m || !ch->Snd || !ch->Snd->Scratch) return -1;
+    const TxSink sink = ChannelTxSink(ch);
+    if (!m || !sink.Ready()) return -1;
     if (m->tx_pos < m->tx_count) {
-        while (m->tx_pos < m->tx_count && SndOutputHasRoom(ch->Snd))
-            SendElement(ch, m, m->tx_elements[m->tx_pos++]);
+        while (m->tx_pos < m->tx_count && sink.HasRoom())
+            SendElement(ch, sink, m, m->tx_elements[m->tx_pos++]);
         if (m->tx_pos >= m->tx_count) m->tx_pos = m->tx_count = 0;
         return 0;
     }
     const int c = ChannelNextTxChar(ch);
     if (c < 0) {
         if (ch->StopRequested) return -1;
-        SendElement(ch, m, 0);
+        SendElement(ch, sink, m, 0);
         return 0;
     }
     if (c == ' ' || c == '\n') {

@@ -2,13 +2,11 @@
 // shaping filter and pixel clock, and the receive level tracking.
 #include "modems/feldhell/feldhell.h"
 
-#include <new>
-
 #include "audio/snd_modem.h"
-#include "dsp/fir.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/feldhell/feld_font.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
@@ -18,20 +16,6 @@ constexpr int kRxTaps = 65;
 
 // Multiplier 0.999333 per level point in Q16: the peak decays by half in about 2 s.
 constexpr int64_t kRxDecayQ16 = 65492;
-
-void FeldFree(FeldModem* m) {
-    if (!m) return;
-    fir_free(m->shaping_filter);
-    fir_free(m->rx_filter);
-    delete[] m->pixels;
-    delete m;
-}
-
-void FeldDestroy(Channel* ch) {
-    FeldFree(static_cast<FeldModem*>(ch->Modem));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
 
 void FeldRxReset(Channel* ch) {
     auto* m = static_cast<FeldModem*>(ch->Modem);
@@ -47,15 +31,15 @@ void FeldTxStart(Channel* ch) {
 }
 
 void Render(FeldModem* m, int c) {
-    const int w = FeldFontRender(c, m->pixels);
+    const int w = FeldFontRender(c, m->pixels.get());
     m->pixel_pos = 0;
     m->pixels_left = kFeldRows * w;
 }
 
 int FeldTxStep(Channel* ch) {
     auto* m = static_cast<FeldModem*>(ch->Modem);
-    SndModem* snd = ch->Snd;
-    if (!m || !snd || !snd->Scratch) return -1;
+    const TxSink sink = ChannelTxSink(ch);
+    if (!m || !sink.Ready()) return -1;
     if (m->pixels_left == 0) {
         int c;
         if (m->lead_in > 0) {
@@ -78,9 +62,9 @@ int FeldTxStep(Channel* ch) {
         if (m->pixels_left == 0) return 0;
     }
     // Half a buffer per step, ending on a pixel boundary.
-    int limit = snd->BufferBytes / 4;
+    int limit = sink.PieceSamples();
     if (limit > kMaxBlock - 64) limit = kMaxBlock - 64;
-    int16_t* out = snd->Scratch;
+    int16_t* out = sink.Scratch();
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
     int n = 0;
     while (m->pixels_left > 0) {
@@ -95,7 +79,7 @@ int FeldTxStep(Channel* ch) {
             if (n >= limit) break;
         }
     }
-    if (n > 0) SndOutputSamples(snd, out, n);
+    if (n > 0) sink.Output(out, n);
     return 0;
 }
 
@@ -129,6 +113,8 @@ void FeldRxBlock(Channel* ch, const int16_t* samples, int count) {
     }
 }
 
+constexpr ModemOps kFeldOps = {FeldTxStart, FeldRxReset, FeldTxStep, FeldRxBlock, DestroyModem<FeldModem>};
+
 }  // namespace
 
 int32_t FeldShape(FeldModem* m, int32_t input) {
@@ -157,29 +143,22 @@ int32_t FeldShape(FeldModem* m, int32_t input) {
 }
 
 int FeldhellRxLevel(const Channel* ch) {
-    if (!ch || ch->Destroy != FeldDestroy || !ch->Modem) return 0;
+    if (!ch || ch->Destroy != kFeldOps.Destroy || !ch->Modem) return 0;
     return int(static_cast<const FeldModem*>(ch->Modem)->rx_level >> 16);
 }
 
 void FeldhellNew(Channel* ch) {
-    auto* m = new (std::nothrow) FeldModem();
+    std::unique_ptr<FeldModem> m = NewModem<FeldModem>();
     if (!m) return;
     m->cell_width = FeldFontCellWidth();
-    m->pixels = new (std::nothrow) int32_t[size_t(m->cell_width) * kFeldRows]();
-    m->shaping_filter = fir_create_lowpass(65, 1, 0.0153125);
-    m->rx_filter = fir_create_lowpass(65, 1, 0.01);
+    m->pixels = NewArray<int32_t>(size_t(m->cell_width) * kFeldRows);
+    m->shaping_filter.reset(fir_create_lowpass(65, 1, 0.0153125));
+    m->rx_filter.reset(fir_create_lowpass(65, 1, 0.01));
     if (!m->pixels || !m->shaping_filter || !m->rx_filter || !m->shaping_filter->coef_i || !m->rx_filter->coef_i ||
-        !m->rx_filter->coef_q) {
-        FeldFree(m);
+        !m->rx_filter->coef_q)
         return;
-    }
     for (int t = 64; t >= 0; --t) m->shaping_tail[t] = m->shaping_tail[t + 1] + m->shaping_filter->coef_i[t];
-    ch->Modem = m;
-    ch->TxStart = FeldTxStart;
-    ch->RxReset = FeldRxReset;
-    ch->TxStep = FeldTxStep;
-    ch->RxBlock = FeldRxBlock;
-    ch->Destroy = FeldDestroy;
+    InstallModem(ch, std::move(m), kFeldOps);
 }
 
 }  // namespace mt

@@ -5,10 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "modems/modem_parts.h"
+
 namespace mt {
 
 struct Channel;
-struct FirFilter;
 
 inline constexpr int kFeldLeadDots = 3;                 // '.' characters before and after the text
 inline constexpr uint32_t kFeldPixelStep = 513802;      // 2^24 per pixel: 245 pixels/s at 8000/s
@@ -18,10 +19,10 @@ struct FeldModem {
     uint32_t phase = 0;         // transmit oscillator, 2^32 per turn
     uint32_t pixel_clock = 0;   // fraction of the current pixel, 2^24 per pixel
     int cell_width = 0;         // widest character, columns
-    int32_t* pixels = nullptr;  // current character: 14 values per column, 0..255
+    std::unique_ptr<int32_t[]> pixels;  // current character: 14 values per column, 0..255
     int pixel_pos = 0, pixels_left = 0;
     int lead_in = 0, lead_out = 0;
-    FirFilter* shaping_filter = nullptr;  // 65 taps, 122.5 Hz
+    FirOwner shaping_filter;  // 65 taps, 122.5 Hz
     // The shaping filter run on its piecewise-constant input (pixel values change
     // only at pixel boundaries): the output is the first input of its window times
     // the sum of all taps, plus each change inside the window times the sum of the
@@ -41,7 +42,7 @@ struct FeldModem {
     // kept in a ring and its sum is taken only there (the same sum over the same
     // 65 inputs as the filter's).
     uint32_t rx_phase = 0;
-    FirFilter* rx_filter = nullptr;
+    FirOwner rx_filter;
     int32_t rx_ring_i[65] = {}, rx_ring_q[65] = {};  // the last 65 mixed inputs
     int rx_ring_pos = 0;                             // oldest input, next to be replaced
     uint32_t rx_clock = 0;      // 2^24 per level point

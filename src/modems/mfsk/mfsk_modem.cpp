@@ -1,9 +1,8 @@
 // Construction, destruction and the five channel slots of the MFSK modem.
 #include <cmath>
-#include <new>
 
+#include "audio/snd_modem.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "trx/trx_ctrl.h"
@@ -32,8 +31,8 @@ MfskModem* modem_of(Channel* ch) { return static_cast<MfskModem*>(ch->Modem); }
 void slot_tx_start(Channel* ch) {
     MfskModem* m = modem_of(ch);
     mfsk_tx_start(m);
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    if (TrxIsAts3(trx)) Ats3SendToneMode(trx, ch->Snd, mfsk_f0(ch->TxFreq), m->spacing);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(ch->TxFreq), m->spacing);
 }
 
 void slot_rx_reset(Channel* ch) { mfsk_rx_reset(modem_of(ch)); }
@@ -44,11 +43,8 @@ void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) mfsk_rx_samples(modem_of(ch), ch, samples, count);
 }
 
-void slot_destroy(Channel* ch) {
-    mfsk_modem_free(modem_of(ch));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
+constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
+                               DestroyModem<MfskModem>};
 
 }  // namespace
 
@@ -90,10 +86,10 @@ void mfsk_build_corr_table(MfskModem* m) {
         }
 }
 
-MfskModem* mfsk_modem_create(int mode) {
+std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
     const MfskSubmode* sub = mfsk_submode(mode);
     if (!sub) return nullptr;
-    MfskModem* m = new (std::nothrow) MfskModem;
+    std::unique_ptr<MfskModem> m = NewModem<MfskModem>();
     if (!m) return nullptr;
     m->sub = sub;
     m->mode = mode;
@@ -104,49 +100,31 @@ MfskModem* mfsk_modem_create(int mode) {
     m->spacing = 128000 / sub->symbol_len;
     m->n = sub->symbol_len / kMfskDecimation;
     m->ring_len = 3 * m->n;
-    mfsk_build_corr_table(m);
+    mfsk_build_corr_table(m.get());
 
     // Lowpass just wider than the tone set: ((T-1)*spacing/16 + 1) Hz in cycles
     // per sample (0.0001125 = 0.9 / 8000), handed over in single precision.
     double cutoff = ((m->tones - 1) * m->spacing / 16.0 + 1) * 0.0001125;
-    m->filter = fir_create_lowpass(kMfskFilterTaps, kMfskDecimation, static_cast<double>(static_cast<float>(cutoff)));
-    m->enc = conv_encoder_new(kConstraint, kPoly1, kPoly2);
+    const double cutoff_single = static_cast<double>(static_cast<float>(cutoff));
+    m->filter.reset(fir_create_lowpass(kMfskFilterTaps, kMfskDecimation, cutoff_single));
+    m->enc.reset(conv_encoder_new(kConstraint, kPoly1, kPoly2));
     for (auto& d : m->dec) {
-        d = viterbi_new(kConstraint, kPoly1, kPoly2);
-        if (d && (viterbi_set_traceback(d, kTraceback) != 0 || viterbi_set_chunk(d, 1) != 0)) {
-            viterbi_free(d);
-            d = nullptr;
-        }
+        d.reset(viterbi_new(kConstraint, kPoly1, kPoly2));
+        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0))
+            d.reset();
     }
-    if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) {
-        mfsk_modem_free(m);
-        return nullptr;
-    }
+    if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
     mfsk_interleaver_init(&m->tx_il, m->bits, 0, 0);
     mfsk_interleaver_init(&m->rx_il, m->bits, 1, 128);
     return m;
 }
 
-void mfsk_modem_free(MfskModem* m) {
-    if (!m) return;
-    fir_free(m->filter);
-    conv_encoder_free(m->enc);
-    viterbi_free(m->dec[0]);
-    viterbi_free(m->dec[1]);
-    delete m;
-}
-
 void MfskNew(Channel* ch) {
-    MfskModem* m = mfsk_modem_create(ch->Mode);
+    std::unique_ptr<MfskModem> m = mfsk_modem_create(ch->Mode);
     if (!m) return;  // not an MFSK mode, or out of memory: the channel stays without a modem
-    ch->Modem = m;
     ch->Bandwidth = (m->tones - 1) * m->spacing;
     ch->Submode = 0;  // MFSK16 and MFSK8 have no submodes
-    ch->TxStart = slot_tx_start;
-    ch->RxReset = slot_rx_reset;
-    ch->TxStep = slot_tx_step;
-    ch->RxBlock = slot_rx_block;
-    ch->Destroy = slot_destroy;
+    InstallModem(ch, std::move(m), kMfskOps);
 }
 
 }  // namespace mt

@@ -2,11 +2,11 @@
 // and the tests. Reached from outside only through the channel's five slots.
 #pragma once
 #include <cstdint>
+#include <memory>
 
-#include "dsp/fir.h"
 #include "dsp/mfsk_varicode.h"
-#include "dsp/viterbi.h"
 #include "modems/mfsk/mfsk_interleaver.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
@@ -52,9 +52,9 @@ struct MfskModem {
 
     uint32_t phase = 0;  // 2^32 per turn, shared by the receive mixer and the transmit oscillator
 
-    FirFilter* filter = nullptr;          // 127-tap complex lowpass, decimation 16
-    ViterbiDecoder* dec[2] = {};          // A and B
-    ConvEncoder* enc = nullptr;
+    FirOwner filter;                      // 127-tap complex lowpass, decimation 16
+    DecoderOwner dec[2];                  // A and B
+    EncoderOwner enc;
     MfskInterleaver tx_il;                // forward
     MfskInterleaver rx_il;                // reverse
 
@@ -104,8 +104,7 @@ struct MfskModem {
 };
 
 // Builds everything for the mode; returns nullptr (nothing left allocated) on failure.
-MfskModem* mfsk_modem_create(int mode);
-void mfsk_modem_free(MfskModem* m);
+std::unique_ptr<MfskModem> mfsk_modem_create(int mode);
 
 // Correlation table of construction step 2, for tests: entry of tone i at n.
 void mfsk_build_corr_table(MfskModem* m);

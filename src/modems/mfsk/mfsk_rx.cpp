@@ -49,7 +49,7 @@ void feed_soft_bit(MfskModem* m, Channel* ch, int b) {
     if (m->bits == 4 && m->toggle == 1) return;
     const int which = m->toggle == 1 ? kMfskDecA : kMfskDecB;
     int step_metric = 0;
-    int bit = viterbi_decode(m->dec[which], a, b, &step_metric);
+    int bit = viterbi_decode(m->dec[which].get(), a, b, &step_metric);
     if (bit < 0) return;
     mfsk_take_decoded_bit(m, ch, which, bit, step_metric);
 }
@@ -219,7 +219,7 @@ void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {
         const int32_t re = (p[0] + 0x3fff) >> 15;
         const int32_t im = (p[1] + 0x3fff) >> 15;
         int32_t o[2];
-        if (!fir_run_complex(m->filter, re, im, o)) continue;
+        if (!fir_run_complex(m->filter.get(), re, im, o)) continue;
         // Back to 15 bits: the filter output is Q15-scaled, and the mixer halved the tone.
         const int32_t yr = clamp15((o[0] + 2047) >> 12);
         const int32_t yi = clamp15((o[1] + 2047) >> 12);

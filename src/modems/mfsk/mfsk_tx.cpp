@@ -10,7 +10,6 @@
 // symbols were sent in one step.
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "audio/snd_modem.h"
 #include "trx/trx_ctrl.h"
@@ -36,7 +35,7 @@ void queue_symbol(MfskModem* m, Channel* ch) {
 }
 
 void send_bit(MfskModem* m, Channel* ch, int bit) {
-    const int sym = conv_encode(m->enc, bit);
+    const int sym = conv_encode(m->enc.get(), bit);
     for (int k = 0; k < 2; ++k) {  // first the 0x6d output, then the 0x4f output
         m->tx_reg = (m->tx_reg << 1) | ((sym >> k) & 1);
         if (++m->tx_count == m->bits) queue_symbol(m, ch);
@@ -123,9 +122,9 @@ void run_state(MfskModem* m, Channel* ch) {
 }
 
 void emit_symbol(MfskModem* m, Channel* ch, int tone) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    if (TrxIsAts3(trx)) {
-        Ats3SendSymbol(trx, ch->Snd, tone, m->symbol_len);
+    const TxSink sink = ChannelTxSink(ch);
+    if (sink.ats3) {
+        Ats3SendSymbol(sink.ats3, sink.snd, tone, m->symbol_len);
         return;
     }
     const uint32_t inc = static_cast<uint32_t>(mfsk_f0(ch->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
@@ -135,7 +134,7 @@ void emit_symbol(MfskModem* m, Channel* ch, int tone) {
         phase += inc;
     }
     m->phase = phase;  // continuous phase across symbols
-    if (ch->Snd) SndOutputSamples(ch->Snd, m->tx_buf, m->symbol_len);
+    sink.Output(m->tx_buf, m->symbol_len);
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ void mfsk_tx_start(MfskModem* m) {
     m->tx_reg = 0;
     m->tx_head = m->tx_tail = 0;
     m->phase = 0;
-    conv_encoder_reset(m->enc);
+    conv_encoder_reset(m->enc.get());
     mfsk_interleaver_clear(&m->tx_il);
 }
 

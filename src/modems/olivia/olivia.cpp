@@ -2,11 +2,11 @@
 // transmit step that feeds the code queue from the transmit pane.
 #include "modems/olivia/olivia.h"
 
-#include <new>
+#include "modems/modem_parts.h"
 
 #include "audio/snd_modem.h"
 #include "engine/channel.h"
-#include "engine/station.h"
+#include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"
@@ -20,41 +20,37 @@ constexpr int kMaxCodesPerChar = 2;
 
 OliviaModem* modem_of(Channel* ch) { return static_cast<OliviaModem*>(ch->Modem); }
 
-TrxCtrl* ats3_of(Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
-
 OliviaTxContext tx_context(Channel* ch, OliviaModem* m) {
-    return OliviaTxContext{ch->TxFreq, ch->Reverse, &m->tx_shift, &m->rx_shift, ats3_of(ch), ch->Snd};
+    const TxSink sink = ChannelTxSink(ch);
+    return OliviaTxContext{ch->TxFreq, ch->Reverse, &m->tx_shift, &m->rx_shift, sink.ats3, sink.snd};
 }
 
 void OliviaTxStart(Channel* ch) {
     OliviaModem* m = modem_of(ch);
-    for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx)) ChannelDeliverRx(ch, c);
+    for (int c = olivia_rx_pop(m->rx.get()); c >= 0; c = olivia_rx_pop(m->rx.get())) ChannelDeliverRx(ch, c);
     m->tx_shift = kShiftLetters;
     m->rx_shift = kShiftLetters;
     m->tx->running = 1;
     // A transmission killed while draining must not end the next one early.
     m->tx->stop_after_drain = 0;
-    if (TrxCtrl* trx = ats3_of(ch)) {
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
         const OliviaParams& p = m->p;
         int spacing = 256000 / p.fft_len;  // 1/16 Hz
         int base = spacing / 2 + ch->TxFreq - spacing * (p.tones / 2);
-        Ats3SendToneMode(trx, ch->Snd, base < 0 ? 0 : base, spacing);
+        Ats3SendToneMode(sink.ats3, sink.snd, base < 0 ? 0 : base, spacing);
     }
 }
 
 void OliviaRxReset(Channel* ch) {
     OliviaModem* m = modem_of(ch);
-    olivia_rx_reset(m->rx);
+    olivia_rx_reset(m->rx.get());
     m->tx_shift = kShiftLetters;
     m->rx_shift = kShiftLetters;
 }
 
 int OliviaTxStep(Channel* ch) {
     OliviaModem* m = modem_of(ch);
-    OliviaEncoder* enc = m->tx;
+    OliviaEncoder* enc = m->tx.get();
     // Take a character only when its codes are sure to fit: what does not fit stays
     // in the transmit pane instead of being lost. Once the pane has run dry after a
     // stop, nothing more is taken: text behind an end mark waits for the next Send.
@@ -72,64 +68,48 @@ int OliviaTxStep(Channel* ch) {
     int echo = enc->echo_queue.pop();
     if (echo >= 0) ChannelEchoTx(ch, echo);
     int n = olivia_tx_period(enc, tx_context(ch, m));
-    if (n > 0 && ch->Snd) SndOutputSamples(ch->Snd, enc->out, n);
+    if (n > 0) ChannelTxSink(ch).Output(enc->out.get(), n);
     return enc->running ? 0 : -1;
 }
 
 void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     OliviaModem* m = modem_of(ch);
-    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
+    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse,
+                        ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     if (!samples || count < 0) count = 0;
     // A long call is taken one batch (16 N samples) at a time and the output queue
     // emptied after each, so a whole recording handed over at once cannot overfill it.
     const int batch = 16 * m->p.fft_len;
     do {
         int n = count < batch ? count : batch;
-        if (n > 0) olivia_rx_process(m->rx, samples, n, &m->rx_shift);
+        if (n > 0) olivia_rx_process(m->rx.get(), samples, n, &m->rx_shift);
         samples += n;
         count -= n;
         // Codes 0..7 (the idle filler among them) are not shown.
-        for (int c = olivia_rx_pop(m->rx); c >= 0; c = olivia_rx_pop(m->rx))
+        for (int c = olivia_rx_pop(m->rx.get()); c >= 0; c = olivia_rx_pop(m->rx.get()))
             if (c > 7) ChannelDeliverRx(ch, c);
     } while (count > 0);
 }
 
-void free_modem(OliviaModem* m) {
-    if (!m) return;
-    olivia_tx_free(m->tx);
-    olivia_rx_free(m->rx);
-    delete m;
-}
-
-void OliviaDestroy(Channel* ch) {
-    free_modem(modem_of(ch));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
+constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, OliviaRxBlock,
+                                 DestroyModem<OliviaModem>};
 
 }  // namespace
 
 void OliviaNew(Channel* ch) {
-    if (!olivia_submode(ch->Submode)) ch->Submode = kOliviaDefaultSubmode;
+    if (!olivia_submode(ch->Submode)) ch->Submode = DefaultSubmode(ch->Mode);
     OliviaParams p;
     if (!olivia_params(ch->Mode, ch->Submode, &p)) return;  // not a mode of this family
-    OliviaModem* m = new (std::nothrow) OliviaModem;
+    std::unique_ptr<OliviaModem> m = NewModem<OliviaModem>();
     if (!m) return;
     m->p = p;
     m->tx = olivia_tx_new(p);
-    m->rx = m->tx ? olivia_rx_new(p) : nullptr;
-    if (!m->tx || !m->rx) {
-        free_modem(m);
-        return;
-    }
-    olivia_rx_configure(m->rx, ch->RxFreq, ch->Reverse, ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
-    ch->Modem = m;
+    if (m->tx) m->rx = olivia_rx_new(p);
+    if (!m->tx || !m->rx) return;
+    olivia_rx_configure(m->rx.get(), ch->RxFreq, ch->Reverse,
+                        ch->SquelchOn ? olivia_squelch_figure(ch->SquelchLevel) : 0);
     ch->Bandwidth = 16 * p.bandwidth_hz;
-    ch->TxStart = OliviaTxStart;
-    ch->RxReset = OliviaRxReset;
-    ch->TxStep = OliviaTxStep;
-    ch->RxBlock = OliviaRxBlock;
-    ch->Destroy = OliviaDestroy;
+    InstallModem(ch, std::move(m), kOliviaOps);
 }
 
 }  // namespace mt

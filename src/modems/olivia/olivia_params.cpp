@@ -9,9 +9,8 @@ namespace mt {
 namespace {
 
 constexpr OliviaSubmodeInfo kSubmodes[] = {
-    {33010, "4-250", 4, 250},   {33011, "4-500", 4, 500},  {33012, "16-500", 16, 500},
-    {33013, "16-1K", 16, 1000}, {33014, "8-250", 8, 250},  {33015, "8-500", 8, 500},
-    {33016, "32-1K", 32, 1000},
+    {SubOlivia4_250, 4, 250},  {SubOlivia4_500, 4, 500}, {SubOlivia16_500, 16, 500}, {SubOlivia16_1K, 16, 1000},
+    {SubOlivia8_250, 8, 250}, {SubOlivia8_500, 8, 500}, {SubOlivia32_1K, 32, 1000},
 };
 
 struct ModeCode {

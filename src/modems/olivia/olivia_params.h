@@ -5,7 +5,6 @@
 
 namespace mt {
 
-inline constexpr int kOliviaDefaultSubmode = 33012;   // "16-500"
 inline constexpr int kOliviaSearchMargin = 8;         // FFT bins (half a tone spacing each)
 inline constexpr int kOliviaOffsets = 2 * kOliviaSearchMargin + 1;  // trial offsets -8..+8 bins
 inline constexpr int kOliviaIntegration = 4;          // blocks integrated per alignment
@@ -16,8 +15,7 @@ inline constexpr int kOliviaMaxBlock = 64;            // OLIVIA: 64 symbols per 
 enum OliviaShift : int { kShiftLetters = 0, kShiftFigures = 1 };
 
 struct OliviaSubmodeInfo {
-    int number;          // menu number 33010..33016
-    const char* name;    // "16-500"
+    int number;          // menu number 33010..33016 (name: SubmodeName)
     int tones;           // T
     int bandwidth_hz;    // B
 };

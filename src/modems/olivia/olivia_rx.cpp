@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
+#include "modems/modem_parts.h"
 #include "modems/olivia/olivia_code.h"
 
 namespace mt {
@@ -18,8 +18,8 @@ constexpr int kOffsets = kOliviaOffsets;
 constexpr int kBatchSteps = 32;   // steps of N/2 samples per batch of 16 N
 
 template <typename T>
-bool alloc_zeroed(T*& out, size_t n) {
-    out = new (std::nothrow) T[n]();
+bool alloc_zeroed(std::unique_ptr<T[]>& out, size_t n) {
+    out = NewArray<T>(n);
     return out != nullptr;
 }
 
@@ -62,29 +62,29 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     const OliviaParams& p = rx->p;
     const int b = p.bits, L = p.block_len, slots = 2 * L;
     const int P = rx->slot;
-    const int32_t* E = rx->energy[phase];
+    const int32_t* E = rx->energy[phase].get();
     for (int j = 0; j < rx->energy_len; ++j) rx->tone_energy[j] = E[j] >> b;
 
     const int hi = rx->history_index[P];
     const int si = rx->sum_index[P];
     const size_t entry = static_cast<size_t>(P) * kOliviaIntegration + hi;
-    uint64_t* hist = rx->history + entry * kOffsets;
-    int32_t* hist_fig = rx->history_figure + entry * kOffsets;
-    OliviaMovingSum* sig = rx->signal_sum + static_cast<size_t>(P) * kOffsets;
-    OliviaMovingSum* noi = rx->noise_sum + static_cast<size_t>(P) * kOffsets;
+    uint64_t* hist = rx->history.get() + entry * kOffsets;
+    int32_t* hist_fig = rx->history_figure.get() + entry * kOffsets;
+    OliviaMovingSum* sig = rx->signal_sum.get() + static_cast<size_t>(P) * kOffsets;
+    OliviaMovingSum* noi = rx->noise_sum.get() + static_cast<size_t>(P) * kOffsets;
 
     // Soft symbols at every offset into the decoders' rings, then one decode of all.
     OliviaPhaseDecoders* d = &rx->dec[phase];
     const size_t row = static_cast<size_t>(b) * kOliviaLanes;
-    int16_t* newest = d->ring + d->pos * row;
-    int16_t* twin = d->ring + (d->pos + L) * row;
+    int16_t* newest = d->ring.get() + d->pos * row;
+    int16_t* twin = d->ring.get() + (d->pos + L) * row;
     for (int i = 0; i < kOffsets; ++i) {
         int16_t soft[kOliviaMaxBits];
-        olivia_soft_symbol(rx->tone_energy + i, p.tones, b, rx->inv_gray, soft);
+        olivia_soft_symbol(rx->tone_energy.get() + i, p.tones, b, rx->inv_gray.get(), soft);
         for (int q = 0; q < b; ++q) newest[q * kOliviaLanes + i] = twin[q * kOliviaLanes + i] = soft[q];
     }
     d->pos = (d->pos + 1) % L;
-    olivia_decode_lanes(rx->plan, d->ring + d->pos * row, &d->last);
+    olivia_decode_lanes(rx->plan, d->ring.get() + d->pos * row, &d->last);
     // More than half of the block from digital silence: nothing of it was sent. (A
     // block missing a few symbols, as the first after a mode switch may, still
     // decodes.)
@@ -157,8 +157,8 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
 // Copies the spectrum ring, oldest sample first, times the window.
 void windowed_copy(const OliviaReceiver* rx, int16_t* out) {
     const int N = rx->p.fft_len;
-    const int16_t* ring = rx->spec_ring;
-    const int16_t* w = rx->window;
+    const int16_t* ring = rx->spec_ring.get();
+    const int16_t* w = rx->window.get();
     int first = N - rx->spec_pos;
     for (int n = 0; n < first; ++n) out[n] = static_cast<int16_t>((ring[rx->spec_pos + n] * w[n]) >> 15);
     for (int n = first; n < N; ++n) out[n] = static_cast<int16_t>((ring[n - first] * w[n]) >> 15);
@@ -177,19 +177,19 @@ void ring_write(OliviaReceiver* rx, const int16_t* x, int n) {
 void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
     const int N = rx->p.fft_len, quarter = N / 4;
     ring_write(rx, x, quarter);
-    windowed_copy(rx, rx->fft_re);
+    windowed_copy(rx, rx->fft_re.get());
     const bool silent_a = rx->zero_run == N;
     ring_write(rx, x + quarter, quarter);
-    windowed_copy(rx, rx->fft_im);
+    windowed_copy(rx, rx->fft_im.get());
     const bool silent_b = rx->zero_run == N;
     // Which of the last L spectra of each phase were digital silence (the whole
     // ring exact zeros), newest in bit 0.
     const uint64_t keep = rx->p.block_len == 64 ? ~uint64_t{0} : (uint64_t{1} << rx->p.block_len) - 1;
     rx->silent_mask[0] = ((rx->silent_mask[0] << 1) | (silent_a ? 1u : 0u)) & keep;
     rx->silent_mask[1] = ((rx->silent_mask[1] << 1) | (silent_b ? 1u : 0u)) & keep;
-    fft_complex(rx->fft_re, rx->fft_im, rx->p.fft_log2, false);
-    const int16_t* re = rx->fft_re;
-    const int16_t* im = rx->fft_im;
+    fft_complex(rx->fft_re.get(), rx->fft_im.get(), rx->p.fft_log2, false);
+    const int16_t* re = rx->fft_re.get();
+    const int16_t* im = rx->fft_im.get();
     // Bins are periodic in N: the search range wraps rather than reading outside.
     for (int j = 0; j < rx->energy_len; ++j) {
         int k = (rx->k0 - kM + j) & (N - 1);
@@ -245,8 +245,8 @@ void olivia_soft_symbol(const int32_t* tone_energy, int tones, int bits, const u
     }
 }
 
-OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
-    OliviaReceiver* rx = new (std::nothrow) OliviaReceiver;
+std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p) {
+    std::unique_ptr<OliviaReceiver> rx = NewModem<OliviaReceiver>();
     if (!rx) return nullptr;
     rx->p = p;
     const int N = p.fft_len, L = p.block_len, b = p.bits;
@@ -264,52 +264,28 @@ OliviaReceiver* olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->sum_index, 2 * L);
     for (int ph = 0; ph < 2 && ok; ++ph)
         ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
-    if (!ok) {
-        olivia_rx_free(rx);
-        return nullptr;
-    }
+    if (!ok) return nullptr;
     rx->zero_run = N;  // the ring starts as zeros
-    olivia_shape_q15(N, 1.0, rx->window);
+    olivia_shape_q15(N, 1.0, rx->window.get());
     olivia_decode_plan(p, &rx->plan);
     for (int t = 0; t < p.tones; ++t) rx->inv_gray[t] = static_cast<uint8_t>(gray_decode8(t));
-    olivia_rx_reset(rx);
+    olivia_rx_reset(rx.get());
     return rx;
 }
 
-void olivia_rx_free(OliviaReceiver* rx) {
-    if (!rx) return;
-    delete[] rx->input;
-    delete[] rx->spec_ring;
-    delete[] rx->window;
-    delete[] rx->fft_re;
-    delete[] rx->fft_im;
-    delete[] rx->energy[0];
-    delete[] rx->energy[1];
-    delete[] rx->tone_energy;
-    delete[] rx->inv_gray;
-    delete[] rx->history;
-    delete[] rx->history_figure;
-    delete[] rx->history_silent;
-    delete[] rx->history_index;
-    delete[] rx->signal_sum;
-    delete[] rx->noise_sum;
-    delete[] rx->sum_index;
-    for (auto& d : rx->dec) delete[] d.ring;
-    delete rx;
-}
 
 void olivia_rx_reset(OliviaReceiver* rx) {
     const int L = rx->p.block_len, b = rx->p.bits;
     for (auto& d : rx->dec) {
-        std::memset(d.ring, 0, sizeof(int16_t) * 2 * L * b * kOliviaLanes);
+        std::memset(d.ring.get(), 0, sizeof(int16_t) * 2 * L * b * kOliviaLanes);
         d.pos = 0;
         d.last = OliviaLaneResult{};
     }
-    std::memset(rx->history, 0, sizeof(uint64_t) * 2 * L * kOliviaIntegration * kOffsets);
-    std::memset(rx->signal_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
-    std::memset(rx->noise_sum, 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
-    std::memset(rx->history_figure, 0, sizeof(int32_t) * 2 * L * kOliviaIntegration * kOffsets);
-    std::memset(rx->history_silent, 0, 2 * L * kOliviaIntegration);
+    std::memset(rx->history.get(), 0, sizeof(uint64_t) * 2 * L * kOliviaIntegration * kOffsets);
+    std::memset(rx->signal_sum.get(), 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
+    std::memset(rx->noise_sum.get(), 0, sizeof(OliviaMovingSum) * 2 * L * kOffsets);
+    std::memset(rx->history_figure.get(), 0, sizeof(int32_t) * 2 * L * kOliviaIntegration * kOffsets);
+    std::memset(rx->history_silent.get(), 0, 2 * L * kOliviaIntegration);
     // The moving sums' ring positions stay, as the history indexes do, so that the
     // two stay in step.
     rx->slot = rx->best_slot = 0;
@@ -342,12 +318,12 @@ void olivia_rx_process(OliviaReceiver* rx, const int16_t* samples, int count, in
     while (count > 0) {
         int take = batch - rx->input_fill;
         if (take > count) take = count;
-        std::memcpy(rx->input + rx->input_fill, samples, sizeof(int16_t) * take);
+        std::memcpy(rx->input.get() + rx->input_fill, samples, sizeof(int16_t) * take);
         rx->input_fill += take;
         samples += take;
         count -= take;
         if (rx->input_fill == batch) {
-            for (int s = 0; s < kBatchSteps; ++s) run_step(rx, rx->input + s * (N / 2), rx_shift);
+            for (int s = 0; s < kBatchSteps; ++s) run_step(rx, rx->input.get() + s * (N / 2), rx_shift);
             rx->input_fill = 0;
         }
     }

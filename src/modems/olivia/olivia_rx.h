@@ -5,6 +5,7 @@
 // reaches the threshold. No synchronisation from outside is needed.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "modems/olivia/olivia_decode_fast.h"
 #include "modems/olivia/olivia_params.h"
@@ -18,7 +19,7 @@ inline constexpr int kOliviaRxQueueSize = 1024;   // ring keeping one place free
 // the result of its last decode. All of them get a symbol at every step, so they
 // share one ring position.
 struct OliviaPhaseDecoders {
-    int16_t* ring = nullptr;   // 2L symbols x b bits x kOliviaLanes soft values; each symbol
+    std::unique_ptr<int16_t[]> ring;   // 2L symbols x b bits x kOliviaLanes soft values; each symbol
                                // is stored twice, at pos and pos + L, so that the last L
                                // symbols are always contiguous
     int pos = 0;               // the oldest symbol, replaced next (0 .. L-1)
@@ -38,31 +39,32 @@ struct OliviaReceiver {
     int reverse = 0;
     int energy_len = 0;         // 2 (T + M) - 1
 
-    int16_t* input = nullptr;   // one batch of 16 N samples being gathered
+    std::unique_ptr<int16_t[]> input;   // one batch of 16 N samples being gathered
     int input_fill = 0;
-    int16_t* spec_ring = nullptr;  // the last N input samples
+    std::unique_ptr<int16_t[]> spec_ring;  // the last N input samples
     int spec_pos = 0;
-    int16_t* window = nullptr;  // receive symbol shape, Q15
-    int16_t* fft_re = nullptr;  // N: windowed spectrum A input / FFT work
-    int16_t* fft_im = nullptr;  // N: windowed spectrum B input / FFT work
-    int32_t* energy[2] = {};    // spectra A and B: four times the power of each bin in the search range
-    int32_t* tone_energy = nullptr;  // energy >> b of the spectrum being demodulated
-    uint8_t* inv_gray = nullptr;     // T: the symbol value of each tone
+    std::unique_ptr<int16_t[]> window;  // receive symbol shape, Q15
+    std::unique_ptr<int16_t[]> fft_re;  // N: windowed spectrum A input / FFT work
+    std::unique_ptr<int16_t[]> fft_im;  // N: windowed spectrum B input / FFT work
+    // Spectra A and B: four times the power of each bin in the search range.
+    std::unique_ptr<int32_t[]> energy[2];
+    std::unique_ptr<int32_t[]> tone_energy;  // energy >> b of the spectrum being demodulated
+    std::unique_ptr<uint8_t[]> inv_gray;     // T: the symbol value of each tone
 
     OliviaDecodePlan plan;
     OliviaPhaseDecoders dec[2];
 
     // 2L slots: 4 history entries x 17 offsets of packed codes (code k in byte k).
-    uint64_t* history = nullptr;
+    std::unique_ptr<uint64_t[]> history;
     // Beside each entry: the signal-to-noise figure of the four blocks up to and
     // including it (2L x 4 x 17), and whether its block was mostly taken from
     // digital silence (2L x 4).
-    int32_t* history_figure = nullptr;
-    uint8_t* history_silent = nullptr;
-    uint8_t* history_index = nullptr;   // 2L
-    OliviaMovingSum* signal_sum = nullptr;  // 2L x 17
-    OliviaMovingSum* noise_sum = nullptr;   // 2L x 17
-    uint8_t* sum_index = nullptr;            // 2L: ring position shared by a slot's entries
+    std::unique_ptr<int32_t[]> history_figure;
+    std::unique_ptr<uint8_t[]> history_silent;
+    std::unique_ptr<uint8_t[]> history_index;   // 2L
+    std::unique_ptr<OliviaMovingSum[]> signal_sum;  // 2L x 17
+    std::unique_ptr<OliviaMovingSum[]> noise_sum;   // 2L x 17
+    std::unique_ptr<uint8_t[]> sum_index;            // 2L: ring position shared by a slot's entries
                                              // (always equal to the slot's history index)
 
     int zero_run = 0;           // input samples of exact zero in a row, up to N
@@ -85,9 +87,9 @@ struct OliviaReceiver {
 // copy about 3 dB above the weakest that decodes.
 int olivia_squelch_figure(int level);
 
-// Builds a receiver for the parameters, reset; nullptr if memory runs out.
-OliviaReceiver* olivia_rx_new(const OliviaParams& p);
-void olivia_rx_free(OliviaReceiver* rx);
+// Builds a receiver for the parameters, reset; nullptr (nothing left allocated) if
+// memory runs out.
+std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p);
 void olivia_rx_reset(OliviaReceiver* rx);
 // Receive frequency (centre, 1/16 Hz), reverse flag and threshold for the next samples.
 void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold);

@@ -1,36 +1,24 @@
 #include "modems/olivia/olivia_tx.h"
 
-#include <new>
-
 #include "dsp/fixed.h"
 #include "engine/modes.h"
+#include "modems/modem_parts.h"
 #include "modems/olivia/olivia_code.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
 
-OliviaEncoder* olivia_tx_new(const OliviaParams& p) {
-    OliviaEncoder* enc = new (std::nothrow) OliviaEncoder;
+std::unique_ptr<OliviaEncoder> olivia_tx_new(const OliviaParams& p) {
+    std::unique_ptr<OliviaEncoder> enc = NewModem<OliviaEncoder>();
     if (!enc) return nullptr;
     enc->p = p;
     const int N = p.fft_len;
-    enc->shape = new (std::nothrow) int16_t[N]();
-    enc->ring = new (std::nothrow) int32_t[N]();
-    enc->out = new (std::nothrow) int16_t[N / 2]();
-    if (!enc->shape || !enc->ring || !enc->out) {
-        olivia_tx_free(enc);
-        return nullptr;
-    }
-    olivia_shape_q15(N, 0.7, enc->shape);
+    enc->shape = NewArray<int16_t>(N);
+    enc->ring = NewArray<int32_t>(N);
+    enc->out = NewArray<int16_t>(N / 2);
+    if (!enc->shape || !enc->ring || !enc->out) return nullptr;
+    olivia_shape_q15(N, 0.7, enc->shape.get());
     return enc;
-}
-
-void olivia_tx_free(OliviaEncoder* enc) {
-    if (!enc) return;
-    delete[] enc->shape;
-    delete[] enc->ring;
-    delete[] enc->out;
-    delete enc;
 }
 
 void olivia_tx_symbol(OliviaEncoder* enc, const OliviaTxContext& ctx, int v) {
@@ -47,8 +35,8 @@ void olivia_tx_symbol(OliviaEncoder* enc, const OliviaTxContext& ctx, int v) {
     int f = tone * 256000 / N + (base < 0 ? 0 : base);
     uint32_t inc = static_cast<uint32_t>(f) * kPhasePerSixteenthHz;
     uint32_t phase = enc->phase;
-    int32_t* ring = enc->ring;
-    const int16_t* shape = enc->shape;
+    int32_t* ring = enc->ring.get();
+    const int16_t* shape = enc->shape.get();
     int pos = enc->ring_pos;
     for (int n = 0; n < N; ++n) {
         ring[(pos + n) & (N - 1)] += (nco_sin(phase) * shape[n]) >> 16;

@@ -3,6 +3,7 @@
 // quarter-turn phase jumps.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "modems/olivia/olivia_params.h"
 
@@ -45,10 +46,10 @@ struct OliviaEncoder {
     uint8_t block_codes[kOliviaMaxBits] = {};
     uint8_t symbols[kOliviaMaxBlock] = {};
     int block_pos = 0;               // 0 .. L-1
-    int16_t* shape = nullptr;        // N: transmit symbol shape (0.7 scale), Q15
-    int32_t* ring = nullptr;         // N: overlap-add sums of the shaped tones
+    std::unique_ptr<int16_t[]> shape;  // N: transmit symbol shape (0.7 scale), Q15
+    std::unique_ptr<int32_t[]> ring;   // N: overlap-add sums of the shaped tones
     int ring_pos = 0;                // next sample to leave (0 .. N-1)
-    int16_t* out = nullptr;          // N/2: the samples of one symbol period
+    std::unique_ptr<int16_t[]> out;    // N/2: the samples of one symbol period
     uint32_t phase = 0;              // oscillator, 2^32 per turn
     uint32_t jump_state = 0;         // phase-jump generator; never reset
 };
@@ -63,8 +64,8 @@ struct OliviaTxContext {
     SndModem* snd;
 };
 
-OliviaEncoder* olivia_tx_new(const OliviaParams& p);
-void olivia_tx_free(OliviaEncoder* enc);
+// An encoder for the parameters, or nullptr (nothing left allocated).
+std::unique_ptr<OliviaEncoder> olivia_tx_new(const OliviaParams& p);
 
 // One symbol period: starts a block at block position 0 (or ends the transmission
 // when draining is done), adds the symbol at the block position to the ring, and

@@ -2,11 +2,9 @@
 #include "modems/psk/psk.h"
 
 #include <cmath>
-#include <new>
 
-#include "dsp/fir.h"
-#include "dsp/viterbi.h"
 #include "engine/channel.h"
+#include "modems/modem_parts.h"
 #include "modems/psk/psk_modem.h"
 
 namespace mt {
@@ -18,22 +16,10 @@ constexpr int kQpskK = 5, kQpskPoly1 = 0x17, kQpskPoly2 = 0x19;
 constexpr int kFecK = 7, kFecPoly1 = 0x6D, kFecPoly2 = 0x4F;
 constexpr int kFecTraceback = 45, kFecChunk = 1;
 
-void FreeModem(PskModem* m) {
-    if (!m) return;
-    fir_free(m->filter1);
-    fir_free(m->filter2);
-    conv_encoder_free(m->encoder);
-    viterbi_free(m->decoder_a);
-    viterbi_free(m->decoder_b);
-    delete m;
-}
-
-ViterbiDecoder* NewFecDecoder() {
-    ViterbiDecoder* d = viterbi_new(kFecK, kFecPoly1, kFecPoly2);
-    if (d && (viterbi_set_traceback(d, kFecTraceback) < 0 || viterbi_set_chunk(d, kFecChunk) < 0)) {
-        viterbi_free(d);
+DecoderOwner NewFecDecoder() {
+    DecoderOwner d(viterbi_new(kFecK, kFecPoly1, kFecPoly2));
+    if (d && (viterbi_set_traceback(d.get(), kFecTraceback) < 0 || viterbi_set_chunk(d.get(), kFecChunk) < 0))
         return nullptr;
-    }
     return d;
 }
 
@@ -52,18 +38,18 @@ int Build(PskModem* m, const PskSubmode* sm) {
     const int decimation = L / kPskSyncSlots;
     m->slot_step = int32_t((int64_t(1) << 24) * decimation / L);
     if (sm->fixed_t1)
-        m->filter1 = fir_create_float(kPskFilterTaps, decimation, PskTableT1(), PskTableT1());
+        m->filter1.reset(fir_create_float(kPskFilterTaps, decimation, PskTableT1(), PskTableT1()));
     else
-        m->filter1 = fir_create_lowpass(kPskFilterTaps, decimation, 1.0 / L);
-    m->filter2 = fir_create_float(kPskFilterTaps, 1, PskTableT2(), PskTableT2());
+        m->filter1.reset(fir_create_lowpass(kPskFilterTaps, decimation, 1.0 / L));
+    m->filter2.reset(fir_create_float(kPskFilterTaps, 1, PskTableT2(), PskTableT2()));
     if (!m->filter1 || !m->filter2) return 0;
 
     if (m->qpsk) {
-        m->encoder = conv_encoder_new(kQpskK, kQpskPoly1, kQpskPoly2);
-        m->decoder_a = viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2);
+        m->encoder.reset(conv_encoder_new(kQpskK, kQpskPoly1, kQpskPoly2));
+        m->decoder_a.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
         if (!m->encoder || !m->decoder_a) return 0;
     } else if (m->fec) {
-        m->encoder = conv_encoder_new(kFecK, kFecPoly1, kFecPoly2);
+        m->encoder.reset(conv_encoder_new(kFecK, kFecPoly1, kFecPoly2));
         m->decoder_a = NewFecDecoder();
         m->decoder_b = NewFecDecoder();
         if (!m->encoder || !m->decoder_a || !m->decoder_b) return 0;
@@ -71,33 +57,20 @@ int Build(PskModem* m, const PskSubmode* sm) {
     return 1;
 }
 
+constexpr ModemOps kPskOps = {PskTxStart, PskRxReset, PskTxStep, PskRxBlock, DestroyModem<PskModem>};
+
 }  // namespace
 
 void PskNew(Channel* ch) {
     const PskSubmode* sm = PskSubmodeFind(ch->Submode);
     if (!sm) {
-        ch->Submode = kPskDefaultSubmode;
-        sm = PskSubmodeFind(kPskDefaultSubmode);
+        ch->Submode = DefaultSubmode(ModePsk);
+        sm = PskSubmodeFind(ch->Submode);
     }
-    auto* m = new (std::nothrow) PskModem{};
-    if (!m) return;
-    if (!Build(m, sm)) {
-        FreeModem(m);
-        return;
-    }
-    ch->Modem = m;
+    std::unique_ptr<PskModem> m = NewModem<PskModem>();
+    if (!m || !Build(m.get(), sm)) return;
     ch->Bandwidth = int(128000.0 / sm->symbol_len + 0.5);  // 1/16 Hz: 500 at 31.25 baud
-    ch->TxStart = PskTxStart;
-    ch->RxReset = PskRxReset;
-    ch->TxStep = PskTxStep;
-    ch->RxBlock = PskRxBlock;
-    ch->Destroy = PskDestroy;
-}
-
-void PskDestroy(Channel* ch) {
-    FreeModem(static_cast<PskModem*>(ch->Modem));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
+    InstallModem(ch, std::move(m), kPskOps);
 }
 
 void PskRxReset(Channel* ch) {
@@ -115,8 +88,8 @@ void PskRxReset(Channel* ch) {
     m->metric_a = m->metric_b = 0;
     for (uint8_t& d : m->dcd_hist) d = 0;
     m->word_sync = 1;
-    if (m->decoder_a) viterbi_reset(m->decoder_a);
-    if (m->decoder_b) viterbi_reset(m->decoder_b);
+    if (m->decoder_a) viterbi_reset(m->decoder_a.get());
+    if (m->decoder_b) viterbi_reset(m->decoder_b.get());
     // The filters, sync_buf and the encoder keep their contents.
 }
 

@@ -3,14 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "modems/modem_parts.h"
 #include "modems/psk/psk_submodes.h"
 
 namespace mt {
 
 struct Channel;
-struct FirFilter;
-struct ConvEncoder;
-struct ViterbiDecoder;
 
 inline constexpr int kPskMaxSymbolLen = 256;
 inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
@@ -28,11 +26,11 @@ struct PskModem {
     int32_t prev_i = 0, prev_q = 0;
     uint32_t rx_bits = 0;     // receive bit shift register
     int word_sync = 1;        // 0 after squelched bits, until the next word boundary
-    FirFilter* filter1 = nullptr;  // fixed T1 or designed low-pass, decimation L/16
-    FirFilter* filter2 = nullptr;  // fixed T2, decimation 1
-    ConvEncoder* encoder = nullptr;
-    ViterbiDecoder* decoder_a = nullptr;
-    ViterbiDecoder* decoder_b = nullptr;  // F submodes only
+    FirOwner filter1;         // fixed T1 or designed low-pass, decimation L/16
+    FirOwner filter2;         // fixed T2, decimation 1
+    EncoderOwner encoder;
+    DecoderOwner decoder_a;
+    DecoderOwner decoder_b;   // F submodes only
     uint8_t soft_pair[2] = {};  // previous and current soft bit (F)
     int pair_toggle = 0;        // F: 1 when decoder_a takes the pair
     int32_t metric_a = 0, metric_b = 0;  // F: smoothed path gain of each decoder
@@ -56,7 +54,6 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count);
 void PskRxReset(Channel* ch);
 void PskTxStart(Channel* ch);
 int PskTxStep(Channel* ch);
-void PskDestroy(Channel* ch);
 
 // Receiver pieces, exposed for the tests: one decimated baseband slot (I, Q) through
 // the symbol clock, and one symbol through detection, squelch, AFC and decoding.

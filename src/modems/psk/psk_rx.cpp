@@ -71,7 +71,7 @@ void QpskDecode(Channel* ch, PskModem* m, int n) {
     if (ch->Reverse) n = (-n) & 3;
     const int first = (n & 1) ? 255 : 0;
     const int second = (n & 2) ? 0 : 255;
-    const int bits = viterbi_decode(m->decoder_a, first, second);
+    const int bits = viterbi_decode(m->decoder_a.get(), first, second);
     if (bits < 0) return;
     for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1, m->decoder_a->traceback + b);
 }
@@ -85,7 +85,7 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
     m->soft_pair[1] = uint8_t(255 - soft);
     m->pair_toggle ^= 1;
     // Two decoders half a code symbol apart; the one whose path fits better speaks.
-    ViterbiDecoder* d = m->pair_toggle ? m->decoder_a : m->decoder_b;
+    ViterbiDecoder* d = m->pair_toggle ? m->decoder_a.get() : m->decoder_b.get();
     int32_t& mine = m->pair_toggle ? m->metric_a : m->metric_b;
     const int32_t other = m->pair_toggle ? m->metric_b : m->metric_a;
     int step_metric = 0;
@@ -200,7 +200,7 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<PskModem*>(ch->Modem);
     if (!m || !samples) return;
     const int16_t* sine = psk_sine_turn();
-    FirFilter* f1 = m->filter1;
+    FirFilter* f1 = m->filter1.get();
     int16_t mi[kPskMaxDecimation], mq[kPskMaxDecimation];
     for (int k = 0; k < count;) {
         // The inputs up to filter1's next output: no symbol can end among them, so
@@ -222,7 +222,7 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
         // at most 1 in magnitude: >> 16 leaves 16-bit values.
         const int16_t f2in_i = int16_t(f1i >> 16), f2in_q = int16_t(f1q >> 16);
         int32_t f2i, f2q;
-        fir_run_complex_block16(m->filter2, &f2in_i, &f2in_q, 1, &f2i, &f2q);
+        fir_run_complex_block16(m->filter2.get(), &f2in_i, &f2in_q, 1, &f2i, &f2q);
         PskRxSlot(ch, m, f2i >> 16, f2q >> 16);
     }
 }

@@ -1,13 +1,14 @@
 // The PSK submodes as data: one row per submode.
 #pragma once
 
+#include "engine/modes.h"
+
 namespace mt {
 
 enum PskCoding { PskUncoded, PskQpsk, PskFec };
 
 struct PskSubmode {
-    int number;        // submode value, also the menu command that selects it
-    const char* name;  // "BPSK31"
+    int number;        // submode value, also the menu command that selects it (name: SubmodeName)
     int symbol_len;    // L, samples at 8000/s per symbol
     PskCoding coding;  // QPSK31: K=5 code, PSK31 Varicode; F: K=7 code, MFSK varicode
     bool fixed_t1;     // first receive filter is the fixed raised-cosine table (else designed)
@@ -19,7 +20,6 @@ struct PskSubmode {
 };
 
 inline constexpr int kPskSubmodeCount = 6;
-inline constexpr int kPskDefaultSubmode = 33030;  // BPSK31
 
 const PskSubmode* PskSubmodes();           // kPskSubmodeCount rows in number order
 const PskSubmode* PskSubmodeFind(int number);  // nullptr when not a PSK submode

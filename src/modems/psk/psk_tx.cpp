@@ -5,7 +5,6 @@
 #include "dsp/mfsk_varicode.h"
 #include "dsp/viterbi.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/psk/psk_ats3.h"
 #include "modems/psk/psk_modem.h"
 #include "modems/psk/psk_varicode.h"
@@ -20,17 +19,13 @@ constexpr int kSymbolReversal = 0;
 constexpr int kRotation[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 constexpr int kSteadySymbols = 31;  // unmodulated carrier at the end of a transmission
 
-TrxCtrl* Ats3Of(const Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
 
 // One symbol of samples: crossfade from vector (pi, pq) to (ni, nq) over L samples,
 // built in the audio engine's scratch buffer. A steady carrier has amplitude 16383.
 void Crossfade(Channel* ch, PskModem* m, int pi, int pq, int ni, int nq) {
-    SndModem* snd = ch->Snd;
-    if (!snd || !snd->Scratch) return;
-    int16_t* out = snd->Scratch;
+    const TxSink sink = ChannelTxSink(ch);
+    if (!sink.Ready()) return;
+    int16_t* out = sink.Scratch();
     const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
     const int L = m->symbol_len;
     for (int i = 0; i < L; ++i) {
@@ -40,13 +35,13 @@ void Crossfade(Channel* ch, PskModem* m, int pi, int pq, int ni, int nq) {
         out[i] = int16_t(mix_up(a, b, m->phase) >> 16);
         m->phase += step;
     }
-    SndOutputSamples(snd, out, L);
+    sink.Output(out, L);
 }
 
 void SendSymbol(Channel* ch, PskModem* m, int s) {
     if (m->qpsk && ch->Reverse) s = (-s) & 3;
-    if (TrxCtrl* trx = Ats3Of(ch)) {
-        PskAts3Symbol(trx, ch->Snd, &m->prev_i, m->symbol_len, s);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
+        PskAts3Symbol(sink.ats3, sink.snd, &m->prev_i, m->symbol_len, s);
         return;
     }
     const int a = kRotation[s][0], b = kRotation[s][1];
@@ -59,9 +54,9 @@ void SendSymbol(Channel* ch, PskModem* m, int s) {
 
 // The first preamble symbol: a rise from silence to (1, 0); prev stays as it is.
 void SendRamp(Channel* ch, PskModem* m) {
-    if (TrxCtrl* trx = Ats3Of(ch)) {
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
         // The transceiver keys its own carrier: the rise is one symbol of idle.
-        PskAts3Symbol(trx, ch->Snd, &m->prev_i, m->symbol_len, kSymbolNoChange);
+        PskAts3Symbol(sink.ats3, sink.snd, &m->prev_i, m->symbol_len, kSymbolNoChange);
         return;
     }
     Crossfade(ch, m, 0, 0, 1, 0);
@@ -69,9 +64,9 @@ void SendRamp(Channel* ch, PskModem* m) {
 
 void SendBit(Channel* ch, PskModem* m, int bit) {
     if (m->qpsk) {
-        SendSymbol(ch, m, conv_encode(m->encoder, bit));
+        SendSymbol(ch, m, conv_encode(m->encoder.get(), bit));
     } else if (m->fec) {
-        const int c = conv_encode(m->encoder, bit);
+        const int c = conv_encode(m->encoder.get(), bit);
         SendSymbol(ch, m, (c & 1) * 2);
         SendSymbol(ch, m, c & 2);
     } else {
@@ -98,7 +93,7 @@ void SendEnd(Channel* ch, PskModem* m) {
     const int flush_bits = m->qpsk ? 5 : m->fec ? 7 : 0;
     for (int k = 0; k < flush_bits; ++k) SendBit(ch, m, 0);
     for (int k = 0; k < kSteadySymbols; ++k) SendSymbol(ch, m, kSymbolNoChange);
-    if (!Ats3Of(ch)) Crossfade(ch, m, m->prev_i, m->prev_q, 0, 0);  // ramp down
+    if (!ChannelTxSink(ch).ats3) Crossfade(ch, m, m->prev_i, m->prev_q, 0, 0);  // ramp down
 }
 
 }  // namespace
@@ -111,8 +106,9 @@ void PskTxStart(Channel* ch) {
     m->phase = 0;
     m->preamble_left = m->preamble_len;
     m->rx_bits = 0;
-    if (m->encoder) conv_encoder_reset(m->encoder);
-    if (TrxCtrl* trx = Ats3Of(ch)) Ats3SendCarrierMode(trx, ch->Snd, ch->TxFreq);
+    if (m->encoder) conv_encoder_reset(m->encoder.get());
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
+        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int PskTxStep(Channel* ch) {

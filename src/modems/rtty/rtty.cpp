@@ -1,31 +1,15 @@
 // Construction, reset and release of the RTTY modem.
 #include "modems/rtty/rtty.h"
 
-#include <new>
-
-#include "dsp/fir.h"
 #include "engine/channel.h"
 #include "engine/modes.h"
+#include "modems/modem_parts.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty_ops.h"
 
 namespace mt {
 
 namespace {
-
-void RttyFree(RttyModem* m) {
-    if (!m) return;
-    fir_free(m->filter_hi);
-    fir_free(m->filter_lo);
-    fir_free(m->post_filter);
-    delete m;
-}
-
-void RttyDestroy(Channel* ch) {
-    RttyFree(static_cast<RttyModem*>(ch->Modem));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
 
 void RttyRxReset(Channel* ch) {
     auto* m = static_cast<RttyModem*>(ch->Modem);
@@ -34,15 +18,17 @@ void RttyRxReset(Channel* ch) {
     m->frame_error = 0;
 }
 
+constexpr ModemOps kRttyOps = {RttyTxStart, RttyRxReset, RttyTxStep, RttyRxBlock, DestroyModem<RttyModem>};
+
 }  // namespace
 
 void RttyNew(Channel* ch) {
     const RttySubmode* sub = RttyFindSubmode(ch->Submode);
     if (!sub) {
-        sub = RttyFindSubmode(SubRttyHam45_170);
-        ch->Submode = SubRttyHam45_170;
+        ch->Submode = DefaultSubmode(ModeRtty);
+        sub = RttyFindSubmode(ch->Submode);
     }
-    auto* m = new (std::nothrow) RttyModem();
+    std::unique_ptr<RttyModem> m = NewModem<RttyModem>();
     if (!m) return;
     const double baud = sub->baud_x100 / 100.0;
     m->sub = sub;
@@ -54,20 +40,12 @@ void RttyNew(Channel* ch) {
     m->rx_shift = m->tx_shift = kShiftLetters;
     // Tone filters pass 0.6 baud either side of each tone; the post-detection
     // filter smooths the tone difference to 0.6 baud at the decimated rate.
-    m->filter_hi = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
-    m->filter_lo = fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0);
-    m->post_filter = fir_create_lowpass(kPostTaps, 1, sub->decimation * baud * 0.000075);
-    if (!m->filter_hi || !m->filter_lo || !m->post_filter) {
-        RttyFree(m);
-        return;
-    }
-    ch->Modem = m;
+    m->filter_hi.reset(fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0));
+    m->filter_lo.reset(fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0));
+    m->post_filter.reset(fir_create_lowpass(kPostTaps, 1, sub->decimation * baud * 0.000075));
+    if (!m->filter_hi || !m->filter_lo || !m->post_filter) return;
     ch->Bandwidth = sub->shift;
-    ch->TxStart = RttyTxStart;
-    ch->RxReset = RttyRxReset;
-    ch->TxStep = RttyTxStep;
-    ch->RxBlock = RttyRxBlock;
-    ch->Destroy = RttyDestroy;
+    InstallModem(ch, std::move(m), kRttyOps);
 }
 
 }  // namespace mt

@@ -4,15 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "modems/modem_parts.h"
+
 namespace mt {
 
 struct Channel;
-struct FirFilter;
 
 // One row per submode; the channel's Submode holds the number.
 struct RttySubmode {
     int number;          // 33017..33020
-    const char* name;
     int baud_x100;       // 4545 or 5000
     int shift;           // tone spacing, 1/16 Hz
     int decimation;      // D of the tone filters
@@ -35,9 +35,9 @@ struct RttyModem {
     int bit_len = 0, stop_len = 0;  // samples at 8000/s
     bool mark_upper = true;         // after Reverse
     uint32_t phase_hi = 0, phase_lo = 0;  // 2^32 per turn; phase_hi is also the transmit phase
-    FirFilter* filter_hi = nullptr;
-    FirFilter* filter_lo = nullptr;
-    FirFilter* post_filter = nullptr;
+    FirOwner filter_hi;
+    FirOwner filter_lo;
+    FirOwner post_filter;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
     int since_space = kPostTaps;    // decisions since the space tone was the stronger one

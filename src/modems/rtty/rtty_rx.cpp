@@ -97,9 +97,10 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     int32_t* fh_q = m->filtered[1];
     int32_t* fl_i = m->filtered[2];
     int32_t* fl_q = m->filtered[3];
-    fir_run_complex_block16(m->filter_hi, m->mixed[0], m->mixed[1], count, fh_i, fh_q);
+    fir_run_complex_block16(m->filter_hi.get(), m->mixed[0], m->mixed[1], count, fh_i, fh_q);
     // Both filters have the same decimation and were fed alike: their outputs pair up.
-    const int outputs = fir_run_complex_block16(m->filter_lo, m->mixed[2], m->mixed[3], count, fl_i, fl_q);
+    const int outputs =
+        fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
     // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
     int32_t* mag_hi = m->detected[0];
     int32_t* mag_lo = m->detected[1];
@@ -108,7 +109,7 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     rtty_magnitudes(fh_i, fh_q, outputs, mag_hi);
     rtty_magnitudes(fl_i, fl_q, outputs, mag_lo);
     for (int k = 0; k < outputs; ++k) diff[k] = mag_hi[k] - mag_lo[k];
-    fir_run_real_block(m->post_filter, diff, outputs, v);
+    fir_run_real_block(m->post_filter.get(), diff, outputs, v);
     for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], v[k]);
 }
 

@@ -3,7 +3,6 @@
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
 #include "modems/rtty/rtty_ops.h"
@@ -13,18 +12,13 @@ namespace mt {
 
 namespace {
 
-TrxCtrl* Ats3Of(Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
-
 // Appends one bit (or the stop) of n samples at out[pos..]; returns the new position.
 // With an ATS3 transceiver the bit goes out as a tone-mode symbol instead.
-int PutBit(Channel* ch, RttyModem* m, int bit, int n, int16_t* out, int pos) {
+int PutBit(Channel* ch, const TxSink& sink, RttyModem* m, int bit, int n, int16_t* out, int pos) {
     const bool mark_upper = m->sub->mark_upper != (ch->Reverse != 0);
     const bool upper = (bit != 0) == mark_upper;
-    if (TrxCtrl* trx = Ats3Of(ch)) {
-        Ats3SendSymbol(trx, ch->Snd, upper ? 1 : 0, n);
+    if (sink.ats3) {
+        Ats3SendSymbol(sink.ats3, sink.snd, upper ? 1 : 0, n);
         return pos;
     }
     const int half = m->shift >> 1;
@@ -41,11 +35,12 @@ int PutBit(Channel* ch, RttyModem* m, int bit, int n, int16_t* out, int pos) {
 // Start bit, five data bits from bit 0 upward, one and a half stop bits; then the
 // echo of the code as the receiver would decode it.
 void SendCode(Channel* ch, RttyModem* m, int code) {
-    int16_t* out = ch->Snd->Scratch;
-    int pos = PutBit(ch, m, 0, m->bit_len, out, 0);
-    for (int i = 0; i < 5; ++i) pos = PutBit(ch, m, (code >> i) & 1, m->bit_len, out, pos);
-    pos = PutBit(ch, m, 1, m->stop_len, out, pos);
-    if (pos > 0) SndOutputSamples(ch->Snd, out, pos);
+    const TxSink sink = ChannelTxSink(ch);
+    int16_t* out = sink.Scratch();
+    int pos = PutBit(ch, sink, m, 0, m->bit_len, out, 0);
+    for (int i = 0; i < 5; ++i) pos = PutBit(ch, sink, m, (code >> i) & 1, m->bit_len, out, pos);
+    pos = PutBit(ch, sink, m, 1, m->stop_len, out, pos);
+    if (pos > 0) sink.Output(out, pos);
     const int c = BaudotTranslate(code, &m->rx_shift, m->usos);
     if (c >= 0) ChannelEchoTx(ch, c);
 }
@@ -57,18 +52,19 @@ void RttyTxStart(Channel* ch) {
     m->rx_shift = m->tx_shift = kShiftLetters;
     m->preamble_left = 20;
     m->lead_ltrs = 1;
-    if (TrxCtrl* trx = Ats3Of(ch)) {
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
         int lowest = ch->TxFreq - (m->shift >> 1);
-        Ats3SendToneMode(trx, ch->Snd, lowest < 0 ? 0 : lowest, m->shift);
+        Ats3SendToneMode(sink.ats3, sink.snd, lowest < 0 ? 0 : lowest, m->shift);
     }
 }
 
 int RttyTxStep(Channel* ch) {
     auto* m = static_cast<RttyModem*>(ch->Modem);
-    if (!m || !ch->Snd || !ch->Snd->Scratch) return -1;
+    const TxSink sink = ChannelTxSink(ch);
+    if (!m || !sink.Ready()) return -1;
     if (m->preamble_left > 0) {
-        const int n = PutBit(ch, m, 1, m->bit_len, ch->Snd->Scratch, 0);
-        if (n > 0) SndOutputSamples(ch->Snd, ch->Snd->Scratch, n);
+        const int n = PutBit(ch, sink, m, 1, m->bit_len, sink.Scratch(), 0);
+        if (n > 0) sink.Output(sink.Scratch(), n);
         m->preamble_left -= 1;
         return 0;
     }

@@ -1,8 +1,8 @@
 // Construction, destruction and the five channel slots of the THROB modem.
 #include <cmath>
-#include <new>
 
 #include "engine/channel.h"
+#include "engine/modes.h"
 #include "modems/throb/throb.h"
 #include "modems/throb/throb_modem.h"
 
@@ -35,19 +35,17 @@ int slot_tx_step(Channel* ch) { return throb_tx_step(modem_of(ch), ch); }
 void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) throb_rx_samples(modem_of(ch), ch, samples, count);
 }
-void slot_destroy(Channel* ch) {
-    throb_modem_free(modem_of(ch));
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
+
+constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
+                                DestroyModem<ThrobModem>};
 
 }  // namespace
 
-ThrobModem* throb_modem_create(int mode, int submode) {
+std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
     const ThrobFamily* fam = throb_family(mode);
     const ThrobSpeed* speed = throb_speed(submode);
     if (!fam || !speed) return nullptr;
-    ThrobModem* m = new (std::nothrow) ThrobModem;
+    std::unique_ptr<ThrobModem> m = NewModem<ThrobModem>();
     if (!m) return nullptr;
     const bool fast = speed->submode == SubThrob4;
     const bool hann = speed->hann != 0;
@@ -64,18 +62,16 @@ ThrobModem* throb_modem_create(int mode, int submode) {
     for (int t = 0; t < m->tones; ++t) m->tone_offsets[t] = (t - (m->tones - 1) / 2) * step;
 
     const int S = m->symbol_len, N = m->n, T = m->tones;
-    m->tx_pulse = new (std::nothrow) int32_t[S];
-    m->refs = new (std::nothrow) int32_t[2 * T * N];
-    m->ring_i = new (std::nothrow) int32_t[2 * N]();
-    m->ring_q = new (std::nothrow) int32_t[2 * N]();
-    m->sync_ring = new (std::nothrow) int32_t[N]();
-    double* pulse_n = new (std::nothrow) double[N];
-    m->rx_filter = fir_create_lowpass(kThrobFilterTaps, kThrobDecimation, fast ? fam->cutoff_fast : fam->cutoff_slow);
-    if (!m->tx_pulse || !m->refs || !m->ring_i || !m->ring_q || !m->sync_ring || !pulse_n || !m->rx_filter) {
-        delete[] pulse_n;
-        throb_modem_free(m);
+    m->tx_pulse = NewArray<int32_t>(S);
+    m->refs = NewArray<int32_t>(2 * T * N);
+    m->ring_i = NewArray<int32_t>(2 * N);
+    m->ring_q = NewArray<int32_t>(2 * N);
+    m->sync_ring = NewArray<int32_t>(N);
+    std::unique_ptr<double[]> pulse_n = NewArray<double>(N);
+    m->rx_filter.reset(
+        fir_create_lowpass(kThrobFilterTaps, kThrobDecimation, fast ? fam->cutoff_fast : fam->cutoff_slow));
+    if (!m->tx_pulse || !m->refs || !m->ring_i || !m->ring_q || !m->sync_ring || !pulse_n || !m->rx_filter)
         return nullptr;
-    }
     for (int i = 0; i < S; ++i) m->tx_pulse[i] = q15(pulse(i, S, hann) * 32767);
 
     double sum = 0;
@@ -96,47 +92,26 @@ ThrobModem* throb_modem_create(int mode, int submode) {
             si += std::fabs(im[k]);
         }
         const double scale = 32767.0 / std::fmax(sr, si);
-        int32_t* row = m->refs + 2 * t * N;
+        int32_t* row = m->refs.get() + 2 * t * N;
         for (int k = 0; k < N; ++k) {
             row[k] = q15(re[k] * scale);
             row[N + k] = q15(im[k] * scale);
         }
     }
     for (int k = 0; k < N; ++k) pulse_n[k] /= sum;  // unit sum
-    m->sync_filter = fir_create_double(N, 1, pulse_n, nullptr);
-    delete[] pulse_n;
-    if (!m->sync_filter) {
-        throb_modem_free(m);
-        return nullptr;
-    }
+    m->sync_filter.reset(fir_create_double(N, 1, pulse_n.get(), nullptr));
+    if (!m->sync_filter) return nullptr;
     return m;
 }
 
-void throb_modem_free(ThrobModem* m) {
-    if (!m) return;
-    delete[] m->tx_pulse;
-    delete[] m->refs;
-    delete[] m->ring_i;
-    delete[] m->ring_q;
-    delete[] m->sync_ring;
-    fir_free(m->rx_filter);
-    fir_free(m->sync_filter);
-    delete m;
-}
-
 void ThrobNew(Channel* ch) {
-    const int submode = ch->Submode == 0 ? kThrobDefaultSubmode : ch->Submode;
-    ThrobModem* m = throb_modem_create(ch->Mode, submode);
+    const int submode = ch->Submode == 0 ? DefaultSubmode(ch->Mode) : ch->Submode;
+    std::unique_ptr<ThrobModem> m = throb_modem_create(ch->Mode, submode);
     if (!m) return;  // another mode, a submode outside the table, or out of memory
     ch->Submode = submode;
-    ch->Modem = m;
     ch->Reverse = 0;
     ch->Bandwidth = 0;
-    ch->TxStart = slot_tx_start;
-    ch->RxReset = slot_rx_reset;
-    ch->TxStep = slot_tx_step;
-    ch->RxBlock = slot_rx_block;
-    ch->Destroy = slot_destroy;
+    InstallModem(ch, std::move(m), kThrobOps);
 }
 
 }  // namespace mt

@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include <memory>
+
 #include "dsp/fir.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
@@ -36,7 +39,6 @@ inline constexpr int kThrobDecimation = 32;     // 8000/s down to 250/s
 inline constexpr int kThrobFilterTaps = 127;
 inline constexpr int kThrobMaxTones = 11;
 inline constexpr int kThrobShiftSym = 5;        // THROB: the shift entry
-inline constexpr int kThrobDefaultSubmode = 33001;
 
 struct ThrobModem {
     const ThrobFamily* family = nullptr;
@@ -48,17 +50,17 @@ struct ThrobModem {
     const int* chars = nullptr;
     int idle_sym = 0, space_sym = 0;
 
-    int32_t* tx_pulse = nullptr;            // S values, Q15
-    int32_t* refs = nullptr;                // per tone: N re then N im, Q15-scaled
-    FirFilter* rx_filter = nullptr;         // complex lowpass, decimation 32
-    FirFilter* sync_filter = nullptr;       // real, the pulse of length N, unit sum
+    std::unique_ptr<int32_t[]> tx_pulse;    // S values, Q15
+    std::unique_ptr<int32_t[]> refs;        // per tone: N re then N im, Q15-scaled
+    FirOwner rx_filter;                     // complex lowpass, decimation 32
+    FirOwner sync_filter;                   // real, the pulse of length N, unit sum
 
     uint32_t phase = 0;                     // receive mixer, 2^32 per turn
     // Baseband ring (kept twice in a row so that every window is contiguous)
     // and the sync-filter outputs; both indexed by pos.
-    int32_t* ring_i = nullptr;              // 2N
-    int32_t* ring_q = nullptr;              // 2N
-    int32_t* sync_ring = nullptr;           // N
+    std::unique_ptr<int32_t[]> ring_i;      // 2N
+    std::unique_ptr<int32_t[]> ring_q;      // 2N
+    std::unique_ptr<int32_t[]> sync_ring;   // N
     int pos = 0;                            // 0..N-1
     int32_t timer = 0;                      // 1/65536 baseband sample until the decision
     int sync_pending = 1;
@@ -69,8 +71,8 @@ struct ThrobModem {
     int stopping = 0;
 };
 
-ThrobModem* throb_modem_create(int mode, int submode);
-void throb_modem_free(ThrobModem* m);
+// Everything for the mode and submode, or nullptr (nothing left allocated).
+std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode);
 
 void throb_rx_reset(ThrobModem* m);
 void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count);

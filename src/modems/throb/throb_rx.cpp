@@ -16,9 +16,9 @@ namespace {
 // arithmetic is defined; only a signal near full scale comes close.
 void correlate(const ThrobModem* m, int start, int t, int32_t* out_re, int32_t* out_im) {
     const int N = m->n;
-    const int32_t* yi = m->ring_i + start;
-    const int32_t* yq = m->ring_q + start;
-    const int32_t* rr = m->refs + 2 * t * N;
+    const int32_t* yi = m->ring_i.get() + start;
+    const int32_t* yq = m->ring_q.get() + start;
+    const int32_t* rr = m->refs.get() + 2 * t * N;
     const int32_t* ri = rr + N;
     uint32_t sr = 0, si = 0;
     for (int k = 0; k < N; ++k) {
@@ -38,7 +38,7 @@ uint32_t power(int32_t re, int32_t im) {
 
 void timing_step(ThrobModem* m, int32_t i, int32_t q) {
     int32_t s;
-    fir_run_real(m->sync_filter, static_cast<int32_t>(isqrt32(power(i, q))), &s);
+    fir_run_real(m->sync_filter.get(), static_cast<int32_t>(isqrt32(power(i, q))), &s);
     m->sync_ring[m->pos] = s;
     const int N = m->n;
     if (!m->sync_pending || m->timer > N * 32768) return;  // wait until half a symbol is left
@@ -216,7 +216,7 @@ void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
         const int32_t i = (p[0] + 16383) >> 15;
         const int32_t q = (p[1] + 16383) >> 15;
         int32_t o[2];
-        if (!fir_run_complex(m->rx_filter, i, q, o)) continue;
+        if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
         m->timer -= 65536;
         timing_step(m, bi, bq);

@@ -4,7 +4,6 @@
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/station.h"
 #include "modems/throb/throb_modem.h"
 #include "trx/trx_ctrl.h"
 
@@ -13,26 +12,7 @@ namespace {
 
 constexpr int kPreamble = 4;  // idle symbols before the text
 
-TrxCtrl* ats3_of(Channel* ch) {
-    TrxCtrl* trx = ch->Owner ? ch->Owner->Trx : nullptr;
-    return TrxIsAts3(trx) ? trx : nullptr;
-}
-
-// At most half an output buffer per step.
-int piece_len(const SndModem* snd) {
-    int n = snd->BufferBytes / 4;
-    return n < 1 ? 1 : n;
-}
-
-void output_piece(SndModem* snd) {
-    int n = snd->StagedCount - snd->StagedRead;
-    if (n > piece_len(snd)) n = piece_len(snd);
-    SndOutputSamples(snd, snd->Scratch + snd->StagedRead, n);
-    snd->StagedRead += n;
-    if (snd->StagedRead >= snd->StagedCount) snd->StagedRead = snd->StagedCount = 0;
-}
-
-bool pending(const Channel* ch) { return ch->Snd && ch->Snd->StagedRead < ch->Snd->StagedCount; }
+bool pending(const Channel* ch) { return ChannelTxSink(ch).StagedPending(); }
 
 void exchange(ThrobModem* m) {
     if (m->family->mode != ModeThrobx) return;
@@ -47,32 +27,27 @@ void send_symbol(ThrobModem* m, Channel* ch, int entry) {
         t1 = m->tones + 1 - t1;
         t2 = m->tones + 1 - t2;
     }
-    if (TrxCtrl* trx = ats3_of(ch)) {
+    const TxSink sink = ChannelTxSink(ch);
+    if (TrxCtrl* trx = sink.ats3) {
         const int q = m->symbol_len / 4;
-        Ats3SendSymbol(trx, ch->Snd, t1 - 1, q);
-        Ats3SendSymbol(trx, ch->Snd, t2 - 1, q);
-        Ats3SendSymbol(trx, ch->Snd, t1 - 1, q);
-        Ats3SendSymbol(trx, ch->Snd, t2 - 1, q);
+        Ats3SendSymbol(trx, sink.snd, t1 - 1, q);
+        Ats3SendSymbol(trx, sink.snd, t2 - 1, q);
+        Ats3SendSymbol(trx, sink.snd, t1 - 1, q);
+        Ats3SendSymbol(trx, sink.snd, t2 - 1, q);
         return;
     }
-    SndModem* snd = ch->Snd;
-    if (!snd || !snd->Scratch || snd->StagedCount + m->symbol_len > kScratchSamples) return;
+    int16_t* out = sink.StageSpace(m->symbol_len);
+    if (!out) return;
     const uint32_t inc1 = static_cast<uint32_t>(ch->TxFreq + m->tone_offsets[t1 - 1]) * kPhasePerSixteenthHz;
     const uint32_t inc2 = static_cast<uint32_t>(ch->TxFreq + m->tone_offsets[t2 - 1]) * kPhasePerSixteenthHz;
     uint32_t ph1 = 0, ph2 = 0;  // every symbol starts at phase 0
-    const bool first = snd->StagedCount == 0;
-    int16_t* out = snd->Scratch + snd->StagedCount;
     for (int k = 0; k < m->symbol_len; ++k) {
         const int32_t s = (nco_sin(ph1) + nco_sin(ph2)) >> 1;
         out[k] = static_cast<int16_t>((s * m->tx_pulse[k]) >> 16);  // peak 16383
         ph1 += inc1;
         ph2 += inc2;
     }
-    snd->StagedCount += m->symbol_len;
-    if (first) {
-        snd->StagedRead = 0;
-        output_piece(snd);
-    }
+    if (sink.Stage(m->symbol_len)) sink.ReleaseStaged();
 }
 
 void reset_symbols(ThrobModem* m) {
@@ -95,15 +70,15 @@ void throb_tx_start(ThrobModem* m, Channel* ch) {
     m->preamble_left = kPreamble;
     m->stopping = 0;
     reset_symbols(m);
-    if (TrxCtrl* trx = ats3_of(ch)) {
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
         const int spacing = m->tone_offsets[1] - m->tone_offsets[0];
-        Ats3SendToneMode(trx, ch->Snd, ch->TxFreq - ((m->tones - 1) / 2) * spacing, spacing);
+        Ats3SendToneMode(sink.ats3, sink.snd, ch->TxFreq - ((m->tones - 1) / 2) * spacing, spacing);
     }
 }
 
 int throb_tx_step(ThrobModem* m, Channel* ch) {
     if (pending(ch)) {
-        output_piece(ch->Snd);
+        ChannelTxSink(ch).ReleaseStaged();
         if (!pending(ch) && m->stopping) return -1;
         return 0;
     }

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/channel.h"
+#include "engine/station.h"
 #include "modems/ax25/ax25.h"
 
 namespace mt {
 namespace {
 
 TEST(Ax25Modem, InertSlotsAndCleanRelease) {
-    ModemRegister(ModeAx25, Ax25New);
-    Channel* ch = ChannelNew(nullptr);
+    ModemSet modems;
+    modems.ctor[ModeAx25] = Ax25New;
+    Channel* ch = ChannelNew(nullptr, &modems);
     ASSERT_NE(ch, nullptr);
     ch->Bandwidth = 1234;
     ch->Submode = 33012;
@@ -38,7 +40,6 @@ TEST(Ax25Modem, InertSlotsAndCleanRelease) {
     EXPECT_EQ(ch->TxStep, nullptr);
     EXPECT_EQ(ch->Destroy, nullptr);
     ChannelFree(ch);
-    ModemRegister(ModeAx25, nullptr);
 }
 
 }  // namespace

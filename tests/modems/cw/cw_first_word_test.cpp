@@ -7,9 +7,9 @@
 
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
-#include "support/bare_channel.h"
-#include "support/rx_situations.h"
-#include "support/signal_tools.h"
+#include "testkit/bare_channel.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -27,7 +27,6 @@ std::vector<int16_t> SendAt(int wpm) {
 // A receiving channel as set up by default (18 WPM of its own), with its maximum
 // receive speed at "40 WPM".
 std::string Receive(const std::vector<int16_t>& samples) {
-    CwResetShared();
     test::BareChannel rx(ModeCw, CwNew);
     rx.ch.CwMaxRxSpeed = 5;
     rx.ch.RxFreq = 800 * 16;

@@ -4,24 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {
 
 struct CwChannel : BareChannel {
     explicit CwChannel(int tx_wpm = 18) : BareChannel(ModeCw, CwNew) {
-        CwResetShared();
         ch.CwTxSpeed = tx_wpm;
         CwApplyTxSpeed(&ch);
     }
@@ -131,7 +128,7 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
     CwChannel b;
     // The fixed first filter holds exactly its listed integer taps.
     const int32_t* taps = CwFirstFilterTaps();
-    const FirFilter* first = b.m()->first_filter;
+    const FirFilter* first = b.m()->first_filter.get();
     ASSERT_EQ(first->taps, 65);
     EXPECT_EQ(first->decimation, 8);
     for (int k = 0; k < 65; ++k) {
@@ -234,48 +231,6 @@ TEST(CwRoundTrip, DirectAtSeveralSpeeds) {
         // The receiver starts at 5 WPM and settles within the first words.
         const auto tail = text.substr(text.size() - 25);
         EXPECT_NE(got.find(tail), std::u16string::npos) << wpm << ": " << Narrow(got);
-    }
-}
-
-}  // namespace
-}  // namespace mt::test
-
-namespace mt::test {
-namespace {
-
-// Sensitivity sweep for the performance figures; run by hand with
-// --gtest_also_run_disabled_tests --gtest_filter=*Sweep*. SNR in 2500 Hz from
-// the mean power over the whole transmission; the key-down (carrier) SNR is
-// printed beside it. MT_CW_FILTER and MT_CW_LENGTH choose other filter settings.
-TEST(CwSweep, DISABLED_CharacterErrorRateAgainstSnr) {
-    std::u16string text = u"VVV VVV ";
-    const char* words[] = {"CQ", "DE", "DL1ABC", "RST", "599", "NAME", "HANS", "QTH", "BERLIN", "73", "TU", "QSL"};
-    for (int i = 0; i < 60; ++i) text += U16(words[(i * 7 + i / 3) % 12]) + u" ";
-    for (double snr : {0.0, -3.0, -5.0, -6.0, -7.0, -8.0, -9.0, -10.0, -12.0}) {
-        double cer = 0, carrier_db = 0;
-        for (uint32_t seed = 1; seed <= 3; ++seed) {
-            CwResetShared();
-            CwChannel tx(20), rx;
-            if (const char* e = std::getenv("MT_CW_FILTER")) rx.ch.CwFilter = std::atoi(e);
-            if (const char* e = std::getenv("MT_CW_LENGTH")) rx.ch.CwFilterLength = std::atoi(e);
-            CwRebuildFilters(&rx.ch);
-            std::vector<int16_t> s = tx.Transmit(text);
-            double mean = 0, on = 0;
-            size_t n_on = 0;
-            for (int16_t v : s) {
-                mean += double(v) * v;
-                if (v) on += double(v) * v, ++n_on;
-            }
-            carrier_db = 10 * std::log10((on / double(n_on)) / (mean / double(s.size())));
-            const size_t end = s.size();
-            s.resize(s.size() + 8000, 0);
-            AddNoise(s, snr, seed, 0, end);
-            rx.Receive(s);
-            cer += CharErrorRate(text, rx.RxText()) / 3;
-        }
-        std::printf("CW 20 WPM filter %s length %s SNR %+.1f dB (key-down %+.1f dB) CER %.4f\n",
-                    std::getenv("MT_CW_FILTER") ? std::getenv("MT_CW_FILTER") : "3",
-                    std::getenv("MT_CW_LENGTH") ? std::getenv("MT_CW_LENGTH") : "0", snr, snr + carrier_db, cer);
     }
 }
 

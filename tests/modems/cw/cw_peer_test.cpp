@@ -18,7 +18,7 @@
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/peer_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt::test {
@@ -45,7 +45,6 @@ TEST(CwStation, RoundTripAtSeveralSpeeds) {
         int wpm, max_rx_speed;  // position of "1 WPM" .. "60 WPM"
     } cases[] = {{12, 4}, {20, 4}, {30, 4}, {45, 6}};
     for (const auto& [wpm, max_rx_speed] : cases) {
-        CwResetShared();
         StationFixture f;
         f.Active()->CwTxSpeed = wpm;
         f.SetMode(f.Active(), ModeCw);
@@ -65,7 +64,6 @@ TEST(CwPeer, OursDecodedByThePeer) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     for (int wpm : {12, 20, 30}) {
-        CwResetShared();
         StationFixture f;
         f.Active()->CwTxSpeed = wpm;
         f.SetMode(f.Active(), ModeCw);
@@ -109,7 +107,6 @@ TEST(CwPeer, PeersDecodedByOursAfterTheSpeedSettles) {
         int rate = 0;
         auto s = ReadWav(ogg, &rate);
         ASSERT_EQ(rate, 8000);
-        CwResetShared();
         StationFixture f;
         f.SetMode(f.Active(), ModeCw);
         f.Active()->RxFreq = 800 * 16;

@@ -8,10 +8,10 @@
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
 #include "modems/feldhell/feld_font.h"
 #include "modems/feldhell/feldhell.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {

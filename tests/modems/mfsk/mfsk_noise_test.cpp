@@ -2,11 +2,10 @@
 // for the performance figures (disabled; run with --gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "engine/channel.h"
 #include "modems/mfsk/mfsk_test_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -41,19 +40,6 @@ TEST(MfskNoise, Mfsk16CopiesAtMinus11dB) {
     const std::u16string text = test::QsoText();
     const std::vector<int16_t> clean = Signal(ModeMfsk16, text);
     for (uint32_t seed : {1u, 2u}) EXPECT_LE(ErrorRateAt(ModeMfsk16, clean, text, -11.0, seed), 0.02) << "seed " << seed;
-}
-
-TEST(MfskNoise, DISABLED_Sweep) {
-    const std::u16string text = test::QsoText();
-    for (int mode : {ModeMfsk16, ModeMfsk8}) {
-        const std::vector<int16_t> clean = Signal(mode, text);
-        for (double snr = -9; snr >= -16; snr -= 1) {
-            double sum = 0;
-            const int seeds = 6;
-            for (int s = 1; s <= seeds; ++s) sum += ErrorRateAt(mode, clean, text, snr, 100 + s);
-            std::printf("%s %5.1f dB  CER %.4f\n", mode == ModeMfsk16 ? "MFSK16" : "MFSK8 ", snr, sum / seeds);
-        }
-    }
 }
 
 }  // namespace

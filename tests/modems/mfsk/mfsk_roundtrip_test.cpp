@@ -7,7 +7,7 @@
 #include "modems/mfsk/mfsk.h"
 #include "headless/headless_station.h"
 #include "modems/mfsk/mfsk_test_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

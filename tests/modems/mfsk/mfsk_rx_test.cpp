@@ -6,7 +6,7 @@
 #include "engine/channel.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "modems/mfsk/mfsk_test_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

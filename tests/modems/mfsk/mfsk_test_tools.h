@@ -4,7 +4,7 @@
 
 #include "audio/snd_modem.h"
 #include "platform/backends/memory_sound.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt::test {

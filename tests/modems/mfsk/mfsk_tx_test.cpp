@@ -16,7 +16,7 @@
 #include "modems/mfsk/mfsk_interleaver.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "modems/mfsk/mfsk_test_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

@@ -29,7 +29,7 @@ TEST(OliviaParams, SubmodeTable) {
     };
     for (const Row& r : rows) {
         OliviaParams p = Params(ModeOlivia, r.submode);
-        EXPECT_STREQ(olivia_submode(r.submode)->name, r.name);
+        EXPECT_STREQ(SubmodeName(olivia_submode(r.submode)->number), r.name);
         EXPECT_EQ(p.tones, r.tones);
         EXPECT_EQ(p.bits, r.bits);
         EXPECT_EQ(p.fft_len, r.fft_len) << r.name;

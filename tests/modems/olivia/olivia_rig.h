@@ -1,5 +1,5 @@
-// A bare channel with in-memory panes around one OLIVIA-family modem, no audio
-// engine: transmit steps are run by hand and their samples read from the encoder.
+// A bare channel around one OLIVIA-family modem: transmit steps are run by hand and
+// their samples read from the encoder.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,28 +7,18 @@
 #include "engine/channel.h"
 #include "modems/olivia/olivia.h"
 #include "modems/olivia/olivia_modem.h"
-#include "platform/memory/memory_text_pane.h"
+#include "testkit/bare_channel.h"
 
 namespace mt::test {
 
-struct OliviaRig {
-    Channel ch;
-    MemoryTextPane tx, rx;
-
-    OliviaRig(int mode, int submode) {
-        ch.Mode = mode;
-        ch.Submode = submode;
-        ch.TxWindow = &tx;
-        ch.RxWindow = &rx;
+struct OliviaRig : BareChannel {
+    OliviaRig(int mode, int submode) : BareChannel(mode, OliviaNew, submode) {
         ch.Layout = 2;
         ch.LastWasTx = 1;  // echoes start on the first line
-        OliviaNew(&ch);
+        ch.Snd = nullptr;  // the samples are read from the encoder, not played
     }
-    ~OliviaRig() {
-        if (ch.Destroy) ch.Destroy(&ch);
-    }
-    OliviaModem* modem() { return static_cast<OliviaModem*>(ch.Modem); }
-    OliviaEncoder* enc() { return modem()->tx; }
+    OliviaModem* modem() { return Modem<OliviaModem>(); }
+    OliviaEncoder* enc() { return modem()->tx.get(); }
     int half() { return modem()->p.fft_len / 2; }
 
     // One transmit step; appends its samples (the N/2 that left the ring).
@@ -37,7 +27,7 @@ struct OliviaRig {
         int r = ch.TxStep(&ch);
         int moved = (enc()->ring_pos - before + modem()->p.fft_len) % modem()->p.fft_len;
         last_step_samples = moved == 0 ? modem()->p.fft_len : moved;
-        if (out) out->insert(out->end(), enc()->out, enc()->out + half());
+        if (out) out->insert(out->end(), enc()->out.get(), enc()->out.get() + half());
         return r;
     }
     // TxStart, then steps until the modem reports the end; returns the step count.

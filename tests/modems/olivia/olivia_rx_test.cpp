@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "dsp/fixed.h"
 #include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_rx.h"
 #include "olivia_link.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -53,7 +52,8 @@ TEST_F(OliviaRx, SoftValueExtremes) {
 TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
     OliviaParams p;
     ASSERT_TRUE(olivia_params(ModeOlivia, 33012, &p));
-    OliviaReceiver* rx = olivia_rx_new(p);
+    std::unique_ptr<OliviaReceiver> owner = olivia_rx_new(p);
+    OliviaReceiver* rx = owner.get();
     ASSERT_NE(rx, nullptr);
     olivia_rx_configure(rx, 24000, 0, 0);
     EXPECT_EQ(rx->k0, 81);   // 1250 Hz lower edge / 15.625 Hz, plus one: 1265.625 Hz
@@ -66,7 +66,6 @@ TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
     std::vector<int16_t> noise(16 * 512, 1000);
     int shift = 0;
     olivia_rx_process(rx, noise.data(), static_cast<int>(noise.size()), &shift);
-    olivia_rx_free(rx);
 }
 
 const char kMessage[] = "CQ CQ DE TEST 73, 1234567890 ?!";
@@ -184,7 +183,7 @@ TEST_F(OliviaRx, OneLongCallLosesNothing) {
 TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.ch.LastWasTx = 0;
-    OliviaReceiver* rx = rig.modem()->rx;
+    OliviaReceiver* rx = rig.modem()->rx.get();
     // Characters still queued (RxBlock normally empties the queue) go to the pane,
     // control characters included.
     rx->out_queue[0] = 'o';
@@ -193,42 +192,6 @@ TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     rig.ch.TxStart(&rig.ch);
     EXPECT_EQ(Narrow(rig.rx.Text()), "ok");
     EXPECT_EQ(olivia_rx_pop(rx), -1);
-}
-
-// Sensitivity sweep: character error rate of a message against SNR (2500 Hz).
-// Run with --gtest_also_run_disabled_tests; figures go to the performance report.
-TEST_F(OliviaRx, DISABLED_SensitivitySweep) {
-    std::string msg;
-    while (msg.size() < 240) msg += "the quick brown fox jumps over the lazy dog 0123456789 ";
-    std::u16string text = U16(msg);
-    for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
-        for (int submode = 33010; submode <= 33016; ++submode) {
-            LinkSignal s;
-            s.mode = mode;
-            s.submode = submode;
-            s.lead_blocks = 6;
-            std::vector<int16_t> clean = MakeSignal(s, text);
-            LinkReceiver r;
-            r.mode = mode;
-            r.submode = submode;
-            std::printf("mode %d %s:", mode, olivia_submode(submode)->name);
-            double pass = 99;
-            for (double snr = -4; snr >= -18; snr -= 1) {
-                double worst = 0;
-                for (uint32_t seed = 1; seed <= 2; ++seed) {
-                    std::vector<int16_t> x = clean;
-                    AddNoise(x, snr, seed * 101 + submode);
-                    std::u16string expect = text;
-                    if (mode == ModeContestia || mode == ModeRttym)
-                        for (auto& c : expect) if (c >= 'a' && c <= 'z') c -= 32;
-                    worst = std::max(worst, MessageErrorRate(expect, Decode(r, x)));
-                }
-                std::printf(" %.0f:%.3f", snr, worst);
-                if (worst <= 0.02) pass = snr;
-                if (worst > 0.3) break;
-            }
-            std::printf("  => 2%% at %.0f dB\n", pass);
-        }
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "engine/modes.h"
 #include "support/rx_multi_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -37,12 +38,12 @@ TEST(OliviaSquelch, ModesAndSituations) {
         switch (r.what) {
         case Situation::StrongOverInNoise: {
             // +20 dB, ten seconds of band noise before, twelve after.
-            std::vector<int16_t> x = WithBandNoise(SendOver(r.mode, r.submode, U16(text)), 20, 10, 12, 7);
+            std::vector<int16_t> x = OverInNoise(SendOver(r.mode, r.submode, U16(text)), 10, 12, 20, 7);
             EXPECT_EQ(Narrow(ReceiveWith(s, x)), text) << tag;
             break;
         }
         case Situation::NoiseAlone:
-            EXPECT_LE(ReceiveWith(s, BandNoise(60, 0, 3)).size(), 1u) << tag;
+            EXPECT_LE(ReceiveWith(s, NoiseAlone(60, 0, 3)).size(), 1u) << tag;
             break;
         case Situation::CleanOverThenSilence:
             // The over starts on the first sample and the receiver is flushed with

@@ -9,7 +9,7 @@
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"
 #include "olivia_link.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt {
@@ -87,7 +87,7 @@ TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
     st.SetMode(st.Active(), ModeOlivia, 33012);
     st.trx()->Type = TrxAts3Bell202;
     Channel* ch = st.Active();
-    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx;
+    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx.get();
     ChannelAppendTx(ch, u"ats3");
     ch->TxStart(ch);
     for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TxStep(ch), 0);

@@ -11,7 +11,7 @@
 #include "modems/olivia/olivia_code.h"
 #include "olivia_link.h"
 #include "olivia_rig.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -204,7 +204,7 @@ TEST_F(OliviaTx, TonePlacementAt1500Hz) {
             int v = gray_decode8(tone);
             ASSERT_EQ(olivia_gray(v), tone);
             olivia_tx_symbol(rig.enc(), ctx, v);
-            std::vector<double> x(rig.enc()->ring, rig.enc()->ring + 512);
+            std::vector<double> x(rig.enc()->ring.get(), rig.enc()->ring.get() + 512);
             int placed = reverse ? 15 - tone : tone;
             double want = 1265.625 + 31.25 * placed;
             EXPECT_NEAR(PeakHz(x, want - 20, want + 20), want, 0.5) << tone << " reverse " << reverse;

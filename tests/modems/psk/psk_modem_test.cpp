@@ -6,7 +6,7 @@
 
 #include "dsp/fir.h"
 #include "modems/psk/psk_test_channel.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -26,12 +26,12 @@ TEST(PskModem, EachSubmodeBuildsItsTimingFiltersAndCoders) {
         PskTestChannel t(c.submode);
         PskModem* m = t.modem();
         ASSERT_NE(m, nullptr) << c.submode;
-        EXPECT_EQ(t.ch()->Submode, c.submode);
+        EXPECT_EQ(t.ch.Submode, c.submode);
         EXPECT_EQ(m->symbol_len, c.symbol_len) << c.submode;
         EXPECT_EQ(m->filter1->decimation, c.decimation) << c.submode;
         EXPECT_EQ(m->filter1->taps, 64) << c.submode;
         EXPECT_EQ(m->filter2->decimation, 1) << c.submode;
-        EXPECT_EQ(t.ch()->Bandwidth, c.bandwidth) << c.submode;
+        EXPECT_EQ(t.ch.Bandwidth, c.bandwidth) << c.submode;
         EXPECT_EQ(m->preamble_len, c.preamble_len) << c.submode;
         EXPECT_EQ(m->qpsk, c.qpsk) << c.submode;
         EXPECT_EQ(m->fec, c.fec) << c.submode;
@@ -52,7 +52,7 @@ TEST(PskModem, EachSubmodeBuildsItsTimingFiltersAndCoders) {
 TEST(PskModem, ForeignSubmodeBecomesBpsk31) {
     for (int submode : {0, 33017, 33029, 33036, -1}) {
         PskTestChannel t(submode);
-        EXPECT_EQ(t.ch()->Submode, 33030) << submode;
+        EXPECT_EQ(t.ch.Submode, 33030) << submode;
         ASSERT_NE(t.modem(), nullptr);
         EXPECT_EQ(t.modem()->symbol_len, 256);
     }
@@ -60,7 +60,7 @@ TEST(PskModem, ForeignSubmodeBecomesBpsk31) {
 
 TEST(PskModem, DestroyEmptiesTheSlots) {
     PskTestChannel t(33034);
-    Channel* ch = t.ch();
+    Channel* ch = &t.ch;
     ch->Destroy(ch);
     EXPECT_EQ(ch->Modem, nullptr);
     EXPECT_EQ(ch->TxStart, nullptr);
@@ -77,8 +77,8 @@ TEST(PskModem, FixedFilterTablesQuantiseToTheirTaps) {
                         -50,  -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
                         207,  528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
     PskTestChannel t(33030);
-    const FirFilter* f1 = t.modem()->filter1;
-    const FirFilter* f2 = t.modem()->filter2;
+    const FirFilter* f1 = t.modem()->filter1.get();
+    const FirFilter* f2 = t.modem()->filter2.get();
     for (int k = 0; k <= 32; ++k) {
         EXPECT_EQ(f1->coef_i[k], t1[k]) << "T1 tap " << k;
         EXPECT_EQ(f2->coef_i[k], t2[k]) << "T2 tap " << k;
@@ -112,7 +112,7 @@ std::string Repeat(char c, int n) { return std::string(n, c); }
 
 TEST(PskModem, SquelchOpensOnSixteenReversalsAndClosesOnSixteenSteadySymbols) {
     PskTestChannel t(33030);
-    Channel* ch = t.ch();
+    Channel* ch = &t.ch;
     PskModem* m = t.modem();
     ch->SquelchOn = 1;
     ch->SquelchLevel = 100;  // only the preamble pattern opens it
@@ -145,7 +145,7 @@ TEST(PskModem, SquelchOpensOnSixteenReversalsAndClosesOnSixteenSteadySymbols) {
 
 TEST(PskModem, SquelchLevelZeroKeepsAnySignalOpen) {
     PskTestChannel t(33030);
-    Channel* ch = t.ch();
+    Channel* ch = &t.ch;
     PskModem* m = t.modem();
     ch->SquelchOn = 1;
     ch->SquelchLevel = 0;
@@ -157,7 +157,7 @@ TEST(PskModem, SquelchLevelZeroKeepsAnySignalOpen) {
 // carrier detect still follow the signal: the AFC needs them.
 TEST(PskModem, SquelchOffDecodesEverythingAndStillDetectsTheCarrier) {
     PskTestChannel t(33030);
-    Channel* ch = t.ch();
+    Channel* ch = &t.ch;
     PskModem* m = t.modem();
     FeedSymbols(ch, m, "s");
     FeedSymbols(ch, m, Repeat('r', 16).c_str());
@@ -167,7 +167,7 @@ TEST(PskModem, SquelchOffDecodesEverythingAndStillDetectsTheCarrier) {
     EXPECT_EQ(m->dcd, 0);
     FeedSymbols(ch, m, "rrssrrsrssrr");  // a word end, then 'e' (1100) and 'a' (101100)
     EXPECT_EQ(m->dcd, 0);
-    EXPECT_EQ(test::Narrow(t.Text()), "ea");
+    EXPECT_EQ(test::Narrow(t.RxText()), "ea");
 }
 
 // A clean symbol measures e = +-32767: (32767 * 8000 / 256) / 2^18 = 3.9, rounded to
@@ -176,7 +176,7 @@ TEST(PskModem, SquelchOffDecodesEverythingAndStillDetectsTheCarrier) {
 TEST(PskModem, AfcStepsFourEitherWayOnACleanSymbolAndTxLockKeepsTxFreq) {
     for (int lock : {0, 1}) {
         PskTestChannel t(33030);
-        Channel* ch = t.ch();
+        Channel* ch = &t.ch;
         PskModem* m = t.modem();
         ch->Afc = 1;
         ch->TxLock = lock;

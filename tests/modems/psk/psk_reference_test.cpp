@@ -12,7 +12,7 @@
 #include "modems/psk/psk_mixer.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt {
@@ -27,8 +27,8 @@ void ReferenceRxBlock(Channel* ch, PskModem* m, const int16_t* samples, int coun
         const int32_t i = mixed[0] >> 16, q = mixed[1] >> 16;
         m->phase += uint32_t(ch->RxFreq) * 33554u;
         int32_t f1[2], f2[2];
-        if (!fir_run_complex(m->filter1, i, q, f1)) continue;
-        fir_run_complex(m->filter2, f1[0] >> 16, f1[1] >> 16, f2);
+        if (!fir_run_complex(m->filter1.get(), i, q, f1)) continue;
+        fir_run_complex(m->filter2.get(), f1[0] >> 16, f1[1] >> 16, f2);
         const int32_t bi = f2[0] >> 16, bq = f2[1] >> 16;
         m->sync_buf[m->bit_clock >> 20] = int32_t(isqrt32(uint32_t(bi * bi + bq * bq)));
         int32_t total = 0, early = 0;
@@ -60,7 +60,6 @@ TEST(PskReference, SineAndCosineTableWalkEqualsTheOscillator) {
 }
 
 TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
-    RegisterAllModems();
     for (int submode : {33030, 33031, 33032, 33033, 33034, 33035}) {
         test::StationFixture st;
         Channel* tx = st.Active();
@@ -72,15 +71,15 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
 
         PskTestChannel fast(submode), ref(submode);
         for (PskTestChannel* t : {&fast, &ref}) {
-            t->ch()->Afc = 1;
-            t->ch()->SquelchOn = 1;
-            t->ch()->SyncSpeed = 0;
+            t->ch.Afc = 1;
+            t->ch.SquelchOn = 1;
+            t->ch.SyncSpeed = 0;
         }
         PskModem* a = fast.modem();
         PskModem* b = ref.modem();
         for (size_t pos = 0; pos + 1000 <= s.size(); pos += 1000) {
-            fast.ch()->RxBlock(fast.ch(), &s[pos], 1000);
-            ReferenceRxBlock(ref.ch(), b, &s[pos], 1000);
+            fast.ch.RxBlock(&fast.ch, &s[pos], 1000);
+            ReferenceRxBlock(&ref.ch, b, &s[pos], 1000);
             ASSERT_EQ(a->phase, b->phase) << submode << " at " << pos;
             ASSERT_EQ(a->bit_clock, b->bit_clock) << submode << " at " << pos;
             ASSERT_EQ(0, std::memcmp(a->sync_buf, b->sync_buf, sizeof a->sync_buf)) << submode;
@@ -89,11 +88,11 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
             ASSERT_EQ(a->dcd_reg, b->dcd_reg) << submode << " at " << pos;
             ASSERT_EQ(a->quality_re, b->quality_re) << submode << " at " << pos;
             ASSERT_EQ(a->rx_bits, b->rx_bits) << submode << " at " << pos;
-            ASSERT_EQ(fast.ch()->RxFreq, ref.ch()->RxFreq) << submode << " at " << pos;
+            ASSERT_EQ(fast.ch.RxFreq, ref.ch.RxFreq) << submode << " at " << pos;
         }
-        EXPECT_EQ(fast.Text(), ref.Text()) << submode;
-        EXPECT_NE(test::Narrow(fast.Text()).find("73 de the test"), std::string::npos)
-            << submode << ": " << test::Narrow(fast.Text());
+        EXPECT_EQ(fast.RxText(), ref.RxText()) << submode;
+        EXPECT_NE(test::Narrow(fast.RxText()).find("73 de the test"), std::string::npos)
+            << submode << ": " << test::Narrow(fast.RxText());
     }
 }
 

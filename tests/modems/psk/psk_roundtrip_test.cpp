@@ -13,7 +13,7 @@
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
 #include "modems/registry.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 #include "modems/psk/psk_test_channel.h"
 
@@ -36,7 +36,6 @@ struct Link {
 class PskRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAllModems();
         Fresh();
     }
     // New stations on both sides (the modems share their phase and state across

@@ -11,7 +11,7 @@
 #include "trx/trx_ctrl.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt {
@@ -21,7 +21,6 @@ using test::PskTestChannel;
 using test::StationFixture;
 
 std::vector<int16_t> TransmitBpsk31(const std::u16string& text, int hz) {
-    RegisterAllModems();
     StationFixture st;
     Channel* ch = st.Active();
     st.SetMode(ch, ModePsk, 33030);
@@ -66,7 +65,7 @@ TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
     const int L = 256;
     const std::vector<int16_t> s = TransmitBpsk31(u"e", 1500);
     PskTestChannel rx(33030);
-    Channel* ch = rx.ch();
+    Channel* ch = &rx.ch;
     PskModem* m = rx.modem();
     ch->SquelchOn = 1;
     ch->SquelchLevel = 100;  // only the preamble pattern can open it
@@ -90,7 +89,7 @@ TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
     // At the default level the data keeps it open and the end's sixteenth unchanged
     // symbol (steady carrier from symbol 36) closes it.
     PskTestChannel rx2(33030);
-    ch = rx2.ch();
+    ch = &rx2.ch;
     m = rx2.modem();
     ch->SquelchOn = 1;
     opened = closed = -1;
@@ -103,12 +102,12 @@ TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
     EXPECT_LE(opened, 19);
     EXPECT_GE(closed, 51);
     EXPECT_LE(closed, 54);
-    EXPECT_EQ(test::Narrow(rx2.Text()), "e");
+    EXPECT_EQ(test::Narrow(rx2.RxText()), "e");
 }
 
 TEST(PskSignal, Qpsk31IdleSendsRawReversalsWithoutTheEncoder) {
     PskTestChannel t(33033);  // no sound output: only the modem's state is observed
-    Channel* ch = t.ch();
+    Channel* ch = &t.ch;
     PskModem* m = t.modem();
     ch->TxStart(ch);
     for (int k = 0; k < m->preamble_len; ++k) ASSERT_EQ(ch->TxStep(ch), 0);
@@ -160,7 +159,6 @@ TEST(PskAts3, PhaseStateAndFramingPerSymbol) {
 }
 
 TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
-    RegisterAllModems();
     test::StationFixture st;
     st.trx()->Type = TrxAts3Manchester;
     Channel* ch = st.Active();
@@ -174,7 +172,6 @@ TEST(PskAts3, TransmissionKeepsSymbolTimingWithoutRampsAndEnds) {
 }
 
 TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
-    RegisterAllModems();
     test::StationFixture tx, rx;
     tx.SetMode(tx.Active(), ModePsk, 33030);
     const std::vector<int16_t> s = tx.Transmit(u"a\u0416b");  // a Cyrillic letter
@@ -231,7 +228,6 @@ TEST(PskSignal, CodedSubmodesPutTheCodeOnTheCarrierAsDefined) {
         {33034, 128, 64, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
         {33035, 36, 227, 0, {0, 0, 180, 0, 0, 0, 0, 0}},
     };
-    RegisterAllModems();
     for (const auto& c : cases) {
         StationFixture st;
         Channel* ch = st.Active();

@@ -10,8 +10,8 @@
 #include "engine/modes.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/psk/psk.h"
-#include "support/rx_situations.h"
-#include "support/signal_tools.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/modes.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {
@@ -200,37 +200,6 @@ TEST(RttyConstruct, ForeignSubmodeBecomesHam45) {
     b.ch.Destroy(&b.ch);
     EXPECT_EQ(b.ch.Modem, nullptr);
     EXPECT_EQ(b.ch.RxBlock, nullptr);
-}
-
-}  // namespace
-}  // namespace mt::test
-
-namespace mt::test {
-namespace {
-
-// Sensitivity sweep for the performance figures; run by hand with
-// --gtest_also_run_disabled_tests --gtest_filter=*Sweep*.
-TEST(RttySweep, DISABLED_CharacterErrorRateAgainstSnr) {
-    std::u16string text;
-    const char* words[] = {"CQ", "DE", "DL1ABC", "RST", "599", "NAME", "HANS", "QTH", "BERLIN", "73", "TU", "QSL"};
-    for (int i = 0; i < 120; ++i) text += U16(words[(i * 7 + i / 3) % 12]) + u" ";
-    for (int sub : {int(SubRttyHam45_170), int(SubRttyDwd50_85)})
-        for (double snr : {-2.0, -3.0, -4.0, -5.0, -6.0}) {
-            double cer = 0;
-            for (uint32_t seed = 1; seed <= 3; ++seed) {
-                BareChannel tx(ModeRtty, RttyNew, sub), rx(ModeRtty, RttyNew, sub);
-                // Noise from the first to the last sample of the signal: the figure
-                // is the error rate while the signal is on, not of noise around it.
-                std::vector<int16_t> s = tx.Transmit(text);
-                const size_t end = s.size();
-                s.resize(s.size() + 2000, 0);
-                AddNoise(s, snr, seed, 0, end);
-                std::fill(s.begin() + long(end), s.end(), int16_t(0));
-                rx.Receive(s);
-                cer += CharErrorRate(text, rx.RxText()) / 3;
-            }
-            std::printf("RTTY %d SNR %+.1f dB CER %.4f\n", sub, snr, cer);
-        }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "engine/modes.h"
 #include "modems/cw/peer_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 
 namespace mt::test {

@@ -8,7 +8,8 @@
 
 #include "engine/modes.h"
 #include "support/rx_multi_tools.h"
-#include "support/signal_tools.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -28,7 +29,7 @@ TEST(ThrobAfc, TenMinutesOfNoiseLeaveTheChannel) {
             rx.freq = freq;
             rx.afc = 1;
             int after = 0;
-            ReceiveWith(rx, BandNoise(600, -6, 5), &after);
+            ReceiveWith(rx, NoiseAlone(600, -6, 5), &after);
             EXPECT_LT(std::abs(after - freq), 16) << s.mode << "/" << s.submode << " at " << freq;
         }
 }
@@ -41,7 +42,8 @@ TEST(ThrobAfc, PullsInASignalOff) {
     for (const Speed& s : kSpeeds) {
         const int off = s.submode == SubThrob4 ? 5 * 16 : s.submode == SubThrob2 ? 2 * 16 : 16;
         for (int sign : {-1, 1}) {
-            std::vector<int16_t> x = WithBandNoise(SendOver(s.mode, s.submode, U16(text), 24000 + sign * off), 10, 3, 3, 9);
+            std::vector<int16_t> x =
+                OverInNoise(SendOver(s.mode, s.submode, U16(text), 24000 + sign * off), 3, 3, 10, 9);
             RxSetup rx;
             rx.mode = s.mode;
             rx.submode = s.submode;

@@ -1,14 +1,13 @@
 // THROB and THROBX at every speed through the whole station, and in noise.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "engine/channel.h"
 #include "audio/snd_modem.h"
 #include "platform/backends/memory_sound.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -64,27 +63,6 @@ TEST_P(ThrobRoundTrip, TextComesBackAtNoNoise) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ThrobRoundTrip, ::testing::ValuesIn(kSpeeds),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Sensitivity of every speed (disabled; run with --gtest_also_run_disabled_tests).
-TEST(ThrobNoise, DISABLED_Sweep) {
-    for (const Speed& s : kSpeeds) {
-        const std::u16string text = Repertoire(s.mode);
-        const std::vector<int16_t> clean = Send(s, text);
-        for (double snr = -6; snr >= -22; snr -= 1) {
-            double sum = 0;
-            const int seeds = 4;
-            for (int seed = 1; seed <= seeds; ++seed) {
-                std::vector<int16_t> x(8000, 0);
-                for (int16_t v : clean) x.push_back(int16_t(v / 8));  // keep the noise below 16-bit clipping
-                const size_t end = x.size();
-                x.resize(end + 8000, 0);
-                test::AddNoise(x, snr, 200 + seed, 8000, end);
-                sum += test::TextErrorRate(text, Hear(s, x, 0));
-            }
-            std::printf("%-8s %5.1f dB  CER %.4f\n", s.name, snr, sum / seeds);
-        }
-    }
-}
 
 }  // namespace
 }  // namespace mt

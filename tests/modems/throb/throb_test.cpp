@@ -12,9 +12,9 @@
 #include "modems/throb/throb_modem.h"
 #include "audio/snd_modem.h"
 #include "platform/backends/memory_sound.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 
 #include <algorithm>
 

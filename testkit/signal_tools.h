@@ -1,4 +1,4 @@
-// Test-side signal tools: seeded noise, frequency offsets, error counting.
+// Signal tools of the tests and benchmarks: seeded noise, error counting, text helpers.
 #pragma once
 #include <cstdint>
 #include <string>

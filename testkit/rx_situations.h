@@ -1,4 +1,4 @@
-// What a receiver meets on the band, built for the tests: an over with band noise
+// What a receiver meets on the band, built for tests and benchmarks: an over with band noise
 // before and after it, noise alone, digital silence. Noise is seeded white Gaussian
 // noise; its level is given as the over's SNR in 2500 Hz.
 #pragma once

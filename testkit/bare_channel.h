@@ -1,6 +1,7 @@
 // One channel with a modem, in-memory panes and an audio engine record whose
-// output buffers go straight into a vector: for testing a modem's own pieces
-// (timing, tone placement, element strings) without the station around it.
+// output buffers go straight into a vector: for testing and measuring a modem's
+// own pieces (timing, tone placement, element strings, receive throughput)
+// without the station around it. The modem's slots are driven directly.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,10 @@ struct BareChannel {
         }
     }
     std::u16string RxText() const { return rx.Text(); }
+    template <class M>
+    M* Modem() {
+        return static_cast<M*>(ch.Modem);
+    }
 };
 
 }  // namespace mt::test

@@ -1,7 +1,7 @@
-#include "support/rx_situations.h"
+#include "testkit/rx_situations.h"
 
 #include "headless/channel_sim.h"
-#include "support/bare_channel.h"
+#include "testkit/bare_channel.h"
 
 namespace mt::test {
 
