@@ -78,9 +78,7 @@ bool OffersReverse(const Channel* ch) {
     }
 }
 
-constexpr int kCwFilterHz[] = {10, 20, 30, 70, 150, 300};
 constexpr const char* kCwFilterText[] = {" &10 Hz", " &20 Hz", " &30 Hz", " &70 Hz", "1&50 Hz", "&300 Hz"};
-constexpr int kCwMaxSpeedWpm[] = {1, 2, 5, 10, 20, 40, 60};
 constexpr const char* kCwMaxSpeedText[] = {" 1 WPM", " 2 WPM", " 5 WPM", "10 WPM", "20 WPM", "40 WPM", "60 WPM"};
 
 void AddCwItems(const Channel* ch, MenuSet set, std::vector<MenuItem>* out) {
@@ -90,7 +88,7 @@ void AddCwItems(const Channel* ch, MenuSet set, std::vector<MenuItem>* out) {
         filter.items.push_back(Greyed(Checked(Item(kCwFilterText[i], 17060 + i), i == ch->CwFilter, true), set));
     out->push_back(filter);
     int s = ch->CwMaxRxSpeed >= 0 && ch->CwMaxRxSpeed < 7 ? ch->CwMaxRxSpeed : 0;
-    MenuItem speed = MenuItem::Submenu(Format("Max &RX spd:\t%d WPM", kCwMaxSpeedWpm[s]));
+    MenuItem speed = MenuItem::Submenu(Format("Max &RX spd:\t%d WPM", kCwMaxRxWpm[s]));
     for (int i = 0; i < 7; ++i)
         speed.items.push_back(Greyed(Checked(Item(kCwMaxSpeedText[i], 17070 + i), i == ch->CwMaxRxSpeed, true), set));
     out->push_back(speed);

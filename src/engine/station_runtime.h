@@ -37,7 +37,7 @@ struct StationPlatform {
     Host* host = nullptr;
     ChannelWindowFactory* windows = nullptr;   // null: channels without windows
     Waterfall* waterfall = nullptr;      // null: no spectrum display
-    const ModemSet* modems = nullptr;    // this station's modems; null: the program-wide registry
+    const ModemSet* modems = nullptr;    // this station's modems (AllModems() for every family); null: none
     std::string program_path;            // the program file's full path ("" : nothing recorded)
 };
 

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <cmath>
 
-#include "support/signal_tools.h"
+#include "testkit/signal_tools.h"
 #include "ui/waterfall_widget.h"
 #include "ui_fixture.h"
 #include "waterfall/waterfall_menu.h"

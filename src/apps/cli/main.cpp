@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 #include "apps/cli/audio_files.h"
 #include "apps/cli/cmd_ats3.h"
 #include "apps/cli/cmd_waterfall.h"
 #include "apps/cli/commands.h"
+#include "engine/modes.h"
 
 namespace {
 
@@ -49,11 +52,11 @@ void AddCwOptions(CLI::App* cmd, mt::cli::CwOptions* cw, bool tx, bool rx) {
     if (tx) cmd->add_option("--wpm", cw->wpm, "CW transmit speed in words per minute")->check(CLI::Range(8, 60));
     if (rx) {
         cmd->add_option("--cw-max-rx-wpm", cw->max_rx_wpm, "CW highest receive speed")
-            ->check(CLI::IsMember({1, 2, 5, 10, 20, 40, 60}));
+            ->check(CLI::IsMember(std::vector<int>(mt::kCwMaxRxWpm, mt::kCwMaxRxWpm + mt::kCwMaxRxSpeedOffered)));
         cmd->add_option("--cw-filter", cw->filter_hz, "CW filter bandwidth in Hz")
-            ->check(CLI::IsMember({10, 20, 30, 70, 150, 300}));
+            ->check(CLI::IsMember(std::vector<int>(std::begin(mt::kCwFilterHz), std::end(mt::kCwFilterHz))));
         cmd->add_option("--cw-filter-length", cw->filter_length, "CW filter length in taps")
-            ->check(CLI::IsMember({64, 96, 128, 256}));
+            ->check(CLI::IsMember(std::vector<int>(std::begin(mt::kCwFilterTaps), std::end(mt::kCwFilterTaps))));
     }
 }
 

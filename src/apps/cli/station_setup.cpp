@@ -70,21 +70,18 @@ bool SetSquelch(HeadlessStation& hs, bool on, int level, std::string* error) {
 }
 
 bool ApplyCwOptions(HeadlessStation& hs, const CwOptions& cw, std::string* error) {
-    static const int kRxWpm[] = {1, 2, 5, 10, 20, 40, 60};
-    static const int kFilterHz[] = {10, 20, 30, 70, 150, 300};
-    static const int kFilterLength[] = {64, 96, 128, 256};
     if (cw.wpm && hs.Active()->CwTxSpeed != cw.wpm) {
         // The TX speed popup applies its value live.
         StationApplySlider(*hs.runtime(), kApplyCwTxSpeed, cw.wpm, false);
         if (hs.Active()->CwTxSpeed != cw.wpm)
             return Refused("CW TX speed " + std::to_string(cw.wpm) + " WPM", error);
     }
-    return SetChoice(hs, kCmdCwMaxRxSpeedBase, &Channel::CwMaxRxSpeed, IndexOf(kRxWpm, 7, cw.max_rx_wpm),
+    return SetChoice(hs, kCmdCwMaxRxSpeedBase, &Channel::CwMaxRxSpeed, IndexOf(kCwMaxRxWpm, kCwMaxRxSpeedOffered, cw.max_rx_wpm),
                      "CW max RX speed", error) &&
-           SetChoice(hs, kCmdCwFilterBase, &Channel::CwFilter, IndexOf(kFilterHz, 6, cw.filter_hz),
+           SetChoice(hs, kCmdCwFilterBase, &Channel::CwFilter, IndexOf(kCwFilterHz, 6, cw.filter_hz),
                      "CW filter bandwidth", error) &&
            SetChoice(hs, kCmdCwFilterLengthBase, &Channel::CwFilterLength,
-                     IndexOf(kFilterLength, 4, cw.filter_length), "CW filter length", error);
+                     IndexOf(kCwFilterTaps, 4, cw.filter_length), "CW filter length", error);
 }
 
 // The mode command (17040 + mode) and the submode's own command; the default
