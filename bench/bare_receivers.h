@@ -20,13 +20,13 @@ inline std::vector<int16_t> WithNoise(std::vector<int16_t> s, double snr_db) {
     return s;
 }
 
-inline void RunBareReceivers(benchmark::State& state, int mode, ModemConstructor ctor, int submode,
-                             int spacing, const std::vector<int16_t>& s) {
+inline void RunBareReceivers(benchmark::State& state, int mode, ModemConstructor ctor, int submode, int spacing,
+                             const std::vector<int16_t>& s) {
     const int channels = int(state.range(0));
     std::vector<std::unique_ptr<test::BareChannel>> chans;
     for (int c = 0; c < channels; ++c) {
         chans.push_back(std::make_unique<test::BareChannel>(mode, ctor, submode));
-        chans.back()->ch.RxFreq = 24000 + (c - channels / 2) * spacing;   // 1/16 Hz
+        chans.back()->ch.RxFreq = 24000 + (c - channels / 2) * spacing;  // 1/16 Hz
     }
     for (auto _ : state)
         for (size_t i = 0; i < s.size(); i += 2000) {

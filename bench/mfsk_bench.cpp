@@ -28,8 +28,7 @@ const std::vector<int16_t>& Signal(int mode) {
     HeadlessStation tx;
     tx.SetMode(tx.Active(), mode);
     std::vector<int16_t> played;
-    tx.Transmit(u"CQ CQ de MT0XYZ MT0XYZ pse k. The quick brown fox jumps over the lazy dog 0123456789.", &played,
-                600);
+    tx.Transmit(u"CQ CQ de MT0XYZ MT0XYZ pse k. The quick brown fox jumps over the lazy dog 0123456789.", &played, 600);
     for (int16_t v : played) x.push_back(static_cast<int16_t>(v / 8));
     mt::AddWhiteNoise(x, mt::MeanPower(x, 0, x.size()), 0.0, 7);
     x.resize(x.size() / kBlock * kBlock);

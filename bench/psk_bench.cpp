@@ -18,9 +18,8 @@ using namespace mt;
 
 constexpr int kRate = 8000;
 constexpr int kBlock = 2000;
-const char* kText =
-    "CQ CQ CQ de the bench station, the quick brown fox jumps over the lazy dog 0123456789. "
-    "Name here is Sam, QTH is near the coast, rig runs fifty watts into a dipole. ";
+const char* kText = "CQ CQ CQ de the bench station, the quick brown fox jumps over the lazy dog 0123456789. "
+                    "Name here is Sam, QTH is near the coast, rig runs fifty watts into a dipole. ";
 
 // A whole transmission of kText at 1500 Hz with white noise 10 dB below the signal
 // in 2500 Hz, the way a receiver meets it on the air.
@@ -63,7 +62,7 @@ void BM_PskTx(benchmark::State& state) {
             tx.tx.SetText(text);
             tx.ch.TxReadPos = 0;
         }
-        tx.snd.OutputQueued = 0;   // the sound card plays at once
+        tx.snd.OutputQueued = 0;  // the sound card plays at once
         tx.ch.TxStep(&tx.ch);
         if (tx.played.size() > 1000000) {
             samples += tx.played.size();

@@ -20,7 +20,7 @@ void BM_ResamplerBlock(benchmark::State& state, double factor) {
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(out);
     }
-    state.SetItemsProcessed(state.iterations() * 2000);   // input samples
+    state.SetItemsProcessed(state.iterations() * 2000);  // input samples
     mt::ResamplerFree(r);
 }
 // 8000 -> 11025, the RSID path at the default device rate.

@@ -47,16 +47,26 @@ const std::vector<int16_t>& Recording() {
 // The recording as a WAV file in the temporary folder, written once.
 const std::string& RecordingFile() {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / ("mt-rtty-peer-" + std::to_string(getpid()) + ".wav")).string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("mt-rtty-peer-" + std::to_string(getpid()) + ".wav")).string();
         const std::vector<int16_t>& s = Recording();
         FILE* f = std::fopen(p.c_str(), "wb");
         if (!f) return std::string();
         const uint32_t data = uint32_t(s.size() * 2);
         auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
         auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-        std::fwrite("RIFF", 1, 4, f); u32(36 + data); std::fwrite("WAVEfmt ", 1, 8, f);
-        u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
-        std::fwrite("data", 1, 4, f); u32(data);
+        std::fwrite("RIFF", 1, 4, f);
+        u32(36 + data);
+        std::fwrite("WAVEfmt ", 1, 8, f);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(16000);
+        u16(2);
+        u16(16);
+        std::fwrite("data", 1, 4, f);
+        u32(data);
         std::fwrite(s.data(), 2, s.size(), f);
         std::fclose(f);
         std::atexit([] { std::filesystem::remove(RecordingFile()); });
@@ -80,7 +90,8 @@ BENCHMARK(BM_RttyOursOnRecording)->Unit(benchmark::kMillisecond);
 
 // CPU seconds of one run of the peer's receiver on the file, or -1.
 double PeerRun(const std::string& file) {
-    const char* argv[] = {"minimodem", "--rx", "-q", "-R", "8000", "-M", "1585", "-S", "1415", "-f", file.c_str(), "rtty", nullptr};
+    const char* argv[] = {"minimodem", "--rx", "-q", "-R",         "8000", "-M",   "1585",
+                          "-S",        "1415", "-f", file.c_str(), "rtty", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

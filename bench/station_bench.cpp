@@ -22,8 +22,8 @@
 #include "headless/headless_station.h"
 #include "platform/backends/memory_settings.h"
 #include "ui/main_window.h"
-#include "ui/station_assembly.h"
 #include "ui/station_app.h"
+#include "ui/station_assembly.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QApplication* App() {
     return app;
 }
 
-constexpr int kBlock = 2000;   // one input buffer at 8000 samples/s
+constexpr int kBlock = 2000;  // one input buffer at 8000 samples/s
 
 void Report(benchmark::State& state, double cpu) {
     const double audio = double(state.iterations()) * kBlock / 8000.0;
@@ -71,7 +71,7 @@ void BM_StationOnBand(benchmark::State& state) {
     window.resize(480, 640);
     window.show();
     station->Start();
-    rt->Command(17117);   // waterfall speed x3, its fastest
+    rt->Command(17117);  // waterfall speed x3, its fastest
     mt::ui::OpenBandChannels(*rt, band.Stations());
     // Two more: ten channels, ten different receivers.
     const int extra[2][3] = {{mt::ModeContestia, mt::SubOlivia8_250, 3300}, {mt::ModeRtty, mt::SubRttyDwd50_85, 400}};
@@ -83,7 +83,7 @@ void BM_StationOnBand(benchmark::State& state) {
         rt->Command(e[1]);
     }
     rt->Command(17010);
-    rt->Command(33100);   // RSID reception on the active channel
+    rt->Command(33100);  // RSID reception on the active channel
     int channels = 0;
     for (mt::Channel* c : rt->station()->Channels) channels += c != nullptr;
     // A minute of traffic first, so that every channel has text to show and scroll.

@@ -34,7 +34,7 @@ void BM_WaterfallLine(benchmark::State& state) {
     d.Resize(d.Bins(), mt::kWaterfallScaleRows + 100);
     const int hop = d.Hop();
     const std::vector<int16_t> audio = Band(8000 * 4);
-    d.AddSamples(audio.data(), d.Size());   // the first window: from here one line per hop
+    d.AddSamples(audio.data(), d.Size());  // the first window: from here one line per hop
     size_t at = size_t(d.Size());
     for (auto _ : state) {
         if (at + size_t(hop) > audio.size()) at = 0;

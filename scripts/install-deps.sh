@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build and test
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # audio I/O, sound files, file rate conversion
   portaudio19-dev libsndfile1-dev libsamplerate0-dev

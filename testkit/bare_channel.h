@@ -16,7 +16,7 @@
 namespace mt::test {
 
 class CaptureStream : public SoundStream {
-public:
+  public:
     explicit CaptureStream(std::vector<int16_t>* out) : out_(out) {}
     int Queue(int, int16_t* data, int bytes) override {
         out_->insert(out_->end(), data, data + bytes / 2);
@@ -27,7 +27,7 @@ public:
     int Reset() override { return 0; }
     int Close() override { return 0; }
 
-private:
+  private:
     std::vector<int16_t>* out_;
 };
 
@@ -96,10 +96,7 @@ struct BareChannel {
         }
     }
     std::u16string RxText() const { return rx.Text(); }
-    template <class M>
-    M* Modem() {
-        return static_cast<M*>(ch.Modem);
-    }
+    template <class M> M* Modem() { return static_cast<M*>(ch.Modem); }
 };
 
 }  // namespace mt::test

@@ -5,8 +5,8 @@
 
 namespace mt::test {
 
-std::vector<int16_t> OverInNoise(const std::vector<int16_t>& over, double before_s, double after_s,
-                                 double snr_db, uint32_t seed) {
+std::vector<int16_t> OverInNoise(const std::vector<int16_t>& over, double before_s, double after_s, double snr_db,
+                                 uint32_t seed) {
     size_t begin = 0, end = 0;
     KeyedRange(over, &begin, &end);
     const double power = MeanPower(over, begin, end);

@@ -12,8 +12,8 @@ namespace mt::test {
 
 // The over with before_s seconds of noise before it and after_s after it; the noise
 // runs through the over too, at snr_db against the over's keyed part.
-std::vector<int16_t> OverInNoise(const std::vector<int16_t>& over, double before_s, double after_s,
-                                 double snr_db, uint32_t seed);
+std::vector<int16_t> OverInNoise(const std::vector<int16_t>& over, double before_s, double after_s, double snr_db,
+                                 uint32_t seed);
 
 // seconds of noise alone, of the level a band gives around a signal of half scale
 // (a modem's transmit level) received at snr_db.

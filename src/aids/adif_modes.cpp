@@ -6,7 +6,7 @@ namespace mt {
 
 namespace {
 
-constexpr int kAny = -1;   // every submode of the mode
+constexpr int kAny = -1;  // every submode of the mode
 
 struct Row {
     int mode, submode;

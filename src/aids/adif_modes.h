@@ -4,8 +4,8 @@
 namespace mt {
 
 struct AdifMode {
-    const char* mode;      // nullptr: ADIF has no value for it
-    const char* submode;   // nullptr: MODE alone
+    const char* mode;     // nullptr: ADIF has no value for it
+    const char* submode;  // nullptr: MODE alone
 };
 
 // submode 0 stands for the mode's default submode.

@@ -20,18 +20,18 @@ struct Station;
 
 // The AutoSend drop file while AutoSend is on.
 struct AutoSendState {
-    std::string Path;      // empty: AutoSend is off
-    FileStamp LastSeen;    // the file as the previous poll found it
+    std::string Path;    // empty: AutoSend is off
+    FileStamp LastSeen;  // the file as the previous poll found it
 };
 
 struct Aids {
     MacroTable Macros;
     StnInfo Stn;
     Station* St = nullptr;
-    SettingsStore* Settings = nullptr;      // may be null: nothing is loaded or stored
-    AidsFiles* Files = nullptr;             // may be null: no logs, exports or AutoSend
-    WallClock* Clock = nullptr;             // null: the system clock
-    ProcessLauncher* Launcher = nullptr;    // may be null: the logger cannot be started
+    SettingsStore* Settings = nullptr;    // may be null: nothing is loaded or stored
+    AidsFiles* Files = nullptr;           // may be null: no logs, exports or AutoSend
+    WallClock* Clock = nullptr;           // null: the system clock
+    ProcessLauncher* Launcher = nullptr;  // may be null: the logger cannot be started
     // Hands a command to the main window's command handler and returns once it has
     // been handled (the start command of a macro, Send for AutoSend). When empty,
     // the command is posted through the station's host instead.

@@ -15,7 +15,7 @@ namespace mt {
 struct Aids;
 struct Station;
 
-inline constexpr const char* kAutoSendSetting = "AutoSend";   // a number in the program's group; non-zero: on
+inline constexpr const char* kAutoSendSetting = "AutoSend";  // a number in the program's group; non-zero: on
 inline constexpr const char* kAutoSendFile = "AutoSend.txt";
 
 // At start-up: with the setting on and a data folder, remembers the drop file's

@@ -22,7 +22,7 @@ std::string Stamp(ChannelLog* log) { return FormatUtcStamp((log->Clock ? log->Cl
 
 void Close(ChannelLog* log) {
     log->File.reset();
-    if (log->Notify) log->Notify->RebuildModemMenu();   // the "&Logging" check goes
+    if (log->Notify) log->Notify->RebuildModemMenu();  // the "&Logging" check goes
 }
 
 }  // namespace
@@ -66,14 +66,14 @@ void LogText(ChannelLog* log, int direction, const std::u16string& text) {
     direction = direction ? 1 : 0;
     const char16_t last = log->LastChar;
     const bool same = direction == log->LastDir;
-    if (same && last == kCr && text[0] == kLf) {   // the LF completing a CR LF pair
+    if (same && last == kCr && text[0] == kLf) {  // the LF completing a CR LF pair
         log->LastChar = kLf;
         return;
     }
     std::string out;
     const bool line_open = last != kCr && last != kLf;
     if (!(line_open && same)) {
-        if (line_open) out += "\r\n";   // the other direction's line ends first
+        if (line_open) out += "\r\n";  // the other direction's line ends first
         out += direction ? "TX (" : "RX (";
         out += Stamp(log) + "Z): ";
     }

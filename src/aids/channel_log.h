@@ -17,16 +17,16 @@ struct Aids;
 class Host;
 
 struct LogEntry {
-    int direction;          // 0 received, 1 transmitted
-    std::u16string text;    // one character's log text ("a", "<BEL>", "\r")
+    int direction;        // 0 received, 1 transmitted
+    std::u16string text;  // one character's log text ("a", "<BEL>", "\r")
 };
 
 struct ChannelLog {
-    std::unique_ptr<AppendFile> File;   // none while logging is off
-    WallClock* Clock = nullptr;         // stamps; set by LogStart
-    Host* Notify = nullptr;             // told to rebuild the Modem menu when a write fails
-    char16_t LastChar = u'\n';          // last character written
-    int LastDir = 0;                    // direction of the last text written
+    std::unique_ptr<AppendFile> File;  // none while logging is off
+    WallClock* Clock = nullptr;        // stamps; set by LogStart
+    Host* Notify = nullptr;            // told to rebuild the Modem menu when a write fails
+    char16_t LastChar = u'\n';         // last character written
+    int LastDir = 0;                   // direction of the last text written
     // When set, every LogText call is appended here whether or not a file is open
     // (tests and headless front ends observe the traffic this way). Not owned.
     std::vector<LogEntry>* Sink = nullptr;

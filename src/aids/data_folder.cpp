@@ -48,7 +48,7 @@ std::string DocumentsDirFromUserDirs(const std::string& contents, const std::str
         }
         if (unescaped.compare(0, 5, "$HOME") == 0) unescaped = home + unescaped.substr(5);
         while (unescaped.size() > 1 && unescaped.back() == '/') unescaped.pop_back();
-        if (!unescaped.empty() && unescaped[0] == '/') found = unescaped;   // the last line counts, as in a shell
+        if (!unescaped.empty() && unescaped[0] == '/') found = unescaped;  // the last line counts, as in a shell
     }
     return found;
 }

@@ -10,7 +10,7 @@ namespace mt {
 
 struct Aids;
 
-inline constexpr const char* kProgramGroup = "Marrowtone";   // the program's own settings
+inline constexpr const char* kProgramGroup = "Marrowtone";  // the program's own settings
 inline constexpr const char* kDataFolderEnv = "MARROWTONE_DATA";
 inline constexpr const char* kDataFolderSetting = "DataFolder";
 

@@ -11,22 +11,21 @@ namespace mt {
 // What a file looked like when it was examined, without following a link.
 struct FileStamp {
     bool exists = false;
-    bool regular = false;       // a plain file (not a link, folder, device or pipe)
-    bool owned_by_user = false; // owned by the user the station runs as
-    int64_t size = 0;           // bytes
-    int64_t mtime_ns = 0;       // modification time, nanoseconds since 1970
+    bool regular = false;        // a plain file (not a link, folder, device or pipe)
+    bool owned_by_user = false;  // owned by the user the station runs as
+    int64_t size = 0;            // bytes
+    int64_t mtime_ns = 0;        // modification time, nanoseconds since 1970
     uint64_t inode = 0, device = 0;
 
     bool SameContentAs(const FileStamp& o) const {
-        return exists && o.exists && size == o.size && mtime_ns == o.mtime_ns && inode == o.inode &&
-               device == o.device;
+        return exists && o.exists && size == o.size && mtime_ns == o.mtime_ns && inode == o.inode && device == o.device;
     }
 };
 
 // A file open for appending. Every Write is handed to the kernel before it
 // returns, so what was written survives the program being killed.
 class AppendFile {
-public:
+  public:
     virtual ~AppendFile() = default;
     virtual int64_t Size() = 0;                        // -1 when it cannot be told
     virtual bool Write(const std::string& bytes) = 0;  // all of it, or false
@@ -34,7 +33,7 @@ public:
 };
 
 class AidsFiles {
-public:
+  public:
     virtual ~AidsFiles() = default;
     // An environment variable, "" when unset.
     virtual std::string GetEnv(const std::string& name) = 0;

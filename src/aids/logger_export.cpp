@@ -27,17 +27,16 @@ void Narrow(std::string* out, const std::u16string& text) {
 
 // ASCII for U+00C0..U+00FF.
 const char* const kLatin1[64] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "x", "O", "U", "U", "U", "U", "Y", "TH", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", "/", "o", "u", "u", "u", "u", "y", "th", "y",
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E",  "E", "E", "I", "I", "I", "I", "D",  "N", "O",  "O", "O", "O",
+    "O", "x", "O", "U", "U", "U", "U",  "Y", "TH", "ss", "a", "a", "a", "a", "a", "a", "ae", "c", "e",  "e", "e", "e",
+    "i", "i", "i", "i", "d", "n", "o",  "o", "o",  "o",  "o", "/", "o", "u", "u", "u", "u",  "y", "th", "y",
 };
 
 // The bands of the ADIF Band enumeration, lower case.
 const char* const kBands[] = {
-    "2190m", "630m", "560m", "160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m",
-    "8m", "6m", "5m", "4m", "2m", "1.25m", "70cm", "33cm", "23cm", "13cm", "9cm", "6cm", "3cm",
-    "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "submm",
+    "2190m", "630m", "560m", "160m", "80m",    "60m", "40m", "30m",   "20m",  "17m",  "15m",
+    "12m",   "10m",  "8m",   "6m",   "5m",     "4m",  "2m",  "1.25m", "70cm", "33cm", "23cm",
+    "13cm",  "9cm",  "6cm",  "3cm",  "1.25cm", "6mm", "4mm", "2.5mm", "2mm",  "1mm",  "submm",
 };
 
 std::string Lower(std::string s) {
@@ -107,7 +106,7 @@ std::string AdifAscii(const std::u16string& text) {
             // other control characters are left out
         } else {
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-                ++i;   // one character, one '?'
+                ++i;  // one character, one '?'
             out += '?';
         }
     }
@@ -168,8 +167,7 @@ std::string AdifRecord(Aids* aids, const QsoInfo* qso, int mode, int submode) {
     Field(&r, "GRIDSQUARE", AdifAscii(qso->Fields[QsoLoc]));
     std::string comment = AdifAscii(qso->Fields[QsoNotes]);
     // A band that is neither an ADIF band nor a frequency is kept in the comment.
-    if (band.empty() && freq.empty() && !Trim(typed_band).empty())
-    {
+    if (band.empty() && freq.empty() && !Trim(typed_band).empty()) {
         if (!comment.empty()) comment += ' ';
         comment += "(band ";
         comment += Trim(typed_band);
@@ -201,7 +199,7 @@ int AdifLogAppend(Aids* aids, const QsoInfo* qso, int mode, int submode) {
     }
     std::string bytes = (size == 0 ? AdifHeader(aids) : std::string()) + AdifRecord(aids, qso, mode, submode);
     if (!f->Write(bytes)) {
-        f->Truncate(size);   // no half record stays behind
+        f->Truncate(size);  // no half record stays behind
         Error(aids, "Cannot write " + path + "; the QSO was not logged.");
         return 0;
     }

@@ -4,7 +4,7 @@ namespace mt {
 
 namespace {
 
-MacroEntry g_none;   // the target of an editor opened with a bad index or mode
+MacroEntry g_none;  // the target of an editor opened with a bad index or mode
 
 MacroString FromEdit(const std::u16string& s) {
     if (s.empty()) return std::nullopt;

@@ -9,7 +9,7 @@
 namespace mt {
 
 class MacroEditor {
-public:
+  public:
     // Opens macro `index` (0..11) for the active channel's mode.
     MacroEditor(MacroTable* table, int index, int mode);
 
@@ -31,7 +31,7 @@ public:
     // Cancel stores nothing.
     void Cancel() {}
 
-private:
+  private:
     void Refill();
     MacroEntry& Selected();
 

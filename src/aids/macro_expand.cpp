@@ -19,7 +19,7 @@ namespace {
 
 constexpr char16_t kCr = 13, kLf = 10;
 constexpr int kDefaultRepeatSeconds = 5;
-constexpr int kMaxRepeatSeconds = 2147483;   // the delay in milliseconds stays a 32-bit number
+constexpr int kMaxRepeatSeconds = 2147483;  // the delay in milliseconds stays a 32-bit number
 
 bool IsAlnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
 
@@ -50,7 +50,7 @@ std::u16string Format(const char* fmt, int a, int b, int c) {
 }
 
 class Expander {
-public:
+  public:
     Expander(Aids* aids, Channel* ch, int index) : aids_(aids), ch_(ch), index_(index) {}
 
     int Run(const std::u16string& text) {
@@ -62,13 +62,13 @@ public:
                 continue;
             }
             const bool line_start = i == 0 || text[i - 1] == kCr || text[i - 1] == kLf;
-            size_t after;        // first character after the token
+            size_t after;  // first character after the token
             std::u16string name;
             bool comment = false;
             if (i + 1 < n && (text[i + 1] == u'(' || text[i + 1] == u'{')) {
                 const char16_t close = text[i + 1] == u'(' ? u')' : u'}';
                 size_t end = text.find(close, i + 2);
-                if (end == std::u16string::npos) {   // unclosed: the $ alone is dropped
+                if (end == std::u16string::npos) {  // unclosed: the $ alone is dropped
                     i += 1;
                     continue;
                 }
@@ -109,7 +109,7 @@ public:
         return queued_;
     }
 
-private:
+  private:
     void Put(char16_t c) {
         out_.push_back(c);
         if (out_.size() > size_t(kExpandFlushChars)) Flush();
@@ -164,7 +164,7 @@ private:
             if (ChannelIsTransmitting(ch_)) {
                 Emit(RxMark);
             } else {
-                Flush();   // what precedes is in the pane before the transmission starts
+                Flush();  // what precedes is in the pane before the transmission starts
                 AidsSendCommand(aids_, kCmdStartInternal);
             }
         } else if (name == u"clearrx") {
@@ -202,7 +202,7 @@ private:
         } else if (name == u"ver") {
             EmitText(VersionBanner());
         } else if (name == u"autocq") {
-            if (index_ < 0) return;   // files never repeat
+            if (index_ < 0) return;  // files never repeat
             start_ = true;
             long seconds = has_arg ? ReadDecimal(arg) : 0;
             if (seconds == 0) seconds = kDefaultRepeatSeconds;
@@ -218,7 +218,7 @@ private:
     Channel* ch_;
     int index_;
     std::u16string out_;
-    char16_t mem_ = 0;   // the last line end emitted: CR, LF or none
+    char16_t mem_ = 0;  // the last line end emitted: CR, LF or none
     bool start_ = false;
     int queued_ = 0;
 };
@@ -286,8 +286,8 @@ bool MacroSendFile(Aids* aids, const std::string& path) {
     if (!ch) return false;
     if (MacroReadFile(aids, ch, path)) return true;
     if (aids->St->host)
-        aids->St->host->ErrorBox("Marrowtone Error", "Cannot send " + path +
-                                                         ": the file cannot be read or is larger than 16 MB.");
+        aids->St->host->ErrorBox("Marrowtone Error",
+                                 "Cannot send " + path + ": the file cannot be read or is larger than 16 MB.");
     return false;
 }
 

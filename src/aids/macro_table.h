@@ -26,11 +26,11 @@ struct MacroEntry {
 
 struct Macro {
     MacroEntry General;
-    MacroEntry ByMode[kModeCount];   // in mode order
+    MacroEntry ByMode[kModeCount];  // in mode order
 };
 
 struct MacroTable {
-    Macro Macros[kMacroCount];       // index 0..11 (numbers 1..12 to the user)
+    Macro Macros[kMacroCount];  // index 0..11 (numbers 1..12 to the user)
 };
 
 // The settings group of the macros.

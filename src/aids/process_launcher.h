@@ -8,14 +8,14 @@
 namespace mt {
 
 class ProcessLauncher {
-public:
+  public:
     virtual ~ProcessLauncher() = default;
     // argv[0] is the program. Returns true when the program was started.
     virtual bool Start(const std::vector<std::string>& argv, const std::string& working_dir) = 0;
 };
 
 class RecordingLauncher : public ProcessLauncher {
-public:
+  public:
     struct Launch {
         std::vector<std::string> argv;
         std::string working_dir;

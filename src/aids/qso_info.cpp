@@ -56,7 +56,7 @@ DialogOutcome QsoEditor::Command(int command) {
     if (!ch_ || !ch_->QsoFields) return DialogOutcome::StayOpen;
     int ok = command == kCmdQsoExport ? MobileLogExport(aids_, ch_->QsoFields, ch_->Mode)
                                       : AdifLogAppend(aids_, ch_->QsoFields, ch_->Mode, ch_->Submode);
-    if (!ok) return DialogOutcome::StayOpen;   // the typed data stays in the record
+    if (!ok) return DialogOutcome::StayOpen;  // the typed data stays in the record
     QsoClear(ch_->QsoFields);
     for (auto& e : edits) e.clear();
     return DialogOutcome::ClosedOk;

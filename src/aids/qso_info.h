@@ -34,7 +34,7 @@ enum class DialogOutcome { StayOpen, ClosedOk, ClosedCancel };
 // ADIF log). Both first store the edits; on success the record is emptied and the
 // dialog closes with OK, on failure it stays open with the typed data stored.
 class QsoEditor {
-public:
+  public:
     QsoEditor(Aids* aids, Channel* ch);
     std::string Caption() const { return "QSO"; }
     std::u16string edits[QsoFieldCount];
@@ -44,7 +44,7 @@ public:
     // kCmdQsoExport or kCmdQsoAdifLog; any other command leaves the dialog open.
     DialogOutcome Command(int command);
 
-private:
+  private:
     void Store();
     Aids* aids_;
     Channel* ch_;

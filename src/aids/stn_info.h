@@ -10,7 +10,7 @@ class SettingsStore;
 enum StnField { StnCall, StnName, StnQth, StnLoc, StnMail, StnFieldCount };
 
 struct StnInfo {
-    std::u16string Fields[StnFieldCount];   // never absent: unset is empty
+    std::u16string Fields[StnFieldCount];  // never absent: unset is empty
 };
 
 inline constexpr const char* kStnInfoGroup = "StnInfo";
@@ -29,14 +29,14 @@ void StnInfoSave(const StnInfo* s, SettingsStore* store);
 // The "Station Info" dialog's logic: five edits; OK replaces every field by its
 // edit's full text, Cancel stores nothing.
 class StnInfoEditor {
-public:
+  public:
     explicit StnInfoEditor(StnInfo* info);
     std::string Caption() const { return "Station Info"; }
     std::u16string edits[StnFieldCount];
     void Ok();
     void Cancel() {}
 
-private:
+  private:
     StnInfo* info_;
 };
 

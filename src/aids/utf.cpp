@@ -59,7 +59,7 @@ std::u16string Utf16FromUtf8(const std::string& s) {
                    (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000);
         if (bad) {
             out.push_back(kReplacement);
-            i += size_t(k);   // skip the lead byte and the continuation bytes it took
+            i += size_t(k);  // skip the lead byte and the continuation bytes it took
             continue;
         }
         if (cp >= 0x10000) {

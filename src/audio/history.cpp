@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMinSeconds = 5;
 constexpr int kMaxSeconds = 60;
-constexpr float kBytesPerSecond = 16000.0f;   // 8000 samples of 16 bits
+constexpr float kBytesPerSecond = 16000.0f;  // 8000 samples of 16 bits
 
 void ReleaseRing(SndModem* snd) {
     delete[] snd->History;
@@ -66,7 +66,7 @@ void SndReplay(SndModem* snd) {
     Resampler* conv = nullptr;
     if (live) {
         conv = ResamplerNew(std::max(per, ResamplerMaxBlock(live)), ResamplerFactor(live));
-        if (!conv) return;   // the buffers would reach the modem at the wrong rate
+        if (!conv) return;  // the buffers would reach the modem at the wrong rate
     }
     int idx = snd->HistoryWrite - snd->HistoryCount;
     if (idx < 0) idx += snd->HistoryCapacity;

@@ -75,7 +75,7 @@ int SndOpenInput(SndModem* snd) {
 }
 
 void SndInputBlock(SndModem* snd) {
-    if (!snd->InputDevice || !snd->InputMemory) return;   // a late event of a closed input
+    if (!snd->InputDevice || !snd->InputMemory) return;  // a late event of a closed input
     if (snd->SkipFirst) {
         snd->SkipFirst = 0;
     } else if (!snd->Closing) {

@@ -65,14 +65,14 @@ void ResetFields(SndModem* snd) {
 int LoadRanged(const SettingsStore* store, const char* name, int def, int lo, int hi) {
     auto v = store->GetDword(kGroup, name);
     if (!v) return def;
-    int x = static_cast<int>(*v);   // the stored 32 bits, as the field holds them
+    int x = static_cast<int>(*v);  // the stored 32 bits, as the field holds them
     return (x >= lo && x <= hi) ? x : def;
 }
 
 }  // namespace
 
-void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall,
-             SoundDevice* device, SettingsStore* settings) {
+void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall, SoundDevice* device,
+             SettingsStore* settings) {
     ResetFields(snd);
     snd->Window = window;
     snd->Channels = channels;
@@ -84,7 +84,7 @@ void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfal
     snd->InputBufferCount = kInputBuffers;
     snd->OutputBufferCount = kOutputBuffers;
     snd->BufferBytes = kBufferBytes;
-    snd->PrefetchBufs = 3;   // replaced by the stored value or its default of 2
+    snd->PrefetchBufs = 3;  // replaced by the stored value or its default of 2
     SndLoadSettings(snd);
     SndSetHistory(snd, snd->HistoryEnabled, snd->HistorySeconds);
     SampleRateInit(&snd->SampleRate, kMaxBlock, settings);
@@ -111,7 +111,7 @@ void SndSaveSettings(SndModem* snd) {
     store->SetDword(kGroup, "PrefetchBufs", static_cast<uint32_t>(snd->PrefetchBufs));
     store->SetDword(kGroup, "HistoryEnabled", static_cast<uint32_t>(snd->HistoryEnabled));
     store->SetDword(kGroup, "HistorySeconds", static_cast<uint32_t>(snd->HistorySeconds));
-    store->Save();   // a failed save leaves the previous file as it was
+    store->Save();  // a failed save leaves the previous file as it was
 }
 
 void SndRelease(SndModem* snd) {
@@ -143,9 +143,7 @@ void SndCancelRepeatTimer(SndModem* snd) {
 }
 
 // VolumeTX * 100 / 65535, rounded: the default 32768 shows as 50.
-int SndVolumePercent(const SndModem* snd) {
-    return static_cast<int>(snd->VolumeTX * 0.0015259021896696422 + 0.5);
-}
+int SndVolumePercent(const SndModem* snd) { return static_cast<int>(snd->VolumeTX * 0.0015259021896696422 + 0.5); }
 
 // 1..100 percent; 100 stores 65535, 1 stores 655.
 void SndSetVolumePercent(SndModem* snd, int percent) {
@@ -157,22 +155,21 @@ void SndSetVolumePercent(SndModem* snd, int percent) {
 void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
     if (e.dir == SoundDirection::Output) {
         switch (e.kind) {
-            case SoundEvent::Opened:
-                if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
-                    snd->Window->SwitchMenus(MenuSet::Transmit);
-                break;
-            case SoundEvent::BufferDone: SndOutputDone(snd); break;
-            case SoundEvent::Closed: SndOutputClosed(snd); break;
+        case SoundEvent::Opened:
+            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
+                snd->Window->SwitchMenus(MenuSet::Transmit);
+            break;
+        case SoundEvent::BufferDone: SndOutputDone(snd); break;
+        case SoundEvent::Closed: SndOutputClosed(snd); break;
         }
     } else {
         switch (e.kind) {
-            case SoundEvent::Opened:
-                if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
-                    snd->Window->SwitchMenus(MenuSet::Receive);
-                snd->MenuSwitchSuspended = 0;
-                break;
-            case SoundEvent::BufferDone: SndInputBlock(snd); break;
-            case SoundEvent::Closed: SndInputClosed(snd); break;
+        case SoundEvent::Opened:
+            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window) snd->Window->SwitchMenus(MenuSet::Receive);
+            snd->MenuSwitchSuspended = 0;
+            break;
+        case SoundEvent::BufferDone: SndInputBlock(snd); break;
+        case SoundEvent::Closed: SndInputClosed(snd); break;
         }
     }
 }

@@ -19,14 +19,14 @@ class SettingsStore;
 class Waterfall;
 
 inline constexpr int kScratchSamples = 32768;
-inline constexpr int kMaxBlock = 4000;   // most samples the transmit resampler takes per call
+inline constexpr int kMaxBlock = 4000;  // most samples the transmit resampler takes per call
 inline constexpr int kInputBuffers = 8;
 inline constexpr int kOutputBuffers = 16;
 inline constexpr int kBufferBytes = 4000;  // 2000 samples
 inline constexpr const char* kSndErrorCaption = "Marrowtone - Error";
 
 struct SndModem {
-    Host* Window = nullptr;                  // receives error boxes and timer requests
+    Host* Window = nullptr;  // receives error boxes and timer requests
     std::unique_ptr<SoundStream> InputDevice;
     std::unique_ptr<SoundStream> OutputDevice;
     // Audio the device lost since start-up: input that arrived with no buffer queued
@@ -34,26 +34,26 @@ struct SndModem {
     // summed over every stream. Seen* hold what the open streams had reported.
     uint32_t InputOverruns = 0, OutputUnderruns = 0;
     uint32_t SeenOverruns = 0, SeenUnderruns = 0;
-    Station* Channels = nullptr;             // the channel table
+    Station* Channels = nullptr;  // the channel table
     int ChannelCount = 10;
-    int VolumeTX = 32768;                    // samples * VolumeTX >> 16
+    int VolumeTX = 32768;  // samples * VolumeTX >> 16
     SampleRateSettings SampleRate;
     Waterfall* WaterfallRef = nullptr;
     RsidDetector* Rsid = nullptr;
     int InputBufferCount = 8;
     int OutputBufferCount = 16;
-    int BufferBytes = 4000;                  // 2000 samples
+    int BufferBytes = 4000;  // 2000 samples
     int PrefetchBufs = 2;
-    int16_t* InputMemory = nullptr;          // InputBufferCount * BufferBytes bytes
-    int16_t* OutputMemory = nullptr;         // OutputBufferCount * BufferBytes bytes
+    int16_t* InputMemory = nullptr;   // InputBufferCount * BufferBytes bytes
+    int16_t* OutputMemory = nullptr;  // OutputBufferCount * BufferBytes bytes
     int InputIndex = 0;
     int SkipFirst = 0;
     int OutputPos = 0;
     int OutputQueued = 0;
-    int OutputFill = 0;                      // bytes
+    int OutputFill = 0;  // bytes
     int Closing = 0;
-    int16_t* Scratch = nullptr;              // kScratchSamples
-    int StagedRead = 0, StagedCount = 0;     // samples staged in Scratch
+    int16_t* Scratch = nullptr;           // kScratchSamples
+    int StagedRead = 0, StagedCount = 0;  // samples staged in Scratch
     // HistoryCapacity buffers of BufferBytes; allocated with new int16_t[] by
     // SndSetHistory, released with delete[] by SndRelease.
     int16_t* History = nullptr;
@@ -62,7 +62,7 @@ struct SndModem {
     int HistoryCapacity = 0, HistoryCount = 0, HistoryWrite = 0;
     int OneShot = 0;
     int Measuring = 0;
-    int MeasureCount = 0;                    // buffers counted while measuring
+    int MeasureCount = 0;  // buffers counted while measuring
     int ManchesterPolarity = 0;
     // Set by a stand-alone ATS3 burst: the menus stay in their receive set while it
     // plays; the next opening of the sound input clears it.
@@ -78,8 +78,8 @@ struct SndModem {
     SettingsStore* Settings = nullptr;
 };
 
-void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall,
-             SoundDevice* device, SettingsStore* settings);
+void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall, SoundDevice* device,
+             SettingsStore* settings);
 void SndRelease(SndModem* snd);
 void SndLoadSettings(SndModem* snd);
 void SndSaveSettings(SndModem* snd);
@@ -118,7 +118,7 @@ void SndSetVolumePercent(SndModem* snd, int percent);
 // an audio engine does nothing.
 struct TxSink {
     SndModem* snd = nullptr;
-    TrxCtrl* ats3 = nullptr;   // null unless the transceiver is an ATS3 type
+    TrxCtrl* ats3 = nullptr;  // null unless the transceiver is an ATS3 type
 
     // The audio engine and its scratch buffer exist: audio can be built and sent.
     bool Ready() const { return snd && snd->Scratch; }

@@ -61,7 +61,7 @@ void TransmissionPlayed(SndModem* snd, Channel* ch) {
 }  // namespace
 
 int SndOpenOutput(SndModem* snd, int oneShot) {
-    if (snd->OutputDevice) return 1;   // already open
+    if (snd->OutputDevice) return 1;  // already open
     if (!snd->Device || !snd->Device->HasOutput()) {
         SndErrorBox(snd, "No sound output device");
         return 0;
@@ -93,7 +93,7 @@ int SndOpenOutput(SndModem* snd, int oneShot) {
 }
 
 void SndOutputDone(SndModem* snd) {
-    if (!snd->OutputDevice || snd->OutputQueued <= 0) return;   // nothing of ours is queued
+    if (!snd->OutputDevice || snd->OutputQueued <= 0) return;  // nothing of ours is queued
     // The returned buffer is the oldest queued one, OutputPos - OutputQueued in ring order.
     snd->OutputQueued -= 1;
     if (snd->Measuring) {
@@ -122,7 +122,7 @@ void SndCheckFailedOutput(SndModem* snd) {
 int SndCloseOutput(SndModem* snd) {
     if (!snd->OutputDevice) return 0;
     snd->Closing = 1;
-    snd->OutputDevice->Reset();   // every queued buffer comes back, handled under Closing
+    snd->OutputDevice->Reset();  // every queued buffer comes back, handled under Closing
     DrainOutputEvents(snd);
     if (snd->OutputDevice) {
         snd->OutputDevice->Close();

@@ -13,7 +13,7 @@ namespace mt {
 void SndOutputSamples(SndModem* snd, int16_t* samples, int count) {
     if (!samples || count <= 0) return;
     const int32_t volume = snd->VolumeTX;
-    for (int i = 0; i < count; ++i)   // 32-bit product, arithmetic shift: 65536 is unity
+    for (int i = 0; i < count; ++i)  // 32-bit product, arithmetic shift: 65536 is unity
         samples[i] = static_cast<int16_t>((samples[i] * volume) >> 16);
     Resampler* rs = snd->SampleRate.TxResampler;
     if (!rs) {
@@ -24,13 +24,13 @@ void SndOutputSamples(SndModem* snd, int16_t* samples, int count) {
         const int n = std::min(count - done, kMaxBlock);
         const int16_t* out = nullptr;
         const int m = ResamplerProcess(rs, samples + done, n, &out);
-        if (m > 0 && out) SndQueueBytes(snd, out, m * 2);   // 0 while the resampler fills its history
+        if (m > 0 && out) SndQueueBytes(snd, out, m * 2);  // 0 while the resampler fills its history
         done += n;
     }
 }
 
 void SndQueueBytes(SndModem* snd, const void* bytes, int length) {
-    if (!snd->OutputMemory || !snd->OutputDevice || !bytes) return;   // no output open: nothing to play them on
+    if (!snd->OutputMemory || !snd->OutputDevice || !bytes) return;  // no output open: nothing to play them on
     const auto* src = static_cast<const uint8_t*>(bytes);
     auto* ring = reinterpret_cast<uint8_t*>(snd->OutputMemory);
     while (length > 0) {
@@ -48,7 +48,7 @@ void SndFlushOutput(SndModem* snd) {
     int e = snd->OutputQueued < snd->OutputBufferCount
                 ? snd->OutputDevice->Queue(snd->OutputPos, snd->OutputMemory + snd->OutputPos * (snd->BufferBytes / 2),
                                            snd->OutputFill)
-                : -1;   // every buffer is still at the device: writing would overwrite queued audio
+                : -1;  // every buffer is still at the device: writing would overwrite queued audio
     if (e != 0) {
         // The buffer's samples are dropped and the buffer is reused; the driver gets
         // no more room and the transmission ends when the queued buffers have played.

@@ -5,7 +5,7 @@
 namespace mt {
 
 class ClockedSoundDevice::Stream : public SoundStream {
-public:
+  public:
     Stream(ClockedSoundDevice* device, SoundDirection dir, SoundEventQueue* events)
         : device_(device), dir_(dir), events_(events) {}
     ~Stream() override { Detach(); }
@@ -43,16 +43,16 @@ public:
         if (dir_ == SoundDirection::Input) {
             if (started_) AdvanceInput(n);
         } else {
-            AdvanceOutput(n);   // an output plays as soon as something is queued
+            AdvanceOutput(n);  // an output plays as soon as something is queued
         }
     }
 
-private:
+  private:
     struct Buffer {
         int index;
         int16_t* data;
         int samples;
-        int done;   // samples filled or played so far
+        int done;  // samples filled or played so far
     };
 
     void AdvanceInput(int n) {

@@ -16,7 +16,7 @@
 namespace mt {
 
 class ClockedSoundDevice : public SoundDevice {
-public:
+  public:
     // source feeds the input, sink takes the output (null: played into nothing).
     // Both are borrowed and must outlive the device.
     ClockedSoundDevice(SampleSource* source, SampleSink* sink);
@@ -40,7 +40,7 @@ public:
 
     class Stream;
 
-private:
+  private:
     friend class Stream;
     SampleSource* source_;
     SampleSink* sink_;

@@ -11,7 +11,7 @@
 namespace mt {
 
 class RecordingSource : public SampleSource {
-public:
+  public:
     // Reads and converts the whole file; false and *error (naming the file) if it
     // cannot be read.
     bool Load(const std::string& path, int rate, std::string* error);
@@ -19,7 +19,7 @@ public:
     size_t Length() const { return samples_.size(); }
     bool Ended() const { return pos_ >= samples_.size(); }
 
-private:
+  private:
     std::vector<int16_t> samples_;
     size_t pos_ = 0;
 };

@@ -12,8 +12,8 @@ namespace mt {
 
 namespace {
 
-constexpr float kNoiseSigma = 300.0f;      // 16-bit units, flat to half the rate
-constexpr double kEchoSnrDb = 15;          // the station's own over as it comes back
+constexpr float kNoiseSigma = 300.0f;  // 16-bit units, flat to half the rate
+constexpr double kEchoSnrDb = 15;      // the station's own over as it comes back
 constexpr double kEchoDelaySeconds = 1.0;
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
@@ -22,20 +22,50 @@ std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.
 
 std::vector<BandStation> DefaultBandStations() {
     return {
-        {ModePsk, SubBpsk31, 1500, 16, "EA3XYZ", false, 0,
+        {ModePsk,
+         SubBpsk31,
+         1500,
+         16,
+         "EA3XYZ",
+         false,
+         0,
          {"CQ CQ CQ DE EA3XYZ EA3XYZ PSE K\n",
           "QSO NR # TNX FER CALL, UR RST 599 599, NAME JOSE QTH BARCELONA. HW CPY? BTU DE EA3XYZ K\n",
           "RIG IS 50W INTO A DIPOLE AT 12M, WX SUNNY 24C. 73 ES GUD DX DE EA3XYZ SK\n"}},
-        {ModePsk, SubBpsk63, 800, 12, "OK1RRA", false, 0,
+        {ModePsk,
+         SubBpsk63,
+         800,
+         12,
+         "OK1RRA",
+         false,
+         0,
          {"CQ DX CQ DX DE OK1RRA OK1RRA K\n", "OK1RRA QSL # VIA BUREAU, 73 AND GOOD LUCK IN THE CONTEST\n"}},
-        {ModeRtty, SubRttyHam45_170, 2150, 18, "DL2QQ", false, 0,
+        {ModeRtty,
+         SubRttyHam45_170,
+         2150,
+         18,
+         "DL2QQ",
+         false,
+         0,
          {"RYRYRY CQ TEST DE DL2QQ DL2QQ TEST\n", "DL2QQ 599 # 599 # BK\n"}},
         {ModeCw, 0, 1100, 15, "G4XYZ", false, 20, {"CQ CQ DE G4XYZ G4XYZ K ", "TU 5NN # TEST G4XYZ "}},
-        {ModeMfsk16, 0, 2550, 10, "VK2XX", true, 0,
+        {ModeMfsk16,
+         0,
+         2550,
+         10,
+         "VK2XX",
+         true,
+         0,
          {"VK2XX here with MFSK16, greetings from Sydney, serial #\n",
           "Antenna is a vertical on the roof, 100 watts. 73 de VK2XX\n"}},
         {ModeOlivia, SubOlivia8_250, 600, 6, "JA1ZZ", false, 0, {"CQ CQ de JA1ZZ JA1ZZ OLIVIA k\n"}},
-        {ModePsk, SubQpsk31, 1850, 14, "F5AB", false, 0,
+        {ModePsk,
+         SubQpsk31,
+         1850,
+         14,
+         "F5AB",
+         false,
+         0,
          {"F5AB de F5AB testing QPSK31, block #, the quick brown fox jumps over the lazy dog\n"}},
         {ModeThrob, SubThrob2, 3000, 16, "LU1DX", false, 0, {"THROB DE LU1DX #\n"}},
     };
@@ -60,9 +90,7 @@ SimulatedBand::SimulatedBand(std::vector<BandStation> stations, uint32_t seed, i
 
 SimulatedBand::~SimulatedBand() = default;
 
-double SimulatedBand::Uniform(double lo, double hi) {
-    return std::uniform_real_distribution<double>(lo, hi)(rng_);
-}
+double SimulatedBand::Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
 
 void SimulatedBand::StartOver(size_t i) {
     OnAir& a = on_air_[i];

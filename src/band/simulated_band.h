@@ -19,13 +19,13 @@ class HeadlessStation;
 
 struct BandStation {
     int mode = 0;
-    int submode = 0;          // 0: the mode's default
+    int submode = 0;  // 0: the mode's default
     int freq_hz = 1500;
-    double snr_db = 12;       // signal power over the noise power in 2500 Hz
-    std::string call;         // the station's call sign, part of its traffic
-    bool rsid = false;        // announces its mode with an RSID burst
-    int cw_wpm = 0;           // CW only (0: the default)
-    std::vector<std::string> texts;   // its overs, in turn; "#" becomes the over's serial number
+    double snr_db = 12;              // signal power over the noise power in 2500 Hz
+    std::string call;                // the station's call sign, part of its traffic
+    bool rsid = false;               // announces its mode with an RSID burst
+    int cw_wpm = 0;                  // CW only (0: the default)
+    std::vector<std::string> texts;  // its overs, in turn; "#" becomes the over's serial number
 };
 
 // The stations of a first start: a BPSK31 station at 1500 Hz, where a new channel
@@ -33,7 +33,7 @@ struct BandStation {
 std::vector<BandStation> DefaultBandStations();
 
 class SimulatedBand : public SampleSource, public SampleSink {
-public:
+  public:
     // Sample rate 8000 or 11025 (the simulated stations are resampled to it).
     explicit SimulatedBand(std::vector<BandStation> stations = DefaultBandStations(), uint32_t seed = 1,
                            int rate = 8000);
@@ -50,12 +50,12 @@ public:
     // The station's own transmission.
     int Write(const int16_t* src, size_t n) override;
 
-private:
+  private:
     struct OnAir {
         std::unique_ptr<HeadlessStation> tx;
-        std::vector<float> over;   // the current over, scaled to its level
+        std::vector<float> over;  // the current over, scaled to its level
         size_t pos = 0;
-        uint64_t next_start = 0;   // band time of the next over
+        uint64_t next_start = 0;  // band time of the next over
         int serial = 0;
         double drift_hz = 0;
         std::vector<std::string> sent;
@@ -70,8 +70,8 @@ private:
     float sigma_;
     int rate_;
     uint64_t time_ = 0;
-    std::vector<int16_t> own_;     // what the station is transmitting now
-    std::vector<int16_t> echo_;    // its last over, coming back
+    std::vector<int16_t> own_;   // what the station is transmitting now
+    std::vector<int16_t> echo_;  // its last over, coming back
     size_t echo_pos_ = 0;
 };
 

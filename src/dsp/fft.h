@@ -11,7 +11,7 @@
 
 namespace mt {
 
-inline constexpr int kFftMaxLog2 = 12;      // complex FFT: at most 4096 points
+inline constexpr int kFftMaxLog2 = 12;        // complex FFT: at most 4096 points
 inline constexpr int kFftRealMaxSize = 8192;  // real FFT and window: at most 8192 points
 
 // Radix-2 complex FFT of n = 2^m points. Returns -1 if m is outside 0..12 (data

@@ -28,8 +28,7 @@ int32_t quantise_one(double c) {
     return static_cast<int32_t>(v);
 }
 
-template <typename T>
-int32_t* quantise(const T* c, int n) {
+template <typename T> int32_t* quantise(const T* c, int n) {
     if (c == nullptr || n < 1) return nullptr;
     int32_t* q = new (std::nothrow) int32_t[n];
     if (q == nullptr) return nullptr;
@@ -45,8 +44,7 @@ int16_t* narrow(const int32_t* c, int n, int padded) {
     return q;
 }
 
-template <typename T>
-FirFilter* create(int n, int decimation, const T* ci, const T* cq) {
+template <typename T> FirFilter* create(int n, int decimation, const T* ci, const T* cq) {
     if (n < 1 || n >= kFirHistory || decimation < 1) return nullptr;
     FirFilter* f = new (std::nothrow) FirFilter();
     if (f == nullptr) return nullptr;
@@ -74,8 +72,7 @@ FirFilter* create(int n, int decimation, const T* ci, const T* cq) {
 
 // Once 1024 inputs are stored, the last N move to the front so that the
 // window hist[i-N .. i-1] never wraps. Above 512 taps the two ranges overlap.
-template <typename T>
-inline void wrap_history(T* hist, int n) {
+template <typename T> inline void wrap_history(T* hist, int n) {
     std::memmove(hist, hist + kFirHistory - n, sizeof(T) * static_cast<size_t>(n));
 }
 
@@ -127,8 +124,7 @@ FirFilter* fir_create_lowpass(int n, int decimation, double cutoff) {
 
 int32_t fir_dot(const int32_t* samples, const int32_t* coef, int count) {
     uint32_t acc = 0;  // 32-bit wrap-around sum
-    for (int k = 0; k < count; ++k)
-        acc += static_cast<uint32_t>(samples[k]) * static_cast<uint32_t>(coef[k]);
+    for (int k = 0; k < count; ++k) acc += static_cast<uint32_t>(samples[k]) * static_cast<uint32_t>(coef[k]);
     return static_cast<int32_t>(acc);
 }
 
@@ -217,8 +213,9 @@ int fir_run_real_block(FirFilter* f, const int32_t* in, int count, int32_t* out)
     if (f == nullptr) return 0;
     const int n = f->taps;
     const int32_t* c = f->coef_i;
-    return run_block<int32_t>(f, f->hist_i, nullptr, in, nullptr, count, out, nullptr,
-                              [&](const int32_t* w, const int32_t*, int32_t* o, int32_t*) { *o = c ? dot_one(w, c, n) : 0; });
+    return run_block<int32_t>(
+        f, f->hist_i, nullptr, in, nullptr, count, out, nullptr,
+        [&](const int32_t* w, const int32_t*, int32_t* o, int32_t*) { *o = c ? dot_one(w, c, n) : 0; });
 }
 
 int fir_run_complex_block16(FirFilter* f, const int16_t* in_i, const int16_t* in_q, int count, int32_t* out_i,

@@ -9,14 +9,14 @@ inline constexpr int kFirHistory = 1024;
 inline constexpr int kFirLanes16 = 16;  // 16-bit products per 256-bit vector
 
 struct FirFilter {
-    int taps = 0;            // N, 1..1023
-    int decimation = 1;      // one output per this many inputs
-    int32_t* coef_i = nullptr;  // N coefficients (Q15) for I or the only stream; may be absent
-    int32_t* coef_q = nullptr;  // N coefficients (Q15) for Q; may be absent
+    int taps = 0;                      // N, 1..1023
+    int decimation = 1;                // one output per this many inputs
+    int32_t* coef_i = nullptr;         // N coefficients (Q15) for I or the only stream; may be absent
+    int32_t* coef_q = nullptr;         // N coefficients (Q15) for Q; may be absent
     int32_t hist_i[kFirHistory] = {};  // circular history of I (or only) inputs
     int32_t hist_q[kFirHistory] = {};  // circular history of Q inputs
-    int write_index = 0;     // next input slot; starts at N
-    int decim_count = 0;     // inputs since the last output
+    int write_index = 0;               // next input slot; starts at N
+    int decim_count = 0;               // inputs since the last output
     // The same coefficients and a history as 16-bit values, for streams that fit in
     // 16 bits (fir_run_complex_block16): twice the products per vector instruction.
     // The coefficients are padded with zeros to taps16, a whole number of vector

@@ -21,8 +21,8 @@ namespace mt {
 // 2^32 / 128000 rounded down: phase step per sample for 1/16 Hz at 8000 samples/s.
 inline constexpr uint32_t kPhasePerSixteenthHz = 33554;
 
-inline constexpr int kSineTableSize = 4096;     // entries per turn
-inline constexpr int kQuarterTableSize = 257;   // a quarter turn, both ends included
+inline constexpr int kSineTableSize = 4096;    // entries per turn
+inline constexpr int kQuarterTableSize = 257;  // a quarter turn, both ends included
 
 // Full sine table: entry i = sin(2 pi i / 4096) in Q15 (cosine of i is entry i + 1024).
 struct SineTable {

@@ -16,8 +16,8 @@ int* new_outputs(int k, int poly1, int poly2) {
     if (out == nullptr) return nullptr;
     for (int s = 0; s < n; ++s) {
         uint32_t v = static_cast<uint32_t>(s);
-        out[s] = (bit_count(static_cast<uint32_t>(poly1) & v) & 1) +
-                 2 * (bit_count(static_cast<uint32_t>(poly2) & v) & 1);
+        out[s] =
+            (bit_count(static_cast<uint32_t>(poly1) & v) & 1) + 2 * (bit_count(static_cast<uint32_t>(poly2) & v) & 1);
     }
     return out;
 }
@@ -189,8 +189,10 @@ int viterbi_decode(ViterbiDecoder* d, int a, int b, int* metric) {
     // Keep the metrics bounded on every step, including those that released
     // bits, so that a decoder with chunk 1 cannot overflow over a long run.
     // Shifting every metric by the same amount changes no decision or gain.
-    if (cm[0] > kMetricHigh) shift_metrics(d, -kMetricHigh);
-    else if (cm[0] < kMetricLow) shift_metrics(d, -kMetricLow);
+    if (cm[0] > kMetricHigh)
+        shift_metrics(d, -kMetricHigh);
+    else if (cm[0] < kMetricLow)
+        shift_metrics(d, -kMetricLow);
     return result;
 }
 

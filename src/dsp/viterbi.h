@@ -16,14 +16,14 @@ struct ConvEncoder {
 inline constexpr int kViterbiSteps = 64;  // path memory depth
 
 struct ViterbiDecoder {
-    int traceback = 63;  // steps traced back before bits are released (< 64)
-    int chunk = 8;       // bits released per traceback (1..traceback)
-    int nstates = 0;     // 2^(K-1)
-    int* outputs = nullptr;              // 2^K entries, as in the encoder
-    int* metrics[kViterbiSteps] = {};    // path metric per state, per step (one block)
-    int* history[kViterbiSteps] = {};    // chosen predecessor per state, per step (one block)
-    int branch0[256];                    // 128 - s
-    int branch1[256];                    // s - 128
+    int traceback = 63;                // steps traced back before bits are released (< 64)
+    int chunk = 8;                     // bits released per traceback (1..traceback)
+    int nstates = 0;                   // 2^(K-1)
+    int* outputs = nullptr;            // 2^K entries, as in the encoder
+    int* metrics[kViterbiSteps] = {};  // path metric per state, per step (one block)
+    int* history[kViterbiSteps] = {};  // chosen predecessor per state, per step (one block)
+    int branch0[256];                  // 128 - s
+    int branch1[256];                  // s - 128
     int sequence[kViterbiSteps];
     int step = 0;
     int since_release = 0;  // steps since bits were last released (0..chunk-1)
@@ -43,7 +43,7 @@ ViterbiDecoder* viterbi_new(int k, int poly1, int poly2);
 // 0, or -1 unless 0 <= t < 64. A traceback below the chunk lowers the chunk to
 // max(t, 1), so the released bits are always ones the traceback has traced.
 int viterbi_set_traceback(ViterbiDecoder* d, int t);
-int viterbi_set_chunk(ViterbiDecoder* d, int c);      // 0, or -1 unless 1 <= c <= traceback
+int viterbi_set_chunk(ViterbiDecoder* d, int c);  // 0, or -1 unless 1 <= c <= traceback
 void viterbi_reset(ViterbiDecoder* d);
 // Soft pair (a for poly1, b for poly2; values outside 0..255 count as 0 or 255).
 // Returns -1, or `chunk` decoded bits with the oldest in the most significant

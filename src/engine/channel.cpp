@@ -15,7 +15,7 @@ void RefreshAfterModeChange(Channel* ch) {
     Host* host = ch->Owner ? ch->Owner->host : nullptr;
     if (!host) return;
     host->RebuildModemMenu();
-    host->RebuildMacrosMenu();   // macros can depend on the mode
+    host->RebuildMacrosMenu();  // macros can depend on the mode
     host->RedrawWaterfallMarks();
 }
 
@@ -28,7 +28,7 @@ Channel* ChannelNew(Station* owner, const ModemSet* lone_modems) {
     ch->QsoFields = QsoNew();
     if (!ch->Pending || !ch->QsoFields) {
         QsoRelease(ch->QsoFields);
-        delete ch;   // and the pending buffer with it
+        delete ch;  // and the pending buffer with it
         return nullptr;
     }
     ch->Owner = owner;
@@ -80,9 +80,9 @@ void ChannelSetMode(Channel* ch) {
 
 void ChannelSelectMode(Channel* ch, int mode) {
     if (!ch || ChannelIsTransmitting(ch) || ch->Mode == mode) return;
-    if (mode < 0 || mode >= kModeCount) return;   // no such mode: nothing to name or build
+    if (mode < 0 || mode >= kModeCount) return;  // no such mode: nothing to name or build
     ch->Mode = mode;
-    ch->Submode = 0;   // the modem's default submode
+    ch->Submode = 0;  // the modem's default submode
     ChannelSetMode(ch);
     RefreshAfterModeChange(ch);
 }
@@ -94,8 +94,6 @@ void ChannelSelectSubmode(Channel* ch, int submode) {
     RefreshAfterModeChange(ch);
 }
 
-bool ChannelIsTransmitting(const Channel* ch) {
-    return ch && ch->State != 0 && ch->State != kStateReceiving;
-}
+bool ChannelIsTransmitting(const Channel* ch) { return ch && ch->State != 0 && ch->State != kStateReceiving; }
 
 }  // namespace mt

@@ -21,15 +21,15 @@ struct ModemSet;
 // Oscillator state of the transmit driver: one per station (a channel without a
 // station has its own).
 struct TxOscillators {
-    uint32_t RsidPhase = 0;       // 2^32 per turn; set to 0 at each RSID start
-    uint32_t TunePhase = 0;       // never reset: the tune carrier keeps its phase across sessions
-    uint8_t RsidSymbols[15] = {}; // the burst being sent, values 0..15
+    uint32_t RsidPhase = 0;        // 2^32 per turn; set to 0 at each RSID start
+    uint32_t TunePhase = 0;        // never reset: the tune carrier keeps its phase across sessions
+    uint8_t RsidSymbols[15] = {};  // the burst being sent, values 0..15
 };
 
 // The five modem operation slots. A channel without a modem has all five empty.
 using TxStartFn = void (*)(Channel*);
 using RxResetFn = void (*)(Channel*);
-using TxStepFn = int (*)(Channel*);  // < 0: transmission finished
+using TxStepFn = int (*)(Channel*);                                       // < 0: transmission finished
 using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 8000 samples/s
 using DestroyFn = void (*)(Channel*);
 
@@ -39,14 +39,14 @@ using DestroyFn = void (*)(Channel*);
 inline constexpr char16_t RxMark = 0xE0AE;       // end the transmission after what precedes
 inline constexpr char16_t RxClearMark = 0xE0A9;  // the same, and empty the transmit pane
 
-inline constexpr int kPendingCapacity = 65536;   // words: (fromTx, code) pairs
-inline constexpr int kPaneTextLimit = 64000;     // characters a receive or transmit pane holds
+inline constexpr int kPendingCapacity = 65536;  // words: (fromTx, code) pairs
+inline constexpr int kPaneTextLimit = 64000;    // characters a receive or transmit pane holds
 
 // Transmit-driver states kept in Channel::State.
 inline constexpr int kStateReceiving = 1;
-inline constexpr int kStateTxDelay = 2;          // 2..25: a transmission
+inline constexpr int kStateTxDelay = 2;  // 2..25: a transmission
 inline constexpr int kStateRsidDecision = 4;
-inline constexpr int kStateRsidFirst = 5;        // 5..19: one RSID symbol each
+inline constexpr int kStateRsidFirst = 5;  // 5..19: one RSID symbol each
 inline constexpr int kStateRsidLast = 19;
 inline constexpr int kStateAts3Gap = 20;
 inline constexpr int kStateModemStart = 21;
@@ -54,41 +54,41 @@ inline constexpr int kStateModemStep = 22;
 inline constexpr int kStateEndOfData = 23;
 inline constexpr int kStatePostamble = 24;
 inline constexpr int kStateTail = 25;
-inline constexpr int kStateFinished = 26;        // waiting for the queued buffers to play
-inline constexpr int kStateTuneDelay = 27;       // 27..30: tuning
+inline constexpr int kStateFinished = 26;   // waiting for the queued buffers to play
+inline constexpr int kStateTuneDelay = 27;  // 27..30: tuning
 inline constexpr int kStateTuneCarrier = 30;
 
 struct Channel {
     int Index = 0;
     int Mode = ModePsk;
-    int Submode = 0;            // 0: the modem's default
+    int Submode = 0;              // 0: the modem's default
     int State = kStateReceiving;  // transmit-driver state; 1 receiving
     ChannelLog Log;
     int Afc = 0;
     int SquelchOn = 0;
-    int SquelchLevel = 50;      // percent
-    int SyncSpeed = 1;          // 0 fast, 1 normal, 2 slow
+    int SquelchLevel = 50;  // percent
+    int SyncSpeed = 1;      // 0 fast, 1 normal, 2 slow
     int StopRequested = 0;
     int Reverse = 0;
-    int RxFreq = 24000;         // 1/16 Hz
-    int TxFreq = 24000;         // 1/16 Hz
+    int RxFreq = 24000;  // 1/16 Hz
+    int TxFreq = 24000;  // 1/16 Hz
     int TxLock = 0;
-    int Bandwidth = 0;          // 1/16 Hz, set by the modem
+    int Bandwidth = 0;  // 1/16 Hz, set by the modem
     SndModem* Snd = nullptr;
     QsoInfo* QsoFields = nullptr;
-    int CwMaxRxSpeed = 4;       // index into 1, 2, 5, 10, 20, 40, 60 WPM
-    int CwTxSpeed = 18;         // WPM, 8..60
-    int CwFilter = 3;           // index into 10, 20, 30, 70, 150, 300 Hz
-    int CwFilterLength = 0;     // index into 64, 96, 128, 256 taps
-    void* Modem = nullptr;      // owned by the modem
-    int Layout = 0;             // 0 title line only, 1 receive pane, 2 both panes
+    int CwMaxRxSpeed = 4;    // index into 1, 2, 5, 10, 20, 40, 60 WPM
+    int CwTxSpeed = 18;      // WPM, 8..60
+    int CwFilter = 3;        // index into 10, 20, 30, 70, 150, 300 Hz
+    int CwFilterLength = 0;  // index into 64, 96, 128, 256 taps
+    void* Modem = nullptr;   // owned by the modem
+    int Layout = 0;          // 0 title line only, 1 receive pane, 2 both panes
     TitleLine* Container = nullptr;
     TextPane* RxWindow = nullptr;
     TextPane* TxWindow = nullptr;
     int RsidRx = 0;
     int RsidTx = 0;
     int RsidContinuous = 1;
-    int RsidRange = 2;          // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
+    int RsidRange = 2;                    // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
     std::unique_ptr<uint32_t[]> Pending;  // kPendingCapacity words
     int PendingCapacity = kPendingCapacity;
     int PendingCount = 0;
@@ -143,7 +143,7 @@ void ChannelClearSlots(Channel* ch);
 
 // Services for the modems. Codes are 16-bit characters; other values are ignored.
 void ChannelDeliverRx(Channel* ch, int code);
-int ChannelNextTxChar(Channel* ch);      // character, or -1 when nothing is to be sent now
+int ChannelNextTxChar(Channel* ch);  // character, or -1 when nothing is to be sent now
 void ChannelEchoTx(Channel* ch, int code);
 // Where the channel's transmitter puts its signal: the audio engine (Snd) and, when
 // the station's transceiver is an ATS3 type, its control.
@@ -151,7 +151,7 @@ TxSink ChannelTxSink(const Channel* ch);
 
 // Display.
 void ChannelShowChar(Channel* ch, int code, int fromTx);
-void ChannelFlushPending(Channel* ch);   // the receive pane lost the focus
+void ChannelFlushPending(Channel* ch);  // the receive pane lost the focus
 // The collapsed container was laid out or exposed: the title line shows the receive
 // pane's text again (left-aligned after the label, or its end right-aligned when it
 // is too long) and the container is told to repaint.
@@ -166,8 +166,8 @@ struct TitleLineView {
 };
 TitleLineView ChannelTitleView(const Channel* ch);
 std::u16string ChannelLabel(const Channel* ch);  // "0:" .. "9:"
-void ChannelClearRx(Channel* ch);        // clears the receive pane, LastChar and LastWasTx
-void ChannelClearTx(Channel* ch);        // clears the transmit pane, TxReadPos = 0
+void ChannelClearRx(Channel* ch);                // clears the receive pane, LastChar and LastWasTx
+void ChannelClearTx(Channel* ch);                // clears the transmit pane, TxReadPos = 0
 // Name used in the log for codes 0..31 ("<NUL>" ..), the character itself otherwise.
 std::u16string ControlCharLogText(int code);
 

@@ -15,10 +15,9 @@ constexpr char16_t kBs = 8, kLf = 10, kCr = 13;
 constexpr int kRxTrimChunk = 4000;
 
 const char16_t* const kControlNames[32] = {
-    u"<NUL>", u"<SOH>", u"<STX>", u"<ETX>", u"<EOT>", u"<ENQ>", u"<ACK>", u"<BEL>",
-    u"<BS>",  u"\t",    u"\n",    u"<VT>",  u"<FF>",  u"\r",    u"<SO>",  u"<SI>",
-    u"<DLE>", u"<DC1>", u"<DC2>", u"<DC3>", u"<DC4>", u"<NAK>", u"<SYN>", u"<ETB>",
-    u"<CAN>", u"<EM>",  u"<SUB>", u"<ESC>", u"<FS>",  u"<GS>",  u"<RS>",  u"<US>",
+    u"<NUL>", u"<SOH>", u"<STX>", u"<ETX>", u"<EOT>", u"<ENQ>", u"<ACK>", u"<BEL>", u"<BS>",  u"\t",    u"\n",
+    u"<VT>",  u"<FF>",  u"\r",    u"<SO>",  u"<SI>",  u"<DLE>", u"<DC1>", u"<DC2>", u"<DC3>", u"<DC4>", u"<NAK>",
+    u"<SYN>", u"<ETB>", u"<CAN>", u"<EM>",  u"<SUB>", u"<ESC>", u"<FS>",  u"<GS>",  u"<RS>",  u"<US>",
 };
 
 // The end marks are no characters: neither the display nor the log shows them.
@@ -48,7 +47,7 @@ int AppendRx(TextPane* pane, const std::u16string& text) {
 
 void HoldBack(Channel* ch, int code, int fromTx) {
     int capacity = std::min(ch->PendingCapacity, kPendingCapacity) & ~1;
-    if (ch->PendingCount >= capacity) return;   // dropped until the focus leaves
+    if (ch->PendingCount >= capacity) return;  // dropped until the focus leaves
     ch->Pending[ch->PendingCount++] = static_cast<uint32_t>(fromTx);
     ch->Pending[ch->PendingCount++] = static_cast<uint32_t>(code);
     if (ch->PendingCount < capacity) return;
@@ -130,7 +129,7 @@ void ChannelShowChar(Channel* ch, int code, int fromTx) {
         ch->LastWasTx = fromTx;
         return;
     }
-    if (ch->LastChar == kCr && c == kLf) {   // the LF of a CR LF pair adds nothing
+    if (ch->LastChar == kCr && c == kLf) {  // the LF of a CR LF pair adds nothing
         ch->LastChar = kLf;
         ch->LastWasTx = fromTx;
         return;
@@ -197,7 +196,7 @@ void ChannelRepaintTitle(Channel* ch) {
         ch->TitleTextX = labelW;
         ch->TitleX = labelW + textW;
     } else {
-        ch->TitleTextX = width - textW;   // right-aligned: its end stays visible
+        ch->TitleTextX = width - textW;  // right-aligned: its end stays visible
         ch->TitleX = width;
         TrimTitle(ch, title, labelW);
     }

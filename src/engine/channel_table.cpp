@@ -48,7 +48,7 @@ bool ValidSlot(int n) { return n >= 0 && n < kMaxChannels; }
 int StationOpenFirstChannel(Station* st) {
     if (!st) return 0;
     for (Channel* c : st->Channels)
-        if (c) return 0;   // the first channel exists already
+        if (c) return 0;  // the first channel exists already
     Channel* ch = MakeChannel(st, 0, nullptr);
     if (!ch) return 0;
     st->Channels[0] = ch;
@@ -77,7 +77,7 @@ int StationCloseActive(Station* st) {
     int next = -1;
     for (int i = 0; i < kMaxChannels && next < 0; ++i)
         if (i != st->Active && st->Channels[i]) next = i;
-    if (next < 0) return 0;   // the last channel is never closed
+    if (next < 0) return 0;  // the last channel is never closed
     ChannelFree(st->Channels[st->Active]);
     st->Channels[st->Active] = nullptr;
     st->Active = next;
@@ -125,7 +125,7 @@ void ChannelApplyIdentifiedMode(Station* st, int mode, int submode, int frequenc
     if (!st) return;
     Channel* ch = st->ActiveChannel();
     if (!ch || ChannelIsTransmitting(ch)) return;
-    if (mode < 0 || mode >= kModeCount) return;   // not a mode this station knows
+    if (mode < 0 || mode >= kModeCount) return;  // not a mode this station knows
     if (ch->Mode != mode || ch->Submode != submode) {
         ch->Mode = mode;
         ch->Submode = submode;

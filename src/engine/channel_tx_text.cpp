@@ -60,7 +60,7 @@ int ChannelNextTxChar(Channel* ch) {
             tx->SelectEnd();
             ch->TxReadPos = 0;
         }
-        return -1;   // the mark itself is never sent or echoed
+        return -1;  // the mark itself is never sent or echoed
     }
     return c;
 }
@@ -77,7 +77,7 @@ int ChannelAppendTx(Channel* ch, const std::u16string& text) {
 int ChannelQueueTx(Channel* ch, const std::u16string& text) {
     if (!ch || !ch->TxWindow) return 0;
     if (!ch->TxBacklog.empty()) {
-        ch->TxBacklog += text;   // keep the order behind what already waits
+        ch->TxBacklog += text;  // keep the order behind what already waits
     } else {
         int took = ChannelAppendTx(ch, text);
         if (size_t(took) < text.size()) ch->TxBacklog = text.substr(size_t(took));

@@ -16,12 +16,12 @@ struct MenuItem {
     // UTF-8. '&' marks the access key ("&&" a literal ampersand); a '\t' separates the
     // right-aligned part ("&Mode:\tPSK").
     std::string text;
-    int command = 0;        // 0 for separators and submenus
-    bool enabled = true;    // false: cannot be chosen
-    bool greyed = false;    // drawn greyed (implies not enabled)
+    int command = 0;      // 0 for separators and submenus
+    bool enabled = true;  // false: cannot be chosen
+    bool greyed = false;  // drawn greyed (implies not enabled)
     bool checked = false;
-    bool radio = false;     // the check is a radio mark (one of a group)
-    std::vector<MenuItem> items;   // a submenu's items
+    bool radio = false;           // the check is a radio mark (one of a group)
+    std::vector<MenuItem> items;  // a submenu's items
 
     bool Selectable() const { return enabled && !greyed; }
 
@@ -46,19 +46,19 @@ struct MenuItem {
 };
 
 struct Menu {
-    std::string title;             // "&Tools", "&Channels", "&Modem", "M&acros", "C&AT"
+    std::string title;  // "&Tools", "&Channels", "&Modem", "M&acros", "C&AT"
     std::vector<MenuItem> items;
 };
 
 // The tool button beside the menus: its command and which of the three images it shows.
 struct ToolButtonModel {
-    int command = 0;   // 17032 Send, 17034 TX stop, 17035 TX kill
-    int image = 1;     // 0 stop, 1 send, 2 kill
+    int command = 0;  // 17032 Send, 17034 TX stop, 17035 TX kill
+    int image = 1;    // 0 stop, 1 send, 2 kill
 };
 
 struct MenuBarModel {
     MenuSet set = MenuSet::Receive;
-    std::vector<Menu> menus;       // the five popups, in order
+    std::vector<Menu> menus;  // the five popups, in order
     ToolButtonModel button;
 };
 

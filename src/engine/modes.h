@@ -23,17 +23,31 @@ enum Mode : int {
 inline constexpr int kModeCount = 14;
 
 enum Submode : int {
-    SubThrob1 = 33000, SubThrob2 = 33001, SubThrob4 = 33002,
-    SubOlivia4_250 = 33010, SubOlivia4_500 = 33011, SubOlivia16_500 = 33012, SubOlivia16_1K = 33013,
-    SubOlivia8_250 = 33014, SubOlivia8_500 = 33015, SubOlivia32_1K = 33016,
-    SubRttyHam45_170 = 33017, SubRttyHam45_200 = 33018, SubRttyDwd50_85 = 33019, SubRttyDwd50_450 = 33020,
-    SubBpsk31 = 33030, SubBpsk63 = 33031, SubBpsk125 = 33032, SubQpsk31 = 33033, SubPsk63F = 33034,
+    SubThrob1 = 33000,
+    SubThrob2 = 33001,
+    SubThrob4 = 33002,
+    SubOlivia4_250 = 33010,
+    SubOlivia4_500 = 33011,
+    SubOlivia16_500 = 33012,
+    SubOlivia16_1K = 33013,
+    SubOlivia8_250 = 33014,
+    SubOlivia8_500 = 33015,
+    SubOlivia32_1K = 33016,
+    SubRttyHam45_170 = 33017,
+    SubRttyHam45_200 = 33018,
+    SubRttyDwd50_85 = 33019,
+    SubRttyDwd50_450 = 33020,
+    SubBpsk31 = 33030,
+    SubBpsk63 = 33031,
+    SubBpsk125 = 33032,
+    SubQpsk31 = 33033,
+    SubPsk63F = 33034,
     SubPsk125F = 33035,
 };
 
-inline constexpr int kModeCommandBase = 17040;   // 17040 + mode selects the mode
-inline constexpr int kModeMenuLast = 17050;      // the Mode menu offers 17040..17050
-inline constexpr int kModeCommandLast = 17051;   // accepted up to MFSK8
+inline constexpr int kModeCommandBase = 17040;  // 17040 + mode selects the mode
+inline constexpr int kModeMenuLast = 17050;     // the Mode menu offers 17040..17050
+inline constexpr int kModeCommandLast = 17051;  // accepted up to MFSK8
 
 struct ModeInfo {
     int mode;
@@ -43,14 +57,14 @@ struct ModeInfo {
 };
 
 struct SubmodeInfo {
-    int number;             // 33000..33035
-    const char* name;       // "BPSK31"
-    int mode;               // the mode it belongs to (THROB family: ModeThrob)
-    bool in_menu;           // offered by a Submode menu
+    int number;        // 33000..33035
+    const char* name;  // "BPSK31"
+    int mode;          // the mode it belongs to (THROB family: ModeThrob)
+    bool in_menu;      // offered by a Submode menu
 };
 
-const ModeInfo* ModeTable();          // kModeCount entries in mode order
-const SubmodeInfo* SubmodeTable();    // kSubmodeCount entries in number order
+const ModeInfo* ModeTable();        // kModeCount entries in mode order
+const SubmodeInfo* SubmodeTable();  // kSubmodeCount entries in number order
 inline constexpr int kSubmodeCount = 20;
 
 const char* ModeName(int mode);        // nullptr for an unknown mode
@@ -62,8 +76,8 @@ bool SubmodeBelongsTo(int mode, int submode);
 
 // The CW options a channel stores as positions (CwFilter, CwFilterLength,
 // CwMaxRxSpeed): what each position stands for.
-inline constexpr int kCwFilterHz[] = {10, 20, 30, 70, 150, 300};   // CwFilter
-inline constexpr int kCwFilterTaps[] = {64, 96, 128, 256};         // CwFilterLength
+inline constexpr int kCwFilterHz[] = {10, 20, 30, 70, 150, 300};  // CwFilter
+inline constexpr int kCwFilterTaps[] = {64, 96, 128, 256};        // CwFilterLength
 // CwMaxRxSpeed; the menus offer the first kCwMaxRxSpeedOffered (1 to 60 WPM), the
 // receiver also knows a position beyond them.
 inline constexpr int kCwMaxRxWpm[] = {1, 2, 5, 10, 20, 40, 60, 80};

@@ -39,7 +39,7 @@ void RsidSearchWindow(const Channel* ch, int* low_bin, int* high_bin) {
         return;
     }
     int64_t centre = (static_cast<int64_t>(ch->RxFreq) * 761 + 32768) >> 16;
-    int half = ch->RsidRange == 0 ? 63 : 109;   // +-250 or +-500 Hz plus half the RSID signal
+    int half = ch->RsidRange == 0 ? 63 : 109;  // +-250 or +-500 Hz plus half the RSID signal
     *low_bin = static_cast<int>(std::max<int64_t>(centre - half, 1));
     *high_bin = static_cast<int>(std::min<int64_t>(centre + half, 1023));
 }
@@ -48,7 +48,7 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
     if (!st || bytes < 0) return;
     if (!raw) bytes = 0;
     SndModem* snd = st->Snd;
-    if (snd && snd->Measuring) {   // a sample-rate measurement only counts buffers
+    if (snd && snd->Measuring) {  // a sample-rate measurement only counts buffers
         snd->MeasureCount += 1;
         return;
     }

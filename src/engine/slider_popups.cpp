@@ -55,28 +55,28 @@ int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupSpec* ou
     s.apply_command = row->apply_command;
     s.live = row->live;
     switch (open_command) {
-        case 17053:
-            if (!ch) return 0;
-            s.checked = ch->SquelchOn != 0;
-            s.value = ch->SquelchLevel;
-            break;
-        case 17077:
-            if (!ch) return 0;
-            s.value = ch->CwTxSpeed;
-            break;
-        case 17133: s.value = SndVolumePercent(snd); break;
-        case 17135:
-        case 17137:
-            // The waterfall's own values; without a waterfall there is nothing to set.
-            if (!rt.hooks().WaterfallPopupValue) return 0;
-            s.value = rt.hooks().WaterfallPopupValue(rt, open_command);
-            break;
-        case 17139: s.value = snd->PrefetchBufs; break;
-        case 33042:
-            s.checked = snd->HistoryEnabled != 0;
-            s.value = snd->HistorySeconds;
-            break;
-        default: return 0;
+    case 17053:
+        if (!ch) return 0;
+        s.checked = ch->SquelchOn != 0;
+        s.value = ch->SquelchLevel;
+        break;
+    case 17077:
+        if (!ch) return 0;
+        s.value = ch->CwTxSpeed;
+        break;
+    case 17133: s.value = SndVolumePercent(snd); break;
+    case 17135:
+    case 17137:
+        // The waterfall's own values; without a waterfall there is nothing to set.
+        if (!rt.hooks().WaterfallPopupValue) return 0;
+        s.value = rt.hooks().WaterfallPopupValue(rt, open_command);
+        break;
+    case 17139: s.value = snd->PrefetchBufs; break;
+    case 33042:
+        s.checked = snd->HistoryEnabled != 0;
+        s.value = snd->HistorySeconds;
+        break;
+    default: return 0;
     }
     s.value = Clamp(s.value, s.min, s.max);
     *out = s;
@@ -93,29 +93,29 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
     SndModem* snd = rt.snd();
     Host* host = rt.host();
     switch (apply_command) {
-        case 17054:
-            if (!ch) return 0;
-            ch->SquelchOn = checked ? 1 : 0;
-            ch->SquelchLevel = Clamp(value, 0, 100);
-            host->RebuildModemMenu();
-            return 1;
-        case 17078: {
-            if (!ch) return 0;
-            ch->CwTxSpeed = Clamp(value, 8, 60);
-            const ModemSet* ms = rt.station()->Modems;
-            if (ch->Mode == ModeCw && ms && ms->CwApplyTxSpeed) ms->CwApplyTxSpeed(ch);
-            host->RebuildModemMenu();
-            return 1;
-        }
-        case 17134: SndSetVolumePercent(snd, value); return 1;
-        case 17136:
-        case 17138:
-            // The waterfall takes its own values through the command hook.
-            if (rt.hooks().WaterfallSetPopupValue) rt.hooks().WaterfallSetPopupValue(rt, apply_command, value);
-            return 1;
-        case 17140: snd->PrefetchBufs = Clamp(value, 2, 10); return 1;   // takes effect at the next buffer
-        case 33043: SndSetHistory(snd, checked ? 1 : 0, Clamp(value, 5, 60)); return 1;
-        default: return 0;
+    case 17054:
+        if (!ch) return 0;
+        ch->SquelchOn = checked ? 1 : 0;
+        ch->SquelchLevel = Clamp(value, 0, 100);
+        host->RebuildModemMenu();
+        return 1;
+    case 17078: {
+        if (!ch) return 0;
+        ch->CwTxSpeed = Clamp(value, 8, 60);
+        const ModemSet* ms = rt.station()->Modems;
+        if (ch->Mode == ModeCw && ms && ms->CwApplyTxSpeed) ms->CwApplyTxSpeed(ch);
+        host->RebuildModemMenu();
+        return 1;
+    }
+    case 17134: SndSetVolumePercent(snd, value); return 1;
+    case 17136:
+    case 17138:
+        // The waterfall takes its own values through the command hook.
+        if (rt.hooks().WaterfallSetPopupValue) rt.hooks().WaterfallSetPopupValue(rt, apply_command, value);
+        return 1;
+    case 17140: snd->PrefetchBufs = Clamp(value, 2, 10); return 1;  // takes effect at the next buffer
+    case 33043: SndSetHistory(snd, checked ? 1 : 0, Clamp(value, 5, 60)); return 1;
+    default: return 0;
     }
 }
 

@@ -22,7 +22,7 @@ inline constexpr int kMaxChannels = 10;
 // OwnedContainer), the pane limits and Snd. Returns 1, or 0 when the windows cannot
 // be created (then nothing is left behind).
 class ChannelWindowFactory {
-public:
+  public:
     virtual ~ChannelWindowFactory() = default;
     virtual int CreateWindows(Channel* ch) = 0;
 };
@@ -30,8 +30,8 @@ public:
 // The two values every CW channel of a station shares: the length of the previous
 // accepted mark and whether a word space has been delivered since the last character.
 struct CwShared {
-    int LastMark = 0;    // us; 0 until the first mark
-    int SpaceSent = 1;   // nothing to separate before the first character
+    int LastMark = 0;   // us; 0 until the first mark
+    int SpaceSent = 1;  // nothing to separate before the first character
 };
 
 // Front-end commands of the transmit path and the channel table.
@@ -46,8 +46,8 @@ inline constexpr int kCmdTune = 17143;
 // front ends use every family's, AllModems); a station without one builds no modem.
 struct ModemSet {
     ModemConstructor ctor[kModeCount] = {};
-    int (*CwRebuildFilters)(Channel*) = nullptr;   // filter or receive-speed setting changed
-    void (*CwApplyTxSpeed)(Channel*) = nullptr;    // CwTxSpeed changed
+    int (*CwRebuildFilters)(Channel*) = nullptr;  // filter or receive-speed setting changed
+    void (*CwApplyTxSpeed)(Channel*) = nullptr;   // CwTxSpeed changed
 };
 
 struct Station {
@@ -56,29 +56,29 @@ struct Station {
     SndModem* Snd = nullptr;
     TrxCtrl* Trx = nullptr;
     Host* host = nullptr;
-    Waterfall* waterfall = nullptr;          // may be null: no waterfall
-    ChannelWindowFactory* windows = nullptr;   // may be null: channels without windows
+    Waterfall* waterfall = nullptr;           // may be null: no waterfall
+    ChannelWindowFactory* windows = nullptr;  // may be null: channels without windows
     TxOscillators Tx;
     CwShared Cw;
-    Aids* aids = nullptr;                      // macros, station data, logs, AutoSend; may be null
-    const ModemSet* Modems = nullptr;          // null: no modems
+    Aids* aids = nullptr;              // macros, station data, logs, AutoSend; may be null
+    const ModemSet* Modems = nullptr;  // null: no modems
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };
 
 // Channel table operations; each returns 1 if done, 0 if refused.
-int StationOpenFirstChannel(Station* st);   // slot 0, active (main window creation)
+int StationOpenFirstChannel(Station* st);  // slot 0, active (main window creation)
 int StationNewChannel(Station* st);
 int StationCloseActive(Station* st);
 int StationCloseChannel(Station* st, int n);
 int StationCloseOthers(Station* st);
 int StationActivate(Station* st, int n);
-void StationFreeAll(Station* st);           // main window destroyed: Active = -1
+void StationFreeAll(Station* st);  // main window destroyed: Active = -1
 // Mode identification applies a detection to the active channel.
 void ChannelApplyIdentifiedMode(Station* st, int mode, int submode, int frequency);
 
 // Transmit commands on the active channel.
-void StationStartTx(Station* st, bool tune);   // Send, internal start, Tune
+void StationStartTx(Station* st, bool tune);  // Send, internal start, Tune
 void StationTxStop(Station* st);
 void StationTxKill(Station* st);
 

@@ -28,20 +28,20 @@ struct PendingCommand {
     enum How { Hook, Dialog } how;
 };
 constexpr PendingCommand kPendingSubsystems[] = {
-    {17000, 17003, PendingCommand::Hook},     // waterfall zoom
-    {17005, 17005, PendingCommand::Dialog},   // About
-    {17055, 17055, PendingCommand::Hook},     // channel logging on/off
-    {17080, 17092, PendingCommand::Hook},     // edit macro 1..12, load default macros
-    {17100, 17111, PendingCommand::Hook},     // send macro 1..12
-    {17112, 17112, PendingCommand::Dialog},   // station information
-    {17113, 17113, PendingCommand::Dialog},   // QSO fields of the active channel
-    {17114, 17117, PendingCommand::Hook},     // waterfall speed
-    {17119, 17119, PendingCommand::Hook},     // send a text file
-    {17135, 17138, PendingCommand::Hook},     // waterfall threshold and range popups and their applies
-    {17150, 17150, PendingCommand::Dialog},   // transceiver frequency (ATS3)
-    {17163, 17163, PendingCommand::Hook},     // waterfall AVC
-    {17164, 17164, PendingCommand::Dialog},   // sample-rate correction
-    {33040, 33040, PendingCommand::Dialog},   // transceiver setup
+    {17000, 17003, PendingCommand::Hook},    // waterfall zoom
+    {17005, 17005, PendingCommand::Dialog},  // About
+    {17055, 17055, PendingCommand::Hook},    // channel logging on/off
+    {17080, 17092, PendingCommand::Hook},    // edit macro 1..12, load default macros
+    {17100, 17111, PendingCommand::Hook},    // send macro 1..12
+    {17112, 17112, PendingCommand::Dialog},  // station information
+    {17113, 17113, PendingCommand::Dialog},  // QSO fields of the active channel
+    {17114, 17117, PendingCommand::Hook},    // waterfall speed
+    {17119, 17119, PendingCommand::Hook},    // send a text file
+    {17135, 17138, PendingCommand::Hook},    // waterfall threshold and range popups and their applies
+    {17150, 17150, PendingCommand::Dialog},  // transceiver frequency (ATS3)
+    {17163, 17163, PendingCommand::Hook},    // waterfall AVC
+    {17164, 17164, PendingCommand::Dialog},  // sample-rate correction
+    {33040, 33040, PendingCommand::Dialog},  // transceiver setup
 };
 
 const PendingCommand* FindPending(int id) {
@@ -116,7 +116,7 @@ int StationCommand(StationRuntime& rt, int id) {
         if (ch) host->OpenSliderPopup(id);
         return 1;
     }
-    if (IsApply(id)) return 1;   // applied with its value through StationApplySlider
+    if (IsApply(id)) return 1;  // applied with its value through StationApplySlider
 
     if (id >= 17010 && id <= 17019) {
         StationActivate(st, id - 17010);
@@ -135,60 +135,60 @@ int StationCommand(StationRuntime& rt, int id) {
         return 1;
     }
     switch (id) {
-        case kCmdExit: host->RequestClose(); return 1;
-        case 17030: StationNewChannel(st); return 1;
-        case 17031: StationCloseActive(st); return 1;
-        case 17161: StationCloseOthers(st); return 1;
-        case kCmdSend:
-        case kCmdStartInternal: StationStartTx(st, false); return 1;
-        case kCmdTune: StationStartTx(st, true); return 1;
-        case kCmdTxStop: StationTxStop(st); return 1;
-        case kCmdTxKill: StationTxKill(st); return 1;
-        case 33041: SndReplay(snd); return 1;
-        default: break;
+    case kCmdExit: host->RequestClose(); return 1;
+    case 17030: StationNewChannel(st); return 1;
+    case 17031: StationCloseActive(st); return 1;
+    case 17161: StationCloseOthers(st); return 1;
+    case kCmdSend:
+    case kCmdStartInternal: StationStartTx(st, false); return 1;
+    case kCmdTune: StationStartTx(st, true); return 1;
+    case kCmdTxStop: StationTxStop(st); return 1;
+    case kCmdTxKill: StationTxKill(st); return 1;
+    case 33041: SndReplay(snd); return 1;
+    default: break;
     }
     if (!ch) return 0;
     switch (id) {
-        case 17036: ch->Reverse = !ch->Reverse; break;
-        case 17037: ch->Afc = !ch->Afc; break;
-        case 17038: ch->SquelchOn = !ch->SquelchOn; break;
-        case 17144:
-            if (ch->TxLock) {
-                ch->TxLock = 0;
-                ch->TxFreq = ch->RxFreq;
-            } else {
-                ch->TxLock = 1;
-            }
-            host->RedrawWaterfallMarks();
+    case 17036: ch->Reverse = !ch->Reverse; break;
+    case 17037: ch->Afc = !ch->Afc; break;
+    case 17038: ch->SquelchOn = !ch->SquelchOn; break;
+    case 17144:
+        if (ch->TxLock) {
+            ch->TxLock = 0;
+            ch->TxFreq = ch->RxFreq;
+        } else {
+            ch->TxLock = 1;
+        }
+        host->RedrawWaterfallMarks();
+        break;
+    case 33044:
+    case 33045:
+    case 33046: ch->SyncSpeed = id - 33044; break;
+    case 33100: ch->RsidRx = !ch->RsidRx; break;
+    case 33101: ch->RsidContinuous = !ch->RsidContinuous; break;
+    case 33102: ch->RsidTx = !ch->RsidTx; break;
+    case 33103:
+    case 33104:
+    case 33105: ch->RsidRange = id - 33103; break;
+    default:
+        if (id >= 17060 && id <= 17065) {
+            ch->CwFilter = id - 17060;
+            ReconfigureCw(rt, ch);
+            Rebuild(host);
+            host->RedrawWaterfallMarks();  // the bandwidth changes
+            return 1;
+        }
+        if (id >= 17066 && id <= 17069) {
+            ch->CwFilterLength = id - 17066;
+            ReconfigureCw(rt, ch);
             break;
-        case 33044:
-        case 33045:
-        case 33046: ch->SyncSpeed = id - 33044; break;
-        case 33100: ch->RsidRx = !ch->RsidRx; break;
-        case 33101: ch->RsidContinuous = !ch->RsidContinuous; break;
-        case 33102: ch->RsidTx = !ch->RsidTx; break;
-        case 33103:
-        case 33104:
-        case 33105: ch->RsidRange = id - 33103; break;
-        default:
-            if (id >= 17060 && id <= 17065) {
-                ch->CwFilter = id - 17060;
-                ReconfigureCw(rt, ch);
-                Rebuild(host);
-                host->RedrawWaterfallMarks();   // the bandwidth changes
-                return 1;
-            }
-            if (id >= 17066 && id <= 17069) {
-                ch->CwFilterLength = id - 17066;
-                ReconfigureCw(rt, ch);
-                break;
-            }
-            if (id >= 17070 && id <= 17076) {
-                ch->CwMaxRxSpeed = id - 17070;
-                ReconfigureCw(rt, ch);
-                break;
-            }
-            return 0;   // not a station command
+        }
+        if (id >= 17070 && id <= 17076) {
+            ch->CwMaxRxSpeed = id - 17070;
+            ReconfigureCw(rt, ch);
+            break;
+        }
+        return 0;  // not a station command
     }
     Rebuild(host);
     return 1;
@@ -197,15 +197,15 @@ int StationCommand(StationRuntime& rt, int id) {
 void StationDialogEnded(StationRuntime& rt, int command) {
     Host* host = rt.host();
     if (command >= kCmdEditMacroBase && command < kCmdEditMacroBase + 12) {
-        host->RebuildMacrosMenu();   // the macro editor, after OK and after Cancel
+        host->RebuildMacrosMenu();  // the macro editor, after OK and after Cancel
         return;
     }
     switch (command) {
-        case kCmdSampleRate: SndOpenInput(rt.snd()); break;
-        case 17113: Rebuild(host); break;                  // the QSO call shows in the Modem menu
-        case 17150:
-        case 33040: host->RebuildCatMenu(); break;         // the C&AT menu follows the transceiver type
-        default: break;
+    case kCmdSampleRate: SndOpenInput(rt.snd()); break;
+    case 17113: Rebuild(host); break;  // the QSO call shows in the Modem menu
+    case 17150:
+    case 33040: host->RebuildCatMenu(); break;  // the C&AT menu follows the transceiver type
+    default: break;
     }
 }
 

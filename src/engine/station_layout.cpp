@@ -30,7 +30,7 @@ MainWindowLayout LayoutMainWindow(int client_width, int client_height, int bar_h
     int y = top + h;
     for (int i = 0; i < kMaxChannels; ++i) {
         if (i == active || line_height[i] <= 0) continue;
-        if (y + line_height[i] > bottom - kActiveChannelReserve) break;   // this one and all after stay hidden
+        if (y + line_height[i] > bottom - kActiveChannelReserve) break;  // this one and all after stay hidden
         ChannelPlacement& p = out.channels[i];
         p.shown = true;
         p.layout = 0;

@@ -24,7 +24,7 @@ LayoutRect SliderPopupPlacement(int client_width, int client_height, int bar_hei
 
 struct ChannelPlacement {
     bool shown = false;
-    int layout = 0;               // 0 one collapsed line, 2 both panes (the active channel)
+    int layout = 0;  // 0 one collapsed line, 2 both panes (the active channel)
     LayoutRect container;
     LayoutRect rx_pane, tx_pane;  // layout 2 only, relative to the container
 };

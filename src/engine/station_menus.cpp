@@ -42,13 +42,13 @@ bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContest
 std::vector<int> MenuSubmodes(int mode) {
     int first = 0, last = -1;
     switch (mode) {
-        case ModePsk: first = 33030, last = 33034; break;
-        case ModeRtty: first = 33017, last = 33020; break;
-        case ModeThrob: first = 33000, last = 33002; break;
-        case ModeThrobx: first = 33000, last = 33001; break;
-        default:
-            if (IsOliviaFamily(mode)) first = 33010, last = 33016;
-            break;
+    case ModePsk: first = 33030, last = 33034; break;
+    case ModeRtty: first = 33017, last = 33020; break;
+    case ModeThrob: first = 33000, last = 33002; break;
+    case ModeThrobx: first = 33000, last = 33001; break;
+    default:
+        if (IsOliviaFamily(mode)) first = 33010, last = 33016;
+        break;
     }
     std::vector<int> out;
     for (int s = first; s <= last; ++s) out.push_back(s);
@@ -65,16 +65,16 @@ const char* RsidState(const Channel* ch) {
 bool OffersReverse(const Channel* ch) {
     if (ch->RsidRx || ch->RsidTx) return true;
     switch (ch->Mode) {
-        case ModeRtty:
-        case ModeMfsk16:
-        case ModeMfsk8:
-        case ModeThrob:
-        case ModeThrobx:
-        case ModeOlivia:
-        case ModeContestia:
-        case ModeRttym: return true;
-        case ModePsk: return ch->Submode == SubQpsk31;
-        default: return false;
+    case ModeRtty:
+    case ModeMfsk16:
+    case ModeMfsk8:
+    case ModeThrob:
+    case ModeThrobx:
+    case ModeOlivia:
+    case ModeContestia:
+    case ModeRttym: return true;
+    case ModePsk: return ch->Submode == SubQpsk31;
+    default: return false;
     }
 }
 
@@ -107,18 +107,17 @@ Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
     m.items.push_back(Item("&Replay", 33041, rx));
     m.items.push_back(MenuItem::Separator());
     MenuItem setup = MenuItem::Submenu("S&etup", {Item("&Station Info", 17112), Item("TRX &Control", 33040),
-                                                   Item("Sample &Rate", kCmdSampleRate),
-                                                   Item("TX &Buffers", 17139), Item("Sound &History", 33042)});
+                                                  Item("Sample &Rate", kCmdSampleRate), Item("TX &Buffers", 17139),
+                                                  Item("Sound &History", 33042)});
     setup.enabled = rx;
     m.items.push_back(setup);
     MenuItem wf = MenuItem::Submenu(
-        "&Waterfall",
-        {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
-         MenuItem::Submenu("&Speed",
-                           {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116), Item("x&3", 17117)}),
-         Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163)});
+        "&Waterfall", {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
+                       MenuItem::Submenu("&Speed", {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116),
+                                                    Item("x&3", 17117)}),
+                       Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163)});
     wf.enabled = rx;
-    if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);   // radio and AVC checks
+    if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);  // radio and AVC checks
     m.items.push_back(wf);
     m.items.push_back(Item("TX &Volume", 17133));
     m.items.push_back(MenuItem::Separator());
@@ -234,9 +233,9 @@ Menu StationCatMenu(StationRuntime& rt, MenuSet set) {
 
 ToolButtonModel StationToolButton(MenuSet set) {
     switch (set) {
-        case MenuSet::Receive: return {kCmdSend, 1};
-        case MenuSet::Transmit: return {kCmdTxStop, 0};
-        case MenuSet::Stopping: return {kCmdTxKill, 2};
+    case MenuSet::Receive: return {kCmdSend, 1};
+    case MenuSet::Transmit: return {kCmdTxStop, 0};
+    case MenuSet::Stopping: return {kCmdTxKill, 2};
     }
     return {kCmdSend, 1};
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Without a serial-port provider no port can be opened (VOX keying still works).
 class NoSerialPorts : public SerialPorts {
-public:
+  public:
     std::unique_ptr<SerialLine> Open(int) override { return nullptr; }
     std::string DevicePath(int) const override { return ""; }
 };
@@ -26,7 +26,7 @@ public:
 // applies the menu-set switch (which the audio engine and the transmit path ask
 // for) under the runtime's "menu switching enabled" flag.
 class RuntimeHost : public Host {
-public:
+  public:
     explicit RuntimeHost(StationRuntimeImpl* rt) : rt_(rt) {}
     void ErrorBox(const std::string& caption, const std::string& text) override;
     void StartRepeatTimer(int ms) override { Front()->StartRepeatTimer(ms); }
@@ -50,7 +50,7 @@ public:
     void TitleChanged(Channel* ch) override { Front()->TitleChanged(ch); }
     void SetMenuSwitchingEnabled(bool on) override;
 
-private:
+  private:
     Host* Front();
     StationRuntimeImpl* rt_;
 };
@@ -113,7 +113,7 @@ void Release(StationRuntimeImpl& s, StationRuntime& rt, bool save) {
         Run(s.hooks.WaterfallSave, rt);
         TrxCtrlSave(&s.trx);
     }
-    if (!save) s.snd.Settings = nullptr;   // not a normal close: nothing is written
+    if (!save) s.snd.Settings = nullptr;  // not a normal close: nothing is written
     SndRelease(&s.snd);
     TrxCtrlRelease(&s.trx);
     StationFreeAll(&s.station);
@@ -154,7 +154,7 @@ int StationRuntime::Start() {
     s.set = MenuSet::Receive;
     s.snd.MenuSwitchSuspended = 0;
     if (!StationOpenFirstChannel(&st)) {
-        s.released = true;   // nothing else was started
+        s.released = true;  // nothing else was started
         return 0;
     }
     SndInit(&s.snd, &s.relay, &st, kMaxChannels, s.platform.waterfall, s.platform.sound, s.platform.settings);

@@ -32,13 +32,13 @@ struct StationPlatform {
     SettingsStore* settings = nullptr;
     // Where InstallPath and ProgramName are recorded; null: the settings store.
     SettingsStore* machine_settings = nullptr;
-    SerialPorts* serial = nullptr;       // null: no serial port can be opened
-    Clock* clock = nullptr;              // null: no clock (the sample-rate measurement is unavailable)
+    SerialPorts* serial = nullptr;  // null: no serial port can be opened
+    Clock* clock = nullptr;         // null: no clock (the sample-rate measurement is unavailable)
     Host* host = nullptr;
-    ChannelWindowFactory* windows = nullptr;   // null: channels without windows
-    Waterfall* waterfall = nullptr;      // null: no spectrum display
-    const ModemSet* modems = nullptr;    // this station's modems (AllModems() for every family); null: none
-    std::string program_path;            // the program file's full path ("" : nothing recorded)
+    ChannelWindowFactory* windows = nullptr;  // null: channels without windows
+    Waterfall* waterfall = nullptr;           // null: no spectrum display
+    const ModemSet* modems = nullptr;         // this station's modems (AllModems() for every family); null: none
+    std::string program_path;                 // the program file's full path ("" : nothing recorded)
 };
 
 // Settings group and names of the installation record.
@@ -85,14 +85,14 @@ inline constexpr int kKeyF12 = 0x7B;
 
 // Commands the runtime posts or handles itself.
 inline constexpr int kCmdExit = 17004;
-inline constexpr int kCmdEditMacroBase = 17080;   // + 0..11
-inline constexpr int kCmdSendMacroBase = 17100;   // + 0..11
+inline constexpr int kCmdEditMacroBase = 17080;  // + 0..11
+inline constexpr int kCmdSendMacroBase = 17100;  // + 0..11
 inline constexpr int kCmdSampleRate = 17164;
 
 struct StationRuntimeImpl;
 
 class StationRuntime {
-public:
+  public:
     explicit StationRuntime(const StationPlatform& platform, StationHooks hooks = {});
     ~StationRuntime();
     StationRuntime(const StationRuntime&) = delete;
@@ -147,7 +147,7 @@ public:
     StationHooks& hooks();
     const StationPlatform& platform() const;
 
-private:
+  private:
     std::unique_ptr<StationRuntimeImpl> impl_;
 };
 
@@ -179,14 +179,14 @@ MenuBarModel StationMenuBar(StationRuntime& rt, MenuSet set);
 struct SliderPopupSpec {
     int open_command = 0;
     const char* title = "";
-    const char* value_format = "";   // printf format with one %d
+    const char* value_format = "";  // printf format with one %d
     bool has_check = false;
-    bool checked = false;            // initial state of the check box
+    bool checked = false;  // initial state of the check box
     int min = 0, max = 0;
     int line_step = 1, page_step = 1;
-    bool full_height = false;        // true: the popup position's height; false: at most max_height
+    bool full_height = false;  // true: the popup position's height; false: at most max_height
     int max_height = 180;
-    int value = 0;                   // initial value
+    int value = 0;  // initial value
     int apply_command = 0;
     bool live = false;
 };

@@ -23,7 +23,7 @@ int WaterfallCommand(StationRuntime& rt, WaterfallDisplay* wf, int id) {
     const bool zoom = id >= kCmdWaterfallZoom && id < kCmdWaterfallZoom + kWaterfallZoomCount;
     const bool speed = id >= kCmdWaterfallSpeed && id < kCmdWaterfallSpeed + kWaterfallSpeedCount;
     if (!zoom && !speed && id != kCmdWaterfallAvc) return 0;
-    if (!wf) return 1;   // not started: nothing to change
+    if (!wf) return 1;  // not started: nothing to change
     if (zoom) {
         // A new size empties the picture: the front end draws the display anew.
         if (wf->SetZoom(id - kCmdWaterfallZoom, true)) rt.host()->RedrawWaterfallMarks();
@@ -47,7 +47,7 @@ StationHooks StationSubsystems::Hooks() {
 
     h.WaterfallInit = [this](StationRuntime& rt) {
         waterfall_ = std::make_unique<WaterfallDisplay>(rt.station(), rt.settings());
-        rt.station()->waterfall = waterfall_.get();   // the receive dispatch feeds it
+        rt.station()->waterfall = waterfall_.get();  // the receive dispatch feeds it
         rt.snd()->WaterfallRef = waterfall_.get();
     };
     // Loads the macros, then the station information, and sets up AutoSend; so the

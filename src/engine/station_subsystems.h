@@ -38,13 +38,13 @@ class WaterfallDisplay;
 
 // What the aids need of the machine; every pointer is borrowed and may be null.
 struct SubsystemPlatform {
-    AidsFiles* files = nullptr;          // null: no data folder (no logs, exports or AutoSend)
-    ProcessLauncher* launcher = nullptr; // null: the logger cannot be started
-    WallClock* clock = nullptr;          // null: the system clock
+    AidsFiles* files = nullptr;           // null: no data folder (no logs, exports or AutoSend)
+    ProcessLauncher* launcher = nullptr;  // null: the logger cannot be started
+    WallClock* clock = nullptr;           // null: the system clock
 };
 
 class StationSubsystems {
-public:
+  public:
     explicit StationSubsystems(const SubsystemPlatform& platform = {});
     ~StationSubsystems();
     StationSubsystems(const StationSubsystems&) = delete;
@@ -67,7 +67,7 @@ public:
     // Null until the runtime has started.
     WaterfallDisplay* waterfall() { return waterfall_.get(); }
 
-private:
+  private:
     SubsystemPlatform platform_;
     Aids aids_;
     std::unique_ptr<WaterfallDisplay> waterfall_;

@@ -7,7 +7,7 @@ namespace mt {
 
 namespace {
 
-constexpr int kEndSilenceSamples = 8;   // 1 ms at 8000 samples/s
+constexpr int kEndSilenceSamples = 8;  // 1 ms at 8000 samples/s
 
 // Runs the driver from a command. The audio engine ends a transmission when its
 // last buffer comes back; one that finished here without queueing any audio (no
@@ -28,7 +28,7 @@ void StationStartTx(Station* st, bool tune) {
     Channel* ch = st->ActiveChannel();
     if (!ch || ChannelIsTransmitting(ch)) return;
     SndModem* snd = st->Snd;
-    if (!snd) return;   // no audio engine: nothing can be sent
+    if (!snd) return;  // no audio engine: nothing can be sent
     ch->Snd = snd;
     SndCloseInput(snd, 1);
     ch->State = tune ? kStateTuneDelay : kStateTxDelay;
@@ -71,7 +71,7 @@ void StationTxKill(Station* st) {
         return;
     }
     ch->State = kStateFinished;
-    if (st->Snd) SndCloseOutput(st->Snd);   // queued audio is dropped
+    if (st->Snd) SndCloseOutput(st->Snd);  // queued audio is dropped
     // The engine returns the channel to receive as the dropped buffers come back;
     // with nothing queued none come back, and the channel must not stay stuck.
     if (ChannelIsTransmitting(ch)) ChannelResetToRx(ch);

@@ -41,7 +41,7 @@ void RsidDecision(Channel* ch, TrxCtrl* trx, SndModem* snd) {
         if (TrxIsAts3(trx)) Ats3SendToneMode(trx, snd, ch->TxFreq - kRsidLowestOffset, kRsidSpacing);
         ch->State = kStateRsidFirst;
     } else {
-        ch->State = kStateModemStart;   // no code for this mode: no RSID, silently
+        ch->State = kStateModemStart;  // no code for this mode: no RSID, silently
     }
 }
 
@@ -65,14 +65,14 @@ void TuneCarrier(Channel* ch, TrxCtrl* trx, SndModem* snd) {
         return;
     }
     if (TrxIsAts3(trx)) {
-        Ats3TuneStep(trx, snd);   // one key-down frame and its idle time
+        Ats3TuneStep(trx, snd);  // one key-down frame and its idle time
         return;
     }
     if (!snd || !snd->Scratch) return;
     TxOscillators& osc = Oscillators(ch);
     uint32_t step = static_cast<uint32_t>(ch->TxFreq) * kPhasePerSixteenthHz;
     for (int i = 0; i < kTuneSamples; ++i) {
-        snd->Scratch[i] = static_cast<int16_t>(nco_sin(osc.TunePhase));   // full scale
+        snd->Scratch[i] = static_cast<int16_t>(nco_sin(osc.TunePhase));  // full scale
         osc.TunePhase += step;
     }
     SndOutputSamples(snd, snd->Scratch, kTuneSamples);
@@ -86,7 +86,7 @@ int RsidSymbolSamples(uint32_t* phase, int v, int tx_freq, bool last, int16_t* o
     uint32_t p = *phase;
     int i = 0;
     for (; i < kRsidSymbolSamples; ++i) {
-        out[i] = static_cast<int16_t>(nco_sin(p) >> 1);   // half scale
+        out[i] = static_cast<int16_t>(nco_sin(p) >> 1);  // half scale
         p += step;
     }
     if (last) {
@@ -115,9 +115,7 @@ int ChannelTxDriverStep(Channel* ch) {
         if (trx) Ats3SendPreamble(trx, snd);
         ch->State = kStateRsidDecision;
         break;
-    case kStateRsidDecision:
-        RsidDecision(ch, trx, snd);
-        break;
+    case kStateRsidDecision: RsidDecision(ch, trx, snd); break;
     case kStateAts3Gap:
         if (TrxIsAts3(trx)) {
             Ats3SendEndOfData(trx, snd);
@@ -166,10 +164,8 @@ int ChannelTxDriverStep(Channel* ch) {
         if (TrxIsAts3(trx)) Ats3SendCarrierMode(trx, snd, ch->TxFreq);
         ch->State = kStateTuneCarrier;
         break;
-    case kStateTuneCarrier:
-        TuneCarrier(ch, trx, snd);
-        break;
-    default:   // 5..19
+    case kStateTuneCarrier: TuneCarrier(ch, trx, snd); break;
+    default:  // 5..19
         RsidSymbol(ch, trx, snd);
         break;
     }
@@ -183,8 +179,8 @@ int ChannelPumpTx(Channel* ch) {
     while (ValidDriverState(ch->State) && SndOutputHasRoom(snd)) {
         int state = ch->State, queued = snd->OutputQueued, pos = snd->OutputPos, fill = snd->OutputFill;
         if (ChannelTxDriverStep(ch)) return 1;
-        bool progress = ch->State != state || snd->OutputQueued != queued || snd->OutputPos != pos ||
-                        snd->OutputFill != fill;
+        bool progress =
+            ch->State != state || snd->OutputQueued != queued || snd->OutputPos != pos || snd->OutputFill != fill;
         silent = progress ? 0 : silent + 1;
         if (silent >= kMaxSilentSteps) return 0;
     }

@@ -34,8 +34,8 @@ void AddWhiteNoise(std::vector<int16_t>& samples, double signal_power, double sn
     }
 }
 
-void AddNoiseWithHeadroom(std::vector<int16_t>& samples, size_t key_begin, size_t key_end, double snr_db,
-                          uint32_t seed, int rate) {
+void AddNoiseWithHeadroom(std::vector<int16_t>& samples, size_t key_begin, size_t key_end, double snr_db, uint32_t seed,
+                          int rate) {
     double power = MeanPower(samples, key_begin, key_end);
     double sigma = std::sqrt(power / std::pow(10.0, snr_db / 10.0) * (rate / 2.0) / 2500.0);
     const double kMaxSigma = 32767.0 / 5.0;
@@ -72,8 +72,7 @@ double StretchErrorRate(const std::u16string& sent, const std::u16string& receiv
     for (size_t i = 1; i <= sent.size(); ++i) {
         cur[0] = i;
         for (size_t j = 1; j <= received.size(); ++j)
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1,
-                               prev[j - 1] + (sent[i - 1] == received[j - 1] ? 0 : 1)});
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (sent[i - 1] == received[j - 1] ? 0 : 1)});
         std::swap(prev, cur);
     }
     return double(*std::min_element(prev.begin(), prev.end())) / double(sent.size());

@@ -15,14 +15,13 @@ double MeanPower(const std::vector<int16_t>& samples, size_t begin, size_t end);
 
 // Adds seeded white Gaussian noise, flat from 0 to rate/2, such that signal_power over
 // the noise power in a 2500 Hz bandwidth is snr_db. Results are clamped to 16 bits.
-void AddWhiteNoise(std::vector<int16_t>& samples, double signal_power, double snr_db, uint32_t seed,
-                   int rate = 8000);
+void AddWhiteNoise(std::vector<int16_t>& samples, double signal_power, double snr_db, uint32_t seed, int rate = 8000);
 
 // As AddWhiteNoise, with the signal power measured over samples[key_begin, key_end),
 // but first lowers the level of the whole signal where the noise would otherwise
 // clip at 16 bits (noise deviation at most 32767/5): the SNR stays as asked.
-void AddNoiseWithHeadroom(std::vector<int16_t>& samples, size_t key_begin, size_t key_end, double snr_db,
-                          uint32_t seed, int rate = 8000);
+void AddNoiseWithHeadroom(std::vector<int16_t>& samples, size_t key_begin, size_t key_end, double snr_db, uint32_t seed,
+                          int rate = 8000);
 
 // Levenshtein distance, and that distance over the length of the sent text.
 size_t EditDistance(const std::u16string& a, const std::u16string& b);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/snd_modem.h"
 #include "aids/autosend.h"
 #include "aids/data_folder.h"
+#include "audio/snd_modem.h"
 #include "engine/station_runtime.h"
 #include "engine/station_subsystems.h"
 #include "modems/cw/cw.h"
@@ -29,14 +29,14 @@ constexpr int kTrailingSilence = 8000 * 12;
 // The machine's files, with the data folder a headless run was given in place of
 // the environment's.
 class HeadlessFiles : public PosixAidsFiles {
-public:
+  public:
     explicit HeadlessFiles(std::string folder) : folder_(std::move(folder)) {}
     std::string GetEnv(const std::string& name) override {
         if (name == kDataFolderEnv && !folder_.empty()) return folder_;
         return PosixAidsFiles::GetEnv(name);
     }
 
-private:
+  private:
     std::string folder_;
 };
 
@@ -53,18 +53,14 @@ const ModemSet& HeadlessModems() { return AllModems(); }
 
 struct HeadlessStationImpl {
     explicit HeadlessStationImpl(const HeadlessOptions& o)
-        : options(o),
-          host(o.host ? o.host : &stderr_host),
-          files(o.data_folder == kHeadlessDataFromEnvironment ? "" : o.data_folder),
-          subsystems(Subsystems()),
-          runtime(Platform(), subsystems.Hooks()),
-          station(*runtime.station()),
-          snd(*runtime.snd()) {}
+        : options(o), host(o.host ? o.host : &stderr_host),
+          files(o.data_folder == kHeadlessDataFromEnvironment ? "" : o.data_folder), subsystems(Subsystems()),
+          runtime(Platform(), subsystems.Hooks()), station(*runtime.station()), snd(*runtime.snd()) {}
 
     SubsystemPlatform Subsystems() {
         SubsystemPlatform p;
         if (!options.data_folder.empty()) p.files = &files;
-        return p;   // no logger to start
+        return p;  // no logger to start
     }
 
     // The in-memory parts above the runtime, which the runtime borrows.
@@ -132,14 +128,12 @@ Station* HeadlessStation::station() { return &impl_->station; }
 SndModem* HeadlessStation::snd() { return &impl_->snd; }
 TrxCtrl* HeadlessStation::trx() { return impl_->runtime.trx(); }
 Channel* HeadlessStation::Active() { return impl_->station.ActiveChannel(); }
-Channel* HeadlessStation::ChannelAt(int n) {
-    return n >= 0 && n < kMaxChannels ? impl_->station.Channels[n] : nullptr;
-}
+Channel* HeadlessStation::ChannelAt(int n) { return n >= 0 && n < kMaxChannels ? impl_->station.Channels[n] : nullptr; }
 
 Channel* HeadlessStation::NewChannel() {
     HeadlessStationImpl& s = *impl_;
     Channel* before = Active();
-    StationCommand(s.runtime, 17030);   // "&New Channel"
+    StationCommand(s.runtime, 17030);  // "&New Channel"
     if (Active() == before) return nullptr;
     s.Attach(Active());
     return Active();
@@ -148,7 +142,7 @@ Channel* HeadlessStation::NewChannel() {
 int HeadlessStation::Command(int id) { return StationCommand(impl_->runtime, id); }
 
 void HeadlessStation::SetMode(Channel* ch, int mode, int submode) {
-    if (!ch || ChannelIsTransmitting(ch)) return;   // refused during an over, as by the menus
+    if (!ch || ChannelIsTransmitting(ch)) return;  // refused during an over, as by the menus
     StationRuntime& rt = impl_->runtime;
     const bool active = ch == Active();
     bool changed = false;
@@ -291,7 +285,7 @@ void AppendReceived(std::u16string* out, const std::u16string& text, bool* after
     } else if (text == u"<BS>") {
         if (!out->empty()) out->pop_back();
     } else if (text.size() == 1) {
-        out->push_back(text[0]);   // printable characters and TAB
+        out->push_back(text[0]);  // printable characters and TAB
     }
     // Other control characters arrive by name and are not shown.
 }

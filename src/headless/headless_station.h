@@ -27,25 +27,25 @@ class WaterfallDisplay;
 // Errors of a headless run go to stderr, one line each ("caption: text"); what a
 // display would do is ignored.
 class StderrHost : public NullHost {
-public:
+  public:
     void ErrorBox(const std::string& caption, const std::string& text) override;
 };
 
 struct HeadlessOptions {
-    int device_rate = 8000;   // 8000 or 11025
-    int rx_ppm = 0;           // sound card clock correction, receive
-    int tx_ppm = 0;           // and transmit
+    int device_rate = 8000;  // 8000 or 11025
+    int rx_ppm = 0;          // sound card clock correction, receive
+    int tx_ppm = 0;          // and transmit
     int tx_delay_ms = 0;
     int tx_tail_ms = 0;
-    int volume_percent = 0;   // 1..100; 0 keeps the default volume
-    Host* host = nullptr;     // null: errors go to stderr
+    int volume_percent = 0;  // 1..100; 0 keeps the default volume
+    Host* host = nullptr;    // null: errors go to stderr
     // Where channel logs, the ADIF log and the AutoSend drop file live. Empty: no data
     // folder, nothing is read or written (the default, so that a run never writes
     // into the user's documents). kHeadlessDataFromEnvironment: the station's own
     // choice (MARROWTONE_DATA, else the user's documents folder). Anything else: that
     // folder, created when missing. Channel logging starts off either way.
     std::string data_folder;
-    bool autosend = false;    // AutoSend on (it needs a data folder)
+    bool autosend = false;  // AutoSend on (it needs a data folder)
 };
 
 inline constexpr const char* kHeadlessDataFromEnvironment = "$MARROWTONE_DATA";
@@ -53,7 +53,7 @@ inline constexpr const char* kHeadlessDataFromEnvironment = "$MARROWTONE_DATA";
 struct HeadlessStationImpl;
 
 class HeadlessStation {
-public:
+  public:
     explicit HeadlessStation(const HeadlessOptions& options = {});
     ~HeadlessStation();
     HeadlessStation(const HeadlessStation&) = delete;
@@ -90,8 +90,7 @@ public:
     // Feeds samples at the device rate through the sound input; after_block (if
     // given) runs after every input buffer has been dispatched. With flush, twelve
     // seconds of silence follow so that slow receivers deliver their last characters.
-    void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {},
-                 bool flush = true);
+    void Receive(const std::vector<int16_t>& samples, const std::function<void()>& after_block = {}, bool flush = true);
     // As Receive, with the samples pulled from source while the engine runs (up to
     // n at a time; 0 ends the input), so that memory does not grow with the input.
     void ReceiveStream(const std::function<size_t(int16_t* dst, size_t n)>& source,
@@ -107,7 +106,7 @@ public:
     // out. Unlike the pane this has no length limit.
     std::u16string ReceivedText(int n = 0);
 
-private:
+  private:
     std::unique_ptr<HeadlessStationImpl> impl_;
 };
 

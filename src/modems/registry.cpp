@@ -75,7 +75,7 @@ ModemSet BuildAllModems() {
 }  // namespace
 
 const ModemSet& AllModems() {
-    static const ModemSet set = BuildAllModems();   // a constant table: nothing to share or reset
+    static const ModemSet set = BuildAllModems();  // a constant table: nothing to share or reset
     return set;
 }
 

@@ -5,7 +5,7 @@
 namespace mt {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual uint32_t NowMs() = 0;
 };

@@ -11,7 +11,7 @@ struct Channel;
 enum class MenuSet { Receive, Transmit, Stopping };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // An error message with an error icon, caption and text exactly as given. Queue it
     // and show it later, from the front end's own event loop; never run a nested loop
@@ -52,14 +52,12 @@ public:
     // sound input turns it on again.
     virtual void SetMenuSwitchingEnabled(bool on) { (void)on; }
     // Mode identification switched the active channel (frequency in 1/16 Hz).
-    virtual void ModeIdentified(int mode, int submode, int frequency) {
-        (void)mode, (void)submode, (void)frequency;
-    }
+    virtual void ModeIdentified(int mode, int submode, int frequency) { (void)mode, (void)submode, (void)frequency; }
 };
 
 // A host that does nothing (and shows nothing).
 class NullHost : public Host {
-public:
+  public:
     void ErrorBox(const std::string&, const std::string&) override {}
     void StartRepeatTimer(int) override {}
     void KillRepeatTimer() override {}

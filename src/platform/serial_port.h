@@ -8,16 +8,16 @@
 namespace mt {
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
-    virtual bool Configure1200_8N1() = 0;   // false: "Cannot SetCommState"
-    virtual bool ClearErrors() = 0;         // false: "Cannot ClearCommError"
+    virtual bool Configure1200_8N1() = 0;  // false: "Cannot SetCommState"
+    virtual bool ClearErrors() = 0;        // false: "Cannot ClearCommError"
     virtual bool SetDtr(bool on) = 0;
     virtual bool SetRts(bool on) = 0;
 };
 
 class SerialPorts {
-public:
+  public:
     virtual ~SerialPorts() = default;
     // Opens port number n (1..9) exclusively; nullptr if it cannot be opened.
     virtual std::unique_ptr<SerialLine> Open(int n) = 0;

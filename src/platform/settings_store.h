@@ -8,7 +8,7 @@
 namespace mt {
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual bool HasGroup(const std::string& group) const = 0;
     virtual std::optional<uint32_t> GetDword(const std::string& group, const std::string& name) const = 0;

@@ -11,8 +11,8 @@
 // causes before that call returns: after Reset() a BufferDone for every buffer
 // still queued, after Close() the Closed event.
 #pragma once
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,13 +26,13 @@ enum class SoundDirection { Input, Output };
 struct SoundEvent {
     enum Kind { Opened, BufferDone, Closed } kind;
     SoundDirection dir;
-    int buffer = -1;   // index of the buffer (as given to Queue) for BufferDone
-    int bytes = 0;     // bytes filled (input) or played (output)
+    int buffer = -1;  // index of the buffer (as given to Queue) for BufferDone
+    int bytes = 0;    // bytes filled (input) or played (output)
 };
 
 // Thread-safe FIFO of device events; backends push, the engine thread pops.
 class SoundEventQueue {
-public:
+  public:
     void Push(const SoundEvent& e);
     bool Pop(SoundEvent& e);
     // Pops the oldest event of one direction only.
@@ -46,7 +46,7 @@ public:
     // event loop). Set it before any stream is opened.
     void SetWakeup(std::function<void()> wakeup);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<SoundEvent> events_;
@@ -54,12 +54,12 @@ private:
 };
 
 class SoundStream {
-public:
+  public:
     virtual ~SoundStream() = default;
     // Queues buffer `index` (data stays owned by the caller until BufferDone).
     // Input: filled by the device. Output: `bytes` to play. Returns 0 or an error code.
     virtual int Queue(int index, int16_t* data, int bytes) = 0;
-    virtual int Start() = 0;   // input only; output plays as queued
+    virtual int Start() = 0;  // input only; output plays as queued
     virtual int Stop() = 0;
     // Returns every queued buffer as a BufferDone event (unplayed/unfilled).
     virtual int Reset() = 0;
@@ -76,13 +76,12 @@ public:
 };
 
 class SoundDevice {
-public:
+  public:
     virtual ~SoundDevice() = default;
     virtual bool HasInput() const = 0;
     virtual bool HasOutput() const = 0;
     // Opens one direction. Returns nullptr and sets *error (non-zero) on failure.
-    virtual std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events,
-                                              int* error) = 0;
+    virtual std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) = 0;
 };
 
 }  // namespace mt

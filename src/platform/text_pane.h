@@ -7,7 +7,7 @@
 namespace mt {
 
 class TextPane {
-public:
+  public:
     virtual ~TextPane() = default;
     virtual int Length() const = 0;
     virtual char16_t CharAt(int pos) const = 0;
@@ -30,7 +30,7 @@ public:
 // label, the text tail shown and its position); the front end repaints from it
 // whenever it paints, never in the middle of the receive path.
 class TitleLine {
-public:
+  public:
     virtual ~TitleLine() = default;
     virtual int ClientWidth() const = 0;
     virtual int Measure(const std::u16string& text) const = 0;

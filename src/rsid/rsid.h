@@ -7,8 +7,8 @@ namespace mt {
 
 struct RsidDetector;
 
-inline constexpr int kRsidSymbols = 15;     // symbols per burst, 4 bits each
-inline constexpr int kRsidCodeCount = 42;   // codes the detector knows
+inline constexpr int kRsidSymbols = 15;    // symbols per burst, 4 bits each
+inline constexpr int kRsidCodeCount = 42;  // codes the detector knows
 
 // The code word of a mode code (below 4096): symbols[j] is the coefficient of x^j of
 // (k>>8 + ((k>>4)&15) x + (k&15) x^2) * (x + a)(x + a^2)...(x + a^12) over GF(16).
@@ -53,12 +53,12 @@ int rsid_detect(RsidDetector* d, const int16_t* samples, int count, int reverse,
 // The last identification reported by rsid_detect.
 struct RsidReport {
     int code = -1;
-    int bin = 0;         // tone-0 bin in the received (unmirrored) spectrum
-    int mirrored = 0;    // found mirrored (reverse)
-    int distance = 0;    // differing symbols, 0 or 1
-    int frequency = 0;   // centre, 1/16 Hz, estimated between the bins
+    int bin = 0;        // tone-0 bin in the received (unmirrored) spectrum
+    int mirrored = 0;   // found mirrored (reverse)
+    int distance = 0;   // differing symbols, 0 or 1
+    int frequency = 0;  // centre, 1/16 Hz, estimated between the bins
     int mode = 0, submode = 0;
-    int sequence = 0;    // 1 for the first report of this detector, 2 for the next, ...
+    int sequence = 0;  // 1 for the first report of this detector, 2 for the next, ...
 };
 const RsidReport* rsid_last_report(const RsidDetector* d);
 // Whether a candidate is held, to be reported on the first spectrum that matches nothing.

@@ -19,7 +19,7 @@ struct Gf16 {
                 for (int bit = 0; bit < 4; ++bit) {
                     if (b & (1 << bit)) p ^= x;
                     x <<= 1;
-                    if (x & 16) x ^= 0x19;   // x^4 = x^3 + 1
+                    if (x & 16) x ^= 0x19;  // x^4 = x^3 + 1
                 }
                 mul[a][b] = static_cast<uint8_t>(p);
             }
@@ -43,22 +43,42 @@ constexpr CodeEntry kCodes[kRsidCodeCount] = {
     {2, ModePsk, SubBpsk63},
     {4, ModePsk, SubBpsk125},
     {22, ModePsk, SubPsk63F},
-    {26, ModeCw, 0}, {27, ModeCw, 0}, {28, ModeCw, 0}, {29, ModeCw, 0},
-    {30, ModeCw, 0}, {31, ModeCw, 0}, {33, ModeCw, 0},
+    {26, ModeCw, 0},
+    {27, ModeCw, 0},
+    {28, ModeCw, 0},
+    {29, ModeCw, 0},
+    {30, ModeCw, 0},
+    {31, ModeCw, 0},
+    {33, ModeCw, 0},
     {39, ModeRtty, SubRttyHam45_170},
-    {40, ModePsk, 0}, {41, ModePsk, 0},   // the PSK modem makes these BPSK31
-    {43, ModeThrob, SubThrob1}, {44, ModeThrob, SubThrob2}, {45, ModeThrob, SubThrob4},
-    {46, ModeThrobx, SubThrob1}, {47, ModeThrobx, SubThrob2},
-    {49, ModeContestia, SubOlivia8_250}, {50, ModeContestia, SubOlivia16_500},
-    {51, ModeContestia, SubOlivia32_1K}, {52, ModeContestia, SubOlivia8_500},
-    {53, ModeContestia, SubOlivia16_1K}, {54, ModeContestia, SubOlivia4_500},
+    {40, ModePsk, 0},
+    {41, ModePsk, 0},  // the PSK modem makes these BPSK31
+    {43, ModeThrob, SubThrob1},
+    {44, ModeThrob, SubThrob2},
+    {45, ModeThrob, SubThrob4},
+    {46, ModeThrobx, SubThrob1},
+    {47, ModeThrobx, SubThrob2},
+    {49, ModeContestia, SubOlivia8_250},
+    {50, ModeContestia, SubOlivia16_500},
+    {51, ModeContestia, SubOlivia32_1K},
+    {52, ModeContestia, SubOlivia8_500},
+    {53, ModeContestia, SubOlivia16_1K},
+    {54, ModeContestia, SubOlivia4_500},
     {55, ModeContestia, SubOlivia4_250},
     {57, ModeMfsk16, 0},
-    {61, ModeRttym, SubOlivia8_250}, {62, ModeRttym, SubOlivia16_500}, {63, ModeRttym, SubOlivia32_1K},
-    {65, ModeRttym, SubOlivia8_500}, {66, ModeRttym, SubOlivia16_1K}, {67, ModeRttym, SubOlivia4_500},
+    {61, ModeRttym, SubOlivia8_250},
+    {62, ModeRttym, SubOlivia16_500},
+    {63, ModeRttym, SubOlivia32_1K},
+    {65, ModeRttym, SubOlivia8_500},
+    {66, ModeRttym, SubOlivia16_1K},
+    {67, ModeRttym, SubOlivia4_500},
     {68, ModeRttym, SubOlivia4_250},
-    {69, ModeOlivia, SubOlivia8_250}, {70, ModeOlivia, SubOlivia16_500}, {71, ModeOlivia, SubOlivia32_1K},
-    {72, ModeOlivia, SubOlivia8_500}, {73, ModeOlivia, SubOlivia16_1K}, {74, ModeOlivia, SubOlivia4_500},
+    {69, ModeOlivia, SubOlivia8_250},
+    {70, ModeOlivia, SubOlivia16_500},
+    {71, ModeOlivia, SubOlivia32_1K},
+    {72, ModeOlivia, SubOlivia8_500},
+    {73, ModeOlivia, SubOlivia16_1K},
+    {74, ModeOlivia, SubOlivia4_500},
     {75, ModeOlivia, SubOlivia4_250},
     {110, ModePsk, SubQpsk31},
 };

@@ -15,12 +15,12 @@ namespace mt {
 
 namespace {
 
-constexpr int kCollect = 1024;        // samples per spectrum: one symbol
-constexpr int kHop = 512;             // a spectrum every half symbol
+constexpr int kCollect = 1024;  // samples per spectrum: one symbol
+constexpr int kHop = 512;       // a spectrum every half symbol
 constexpr int kFftSize = 2048;
-constexpr int kBins = 1024;           // bins 1..1023 are searched
-constexpr int kRows = 29;             // 15 symbols, one every second spectrum
-constexpr int kToneSpan = 30;         // tone 15 lies 30 bins above tone 0 (10.75 Hz = 2 bins)
+constexpr int kBins = 1024;    // bins 1..1023 are searched
+constexpr int kRows = 29;      // 15 symbols, one every second spectrum
+constexpr int kToneSpan = 30;  // tone 15 lies 30 bins above tone 0 (10.75 Hz = 2 bins)
 constexpr int kNoEntry = 255;
 constexpr int kNoCandidate = 99;
 // A base bin b in the mirrored spectrum (Reverse) holds the tone that lies at
@@ -38,23 +38,23 @@ enum Orientation { kAsSent = 0, kMirrored = 1 };
 
 struct RsidDetector {
     uint8_t codes[kRsidCodeCount][kRsidSymbols];
-    uint8_t never_mirrored[kRsidCodeCount];   // THROB and THROBX switch reverse off to send
-    uint8_t hash1[256];   // c11 + 16 c12 -> table index
-    uint8_t hash2[256];   // c13 + 16 c14 -> table index
+    uint8_t never_mirrored[kRsidCodeCount];  // THROB and THROBX switch reverse off to send
+    uint8_t hash1[256];                      // c11 + 16 c12 -> table index
+    uint8_t hash2[256];                      // c13 + 16 c14 -> table index
     int low_bin = 37, high_bin = 371;
     int16_t input[kCollect];
     int fill = 0;
     int16_t spectrum[kFftSize];
-    uint32_t power[kBins];            // power per bin as searched, bin 0 unused (0)
-    uint32_t spectra[kRows][kBins];   // power per bin as received, one per row
-    uint8_t rows[2][kRows][kBins];    // per orientation: tone index 0..15 per base bin
-    uint8_t row_silent[kRows];        // the row's spectrum had no power in any bin
-    int row = 0;                      // newest row
+    uint32_t power[kBins];           // power per bin as searched, bin 0 unused (0)
+    uint32_t spectra[kRows][kBins];  // power per bin as received, one per row
+    uint8_t rows[2][kRows][kBins];   // per orientation: tone index 0..15 per base bin
+    uint8_t row_silent[kRows];       // the row's spectrum had no power in any bin
+    int row = 0;                     // newest row
     int pending = 0, best_dist = 100, best_code = 0, best_bin = 0;
-    int quiet = 0;                    // spectra without a match since the last one
-    int hold = 0;                     // spectra after a report whose matches are its burst's
+    int quiet = 0;                             // spectra without a match since the last one
+    int hold = 0;                              // spectra after a report whose matches are its burst's
     int best_mirrored = 0, best_tone0_64 = 0;  // the candidate's orientation and its tone 0
-                                                // in the received spectrum, 1/64 bin
+                                               // in the received spectrum, 1/64 bin
     RsidReport last;
 };
 
@@ -87,13 +87,16 @@ int ToneZero64(const RsidDetector* d, int o, int idx, int b) {
     // others remain (over all codes and alignments this keeps the error below 0.7 Hz,
     // against 1.5 Hz with every symbol).
     const uint8_t* w = d->codes[idx];
-    auto near = [](int a, int b) { const int apart = std::abs(a - b); return apart == 1 || apart == 2; };
+    auto near = [](int a, int b) {
+        const int apart = std::abs(a - b);
+        return apart == 1 || apart == 2;
+    };
     auto next_tone_beside = [w, near](int j) {
         return (j > 0 && near(w[j], w[j - 1])) || (j + 1 < kRsidSymbols && near(w[j], w[j + 1]));
     };
     int usable = 0;
     for (int j = 0; j < kRsidSymbols; ++j) usable += !next_tone_beside(j);
-    int64_t sum[5] = {};   // around each tone: bins -2 .. +2 as received
+    int64_t sum[5] = {};  // around each tone: bins -2 .. +2 as received
     for (int j = 0; j < kRsidSymbols; ++j) {
         if (usable > 0 && next_tone_beside(j)) continue;
         const uint32_t* p = d->spectra[RowIndex(d, 1 + 2 * j)];
@@ -151,10 +154,10 @@ struct Candidate {
 // The code search over one orientation's rows; only_never_mirrored limits it to
 // the codes of modes that are never sent mirrored.
 void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
-    const uint8_t* r6 = RowAt(d, o, -6);   // symbol 11
-    const uint8_t* r4 = RowAt(d, o, -4);   // symbol 12
-    const uint8_t* r2 = RowAt(d, o, -2);   // symbol 13
-    const uint8_t* r0 = RowAt(d, o, 0);    // symbol 14
+    const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
+    const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
+    const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
+    const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
     for (int b = lo; b <= hi; ++b) {
         for (int idx : {int(d->hash1[r6[b] + 16 * r4[b]]), int(d->hash2[r2[b] + 16 * r0[b]])}) {
             if (idx == kNoEntry || (only_never_mirrored && !d->never_mirrored[idx])) continue;
@@ -189,7 +192,7 @@ int StepRows(RsidDetector* d, int reverse) {
     }
     if (reverse) {
         uint32_t* p = d->power;
-        std::reverse(p + 1, p + kBins);   // bin k now holds bin 1024 - k
+        std::reverse(p + 1, p + kBins);  // bin k now holds bin 1024 - k
         FillRow(d, d->rows[kMirrored][d->row], mlo, mhi);
         Search(d, kMirrored, mlo, mhi, false, &c);
         Search(d, kAsSent, lo, hi, true, &c);
@@ -271,7 +274,7 @@ void rsid_detector_reset(RsidDetector* d) {
     d->best_tone0_64 = 0;
     d->quiet = 0;
     d->hold = 0;
-    std::memset(d->row_silent, 1, sizeof d->row_silent);   // no spectrum yet: nothing heard
+    std::memset(d->row_silent, 1, sizeof d->row_silent);  // no spectrum yet: nothing heard
 }
 
 void rsid_set_range(RsidDetector* d, int low, int high) {
@@ -292,7 +295,7 @@ int rsid_detect(RsidDetector* d, const int16_t* samples, int count, int reverse,
         if (d->fill < kCollect) break;
         Spectrum(d);
         if (StepRows(d, reverse)) {
-            d->fill = 0;   // the rest of this block is not examined
+            d->fill = 0;  // the rest of this block is not examined
             RsidReport& rep = d->last;
             rep.code = rsid_known_code(d->best_code);
             rep.mirrored = d->best_mirrored;

@@ -25,14 +25,14 @@ inline constexpr int kAts3PacketEnd = 0xFD;
 // A bit lasts 20 thirds of a sample. One oscillator for the whole program, never
 // reset, so the tone runs on across calls and transmissions.
 struct Bell202State {
-    uint32_t Bell202Phase = 0;   // 2^32 per turn
-    int Bell202Offset = 0;       // 0..2: thirds from the end of the last span to the next sample
+    uint32_t Bell202Phase = 0;  // 2^32 per turn
+    int Bell202Offset = 0;      // 0..2: thirds from the end of the last span to the next sample
 };
 Bell202State& Bell202Global();
 
 void Bell202Tone(SndModem* snd, int bit, int thirds);
 void Bell202IdleThirds(SndModem* snd, int thirds);
-void Bell202IdleSamples(SndModem* snd, int samples);   // in spans of at most 100 samples
+void Bell202IdleSamples(SndModem* snd, int samples);  // in spans of at most 100 samples
 // Start bit 0, the low `bits` bits of value least significant first, stop bit 1.
 void Bell202Frame(SndModem* snd, int value, int bits);
 // 0xFE, the command, the data bytes, 0xFD, each an 8-bit frame.
@@ -41,7 +41,7 @@ void Bell202Packet(SndModem* snd, int command, const uint8_t* data, int length);
 // MANCHESTER: 4-sample symbols, 2000 bit/s. Bit 1 is half a cycle of 1000 Hz (the
 // polarity SndModem::ManchesterPolarity flips after it), bit 0 a full cycle of 2000 Hz.
 void ManchesterBit(SndModem* snd, int bit);
-void ManchesterIdle(SndModem* snd, int samples);   // samples / 4 bits of 1
+void ManchesterIdle(SndModem* snd, int samples);  // samples / 4 bits of 1
 void ManchesterFrame(SndModem* snd, int value, int bits);
 void ManchesterPacket(SndModem* snd, int command, const uint8_t* data, int length);
 

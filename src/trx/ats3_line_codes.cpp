@@ -9,11 +9,11 @@ namespace mt {
 namespace {
 
 // BELL202 phase steps at 8000 samples/s: per third of a sample and per sample.
-constexpr uint32_t kMarkThird = 214748365u;      // 1200 Hz
-constexpr uint32_t kSpaceThird = 393705335u;     // 2200 Hz
+constexpr uint32_t kMarkThird = 214748365u;   // 1200 Hz
+constexpr uint32_t kSpaceThird = 393705335u;  // 2200 Hz
 constexpr uint32_t kMarkSample = 644245094u;
-constexpr uint32_t kSpaceSample = 1181116006u;   // the mark step plus 2^29
-constexpr int kBitThirds = 20;                   // 6 2/3 samples: 1200 bit/s
+constexpr uint32_t kSpaceSample = 1181116006u;  // the mark step plus 2^29
+constexpr int kBitThirds = 20;                  // 6 2/3 samples: 1200 bit/s
 constexpr int kIdleSpanSamples = 100;
 
 Bell202State g_bell202;
@@ -23,7 +23,7 @@ void Tone(Ats3Out& out, int bit, int n) {
     Bell202State& s = g_bell202;
     const uint32_t third = bit ? kMarkThird : kSpaceThird;
     const uint32_t whole = bit ? kMarkSample : kSpaceSample;
-    if (n <= s.Bell202Offset) {   // the span ends before the next sample is due
+    if (n <= s.Bell202Offset) {  // the span ends before the next sample is due
         s.Bell202Phase += third * uint32_t(n);
         s.Bell202Offset -= n;
         return;
@@ -36,7 +36,7 @@ void Tone(Ats3Out& out, int bit, int n) {
         out.Put(nco_sin(s.Bell202Phase));
         r -= 3;
     }
-    s.Bell202Phase += third * uint32_t(r);   // to the end of the span
+    s.Bell202Phase += third * uint32_t(r);  // to the end of the span
     s.Bell202Offset = 3 - r;
 }
 

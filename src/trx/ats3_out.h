@@ -10,20 +10,20 @@
 namespace mt {
 
 class Ats3Out {
-public:
+  public:
     static constexpr int kChunk = 1024;
     explicit Ats3Out(SndModem* snd);
     ~Ats3Out() { Flush(); }
     Ats3Out(const Ats3Out&) = delete;
     Ats3Out& operator=(const Ats3Out&) = delete;
 
-    void Put(int v);   // v within -32767..32767
+    void Put(int v);  // v within -32767..32767
     void Flush();
     SndModem* snd() const { return snd_; }
 
-private:
+  private:
     SndModem* snd_;
-    int16_t* buf_ = nullptr;   // null without a scratch buffer: samples are dropped
+    int16_t* buf_ = nullptr;  // null without a scratch buffer: samples are dropped
     int n_ = 0;
 };
 

@@ -15,10 +15,10 @@ namespace {
 // One driver step must fit the output ring: like the TX delay, a stored lead-in or
 // lead-out longer than the dialog's 500 ms sends 500 ms.
 constexpr int kMaxAmbleMs = 500;
-constexpr int kModeIdleManchester = 8;   // samples after a mode command
-constexpr int kModeIdleBell202 = 5;      // samples of mark after a mode command
+constexpr int kModeIdleManchester = 8;  // samples after a mode command
+constexpr int kModeIdleBell202 = 5;     // samples of mark after a mode command
 constexpr int kEndIdleSamples = 20;
-constexpr int kGapSamples = 800;         // 100 ms
+constexpr int kGapSamples = 800;  // 100 ms
 constexpr int kTuneIdleSamples = 256;
 constexpr int kKeyDownFrame = 2;
 
@@ -70,8 +70,8 @@ bool Active(const TrxCtrl* trx, const SndModem* snd) { return TrxIsAts3(trx) && 
 
 void Ats3FrequencyBcd(int frequency, int offset, uint8_t out[2]) {
     int a = frequency - offset;
-    if (a < 0) a += 160000;   // 10000 Hz
-    int h = (a + 8) >> 4;     // whole hertz, rounded
+    if (a < 0) a += 160000;  // 10000 Hz
+    int h = (a + 8) >> 4;    // whole hertz, rounded
     if (h >= 10000) h = 0;
     const int low = h % 100, high = h / 100;
     out[0] = static_cast<uint8_t>(((low / 10) << 4) | (low % 10));
@@ -95,7 +95,7 @@ void Ats3SendPreamble(TrxCtrl* trx, SndModem* snd) {
     const int L = RampLength(ms);
     // The rise is plain 1000 Hz under the envelope; it neither reads nor flips the
     // polarity, and ends on a whole cycle, so the idle that follows continues it.
-    uint32_t theta = 0xC0000000u;   // three quarters of a turn: the factor starts at 0
+    uint32_t theta = 0xC0000000u;  // three quarters of a turn: the factor starts at 0
     const uint32_t step = RampStep(L);
     for (int i = 0; i < L; ++i, theta += step) out.Put(Envelope(kRampCycle[i & 7], theta));
     ManchesterIdleTo(out, (ms - L / 8) * 8);
@@ -152,7 +152,7 @@ void Ats3SendToneMode(TrxCtrl* trx, SndModem* snd, int lowest_tone, int spacing)
 void Ats3SendSymbol(TrxCtrl* trx, SndModem* snd, int value, int samples) {
     if (!Active(trx, snd)) return;
     const int w = trx->FrameBits;
-    const int v = w > 0 ? (value | (1 << (w - 1))) : value;   // the marker bit of a symbol frame
+    const int v = w > 0 ? (value | (1 << (w - 1))) : value;  // the marker bit of a symbol frame
     Ats3Out out(snd);
     // The idle fills the rest of the symbol; a symbol shorter than its frame gets
     // none (the frame itself is never cut).
@@ -201,14 +201,14 @@ void Ats3SendIdle(TrxCtrl* trx, SndModem* snd, int span) {
 }
 
 int Ats3SendBurst(TrxCtrl* trx, SndModem* snd, int command, const uint8_t* data, int length) {
-    if (!snd || snd->OutputDevice) return 0;   // a transmission or another burst is playing
+    if (!snd || snd->OutputDevice) return 0;  // a transmission or another burst is playing
     if (!TrxIsAts3(trx)) return 0;
     if (length < 0 || (length > 0 && !data)) return 0;
     // The menus stay in receive while the burst plays: the switch that follows the
     // output's opening is suspended until the input has reopened.
     snd->MenuSwitchSuspended = 1;
     SndCloseInput(snd, 1);
-    if (!SndOpenOutput(snd, 1)) {   // the audio engine has shown why
+    if (!SndOpenOutput(snd, 1)) {  // the audio engine has shown why
         snd->MenuSwitchSuspended = 0;
         SndOpenInput(snd);
         return 0;

@@ -45,7 +45,7 @@ void TrxCtrlSetDefaults(TrxCtrl* trx) {
     trx->TxTail = 0;
     trx->Ats3Preamble = 50;
     trx->Ats3Postamble = 50;
-    trx->Ats3FreqOffset = 9232;   // 577 Hz in 1/16 Hz
+    trx->Ats3FreqOffset = 9232;  // 577 Hz in 1/16 Hz
 }
 
 void TrxCtrlLoad(TrxCtrl* trx) {
@@ -63,7 +63,7 @@ void TrxCtrlSave(TrxCtrl* trx) {
     SettingsStore* store = trx->Settings;
     if (!store) return;
     for (const StoredField& f : kStored) store->SetDword(kGroup, f.name, static_cast<uint32_t>(trx->*f.field));
-    store->Save();   // a failed save leaves the previous file as it was; nothing is shown
+    store->Save();  // a failed save leaves the previous file as it was; nothing is shown
 }
 
 void TrxCtrlCopy(TrxCtrl* dst, const TrxCtrl* src) {

@@ -15,14 +15,14 @@ enum TrxType { TrxVox = 0, TrxPttTone = 1, TrxPttCom = 2, TrxAts3Bell202 = 3, Tr
 
 struct TrxCtrl {
     int Type = 0;
-    int COM = 1;               // serial port number 1..9
-    int TxDelay = 0;           // ms, 0..500 (more is stored but sends 500)
-    int TxTail = 0;            // ms, 0..500 (more is stored but sends 500)
-    int Ats3Preamble = 50;     // ms
-    int Ats3Postamble = 50;    // ms
-    int Ats3FreqOffset = 9232; // 1/16 Hz (577 Hz)
+    int COM = 1;                             // serial port number 1..9
+    int TxDelay = 0;                         // ms, 0..500 (more is stored but sends 500)
+    int TxTail = 0;                          // ms, 0..500 (more is stored but sends 500)
+    int Ats3Preamble = 50;                   // ms
+    int Ats3Postamble = 50;                  // ms
+    int Ats3FreqOffset = 9232;               // 1/16 Hz (577 Hz)
     std::unique_ptr<SerialLine> PortHandle;  // run-time only
-    int FrameBits = 0;         // run-time only: 0, 3 or 6
+    int FrameBits = 0;                       // run-time only: 0, 3 or 6
 
     // Platform: where ports come from, where messages go, where settings live.
     SerialPorts* Ports = nullptr;

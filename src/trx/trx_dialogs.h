@@ -15,8 +15,8 @@ namespace mt {
 
 struct SndModem;
 
-inline constexpr int kCmdTrxFrequency = 17150;   // "Frequency ..." in the C&AT menu
-inline constexpr int kCmdTrxSetup = 33040;       // "TRX &Control" in the Setup menu
+inline constexpr int kCmdTrxFrequency = 17150;  // "Frequency ..." in the C&AT menu
+inline constexpr int kCmdTrxSetup = 33040;      // "TRX &Control" in the Setup menu
 inline constexpr const char* kTrxErrorCaption = "Marrowtone error";
 inline constexpr const char* kTrxSheetCaption = "Marrowtone - TRX control";
 inline constexpr const char* kTrxDialogFont = "Tahoma";
@@ -31,7 +31,7 @@ struct TrxDialogControl {
     int id;
     Kind kind;
     const char* text;
-    int x, y, w, h;           // dialog units
+    int x, y, w, h;  // dialog units
     bool right_aligned = false;
     bool digits_only = false;
     int max_chars = 0;        // 0: no limit
@@ -40,7 +40,7 @@ struct TrxDialogControl {
 };
 
 // Page 1, "TRX Control" (template caption "Transceiver Control Setup").
-inline constexpr int kIdTypeFirst = 101;   // 101 + Type: the five radio buttons
+inline constexpr int kIdTypeFirst = 101;  // 101 + Type: the five radio buttons
 inline constexpr int kIdPortList = 200;
 inline constexpr int kIdOffsetLabel = 201;
 inline constexpr int kIdOffset = 202;
@@ -59,23 +59,23 @@ extern const std::vector<TrxDialogControl> kTrxSetupPage2;
 
 // One entry of the port list: "COM3:" and the device it maps to.
 struct TrxPortEntry {
-    int number;          // 1..9
-    std::string label;   // "COM3:"
-    std::string path;    // "/dev/ttyACM0"
+    int number;         // 1..9
+    std::string label;  // "COM3:"
+    std::string path;   // "/dev/ttyACM0"
     std::string Text() const { return path.empty() ? label : label + " " + path; }
 };
 // The ports the platform offers, listed without opening any.
 std::vector<TrxPortEntry> TrxListPorts(const SerialPorts* ports);
 
 class TrxSetupSheet {
-public:
+  public:
     // Takes the backup of the live settings and fills both pages from them.
     TrxSetupSheet(TrxCtrl* live, SndModem* snd, std::vector<TrxPortEntry> ports);
 
     // Page 1.
-    int type = 0;          // the selected radio button, 0..4
-    int port_index = -1;   // into ports(); -1: nothing selected (an empty list)
-    std::string offset;    // hertz, as the edit shows it ("577.00")
+    int type = 0;         // the selected radio button, 0..4
+    int port_index = -1;  // into ports(); -1: nothing selected (an empty list)
+    std::string offset;   // hertz, as the edit shows it ("577.00")
     // Page 2, as the edits show them.
     std::string tx_delay, tx_tail, preamble, postamble;
 
@@ -98,7 +98,7 @@ public:
     // "Test ATS3" on a page: validate it, then send the test burst. 1 if sent.
     int Test(int page, TrxMessage* error);
 
-private:
+  private:
     TrxCtrl* live_;
     SndModem* snd_;
     TrxCtrl backup_;
@@ -113,7 +113,7 @@ inline constexpr int kTrxKeypadFontSize = 12;
 inline constexpr int kIdKeypadEdit = 10;
 inline constexpr int kKeypadMaxChars = 12;
 inline constexpr int kIdKeyPoint = 21, kIdKeyBack = 22, kIdKeyClear = 23, kIdKeySet = 24;
-inline constexpr int kIdOk = 1, kIdClose = 2;   // OK in the caption bar; "Close" is Cancel
+inline constexpr int kIdOk = 1, kIdClose = 2;  // OK in the caption bar; "Close" is Cancel
 
 struct TrxKeypadButton {
     int id;
@@ -141,11 +141,11 @@ TrxKeypadLayout TrxKeypadLayOut(int client_w, int client_h, int edit_h);
 bool TrxDialFrequencyBytes(const std::string& khz, uint8_t out[4]);
 
 class TrxKeypad {
-public:
+  public:
     enum Result { Stay, CloseOk, CloseCancel };
     TrxKeypad(TrxCtrl* trx, SndModem* snd) : trx_(trx), snd_(snd) {}
 
-    std::string text;   // the edit's text
+    std::string text;  // the edit's text
 
     // A button (or OK). "Set" sends the frequency and stays; a text that is no dial
     // frequency is refused with *error (nothing is sent).
@@ -153,7 +153,7 @@ public:
     // Whether the last "Set" sent a burst.
     bool Sent() const { return sent_; }
 
-private:
+  private:
     TrxCtrl* trx_;
     SndModem* snd_;
     bool sent_ = false;

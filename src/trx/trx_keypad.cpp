@@ -7,9 +7,9 @@ namespace mt {
 
 namespace {
 
-constexpr int kIntegerDigits = 5;   // up to 99999 kHz
-constexpr int kDecimals = 3;        // kHz to Hz
-constexpr int kBcdDigits = 8;       // four bytes
+constexpr int kIntegerDigits = 5;  // up to 99999 kHz
+constexpr int kDecimals = 3;       // kHz to Hz
+constexpr int kBcdDigits = 8;      // four bytes
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,7 +36,7 @@ TrxKeypadLayout TrxKeypadLayOut(int client_w, int client_h, int edit_h) {
 
 bool TrxDialFrequencyBytes(const std::string& khz, uint8_t out[4]) {
     std::string digits;
-    int decimals = -1;   // -1: no point
+    int decimals = -1;  // -1: no point
     for (char c : khz) {
         if (c == '.' && decimals < 0) {
             decimals = 0;
@@ -48,16 +48,16 @@ bool TrxDialFrequencyBytes(const std::string& khz, uint8_t out[4]) {
         }
     }
     if (digits.empty() || decimals > kDecimals) return false;
-    digits.append(kDecimals - (decimals < 0 ? 0 : decimals), '0');   // now in hertz
+    digits.append(kDecimals - (decimals < 0 ? 0 : decimals), '0');  // now in hertz
     const size_t lead = digits.find_first_not_of('0');
     digits.erase(0, lead == std::string::npos ? digits.size() : lead);
-    if (static_cast<int>(digits.size()) > kBcdDigits) return false;   // does not fit the four bytes
+    if (static_cast<int>(digits.size()) > kBcdDigits) return false;  // does not fit the four bytes
     digits.insert(0, kBcdDigits - digits.size(), '0');
-    for (int i = 0; i < 4; ++i) {   // from the end: byte 0 holds the last two digits
+    for (int i = 0; i < 4; ++i) {  // from the end: byte 0 holds the last two digits
         const int hi = digits[kBcdDigits - 2 - 2 * i] - '0', lo = digits[kBcdDigits - 1 - 2 * i] - '0';
         out[i] = static_cast<uint8_t>((hi << 4) | lo);
     }
-    out[0] = 0x00;   // tens and units of hertz are never sent
+    out[0] = 0x00;  // tens and units of hertz are never sent
     return true;
 }
 

@@ -22,10 +22,10 @@ void TrxSetPtt(TrxCtrl* trx, int on) {
         trx->PortHandle.reset();
         return;
     }
-    if (trx->PortHandle) return;   // already keyed
+    if (trx->PortHandle) return;  // already keyed
     if (trx->Ports) trx->PortHandle = trx->Ports->Open(trx->COM);
     if (!trx->PortHandle) {
-        Box(trx, "Marrowtone Error", "Cannot open serial line");   // the audio goes out unkeyed
+        Box(trx, "Marrowtone Error", "Cannot open serial line");  // the audio goes out unkeyed
         return;
     }
     if (!trx->PortHandle->Configure1200_8N1()) Box(trx, "Marrowtone Error", "Cannot SetCommState");

@@ -104,7 +104,7 @@ TrxSetupSheet::TrxSetupSheet(TrxCtrl* live, SndModem* snd, std::vector<TrxPortEn
 
 bool TrxSetupSheet::Enabled(int page, int id) const {
     if (page == 1) {
-        if (id == kIdTypeFirst + TrxPttTone) return false;   // offered, never selectable
+        if (id == kIdTypeFirst + TrxPttTone) return false;  // offered, never selectable
         if (id == kIdPortList) return type == TrxPttCom;
         if (id == kIdOffset || id == kIdTestAts3) return IsAts3Type(type);
         return true;
@@ -120,7 +120,7 @@ void TrxSetupSheet::SelectType(int t) {
 void TrxSetupSheet::ShowPage(int page) {
     if (page != 2) return;
     page2_shown_ = true;
-    page2_ats3_ = IsAts3Type(live_->Type);   // as page 1 last stored it
+    page2_ats3_ = IsAts3Type(live_->Type);  // as page 1 last stored it
 }
 
 bool TrxSetupSheet::ValidatePage1(TrxMessage* error) {
@@ -149,7 +149,7 @@ bool TrxSetupSheet::ValidatePage2(TrxMessage* error) {
     };
     for (const Field& f : fields) {
         const int v = ParseCount(f.text);
-        if (v >= 0) *f.value = v;   // stored before it is tested; Cancel restores it
+        if (v >= 0) *f.value = v;  // stored before it is tested; Cancel restores it
         if (v < 0 || v > kMaxMs) {
             if (error) *error = {kTrxErrorCaption, f.message};
             return false;

@@ -17,7 +17,7 @@ constexpr int kMaxSilenceMs = 500;
 
 void SendSilence(SndModem* snd, int ms) {
     if (!snd || !snd->Scratch || ms <= 0) return;
-    int n = std::min(ms, kMaxSilenceMs) * 8;   // 8 samples per millisecond
+    int n = std::min(ms, kMaxSilenceMs) * 8;  // 8 samples per millisecond
     while (n > 0) {
         const int m = std::min(n, kSilenceChunk);
         std::memset(snd->Scratch, 0, m * sizeof(int16_t));

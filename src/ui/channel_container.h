@@ -22,7 +22,7 @@ QFont ChannelFont();
 
 class ChannelContainer : public QWidget {
     Q_OBJECT
-public:
+  public:
     ChannelContainer(Channel* ch, CommandPoster post, QWidget* parent);
 
     Channel* channel() const { return channel_; }
@@ -45,13 +45,13 @@ public:
     // a line break (CR LF) as one space.
     static QString Displayed(char16_t c);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     Channel* channel_;
     CommandPoster post_;
     PaneEdit* rx_;
@@ -64,7 +64,7 @@ private:
 // hold at any scale factor), and repaints the strip when the engine says so. It
 // owns the widget.
 class ContainerHandle : public TitleLine {
-public:
+  public:
     explicit ContainerHandle(ChannelContainer* c) : c_(c) {}
     ~ContainerHandle() override;
     ChannelContainer* container() const { return c_; }
@@ -73,13 +73,13 @@ public:
     int Measure(const std::u16string& text) const override;
     void Changed() override;
 
-private:
+  private:
     QPointer<ChannelContainer> c_;
 };
 
 // Creates every channel's windows as children of one parent widget.
 class QtChannelWindows : public ChannelWindowFactory {
-public:
+  public:
     QtChannelWindows(QWidget* parent, CommandPoster post) : parent_(parent), post_(std::move(post)) {}
     int CreateWindows(Channel* ch) override;
     void SetParent(QWidget* parent) { parent_ = parent; }
@@ -88,7 +88,7 @@ public:
     static PaneEdit* Rx(const Channel* ch);
     static PaneEdit* Tx(const Channel* ch);
 
-private:
+  private:
     QWidget* parent_;
     CommandPoster post_;
 };

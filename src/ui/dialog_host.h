@@ -15,7 +15,7 @@ class StationRuntime;
 namespace mt::ui {
 
 class DialogHost {
-public:
+  public:
     // Opens the dialog of `command` as a child of parent, without blocking.
     using Opener = std::function<void(StationRuntime& rt, QWidget* parent, int command)>;
 
@@ -32,7 +32,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::map<int, Opener> openers_;
 };
 

@@ -21,8 +21,7 @@ int KeyFilterCode(int qt_key) {
     return 0;
 }
 
-MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent), windows_(this, [this](int c) { PostStationCommand(c); }) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this](int c) { PostStationCommand(c); }) {
     setObjectName("MARROWTONE");
     setWindowTitle("Marrowtone");
     QPalette pal = palette();
@@ -65,7 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
             this,
             [this, apply, value, enabled] {
                 if (!rt_ || !rt_->Started()) return;
-                RunCommand(apply);   // the handler's common part (the repeat timer)
+                RunCommand(apply);  // the handler's common part (the repeat timer)
                 StationApplySlider(*rt_, apply, value, enabled);
             },
             Qt::QueuedConnection);
@@ -109,7 +108,8 @@ void MainWindow::RunCommand(int command) {
 }
 
 void MainWindow::PostStationCommand(int command) {
-    QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
 }
 
 void MainWindow::PumpAudio() {

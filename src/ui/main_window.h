@@ -25,7 +25,7 @@ namespace mt::ui {
 
 class MainWindow : public QWidget, public Host {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -83,17 +83,17 @@ public:
     void RenderMenus();
     bool RepeatTimerActive() const { return repeat_.isActive(); }
 
-signals:
+  signals:
     void waterfallMarksChanged();
     // A command went to the core's command handler.
     void commandRun(int command);
 
-protected:
+  protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void ScheduleMenus();
     bool IsKeyTarget(QObject* obj) const;
 

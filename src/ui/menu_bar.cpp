@@ -15,36 +15,36 @@ void DrawImage(QPainter& p, int image, int x0) {
     p.translate(x0, 0);
     p.setRenderHint(QPainter::Antialiasing);
     switch (image) {
-        case 0: {   // stop: a dark red square with a light rim
-            p.setPen(QPen(QColor(120, 0, 0), 1));
-            p.setBrush(QColor(200, 30, 30));
-            p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
-            break;
-        }
-        case 1: {   // send: a green arrow pointing right
-            QPainterPath arrow;
-            arrow.moveTo(1.5, 5.5);
-            arrow.lineTo(8.5, 5.5);
-            arrow.lineTo(8.5, 1.5);
-            arrow.lineTo(14.5, 8);
-            arrow.lineTo(8.5, 14.5);
-            arrow.lineTo(8.5, 10.5);
-            arrow.lineTo(1.5, 10.5);
-            arrow.closeSubpath();
-            p.setPen(QPen(QColor(0, 90, 0), 1));
-            p.setBrush(QColor(40, 170, 40));
-            p.drawPath(arrow);
-            break;
-        }
-        default: {  // kill: a red cross on a dark disc
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(60, 0, 0));
-            p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-            p.setPen(QPen(QColor(255, 70, 70), 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(4.8, 4.8), QPointF(11.2, 11.2));
-            p.drawLine(QPointF(11.2, 4.8), QPointF(4.8, 11.2));
-            break;
-        }
+    case 0: {  // stop: a dark red square with a light rim
+        p.setPen(QPen(QColor(120, 0, 0), 1));
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+        break;
+    }
+    case 1: {  // send: a green arrow pointing right
+        QPainterPath arrow;
+        arrow.moveTo(1.5, 5.5);
+        arrow.lineTo(8.5, 5.5);
+        arrow.lineTo(8.5, 1.5);
+        arrow.lineTo(14.5, 8);
+        arrow.lineTo(8.5, 14.5);
+        arrow.lineTo(8.5, 10.5);
+        arrow.lineTo(1.5, 10.5);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0, 90, 0), 1));
+        p.setBrush(QColor(40, 170, 40));
+        p.drawPath(arrow);
+        break;
+    }
+    default: {  // kill: a red cross on a dark disc
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 0, 0));
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        p.setPen(QPen(QColor(255, 70, 70), 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4.8, 4.8), QPointF(11.2, 11.2));
+        p.drawLine(QPointF(11.2, 4.8), QPointF(4.8, 11.2));
+        break;
+    }
     }
     p.restore();
 }
@@ -88,40 +88,40 @@ void MenuBarRenderer::Fill(QMenu* menu, const std::vector<MenuItem>& items) {
     QActionGroup* group = nullptr;
     for (const MenuItem& m : items) {
         switch (m.kind) {
-            case MenuItem::Kind::Separator:
-                menu->addSeparator();
-                group = nullptr;
-                break;
-            case MenuItem::Kind::Submenu: {
-                QMenu* sub = menu->addMenu(ItemText(m.text));
-                sub->menuAction()->setEnabled(m.Selectable());
-                Fill(sub, m.items);
-                group = nullptr;
-                break;
+        case MenuItem::Kind::Separator:
+            menu->addSeparator();
+            group = nullptr;
+            break;
+        case MenuItem::Kind::Submenu: {
+            QMenu* sub = menu->addMenu(ItemText(m.text));
+            sub->menuAction()->setEnabled(m.Selectable());
+            Fill(sub, m.items);
+            group = nullptr;
+            break;
+        }
+        case MenuItem::Kind::Command: {
+            QAction* a = menu->addAction(ItemText(m.text));
+            a->setData(m.command);
+            a->setEnabled(m.Selectable());
+            if (m.checked || m.radio) {
+                a->setCheckable(true);
+                a->setChecked(m.checked);
             }
-            case MenuItem::Kind::Command: {
-                QAction* a = menu->addAction(ItemText(m.text));
-                a->setData(m.command);
-                a->setEnabled(m.Selectable());
-                if (m.checked || m.radio) {
-                    a->setCheckable(true);
-                    a->setChecked(m.checked);
+            if (m.radio) {
+                if (!group) {
+                    group = new QActionGroup(menu);
+                    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
                 }
-                if (m.radio) {
-                    if (!group) {
-                        group = new QActionGroup(menu);
-                        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-                    }
-                    group->addAction(a);
-                } else {
-                    group = nullptr;
-                }
-                const int cmd = m.command;
-                connect(a, &QAction::triggered, this, [this, cmd] {
-                    if (command_) command_(cmd);
-                });
-                break;
+                group->addAction(a);
+            } else {
+                group = nullptr;
             }
+            const int cmd = m.command;
+            connect(a, &QAction::triggered, this, [this, cmd] {
+                if (command_) command_(cmd);
+            });
+            break;
+        }
         }
     }
 }

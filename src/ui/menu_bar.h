@@ -19,7 +19,7 @@ QIcon ToolButtonIcon(int image);
 
 class MenuBarRenderer : public QObject {
     Q_OBJECT
-public:
+  public:
     MenuBarRenderer(QMenuBar* bar, QToolButton* button, std::function<void(int)> command);
     void Render(const MenuBarModel& model);
 
@@ -31,7 +31,7 @@ public:
     // The rendered action of a command (first found), or nullptr.
     QAction* FindAction(int command) const;
 
-private:
+  private:
     void Fill(QMenu* menu, const std::vector<MenuItem>& items);
 
     QMenuBar* bar_;

@@ -15,7 +15,7 @@ inline constexpr const char* kRaiseRequest = "raise";
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     // key: what makes instances the same (the settings folder); the user is added.
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
 
@@ -28,7 +28,7 @@ public:
     // What the running instance does with a request from a later start.
     void OnRequest(std::function<void(const QString&)> handler) { handler_ = std::move(handler); }
 
-private:
+  private:
     QString name_;
     QLocalServer server_;
     std::function<void(const QString&)> handler_;

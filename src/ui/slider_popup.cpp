@@ -146,48 +146,44 @@ bool SliderPopup::Filter(QObject* target, QEvent* e) {
     if (!active_) return false;
     (void)target;
     switch (e->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            switch (k->key()) {
-                case Qt::Key_Escape:
-                case Qt::Key_Backspace:
-                case Qt::Key_Clear:
-                    Close();
-                    return true;
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                case Qt::Key_Select:
-                case Qt::Key_Execute:
-                    if (box_ && box_->hasFocus()) return false;
-                    Close();
-                    return true;
-                case Qt::Key_Tab:
-                case Qt::Key_Backtab:
-                case Qt::Key_Left:
-                case Qt::Key_Right:
-                    if (!box_) return false;
-                    if (box_->hasFocus())
-                        trackbar_->setFocus(Qt::TabFocusReason);
-                    else
-                        box_->setFocus(Qt::TabFocusReason);
-                    return true;
-                case Qt::Key_Alt:
-                    Close();
-                    return false;
-                default: return false;
-            }
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            const QRect screen(mapToGlobal(QPoint(0, 0)), size());
-            if (!screen.contains(m->globalPosition().toPoint())) Close();
-            return false;
-        }
-        case QEvent::WindowDeactivate:
-            if (target == window()) Close();
-            return false;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Backspace:
+        case Qt::Key_Clear: Close(); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select:
+        case Qt::Key_Execute:
+            if (box_ && box_->hasFocus()) return false;
+            Close();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (!box_) return false;
+            if (box_->hasFocus())
+                trackbar_->setFocus(Qt::TabFocusReason);
+            else
+                box_->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_Alt: Close(); return false;
         default: return false;
+        }
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QRect screen(mapToGlobal(QPoint(0, 0)), size());
+        if (!screen.contains(m->globalPosition().toPoint())) Close();
+        return false;
+    }
+    case QEvent::WindowDeactivate:
+        if (target == window()) Close();
+        return false;
+    default: return false;
     }
 }
 

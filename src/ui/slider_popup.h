@@ -17,19 +17,19 @@ namespace mt::ui {
 
 struct SliderPopupOptions {
     QString title;
-    std::string value_format;   // printf format with one integer ("%3d WPM")
+    std::string value_format;  // printf format with one integer ("%3d WPM")
     bool with_check = false;
     bool checked = false;
     int min = 0, max = 100;
     int line_step = 1, page_step = 10;
     int value = 0;
     int apply_command = 0;
-    bool notify = false;        // post the apply command on every change
+    bool notify = false;  // post the apply command on every change
 };
 
 class SliderPopup : public QWidget {
     Q_OBJECT
-public:
+  public:
     // post is how the apply command reaches the owner (posted, not called at once).
     SliderPopup(QWidget* parent, std::function<void(int)> post);
 
@@ -58,10 +58,10 @@ public:
     // The keyboard focus moved from old to now.
     void FocusChanged(QWidget* old, QWidget* now);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     bool Inside(const QWidget* w) const;
 
     std::function<void(int)> post_;
@@ -70,7 +70,7 @@ private:
     QCheckBox* box_ = nullptr;
     QFont font_;
     bool active_ = false;
-    QPointer<QWidget> focus_before_;   // gets the focus back when the popup closes with it
+    QPointer<QWidget> focus_before_;  // gets the focus back when the popup closes with it
     QString title_;
     std::string format_;
     int value_ = 0;

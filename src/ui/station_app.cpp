@@ -39,8 +39,8 @@ namespace mt::ui {
 namespace {
 
 constexpr const char* kStationGroup = "Station";
-constexpr int kDefaultUiScale = 150;   // percent: the hand-held layout at a comfortable size on 1080p
-constexpr int kWindowWidth = 480, kWindowHeight = 640;   // logical pixels
+constexpr int kDefaultUiScale = 150;                    // percent: the hand-held layout at a comfortable size on 1080p
+constexpr int kWindowWidth = 480, kWindowHeight = 640;  // logical pixels
 
 const char* const kUsage =
     "usage: marrowtone [--band | --input FILE [--speed N] | --device NAME] [--config DIR]\n"
@@ -78,7 +78,7 @@ QString InstanceKey(const std::string& folder) {
 
 // Drives a clocked device from the wall clock: real time, or `speed` times faster.
 class DeviceClock : public QObject {
-public:
+  public:
     DeviceClock(ClockedSoundDevice* device, MainWindow* window, double speed, QObject* parent)
         : QObject(parent), device_(device), window_(window), speed_(speed) {
         elapsed_.start();
@@ -86,7 +86,7 @@ public:
         timer_.start(10);
     }
 
-private:
+  private:
     void Tick() {
         const int rate = device_->Rate() ? device_->Rate() : 8000;
         const auto due = int64_t(double(elapsed_.nsecsElapsed()) * 1e-9 * rate * speed_);
@@ -124,7 +124,8 @@ void SaveScreenshot(MainWindow& window, const StationOptions& o) {
         QRect area = window.frameGeometry();
         if (open && open->isVisible()) area = area.united(open->geometry());
         QPixmap shot;
-        if (QScreen* screen = window.screen()) shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        if (QScreen* screen = window.screen())
+            shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         // Without a real screen (offscreen), the window alone.
         if (shot.isNull() || shot.width() < 10) shot = window.grab();
         if (!shot.save(QString::fromStdString(o.screenshot))) Line("cannot write " + o.screenshot);
@@ -178,7 +179,8 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
         if (!ch) continue;
         rt.Command(17010 + i);
         const int m = ch->Mode;
-        if (!ch->SquelchOn && (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))
+        if (!ch->SquelchOn &&
+            (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))
             rt.Command(17038);
     }
 }
@@ -322,7 +324,8 @@ int RunStation(int argc, char** argv) {
         std::string name = o.device_given ? o.device : settings.GetString(kStationGroup, "Device").value_or("");
         auto d = std::make_unique<PortAudioSoundDevice>(name, name);
         if (o.device_given && !d->HasInput() && !d->HasOutput()) {
-            Line("no sound device named \"" + name + "\"; input devices: " + Join(d->DeviceNames(SoundDirection::Input)) +
+            Line("no sound device named \"" + name +
+                 "\"; input devices: " + Join(d->DeviceNames(SoundDirection::Input)) +
                  "; output devices: " + Join(d->DeviceNames(SoundDirection::Output)));
             return 2;
         }
@@ -342,7 +345,7 @@ int RunStation(int argc, char** argv) {
     platform.clock = &clock;
     platform.modems = &HeadlessModems();
     platform.program_path = QCoreApplication::applicationFilePath().toStdString();
-    StationAssembly station(platform, &window);   // after the window, destroyed before it
+    StationAssembly station(platform, &window);  // after the window, destroyed before it
     StationRuntime& runtime = station.runtime();
     window.SetOnClosed([&] {
         settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));

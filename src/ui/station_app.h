@@ -8,25 +8,25 @@
 namespace mt {
 class StationRuntime;
 struct BandStation;
-}
+}  // namespace mt
 
 namespace mt::ui {
 
 struct StationOptions {
-    bool wakeup = false;          // the command line is exactly "AppRunAfterWakeup"
-    bool band = false;            // --band
-    std::string input;            // --input FILE
-    double speed = 1;             // --speed N: a recording plays N times faster
-    std::string device;           // --device NAME
+    bool wakeup = false;  // the command line is exactly "AppRunAfterWakeup"
+    bool band = false;    // --band
+    std::string input;    // --input FILE
+    double speed = 1;     // --speed N: a recording plays N times faster
+    std::string device;   // --device NAME
     bool device_given = false;
-    std::string config;           // --config DIR
+    std::string config;  // --config DIR
     bool help = false, version = false;
     // Documentation pictures: after `screenshot_after` seconds of station time the
     // window (with the menu of that title open, if given) is saved and the program ends.
     std::string screenshot;
     double screenshot_after = 20;
     std::string screenshot_menu;
-    int screenshot_command = 0;   // a command run just before (a slider popup, say)
+    int screenshot_command = 0;  // a command run just before (a slider popup, say)
 };
 
 // Parses the command line; false and *error (one line) on a usage error.

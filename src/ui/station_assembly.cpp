@@ -9,7 +9,7 @@ namespace {
 StationPlatform WithWindow(StationPlatform p, MainWindow* window) {
     p.host = window;
     p.windows = window->windows();
-    p.waterfall = nullptr;   // the subsystems build and own it
+    p.waterfall = nullptr;  // the subsystems build and own it
     return p;
 }
 
@@ -27,7 +27,8 @@ StationAssembly::~StationAssembly() {
 
 bool StationAssembly::Start() {
     if (!runtime_.Start()) return false;
-    if (!waterfall_ && subs_.waterfall()) waterfall_ = std::make_unique<WaterfallGlue>(&runtime_, window_, subs_.waterfall());
+    if (!waterfall_ && subs_.waterfall())
+        waterfall_ = std::make_unique<WaterfallGlue>(&runtime_, window_, subs_.waterfall());
     return true;
 }
 

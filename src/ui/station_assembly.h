@@ -20,7 +20,7 @@ namespace mt::ui {
 class MainWindow;
 
 class StationAssembly {
-public:
+  public:
     // platform: the sound device, settings, serial ports, clock and modems; the window
     // becomes its host and channel-window factory, its waterfall stays null (the
     // subsystems own it). The data folder follows the aids' rules: MARROWTONE_DATA,
@@ -39,7 +39,7 @@ public:
     // Null until Start.
     WaterfallGlue* waterfall() { return waterfall_.get(); }
 
-private:
+  private:
     PosixAidsFiles files_;
     QtProcessLauncher launcher_;
     StationSubsystems subs_;

@@ -65,7 +65,7 @@ QString FitRoom(QString text, int room) {
 
 PaneEdit::PaneEdit(Kind kind, Channel* ch, QWidget* parent) : QPlainTextEdit(parent), kind_(kind), channel_(ch) {
     setObjectName(kind == Kind::Receive ? "RxPane" : "TxPane");
-    setReadOnly(false);   // the operator may type into and edit the receive pane too
+    setReadOnly(false);  // the operator may type into and edit the receive pane too
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,7 +115,7 @@ void PaneEdit::keyPressEvent(QKeyEvent* e) {
     QString t = e->text();
     bool inserts = !t.isEmpty() && (t[0].isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
     if (inserts && RoomLeft() < (t[0].isPrint() ? 1 : 2)) {
-        e->accept();   // the pane is full
+        e->accept();  // the pane is full
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
@@ -163,8 +163,11 @@ QList<QPair<int, bool>> PaneEdit::ContextItems() const {
     const bool selection = c.hasSelection();
     const QClipboard* clip = QApplication::clipboard();
     const bool clip_text = clip && clip->mimeData() && clip->mimeData()->hasText() && !clip->text().isEmpty();
-    QList<QPair<int, bool>> items = {{kCmdClearWindow, !empty}, {kCmdCopy, selection}, {kCmdCut, selection},
-                                     {kCmdPaste, clip_text}, {kCmdSelectAll, !empty}};
+    QList<QPair<int, bool>> items = {{kCmdClearWindow, !empty},
+                                     {kCmdCopy, selection},
+                                     {kCmdCut, selection},
+                                     {kCmdPaste, clip_text},
+                                     {kCmdSelectAll, !empty}};
     if (kind_ == Kind::Receive && selection)
         for (int cmd : {17125, 17126, 17127, 17128, 17130, 17131, 17132}) items.push_back({cmd, true});
     return items;
@@ -174,10 +177,18 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
     QTextCursor c = textCursor();
     menu_sel_start_ = c.selectionStart();
     menu_sel_end_ = c.selectionEnd();
-    static const std::pair<int, const char*> kTexts[] = {
-        {kCmdClearWindow, "Clear Window"}, {kCmdCopy, "Copy"}, {kCmdCut, "Cut"}, {kCmdPaste, "Paste"},
-        {kCmdSelectAll, "Select All"}, {17125, "Call"}, {17126, "Name"}, {17127, "QTH"}, {17128, "Loc"},
-        {17130, "TX RST"}, {17131, "RX RST"}, {17132, "Notes"}};
+    static const std::pair<int, const char*> kTexts[] = {{kCmdClearWindow, "Clear Window"},
+                                                         {kCmdCopy, "Copy"},
+                                                         {kCmdCut, "Cut"},
+                                                         {kCmdPaste, "Paste"},
+                                                         {kCmdSelectAll, "Select All"},
+                                                         {17125, "Call"},
+                                                         {17126, "Name"},
+                                                         {17127, "QTH"},
+                                                         {17128, "Loc"},
+                                                         {17130, "TX RST"},
+                                                         {17131, "RX RST"},
+                                                         {17132, "Notes"}};
     QMenu menu(this);
     for (const auto& [cmd, enabled] : ContextItems()) {
         if (cmd == kCmdCaptureFirst) menu.addSeparator();
@@ -196,20 +207,20 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
 
 void PaneEdit::RunContextCommand(int command) {
     switch (command) {
-        case kCmdClearWindow:
-            if (!channel_) {
-                clear();
-            } else if (kind_ == Kind::Transmit) {
-                ChannelClearTx(channel_);
-            } else {
-                ChannelClearRx(channel_);
-            }
-            return;
-        case kCmdCopy: copy(); return;
-        case kCmdCut: cut(); return;
-        case kCmdPaste: paste(); return;
-        case kCmdSelectAll: selectAll(); return;
-        default: break;
+    case kCmdClearWindow:
+        if (!channel_) {
+            clear();
+        } else if (kind_ == Kind::Transmit) {
+            ChannelClearTx(channel_);
+        } else {
+            ChannelClearRx(channel_);
+        }
+        return;
+    case kCmdCopy: copy(); return;
+    case kCmdCut: cut(); return;
+    case kCmdPaste: paste(); return;
+    case kCmdSelectAll: selectAll(); return;
+    default: break;
     }
     if (command < kCmdCaptureFirst || command > kCmdCaptureLast || command == 17129) return;
     if (kind_ != Kind::Receive || menu_sel_start_ == menu_sel_end_) return;

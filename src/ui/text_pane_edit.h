@@ -17,7 +17,7 @@ namespace ui {
 
 class PaneEdit : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Receive, Transmit };
     PaneEdit(Kind kind, Channel* ch, QWidget* parent);
 
@@ -39,7 +39,7 @@ public:
     // Runs one context-menu command (17120..17132) as if it had been chosen.
     void RunContextCommand(int command);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -47,17 +47,17 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-private:
+  private:
     int RoomLeft() const;
 
     Kind kind_;
     Channel* channel_;
-    int menu_sel_start_ = 0, menu_sel_end_ = 0;   // the selection noted when the menu opened
+    int menu_sel_start_ = 0, menu_sel_end_ = 0;  // the selection noted when the menu opened
 };
 
 // The TextPane the engine uses; the widget belongs to the channel's container.
 class QtTextPane : public TextPane {
-public:
+  public:
     explicit QtTextPane(PaneEdit* edit) : edit_(edit) {}
     int Length() const override;
     char16_t CharAt(int pos) const override;
@@ -69,7 +69,7 @@ public:
     bool HasFocus() const override;
     PaneEdit* edit() const { return edit_; }
 
-private:
+  private:
     QPointer<PaneEdit> edit_;
 };
 
@@ -79,7 +79,7 @@ inline constexpr int kCmdCopy = 17121;
 inline constexpr int kCmdCut = 17122;
 inline constexpr int kCmdPaste = 17123;
 inline constexpr int kCmdSelectAll = 17124;
-inline constexpr int kCmdCaptureFirst = 17125;   // + QSO field number
+inline constexpr int kCmdCaptureFirst = 17125;  // + QSO field number
 inline constexpr int kCmdCaptureLast = 17132;
 
 }  // namespace ui

@@ -19,7 +19,7 @@ namespace mt::ui {
 class MainWindow;
 
 class WaterfallGlue {
-public:
+  public:
     WaterfallGlue(StationRuntime* rt, MainWindow* window, WaterfallDisplay* display);
     ~WaterfallGlue();
     WaterfallGlue(const WaterfallGlue&) = delete;
@@ -28,7 +28,7 @@ public:
     WaterfallDisplay* display() const { return display_; }
     WaterfallWidget* widget() const { return widget_; }
 
-private:
+  private:
     WaterfallDisplay* display_;
     QPointer<WaterfallWidget> widget_;
 };

@@ -1,8 +1,8 @@
 #include "ui/waterfall_widget.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTouchEvent>
 #include <algorithm>
 #include <array>
@@ -160,41 +160,39 @@ void WaterfallWidget::PaintStrip(QPainter& p) {
     for (const ScaleOp& op : scale_) {
         const QColor c = ToColor(op.colour);
         switch (op.kind) {
-            case ScaleOp::Kind::Box:
-                p.fillRect(QRect(QPoint(op.x0, op.y0), QPoint(op.x1 - 1, op.y1 - 1)), c);
-                break;
-            case ScaleOp::Kind::Line:
-                // One pixel wide, the end point left out; the scale's lines are all
-                // upright or level.
-                if (op.x0 == op.x1)
-                    p.fillRect(QRect(op.x0, std::min(op.y0, op.y1 + 1), 1, std::abs(op.y1 - op.y0)), c);
-                else if (op.y0 == op.y1)
-                    p.fillRect(QRect(std::min(op.x0, op.x1 + 1), op.y0, std::abs(op.x1 - op.x0), 1), c);
-                else {
-                    p.setPen(c);
-                    p.drawLine(op.x0, op.y0, op.x1, op.y1);
-                }
-                break;
-            case ScaleOp::Kind::Triangle: {
-                const QPoint pts[3] = {{op.x0, op.y0}, {op.x1, op.y1}, {op.x2, op.y2}};
-                p.setPen(Qt::NoPen);
-                p.setBrush(c);
-                p.drawPolygon(pts, 3);
-                break;
-            }
-            case ScaleOp::Kind::Text: {
-                const QString t = QString::fromStdString(op.text);
-                const int w = fm.horizontalAdvance(t);
-                const int x = op.centred ? op.x0 - w / 2 : op.x0;
-                // Digits only: the cell from the top of the digits down, so a
-                // 9-pixel label fits the 9 rows under the label row's line.
-                const int ascent = fm.tightBoundingRect("0123456789").height();
-                const QRect cell(x, op.y0, w, ascent + 1);
-                p.fillRect(cell, ToColor(op.background));   // drawn opaque, as on the strip
+        case ScaleOp::Kind::Box: p.fillRect(QRect(QPoint(op.x0, op.y0), QPoint(op.x1 - 1, op.y1 - 1)), c); break;
+        case ScaleOp::Kind::Line:
+            // One pixel wide, the end point left out; the scale's lines are all
+            // upright or level.
+            if (op.x0 == op.x1)
+                p.fillRect(QRect(op.x0, std::min(op.y0, op.y1 + 1), 1, std::abs(op.y1 - op.y0)), c);
+            else if (op.y0 == op.y1)
+                p.fillRect(QRect(std::min(op.x0, op.x1 + 1), op.y0, std::abs(op.x1 - op.x0), 1), c);
+            else {
                 p.setPen(c);
-                p.drawText(x, op.y0 + ascent, t);
-                break;
+                p.drawLine(op.x0, op.y0, op.x1, op.y1);
             }
+            break;
+        case ScaleOp::Kind::Triangle: {
+            const QPoint pts[3] = {{op.x0, op.y0}, {op.x1, op.y1}, {op.x2, op.y2}};
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPolygon(pts, 3);
+            break;
+        }
+        case ScaleOp::Kind::Text: {
+            const QString t = QString::fromStdString(op.text);
+            const int w = fm.horizontalAdvance(t);
+            const int x = op.centred ? op.x0 - w / 2 : op.x0;
+            // Digits only: the cell from the top of the digits down, so a
+            // 9-pixel label fits the 9 rows under the label row's line.
+            const int ascent = fm.tightBoundingRect("0123456789").height();
+            const QRect cell(x, op.y0, w, ascent + 1);
+            p.fillRect(cell, ToColor(op.background));  // drawn opaque, as on the strip
+            p.setPen(c);
+            p.drawText(x, op.y0 + ascent, t);
+            break;
+        }
         }
     }
     p.restore();
@@ -207,11 +205,11 @@ void WaterfallWidget::resizeEvent(QResizeEvent* e) {
 
 void WaterfallWidget::Act(const WaterfallAction& a) {
     switch (a.kind) {
-        case WaterfallAction::Kind::Activate:
-            if (post_) post_(kCmdActivateChannel + a.channel);
-            break;
-        case WaterfallAction::Kind::MarkMenu: OpenMarkMenu(a.channel, QPoint(a.x, a.y)); break;
-        default: break;
+    case WaterfallAction::Kind::Activate:
+        if (post_) post_(kCmdActivateChannel + a.channel);
+        break;
+    case WaterfallAction::Kind::MarkMenu: OpenMarkMenu(a.channel, QPoint(a.x, a.y)); break;
+    default: break;
     }
     if (a.redraw_all)
         RedrawAll();
@@ -259,33 +257,35 @@ void WaterfallWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void WaterfallWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (!display_) return;
-    if (e->button() == Qt::LeftButton) Act(display_->PointerUp(PointerButton::Left));
-    else if (e->button() == Qt::RightButton) Act(display_->PointerUp(PointerButton::Right));
+    if (e->button() == Qt::LeftButton)
+        Act(display_->PointerUp(PointerButton::Left));
+    else if (e->button() == Qt::RightButton)
+        Act(display_->PointerUp(PointerButton::Right));
 }
 
 bool WaterfallWidget::event(QEvent* e) {
     // A finger is the left button: down, drag, up.
     switch (e->type()) {
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel: {
-            auto* t = static_cast<QTouchEvent*>(e);
-            e->accept();
-            if (!display_) return true;
-            if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
-                Act(display_->PointerUp(PointerButton::Left));
-                return true;
-            }
-            if (t->points().isEmpty()) return true;
-            const QPoint pos = t->points().first().position().toPoint();
-            if (e->type() == QEvent::TouchBegin)
-                Act(display_->PointerDown(pos.x(), pos.y(), PointerButton::Left));
-            else
-                Act(display_->PointerMove(pos.x(), pos.y()));
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto* t = static_cast<QTouchEvent*>(e);
+        e->accept();
+        if (!display_) return true;
+        if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
+            Act(display_->PointerUp(PointerButton::Left));
             return true;
         }
-        default: return QWidget::event(e);
+        if (t->points().isEmpty()) return true;
+        const QPoint pos = t->points().first().position().toPoint();
+        if (e->type() == QEvent::TouchBegin)
+            Act(display_->PointerDown(pos.x(), pos.y(), PointerButton::Left));
+        else
+            Act(display_->PointerMove(pos.x(), pos.y()));
+        return true;
+    }
+    default: return QWidget::event(e);
     }
 }
 

@@ -19,7 +19,7 @@ namespace mt::ui {
 
 class WaterfallWidget : public QWidget, public WaterfallListener {
     Q_OBJECT
-public:
+  public:
     // post: a command for the main window (17010 + i activates channel i, 17020 + i
     // closes it); focus_active: the keyboard focus back to the active channel.
     // Becomes the display's listener.
@@ -45,7 +45,7 @@ public:
     // The scale strip's drawing list as last painted.
     const std::vector<ScaleOp>& scaleOps() const { return scale_; }
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -53,11 +53,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
+  private:
     void Act(const WaterfallAction& a);
     void OpenMarkMenu(int channel, QPoint at);
-    void Rebuild();                 // the whole image from the display's rows
-    void WriteRow(int ring_row, const uint8_t* line);   // one line from the scroll on
+    void Rebuild();                                    // the whole image from the display's rows
+    void WriteRow(int ring_row, const uint8_t* line);  // one line from the scroll on
     int PictureRows() const { return image_.height(); }
     QRect PictureRect() const { return QRect(0, 0, width(), std::max(height() - kWaterfallScaleRows, 0)); }
     QRect StripRect() const;
@@ -66,9 +66,9 @@ private:
     WaterfallDisplay* display_;
     std::function<void(int)> post_;
     std::function<void()> focus_active_;
-    QImage image_;                  // the picture's rows in a ring, one pixel per bin
-    int top_ = 0;                   // ring row shown on screen row 0
-    std::vector<uint8_t> row_;      // palette indices of one row
+    QImage image_;              // the picture's rows in a ring, one pixel per bin
+    int top_ = 0;               // ring row shown on screen row 0
+    std::vector<uint8_t> row_;  // palette indices of one row
     std::vector<ScaleOp> scale_;
     QFont font_;
     QPointer<QMenu> mark_menu_;

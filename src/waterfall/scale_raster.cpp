@@ -17,7 +17,7 @@ constexpr uint8_t kDigits[10][kScaleGlyphHeight] = {
     {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
 };
 
-constexpr int kTextCellHeight = 9;   // the label row down to the strip's bottom
+constexpr int kTextCellHeight = 9;  // the label row down to the strip's bottom
 
 struct Canvas {
     uint32_t* pixels;

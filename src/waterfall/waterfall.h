@@ -6,7 +6,7 @@
 namespace mt {
 
 class Waterfall {
-public:
+  public:
     virtual ~Waterfall() = default;
     virtual void AddSamples(const int16_t* samples, int count) = 0;  // 8000 samples/s
 };

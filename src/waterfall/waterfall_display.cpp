@@ -30,11 +30,8 @@ int WaterfallColour(int32_t level, int threshold_db, int range_db) {
 }
 
 WaterfallDisplay::WaterfallDisplay(Station* station, const SettingsStore* store)
-    : station_(station),
-      settings_(WaterfallLoadSettings(store)),
-      samples_(kWaterfallMaxSize, 0),
-      work_(kWaterfallMaxSize, 0),
-      level_(kWaterfallMaxSize / 2, 0) {
+    : station_(station), settings_(WaterfallLoadSettings(store)), samples_(kWaterfallMaxSize, 0),
+      work_(kWaterfallMaxSize, 0), level_(kWaterfallMaxSize / 2, 0) {
     std::fill(std::begin(drawn_freq_), std::end(drawn_freq_), INT_MIN);
     n_ = kWaterfallZooms[settings_.Magnification].n;
 }
@@ -97,9 +94,7 @@ bool WaterfallDisplay::Resize(int width, int height) {
     return lines == 0 || history_ != nullptr;
 }
 
-void WaterfallDisplay::ClampScroll() {
-    scroll_ = std::clamp(scroll_, 0, std::max(n_ / 2 - width_, 0));
-}
+void WaterfallDisplay::ClampScroll() { scroll_ = std::clamp(scroll_, 0, std::max(n_ / 2 - width_, 0)); }
 
 const uint8_t* WaterfallDisplay::HistoryLine(int age) const {
     if (!history_ || age < 0 || age >= lines_) return nullptr;
@@ -170,8 +165,8 @@ void WaterfallDisplay::ComputeLine() {
 
     // The colour scale: from Threshold upwards over range dB. Without AVC a range
     // of 0 dB has no width: it is drawn as 1 dB, a sharp threshold.
-    const int range = settings_.AVC ? WaterfallAvcRange(&avc_level_, strongest, settings_.Threshold)
-                                    : std::max(settings_.Range, 1);
+    const int range =
+        settings_.AVC ? WaterfallAvcRange(&avc_level_, strongest, settings_.Threshold) : std::max(settings_.Range, 1);
     uint8_t* line = &history_[size_t(write_) * size_t(line_bins_)];
     for (int k = 0; k < bins; ++k) line[k] = uint8_t(WaterfallColour(level_[size_t(k)], settings_.Threshold, range));
     // A clipped input draws a dotted bright line across the picture.

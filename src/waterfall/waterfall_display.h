@@ -21,9 +21,9 @@ namespace mt {
 
 struct Station;
 
-inline constexpr int kWaterfallScaleRows = 14;    // height of the scale strip
-inline constexpr int kWaterfallArrowWidth = 14;   // the scroll arrows at both ends of the strip
-inline constexpr int kWaterfallChannels = 10;     // marks of the channel table
+inline constexpr int kWaterfallScaleRows = 14;   // height of the scale strip
+inline constexpr int kWaterfallArrowWidth = 14;  // the scroll arrows at both ends of the strip
+inline constexpr int kWaterfallChannels = 10;    // marks of the channel table
 
 // One drawing operation of the scale strip, in window pixels, colours 0x00BBGGRR.
 struct ScaleOp {
@@ -35,10 +35,10 @@ struct ScaleOp {
     };
     Kind kind = Kind::Box;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    uint32_t colour = 0;       // fill, pen or text colour
-    uint32_t background = 0;   // Text: drawn behind the characters
-    bool centred = false;      // Text: x0 is the centre
-    std::string text;          // Text
+    uint32_t colour = 0;      // fill, pen or text colour
+    uint32_t background = 0;  // Text: drawn behind the characters
+    bool centred = false;     // Text: x0 is the centre
+    std::string text;         // Text
 };
 
 enum class PointerButton { Left, Right };
@@ -47,14 +47,14 @@ enum class PointerButton { Left, Right };
 struct WaterfallAction {
     enum class Kind {
         None,
-        Tuned,      // the active channel now listens on `frequency` (its TxFreq followed unless locked)
-        Activate,   // command 17010 + channel to the main window
-        MarkMenu,   // offer WaterfallMarkMenu(channel) at (x, y)
-        Scrolled,   // the view moved sideways
+        Tuned,     // the active channel now listens on `frequency` (its TxFreq followed unless locked)
+        Activate,  // command 17010 + channel to the main window
+        MarkMenu,  // offer WaterfallMarkMenu(channel) at (x, y)
+        Scrolled,  // the view moved sideways
     };
     Kind kind = Kind::None;
     int channel = -1;
-    int frequency = 0;          // 1/16 Hz
+    int frequency = 0;  // 1/16 Hz
     int x = 0, y = 0;
     bool redraw_scale = false;  // draw the scale strip again
     bool redraw_all = false;    // draw the scale strip and every picture row again
@@ -64,7 +64,7 @@ struct WaterfallAction {
 // Told of every new line as it is stored. redraw_scale: a channel's frequency
 // drifted from its mark, so the scale strip should be drawn with this line.
 class WaterfallListener {
-public:
+  public:
     virtual ~WaterfallListener() = default;
     virtual void LineAdded(bool redraw_scale) = 0;
 };
@@ -78,7 +78,7 @@ int WaterfallAvcRange(int32_t* avc_level, int32_t strongest, int threshold_db);
 int WaterfallColour(int32_t level, int threshold_db, int range_db);
 
 class WaterfallDisplay : public Waterfall {
-public:
+  public:
     // Builds the display with the settings from `store` (may be null: defaults).
     // It reads channels from `station` (may be null: no channels). No picture
     // exists until the first Resize.
@@ -95,17 +95,17 @@ public:
     // (false). Otherwise the size changes; with apply the picture is emptied and
     // the sample buffer restarts, and the front end repaints everything (true).
     bool SetZoom(int index, bool apply);
-    void SetSpeed(int index);       // outside 0..3: ignored; takes effect with the next line
-    void SetThreshold(int db);      // clamped to 0..80
-    void SetRange(int db);          // clamped to 0..80
+    void SetSpeed(int index);   // outside 0..3: ignored; takes effect with the next line
+    void SetThreshold(int db);  // clamped to 0..80
+    void SetRange(int db);      // clamped to 0..80
     void SetAvc(bool on);
     const WaterfallSettings& settings() const { return settings_; }
     void Save(SettingsStore* store) const { WaterfallSaveSettings(settings_, store); }
 
-    int Size() const { return n_; }     // N, the transform size
-    int Bins() const { return n_ / 2; } // entries of a line
+    int Size() const { return n_; }      // N, the transform size
+    int Bins() const { return n_ / 2; }  // entries of a line
     int Hop() const;
-    int32_t AvcLevel() const { return avc_level_; }   // dB in Q16
+    int32_t AvcLevel() const { return avc_level_; }  // dB in Q16
 
     // The client area. The history keeps its newest lines, as many as fit; the
     // scroll is limited to the bins. Returns false if the picture could not be
@@ -113,8 +113,8 @@ public:
     bool Resize(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int PictureRows() const { return lines_; }   // H - 14 (0 without a picture)
-    int ScrollBins() const { return scroll_; }   // the bin at the left edge
+    int PictureRows() const { return lines_; }  // H - 14 (0 without a picture)
+    int ScrollBins() const { return scroll_; }  // the bin at the left edge
     uint64_t LinesComputed() const { return line_count_; }
 
     // Palette indices of picture row `row` (0 the oldest line, PictureRows() - 1
@@ -135,7 +135,7 @@ public:
     WaterfallAction PointerMove(int x, int y);
     WaterfallAction PointerUp(PointerButton button);
 
-private:
+  private:
     enum class Gesture { None, Tune, Scale, Scrolled };
 
     void ComputeLine();
@@ -144,7 +144,7 @@ private:
     void AllocateHistory(int lines, bool keep);
     void ClampScroll();
     WaterfallAction TuneAt(int x);
-    int MarkAt(int x) const;   // channel whose mark lies within 6 pixels, lowest first; -1
+    int MarkAt(int x) const;  // channel whose mark lies within 6 pixels, lowest first; -1
     int HzX(int hz) const;
 
     Station* station_;
@@ -152,20 +152,20 @@ private:
     WaterfallSettings settings_;
     int n_ = 2048;
 
-    std::vector<int16_t> samples_;   // room for the largest window
+    std::vector<int16_t> samples_;  // room for the largest window
     int fill_ = 0;
-    int skip_ = 0;                   // samples still to skip after a window (hop above N)
-    std::vector<int16_t> work_;      // the transform
-    std::vector<int32_t> level_;     // dB in Q16 per bin
-    int32_t avc_level_ = 0;          // dB in Q16
+    int skip_ = 0;                // samples still to skip after a window (hop above N)
+    std::vector<int16_t> work_;   // the transform
+    std::vector<int32_t> level_;  // dB in Q16 per bin
+    int32_t avc_level_ = 0;       // dB in Q16
 
-    std::unique_ptr<uint8_t[]> history_;   // lines_ x line_bins_ palette indices
+    std::unique_ptr<uint8_t[]> history_;  // lines_ x line_bins_ palette indices
     int lines_ = 0;
     int line_bins_ = 0;
-    int write_ = 0;                  // next line of the ring
+    int write_ = 0;  // next line of the ring
     uint64_t line_count_ = 0;
-    int line_counter_ = 0;           // 0..10: marks are checked every 11 lines
-    int drawn_freq_[kWaterfallChannels];             // every channel's RxFreq as last drawn
+    int line_counter_ = 0;                // 0..10: marks are checked every 11 lines
+    int drawn_freq_[kWaterfallChannels];  // every channel's RxFreq as last drawn
 
     int width_ = 0, height_ = 0;
     int scroll_ = 0;

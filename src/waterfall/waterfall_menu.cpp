@@ -22,7 +22,8 @@ void RadioCheck(MenuItem& menu, int first, int last, int chosen) {
 MenuItem WaterfallMenu(const WaterfallSettings& s) {
     MenuItem zoom = MenuItem::Submenu("&Zoom");
     for (int i = 0; i < kWaterfallZoomCount; ++i)
-        if (kWaterfallZooms[i].menu_text) zoom.items.push_back(MenuItem::Command(kWaterfallZooms[i].menu_text, kCmdWaterfallZoom + i));
+        if (kWaterfallZooms[i].menu_text)
+            zoom.items.push_back(MenuItem::Command(kWaterfallZooms[i].menu_text, kCmdWaterfallZoom + i));
     MenuItem speed = MenuItem::Submenu("&Speed");
     for (int i = 0; i < kWaterfallSpeedCount; ++i)
         speed.items.push_back(MenuItem::Command(kWaterfallSpeeds[i].menu_text, kCmdWaterfallSpeed + i));

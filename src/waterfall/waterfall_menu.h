@@ -7,15 +7,15 @@
 
 namespace mt {
 
-inline constexpr int kCmdWaterfallZoom = 17000;      // + zoom index 0..3 (3 has no item)
-inline constexpr int kCmdWaterfallSpeed = 17114;     // + speed index 0..3
-inline constexpr int kCmdWaterfallThreshold = 17135; // opens the "Threshold dB" slider
+inline constexpr int kCmdWaterfallZoom = 17000;       // + zoom index 0..3 (3 has no item)
+inline constexpr int kCmdWaterfallSpeed = 17114;      // + speed index 0..3
+inline constexpr int kCmdWaterfallThreshold = 17135;  // opens the "Threshold dB" slider
 inline constexpr int kCmdWaterfallThresholdSet = 17136;
-inline constexpr int kCmdWaterfallRange = 17137;     // opens the "Range dB" slider
+inline constexpr int kCmdWaterfallRange = 17137;  // opens the "Range dB" slider
 inline constexpr int kCmdWaterfallRangeSet = 17138;
-inline constexpr int kCmdWaterfallAvc = 17163;       // toggles AVC
-inline constexpr int kCmdActivateChannel = 17010;    // + channel
-inline constexpr int kCmdCloseChannel = 17020;       // + channel
+inline constexpr int kCmdWaterfallAvc = 17163;     // toggles AVC
+inline constexpr int kCmdActivateChannel = 17010;  // + channel
+inline constexpr int kCmdCloseChannel = 17020;     // + channel
 
 // The submenu with its items and checks.
 MenuItem WaterfallMenu(const WaterfallSettings& s);

@@ -46,7 +46,7 @@ ScaleOp Pointer(int x, int top, int label_row, uint32_t colour) {
     return Triangle(x, top, x - 5, label_row, x + 5, label_row, colour);
 }
 
-constexpr int kMarkReach = 6;   // a tap this close to a mark hits it
+constexpr int kMarkReach = 6;  // a tap this close to a mark hits it
 
 }  // namespace
 
@@ -92,7 +92,7 @@ std::vector<ScaleOp> WaterfallDisplay::DrawScale() {
         if (active->Bandwidth != 0) {
             const int u = FrequencyX(int64_t(active->RxFreq) - active->Bandwidth / 2);
             const int o = FrequencyX(int64_t(active->RxFreq) + active->Bandwidth / 2);
-            if (u + 12 < o) {   // a narrower band would hide under the mark
+            if (u + 12 < o) {  // a narrower band would hide under the mark
                 ops.push_back(Line(u, top, u, H, kWaterfallRed));
                 ops.push_back(Line(o, top, o, H, kWaterfallRed));
                 ops.push_back(Line(u, label_row, o, label_row, kWaterfallRed));

@@ -21,19 +21,17 @@ const WaterfallSpeed kWaterfallSpeeds[kWaterfallSpeedCount] = {
 
 namespace {
 
-constexpr uint32_t Rgb(int r, int g, int b) {
-    return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
-}
+constexpr uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
 
 constexpr WaterfallPalette MakePalette() {
     WaterfallPalette p{};
     int i = 0;
-    for (int s = 0; s <= 31; ++s) p.v[i++] = Rgb(0, 0, 8 * s);               // black -> blue
-    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(0, 8 * s, 248);             // blue -> cyan
-    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(0, 248, 8 * (32 - s));      // cyan -> green
-    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(8 * s, 248, 0);             // green -> yellow
-    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(248, 8 * (32 - s), 0);      // yellow -> red
-    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(248, 0, 8 * s);             // red -> magenta
+    for (int s = 0; s <= 31; ++s) p.v[i++] = Rgb(0, 0, 8 * s);           // black -> blue
+    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(0, 8 * s, 248);         // blue -> cyan
+    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(0, 248, 8 * (32 - s));  // cyan -> green
+    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(8 * s, 248, 0);         // green -> yellow
+    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(248, 8 * (32 - s), 0);  // yellow -> red
+    for (int s = 1; s <= 31; ++s) p.v[i++] = Rgb(248, 0, 8 * s);         // red -> magenta
     return p;
 }
 static_assert(MakePalette().v[kWaterfallPaletteSize - 1] == Rgb(248, 0, 248));
@@ -43,7 +41,7 @@ constexpr const char* kGroup = "Waterfall";
 void LoadRanged(const SettingsStore* store, const char* name, int lo, int hi, int* field) {
     auto v = store->GetDword(kGroup, name);
     if (!v) return;
-    const int x = static_cast<int>(*v);   // a REG_DWORD, read as the field holds it
+    const int x = static_cast<int>(*v);  // a REG_DWORD, read as the field holds it
     if (x >= lo && x <= hi) *field = x;
 }
 

@@ -9,7 +9,7 @@ class SettingsStore;
 
 inline constexpr int kWaterfallZoomCount = 4;
 inline constexpr int kWaterfallSpeedCount = 4;
-inline constexpr int kWaterfallMaxSize = 8192;    // the largest transform
+inline constexpr int kWaterfallMaxSize = 8192;  // the largest transform
 inline constexpr int kWaterfallPaletteSize = 187;
 
 // One zoom step. One screen pixel is one of the N/2 frequency bins.
@@ -25,7 +25,7 @@ extern const WaterfallZoom kWaterfallZooms[kWaterfallZoomCount];
 
 // One speed step: how far the analysis window moves between lines.
 struct WaterfallSpeed {
-    int hop;                // samples; above N the samples between windows are skipped
+    int hop;  // samples; above N the samples between windows are skipped
     const char* menu_text;
 };
 extern const WaterfallSpeed kWaterfallSpeeds[kWaterfallSpeedCount];

@@ -23,7 +23,7 @@ namespace mt::test {
 
 // Real files; the environment and the home folder as the test sets them.
 class TestFiles : public PosixAidsFiles {
-public:
+  public:
     std::string GetEnv(const std::string& name) override {
         auto it = env.find(name);
         return it == env.end() ? "" : it->second;
@@ -53,7 +53,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 class AidsTest : public ::testing::Test {
-protected:
+  protected:
     AidsTest() : hs(Options(&host)) {
         dir = MakeTempDir();
         data = dir + "/data";

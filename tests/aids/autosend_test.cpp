@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
+#include "aids/aids_fixture.h"
 #include "aids/autosend.h"
 #include "aids/utf.h"
-#include "aids/aids_fixture.h"
 
 namespace mt {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using test::AidsTest;
 
 class AutoSendTest : public AidsTest {
-protected:
+  protected:
     AutoSendTest() {
         settings.SetDword("Marrowtone", "AutoSend", 1);
         InitAids();
@@ -55,7 +55,7 @@ TEST_F(AutoSendTest, TakenOnlyWhileTheFirstChannelIsAlone) {
     test::WriteBytes(drop, "$tx\r\nhello");
     EXPECT_EQ(Poll(6), 0);
     StationActivate(hs.station(), 0);
-    EXPECT_EQ(Poll(6), 0);   // first channel active, but not alone
+    EXPECT_EQ(Poll(6), 0);  // first channel active, but not alone
     EXPECT_TRUE(Exists());
     EXPECT_EQ(Queued(), u"");
 
@@ -68,7 +68,7 @@ TEST_F(AutoSendTest, TakenOnlyWhileTheFirstChannelIsAlone) {
     EXPECT_TRUE(ChannelIsTransmitting(ch()));
     RunTransmission();
     EXPECT_FALSE(ChannelIsTransmitting(ch()));
-    EXPECT_EQ(TxPane(), u"");   // the clear mark emptied the transmit pane
+    EXPECT_EQ(TxPane(), u"");  // the clear mark emptied the transmit pane
     EXPECT_EQ(Poll(3), 0);
 }
 
@@ -105,7 +105,7 @@ TEST_F(AutoSendTest, LongFileIsSentWhole) {
     std::u16string text;
     for (int line = 0; text.size() < 100 * 1024; ++line)
         text += u"line " + WidenAscii(std::to_string(line)) + u" \u00e9t\u00e9 en UTF-16, every character sent\r\n";
-    std::string bytes;   // 200 KB of UTF-16
+    std::string bytes;  // 200 KB of UTF-16
     for (char16_t c : text) bytes += {char(c & 0xFF), char(c >> 8)};
     test::WriteBytes(drop, bytes);
     EXPECT_EQ(Poll(2), 1);
@@ -115,7 +115,7 @@ TEST_F(AutoSendTest, LongFileIsSentWhole) {
     std::u16string sent;
     for (int c; (c = ChannelNextTxChar(ch())) >= 0;) sent.push_back(char16_t(c));
     EXPECT_EQ(sent, text);
-    EXPECT_EQ(ch()->StopRequested, 1);   // the clear mark came last
+    EXPECT_EQ(ch()->StopRequested, 1);  // the clear mark came last
     EXPECT_EQ(TxPane(), u"");
 }
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "aids/aids_commands.h"
+#include "aids/aids_fixture.h"
 #include "aids/channel_log.h"
 #include "aids/data_folder.h"
-#include "aids/aids_fixture.h"
 
 namespace mt {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(AidsTest, LogFileByteForByte) {
     for (const Case& c : cases) {
         Channel* chan = ch();
         ASSERT_EQ(LogStart(&chan->Log, 0, &aids), 1) << c.what;
-        EXPECT_EQ(LogStart(&chan->Log, 0, &aids), 1);   // already on: nothing more written
+        EXPECT_EQ(LogStart(&chan->Log, 0, &aids), 1);  // already on: nothing more written
         for (const Step& s : c.steps) {
             if (s.dir)
                 ChannelEchoTx(chan, s.code);
@@ -54,7 +54,7 @@ TEST_F(AidsTest, LogFileByteForByte) {
         EXPECT_EQ(ReadBytes(path), kStart + c.body + kStop) << c.what;
         ASSERT_EQ(std::remove(path.c_str()), 0);
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(data.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -77,10 +77,10 @@ TEST_F(AidsTest, EachChannelHasItsOwnFileAndReopeningAppends) {
 // A file that cannot take more (the disk full) ends logging quietly; the Modem
 // menu is rebuilt so that "&Logging" loses its check.
 TEST_F(AidsTest, FailedWriteStopsTheLog) {
-    EXPECT_EQ(files.OpenAppend("/dev/null"), nullptr);   // only a plain file takes a log
+    EXPECT_EQ(files.OpenAppend("/dev/null"), nullptr);  // only a plain file takes a log
 
     class FullFile : public AppendFile {
-    public:
+      public:
         int64_t Size() override { return 0; }
         bool Write(const std::string&) override { return false; }
         bool Truncate(int64_t) override { return true; }
@@ -93,7 +93,7 @@ TEST_F(AidsTest, FailedWriteStopsTheLog) {
     EXPECT_FALSE(LogIsOpen(&chan->Log));
     EXPECT_EQ(host.Count("RebuildModemMenu"), 1);
     EXPECT_TRUE(host.boxes.empty());
-    ChannelDeliverRx(chan, 'b');   // nothing more happens
+    ChannelDeliverRx(chan, 'b');  // nothing more happens
 }
 
 TEST_F(AidsTest, NoDataFolderMeansNoLog) {
@@ -181,7 +181,7 @@ TEST_F(AidsTest, CommandsWithoutADialog) {
     EXPECT_FALSE(MacroHasModeEntry(&aids.Macros, 0, ModePsk));
     EXPECT_EQ(host.Count("RebuildMacrosMenu"), 1);
 
-    ASSERT_EQ(AidsHandleCommand(&aids, kCmdMacroRunFirst + 6), 1);   // "Time": $utctime
+    ASSERT_EQ(AidsHandleCommand(&aids, kCmdMacroRunFirst + 6), 1);  // "Time": $utctime
     EXPECT_EQ(Queued(), u"14:07:09");
     EXPECT_EQ(AidsHandleCommand(&aids, kCmdMacroRunFirst + 12), 0);
     EXPECT_EQ(AidsHandleCommand(&aids, kCmdSend), 0);

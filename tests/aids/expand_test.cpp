@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "aids/aids_commands.h"
+#include "aids/aids_fixture.h"
 #include "aids/macro_expand.h"
 #include "aids/qso_info.h"
 #include "aids/utf.h"
-#include "aids/aids_fixture.h"
 
 namespace mt {
 namespace {
@@ -36,7 +36,7 @@ TEST_F(AidsTest, ExpansionCases) {
         {u"$tx   \r\nx", u"x", true},
         {u"$tx  x", u"  x", true},
         {u"$tx", u"", true},
-        {u"x $tx\r\ny", u"x \r\ny", true},           // not at a line start: the line end stays
+        {u"x $tx\r\ny", u"x \r\ny", true},  // not at a line start: the line end stays
         {u"$$", u"", false},
         {u"${$}", u"$", false},
         {u"a$(any note)b", u"ab", false},
@@ -55,7 +55,7 @@ TEST_F(AidsTest, ExpansionCases) {
         {u"a\n\rb", u"a\r\n\r\nb", false},
         {u"a\r\n\nb", u"a\r\n\r\nb", false},
         {u"a\rb", u"a\r\nb", false},
-        {u"$autocq:10", u":10", false},             // file text: no repeat, no start
+        {u"$autocq:10", u":10", false},  // file text: no repeat, no start
     };
     for (const Case& c : cases) {
         ChannelClearTx(ch());
@@ -124,11 +124,11 @@ TEST_F(AidsTest, AutoCqRepeatsUntilCancelled) {
     MacroRepeatTimerFired(&aids);
     EXPECT_EQ(commands, std::vector<int>{kCmdStartInternal});
     EXPECT_TRUE(ChannelIsTransmitting(ch()));
-    SndCancelRepeatTimer(hs.snd());   // a key press in the pause or the over
+    SndCancelRepeatTimer(hs.snd());  // a key press in the pause or the over
     RunTransmission();
     EXPECT_EQ(host.timer_starts, std::vector<int>{2000});
     commands.clear();
-    MacroRepeatTimerFired(&aids);     // a stale timer message runs nothing
+    MacroRepeatTimerFired(&aids);  // a stale timer message runs nothing
     EXPECT_TRUE(commands.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(AidsTest, TxToggleAndClearRx) {
 
 TEST_F(AidsTest, RunPicksTheModeEntry) {
     aids.Macros.Macros[0].General = {u"G", u"general"};
-    aids.Macros.Macros[0].ByMode[ModeRtty].Name = u"R";   // a name alone: no text in RTTY
+    aids.Macros.Macros[0].ByMode[ModeRtty].Name = u"R";  // a name alone: no text in RTTY
     aids.Macros.Macros[0].ByMode[ModeCw] = {u"C", u"cw"};
     struct Case {
         int mode;
@@ -178,7 +178,7 @@ TEST_F(AidsTest, RunPicksTheModeEntry) {
         EXPECT_EQ(Queued(), c.queued) << ModeName(c.mode);
     }
     ch()->Mode = ModePsk;
-    EXPECT_EQ(MacroRun(&aids, ch(), 11), 0);   // an empty macro does nothing
+    EXPECT_EQ(MacroRun(&aids, ch(), 11), 0);  // an empty macro does nothing
 }
 
 std::string Utf16Le(const std::u16string& s) {
@@ -192,13 +192,14 @@ TEST(TextFiles, EightBitAndUtf16) {
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        {"cq de m0abc\r\n", u"cq de m0abc\r\n"},                           // 8-bit, widened
+        {"cq de m0abc\r\n", u"cq de m0abc\r\n"},  // 8-bit, widened
         {"caf\xe9", u"caf\u00e9"},
-        {std::string("h\0i\0", 4), u"hi"},                                    // UTF-16 of ASCII
+        {std::string("h\0i\0", 4), u"hi"},                                  // UTF-16 of ASCII
         {Utf16Le(u"\ufeffcq cq cq de m0abc"), u"\ufeffcq cq cq de m0abc"},  // the mark stays
         {Utf16Le(u"price 5\u20ac"), u"price 5\u20ac"},
-        {std::string("\xff\xfeh\0", 4), std::u16string(u"\u00ff\u00feh\0", 4)},  // too short to outweigh the mark: 8-bit
-        {std::string("h\0i", 3), u"hi"},                                      // odd last byte kept
+        {std::string("\xff\xfeh\0", 4),
+         std::u16string(u"\u00ff\u00feh\0", 4)},  // too short to outweigh the mark: 8-bit
+        {std::string("h\0i", 3), u"hi"},          // odd last byte kept
         {"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.bytes;
@@ -213,7 +214,7 @@ TEST_F(AidsTest, SendFileQueuesALongFileWhole) {
     test::WriteBytes(path, bytes);
     ASSERT_TRUE(MacroSendFile(&aids, path));
     EXPECT_EQ(Queued().size(), bytes.size());
-    EXPECT_TRUE(commands.empty());   // appended only, not started
+    EXPECT_TRUE(commands.empty());  // appended only, not started
 
     // The transmitter takes every character, in order.
     std::u16string sent;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "aids/aids_commands.h"
+#include "aids/aids_fixture.h"
 #include "aids/macro_editor.h"
 #include "aids/macro_menu.h"
 #include "aids/macro_table.h"
 #include "aids/utf.h"
 #include "platform/backends/ini_settings.h"
-#include "aids/aids_fixture.h"
 
 namespace mt {
 namespace {
@@ -56,27 +56,26 @@ TEST(MacroMenu, EmptyStoreGivesNineDefaultsAndTwelveEditItems) {
         EXPECT_FALSE(e.enabled);
         EXPECT_FALSE(e.items[0].enabled);
         EXPECT_FALSE(e.items[12].enabled);
-        EXPECT_TRUE(menu.items[0].enabled);        // run items stay
-        EXPECT_TRUE(menu.items.back().enabled);    // and Send file
+        EXPECT_TRUE(menu.items[0].enabled);      // run items stay
+        EXPECT_TRUE(menu.items.back().enabled);  // and Send file
     }
 }
 
 TEST(MacroMenu, ModeEntriesChangeLabelsOnlyInTheirMode) {
     MacroTable t;
     MacroLoadDefaults(&t);
-    t.Macros[0].ByMode[ModePsk] = {u"PSK CQ", u"cq psk"};     // both: replaces CQ in PSK
-    t.Macros[9].ByMode[ModePsk] = {u"PSK only", u"x"};        // no general entry
-    t.Macros[10].ByMode[ModePsk].Text = u"text only";          // no name anywhere
-    t.Macros[1].ByMode[ModePsk].Name = u"Named, no text";      // no run item in PSK
+    t.Macros[0].ByMode[ModePsk] = {u"PSK CQ", u"cq psk"};  // both: replaces CQ in PSK
+    t.Macros[9].ByMode[ModePsk] = {u"PSK only", u"x"};     // no general entry
+    t.Macros[10].ByMode[ModePsk].Text = u"text only";      // no name anywhere
+    t.Macros[1].ByMode[ModePsk].Name = u"Named, no text";  // no run item in PSK
 
     struct Case {
         int mode, index;
         const char* label;
         bool runnable;
     } cases[] = {
-        {ModePsk, 0, "PSK CQ", true},        {ModeRtty, 0, "CQ", true},
-        {ModePsk, 9, "PSK only", true},      {ModeRtty, 9, "No name", false},
-        {ModePsk, 10, "No name", false},     {ModeRtty, 10, "No name", false},
+        {ModePsk, 0, "PSK CQ", true},          {ModeRtty, 0, "CQ", true},       {ModePsk, 9, "PSK only", true},
+        {ModeRtty, 9, "No name", false},       {ModePsk, 10, "No name", false}, {ModeRtty, 10, "No name", false},
         {ModePsk, 1, "Named, no text", false}, {ModeRtty, 1, "Call 3", true},
     };
     for (const Case& c : cases) {
@@ -90,14 +89,14 @@ TEST(MacroMenu, ModeEntriesChangeLabelsOnlyInTheirMode) {
     EXPECT_EQ(FindMenuCommand(menu.items, kCmdMacroRunFirst + 10), nullptr);
     EXPECT_EQ(FindMenuCommand(menu.items, kCmdMacroEditFirst + 10)->text, "&11: No name");
 
-    MacroLoadDefaults(&t);   // loading the defaults removes every mode entry
+    MacroLoadDefaults(&t);  // loading the defaults removes every mode entry
     for (int i = 0; i < kMacroCount; ++i) EXPECT_FALSE(MacroHasModeEntry(&t, i, ModePsk));
 }
 
 TEST(MacroEditor, TickUntickOkCancel) {
     MacroTable t;
     MacroLoadDefaults(&t);
-    {   // Ticking for an empty mode copies the general entry at once; OK keeps both.
+    {  // Ticking for an empty mode copies the general entry at once; OK keeps both.
         MacroEditor e(&t, 0, ModeRtty);
         EXPECT_EQ(e.CheckBoxText(), "Mode Dependent: RTTY");
         EXPECT_FALSE(e.ModeDependent());
@@ -110,7 +109,7 @@ TEST(MacroEditor, TickUntickOkCancel) {
         EXPECT_EQ(t.Macros[0].ByMode[ModeRtty].Text, t.Macros[0].General.Text);
         EXPECT_EQ(t.Macros[0].ByMode[ModeRtty].Name, MacroString(u"CQ"));
     }
-    {   // Opening in that mode shows the mode entry; editing it leaves the general one.
+    {  // Opening in that mode shows the mode entry; editing it leaves the general one.
         MacroEditor e(&t, 0, ModeRtty);
         EXPECT_TRUE(e.ModeDependent());
         e.text = u"ryry";
@@ -118,13 +117,13 @@ TEST(MacroEditor, TickUntickOkCancel) {
         EXPECT_EQ(t.Macros[0].ByMode[ModeRtty].Text, MacroString(u"ryry"));
         EXPECT_NE(t.Macros[0].General.Text, MacroString(u"ryry"));
     }
-    {   // Ticking, then cancelling: the copy stays.
+    {  // Ticking, then cancelling: the copy stays.
         MacroEditor e(&t, 3, ModeCw);
         e.SetModeDependent(true);
         e.Cancel();
         EXPECT_TRUE(MacroHasModeEntry(&t, 3, ModeCw));
     }
-    {   // Unticking and OK releases the mode entry and stores into the general one;
+    {  // Unticking and OK releases the mode entry and stores into the general one;
         // an emptied edit makes the string absent.
         MacroEditor e(&t, 0, ModeRtty);
         e.SetModeDependent(false);
@@ -135,7 +134,7 @@ TEST(MacroEditor, TickUntickOkCancel) {
         EXPECT_FALSE(t.Macros[0].General.Text.has_value());
         EXPECT_EQ(t.Macros[0].General.Name, MacroString(u"CQ"));
     }
-    {   // Cancel stores nothing.
+    {  // Cancel stores nothing.
         MacroEditor e(&t, 1, ModePsk);
         e.name = u"changed";
         e.Cancel();
@@ -151,12 +150,12 @@ TEST_F(AidsTest, MacrosSurviveARestartExactlyAsEdited) {
         IniSettingsStore store(ini);
         ASSERT_TRUE(store.Load());
         aids.Settings = &store;
-        MacroLoad(&aids.Macros, &store);   // no file yet: the defaults
+        MacroLoad(&aids.Macros, &store);  // no file yet: the defaults
         MacroTable& t = aids.Macros;
         t.Macros[0].General.Text = u"line 1\r\nline 2\r\n\r\n$rx";
-        t.Macros[1] = Macro{};                                     // emptied entirely
-        t.Macros[2].General.Text.reset();                          // name kept, text emptied
-        t.Macros[11].ByMode[ModeOlivia] = {u"Oli", u"olivia \u00e9\r\n"};   // mode entry only
+        t.Macros[1] = Macro{};                                             // emptied entirely
+        t.Macros[2].General.Text.reset();                                  // name kept, text emptied
+        t.Macros[11].ByMode[ModeOlivia] = {u"Oli", u"olivia \u00e9\r\n"};  // mode entry only
         ASSERT_TRUE(AidsSaveMacros(&aids));
         aids.Settings = &settings;
     }

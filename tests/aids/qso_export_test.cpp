@@ -4,10 +4,10 @@
 #include <map>
 
 #include "aids/aids_commands.h"
+#include "aids/aids_fixture.h"
 #include "aids/logger_export.h"
 #include "aids/qso_info.h"
 #include "aids/stn_info.h"
-#include "aids/aids_fixture.h"
 
 namespace mt {
 namespace {
@@ -40,7 +40,7 @@ TEST_F(AidsTest, StationInfoEditorSavesOnOkOnly) {
     e.Ok();
     int saves = settings.SaveCount();
     ASSERT_TRUE(AidsSaveStnInfo(&aids));
-    EXPECT_EQ(settings.SaveCount(), saves + 1);   // written at once, not only at exit
+    EXPECT_EQ(settings.SaveCount(), saves + 1);  // written at once, not only at exit
     StnInfo loaded;
     StnInfoLoad(&loaded, &settings);
     EXPECT_EQ(loaded.Fields[StnCall], u"M0ABC");
@@ -81,7 +81,7 @@ TEST_F(AidsTest, LoggerExport) {
     ASSERT_TRUE(files.MakeDirs(logger));
     settings.SetString("MobileLog2", "InstallDir", logger);
     settings.SetString("MobileLog2", "ProgramName", logger + "/mobilelog; rm -rf ~");
-    launcher.succeed = false;   // the program does not start: still a failure
+    launcher.succeed = false;  // the program does not start: still a failure
     EXPECT_EQ(e.Command(kCmdQsoExport), DialogOutcome::StayOpen);
     EXPECT_EQ(ch()->QsoFields->Fields[QsoCall], u"M0ABC");
 
@@ -93,7 +93,7 @@ TEST_F(AidsTest, LoggerExport) {
     // One argument, as given: no shell ever sees it.
     EXPECT_EQ(launcher.launches[0].argv, std::vector<std::string>{logger + "/mobilelog; rm -rf ~"});
     EXPECT_EQ(launcher.launches[0].working_dir, logger);
-    for (const auto& f : ch()->QsoFields->Fields) EXPECT_EQ(f, u"");   // Loc and Band too
+    for (const auto& f : ch()->QsoFields->Fields) EXPECT_EQ(f, u"");  // Loc and Band too
 }
 
 // Parses ADIF: the header's and every record's fields, by their lengths.
@@ -135,10 +135,10 @@ TEST_F(AidsTest, AdifLogRecordsParseBack) {
         int mode, submode;
         const char16_t* band;
         const char* adif_mode;
-        const char* adif_submode;   // nullptr: none written
+        const char* adif_submode;  // nullptr: none written
     } cases[] = {
         {ModePsk, SubBpsk63, u"20M", "PSK", "PSK63"},
-        {ModePsk, 0, u"40", "PSK", "PSK31"},                  // the default submode
+        {ModePsk, 0, u"40", "PSK", "PSK31"},  // the default submode
         {ModeRtty, SubRttyHam45_170, u"14.080", "RTTY", nullptr},
         {ModeOlivia, SubOlivia8_500, u"", "OLIVIA", "OLIVIA 8/500"},
         {ModeOlivia, SubOlivia4_500, u"", "OLIVIA", nullptr},
@@ -168,7 +168,7 @@ TEST_F(AidsTest, AdifLogRecordsParseBack) {
     for (size_t i = 0; i < f.records.size(); ++i) {
         auto& r = f.records[i];
         EXPECT_EQ(r["CALL"], "g4xyz");
-        EXPECT_EQ(r["NAME"], "Jose ?ukasz");   // ASCII only, as ADIF files must be
+        EXPECT_EQ(r["NAME"], "Jose ?ukasz");  // ASCII only, as ADIF files must be
         EXPECT_EQ(r["QTH"], "Leeds");
         EXPECT_EQ(r["GRIDSQUARE"], "IO93fs");
         EXPECT_EQ(r["RST_SENT"], "599");
@@ -178,9 +178,7 @@ TEST_F(AidsTest, AdifLogRecordsParseBack) {
         EXPECT_EQ(r["STATION_CALLSIGN"], "M0ABC");
         EXPECT_EQ(r["MODE"], cases[i].adif_mode);
         EXPECT_EQ(r.count("SUBMODE"), cases[i].adif_submode ? 1u : 0u) << i;
-        if (cases[i].adif_submode) {
-            EXPECT_EQ(r["SUBMODE"], cases[i].adif_submode);
-        }
+        if (cases[i].adif_submode) { EXPECT_EQ(r["SUBMODE"], cases[i].adif_submode); }
         EXPECT_EQ(r["COMMENT"].substr(0, 13), "first  second");
     }
     EXPECT_EQ(f.records[0]["BAND"], "20m");
@@ -203,11 +201,11 @@ TEST_F(AidsTest, AdifLogRefusesAQsoWithoutCall) {
 // A record that cannot be written whole leaves the log as it was.
 TEST_F(AidsTest, AdifRecordIsAppendedWholeOrNotAtAll) {
     class ShortFile : public AppendFile {
-    public:
+      public:
         explicit ShortFile(std::string* content) : content_(content) {}
         int64_t Size() override { return int64_t(content_->size()); }
         bool Write(const std::string& bytes) override {
-            *content_ += bytes.substr(0, bytes.size() / 2);   // the disk fills up halfway
+            *content_ += bytes.substr(0, bytes.size() / 2);  // the disk fills up halfway
             return false;
         }
         bool Truncate(int64_t size) override {
@@ -215,11 +213,11 @@ TEST_F(AidsTest, AdifRecordIsAppendedWholeOrNotAtAll) {
             return true;
         }
 
-    private:
+      private:
         std::string* content_;
     };
     class ShortFiles : public test::TestFiles {
-    public:
+      public:
         std::unique_ptr<AppendFile> OpenAppend(const std::string&) override {
             return std::make_unique<ShortFile>(&content);
         }

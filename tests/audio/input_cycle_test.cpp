@@ -42,7 +42,7 @@ TEST(InputCycle, EachArrivalGivesBackThePreviousBuffer) {
         f.dev.CompleteNext(In);
         f.Pump();
         EXPECT_EQ(f.dev.QueuedIndexes(In), Range(0, k)) << "arrival " << k;
-        EXPECT_EQ(f.dev.Outstanding(In).size(), 7u);   // one is always with the engine
+        EXPECT_EQ(f.dev.Outstanding(In).size(), 7u);  // one is always with the engine
     }
     // After eight arrivals every buffer but the one being processed was reused once;
     // the ninth arrival (buffer 0 again) gives back buffer 7.
@@ -70,7 +70,7 @@ TEST(InputCycle, ClosingReturnsEveryBufferWithoutRequeueing) {
         f.dev.CompleteNext(In);
         f.dev.CompleteNext(In);
         f.Pump();
-        f.dev.CompleteNext(In);   // arrives, not yet handled when the close begins
+        f.dev.CompleteNext(In);  // arrives, not yet handled when the close begins
         f.snd.HistoryCount = 3;
         f.snd.HistoryWrite = 3;
         f.snd.Measuring = 1;
@@ -89,7 +89,7 @@ TEST(InputCycle, ClosingReturnsEveryBufferWithoutRequeueing) {
         EXPECT_EQ(f.snd.HistoryCount, 0);
         EXPECT_EQ(f.snd.HistoryWrite, 0);
         EXPECT_EQ(f.snd.Measuring, 0);
-        EXPECT_EQ(SndCloseInput(&f.snd, stopFirst), 0);   // nothing open any more
+        EXPECT_EQ(SndCloseInput(&f.snd, stopFirst), 0);  // nothing open any more
     }
 }
 
@@ -103,7 +103,7 @@ TEST(InputCycle, ReopenAfterCloseStartsAFreshCycle) {
     ASSERT_EQ(SndOpenInput(&f.snd), 1);
     f.dev.CompleteNext(In);
     f.Pump();
-    EXPECT_EQ(f.dev.QueuedIndexes(In), Range(0, 8));   // the first arrival is not given back
+    EXPECT_EQ(f.dev.QueuedIndexes(In), Range(0, 8));  // the first arrival is not given back
     EXPECT_EQ(f.snd.InputIndex, 1);
 }
 
@@ -125,8 +125,10 @@ TEST(SoundErrors, BoxesNameTheFailure) {
         const char* text;
     } cases[] = {
         {"no input", true, [](ScriptedSoundDevice& d) { d.SetPresent(false, true); }, "No sound input device"},
-        {"input open", true, [](ScriptedSoundDevice& d) { d.FailOpen(In, 11); }, "Cannot open sound input\r\nError code: 11"},
-        {"input start", true, [](ScriptedSoundDevice& d) { d.FailStart(5); }, "Cannot start sound input\r\nError code: 5"},
+        {"input open", true, [](ScriptedSoundDevice& d) { d.FailOpen(In, 11); },
+         "Cannot open sound input\r\nError code: 11"},
+        {"input start", true, [](ScriptedSoundDevice& d) { d.FailStart(5); },
+         "Cannot start sound input\r\nError code: 5"},
         {"no output", false, [](ScriptedSoundDevice& d) { d.SetPresent(true, false); }, "No sound output device"},
         {"output open", false, [](ScriptedSoundDevice& d) { d.FailOpen(SoundDirection::Output, 4); },
          "Cannot open sound output\r\nError code: 4"},
@@ -146,7 +148,7 @@ TEST(SoundErrors, FailedStartLeavesTheBuffersQueued) {
     f.dev.FailStart(5);
     EXPECT_EQ(SndOpenInput(&f.snd), 0);
     EXPECT_EQ(f.dev.Outstanding(In).size(), 8u);
-    EXPECT_EQ(SndCloseInput(&f.snd, 1), 1);   // the open device is still closed cleanly
+    EXPECT_EQ(SndCloseInput(&f.snd, 1), 1);  // the open device is still closed cleanly
     EXPECT_TRUE(f.dev.Outstanding(In).empty());
 }
 

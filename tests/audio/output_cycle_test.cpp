@@ -130,7 +130,7 @@ TEST(OutputCycle, RingWrapsAfterSixteenBuffers) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 1), 1);
     QueueBuffers(f, 1);
-    for (int k = 0; k < 20; ++k) {   // one more queued, then one plays: never empty
+    for (int k = 0; k < 20; ++k) {  // one more queued, then one plays: never empty
         QueueBuffers(f, 1);
         f.dev.CompleteNext(Out);
         f.Pump();

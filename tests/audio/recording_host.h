@@ -9,7 +9,7 @@
 namespace mt::test {
 
 class RecordingHost : public NullHost {
-public:
+  public:
     struct Box {
         std::string caption, text;
         bool operator==(const Box&) const = default;

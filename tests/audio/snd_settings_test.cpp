@@ -14,18 +14,12 @@ TEST(SndSettings, LoadValidatesEachValue) {
         int SndModem::*field;
         int loaded;
     } cases[] = {
-        {"VolumeTX", 99, &SndModem::VolumeTX, 32768},
-        {"VolumeTX", 100, &SndModem::VolumeTX, 100},
-        {"VolumeTX", 65536, &SndModem::VolumeTX, 65536},
-        {"VolumeTX", 65537, &SndModem::VolumeTX, 32768},
-        {"VolumeTX", 0xFFFFFFFFu, &SndModem::VolumeTX, 32768},
-        {"PrefetchBufs", 11, &SndModem::PrefetchBufs, 2},
-        {"PrefetchBufs", 1, &SndModem::PrefetchBufs, 2},
-        {"PrefetchBufs", 10, &SndModem::PrefetchBufs, 10},
-        {"HistorySeconds", 4, &SndModem::HistorySeconds, 20},
-        {"HistorySeconds", 61, &SndModem::HistorySeconds, 20},
-        {"HistorySeconds", 5, &SndModem::HistorySeconds, 5},
-        {"HistoryEnabled", 0, &SndModem::HistoryEnabled, 0},
+        {"VolumeTX", 99, &SndModem::VolumeTX, 32768},          {"VolumeTX", 100, &SndModem::VolumeTX, 100},
+        {"VolumeTX", 65536, &SndModem::VolumeTX, 65536},       {"VolumeTX", 65537, &SndModem::VolumeTX, 32768},
+        {"VolumeTX", 0xFFFFFFFFu, &SndModem::VolumeTX, 32768}, {"PrefetchBufs", 11, &SndModem::PrefetchBufs, 2},
+        {"PrefetchBufs", 1, &SndModem::PrefetchBufs, 2},       {"PrefetchBufs", 10, &SndModem::PrefetchBufs, 10},
+        {"HistorySeconds", 4, &SndModem::HistorySeconds, 20},  {"HistorySeconds", 61, &SndModem::HistorySeconds, 20},
+        {"HistorySeconds", 5, &SndModem::HistorySeconds, 5},   {"HistoryEnabled", 0, &SndModem::HistoryEnabled, 0},
         {"HistoryEnabled", 7, &SndModem::HistoryEnabled, 7},
     };
     for (const Case& c : cases) {
@@ -38,7 +32,7 @@ TEST(SndSettings, LoadValidatesEachValue) {
 
 TEST(SndSettings, MissingKeyOrValuesGiveDefaults) {
     MemorySettingsStore store;
-    store.SetString("SndModem", "VolumeTX", "loud");   // the wrong type reads as missing
+    store.SetString("SndModem", "VolumeTX", "loud");  // the wrong type reads as missing
     for (SettingsStore* s : {static_cast<SettingsStore*>(nullptr), static_cast<SettingsStore*>(&store)}) {
         SndFixture f(s);
         EXPECT_EQ(f.snd.VolumeTX, 32768);
@@ -49,7 +43,7 @@ TEST(SndSettings, MissingKeyOrValuesGiveDefaults) {
         EXPECT_EQ(f.snd.OutputBufferCount, 16);
         EXPECT_EQ(f.snd.BufferBytes, 4000);
         ASSERT_NE(f.snd.Scratch, nullptr);
-        f.snd.Scratch[kScratchSamples - 1] = 1;   // the whole scratch buffer is there
+        f.snd.Scratch[kScratchSamples - 1] = 1;  // the whole scratch buffer is there
     }
 }
 
@@ -79,7 +73,7 @@ TEST(SndSettings, ReleaseClosesOpenDevices) {
     SndRelease(&f.snd);
     EXPECT_FALSE(f.dev.IsOpen(SoundDirection::Input));
     EXPECT_EQ(f.snd.Scratch, nullptr);
-    SndInit(&f.snd, &f.host, &f.st, 10, nullptr, &f.dev, nullptr);   // the fixture releases it again
+    SndInit(&f.snd, &f.host, &f.st, 10, nullptr, &f.dev, nullptr);  // the fixture releases it again
 }
 
 }  // namespace

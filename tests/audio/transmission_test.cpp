@@ -137,7 +137,7 @@ TEST(Transmission, UnopenablePortIsReportedOnceAndTheAudioStillGoesOut) {
 
 TEST(Transmission, WriteFailureStopsTheDriverAndReturnsToReceive) {
     TxFixture f;
-    f.dev.FailQueue(Out, 9, 1);   // the first buffer goes out, then the device refuses
+    f.dev.FailQueue(Out, 9, 1);  // the first buffer goes out, then the device refuses
     StationStartTx(&f.st, false);
     const int steps_before = g_steps;
     ASSERT_EQ(f.host.boxes.size(), 1u);

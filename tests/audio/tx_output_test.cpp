@@ -17,7 +17,7 @@ TEST(TxOutput, VolumeScalesInPlaceWithArithmeticShift) {
         int volume;
         int16_t in, out;
     } cases[] = {
-        {32768, 32767, 16383}, {32768, -32768, -16384}, {32768, -1, -1}, {32768, 1, 0},
+        {32768, 32767, 16383}, {32768, -32768, -16384}, {32768, -1, -1},  {32768, 1, 0},
         {65536, 32767, 32767}, {65536, -32768, -32768}, {100, 32767, 49}, {100, -32768, -50},
     };
     for (const Case& c : cases) {
@@ -27,7 +27,7 @@ TEST(TxOutput, VolumeScalesInPlaceWithArithmeticShift) {
         int16_t s[2000];
         std::fill(std::begin(s), std::end(s), c.in);
         SndOutputSamples(&f.snd, s, 2000);
-        EXPECT_EQ(s[0], c.out) << "volume " << c.volume << " sample " << c.in;   // the caller's buffer
+        EXPECT_EQ(s[0], c.out) << "volume " << c.volume << " sample " << c.in;  // the caller's buffer
         ASSERT_TRUE(f.dev.CompleteNext(Out));
         EXPECT_EQ(f.dev.Played().at(1999), c.out);
     }
@@ -36,7 +36,7 @@ TEST(TxOutput, VolumeScalesInPlaceWithArithmeticShift) {
 TEST(TxOutput, QueueBytesWritesEachBufferTheMomentItIsFull) {
     struct Case {
         int already, length;
-        std::vector<int> written;   // bytes of each buffer written to the device
+        std::vector<int> written;  // bytes of each buffer written to the device
         int fill_after, pos_after;
     } cases[] = {
         {2000, 3000, {4000}, 1000, 1},
@@ -64,16 +64,14 @@ TEST(TxOutput, QueueBytesWritesEachBufferTheMomentItIsFull) {
         while (f.dev.CompleteNext(Out)) {}
         const auto& played = f.dev.Played();
         ASSERT_EQ(played.size() * 2, bytes.size());
-        if (!bytes.empty()) {
-            EXPECT_EQ(0, std::memcmp(played.data(), bytes.data(), bytes.size()));
-        }
+        if (!bytes.empty()) { EXPECT_EQ(0, std::memcmp(played.data(), bytes.data(), bytes.size())); }
     }
 }
 
 TEST(TxOutput, FlushWritesOnlyWhatTheBufferHolds) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    SndFlushOutput(&f.snd);   // empty: nothing written, the ring does not advance
+    SndFlushOutput(&f.snd);  // empty: nothing written, the ring does not advance
     EXPECT_TRUE(f.dev.QueuedIndexes(Out).empty());
     EXPECT_EQ(f.snd.OutputPos, 0);
     int16_t s[300] = {};
@@ -112,7 +110,7 @@ TEST(TxOutput, SamplesWithoutAnOpenOutputAreIgnored) {
 
 TEST(TxOutput, VolumePercentConversions) {
     SndFixture f;
-    EXPECT_EQ(SndVolumePercent(&f.snd), 50);   // default 32768
+    EXPECT_EQ(SndVolumePercent(&f.snd), 50);  // default 32768
     struct Case {
         int percent, volume, shown;
     } cases[] = {{100, 65535, 100}, {1, 655, 1}, {50, 32768, 50}, {0, 655, 1}, {101, 65535, 100}};
@@ -125,13 +123,14 @@ TEST(TxOutput, VolumePercentConversions) {
 
 TEST(TxOutput, WriteFailureDropsTheBufferReportsOnceAndEndsTheBurst) {
     SndFixture f;
-    ASSERT_EQ(SndOpenOutput(&f.snd, 1), 1);   // a stand-alone burst: no channel involved
-    f.dev.FailQueue(Out, 87, 1);               // the first write succeeds, then every one fails
+    ASSERT_EQ(SndOpenOutput(&f.snd, 1), 1);  // a stand-alone burst: no channel involved
+    f.dev.FailQueue(Out, 87, 1);             // the first write succeeds, then every one fails
     std::vector<int16_t> s(4000, 5);
     SndOutputSamples(&f.snd, s.data(), 4000);
     SndOutputSamples(&f.snd, s.data(), 4000);
     ASSERT_EQ(f.host.boxes.size(), 1u);
-    EXPECT_EQ(f.host.boxes[0], (RecordingHost::Box{"Marrowtone - Error", "Sound output - waveOutWrite\r\nError code: 87"}));
+    EXPECT_EQ(f.host.boxes[0],
+              (RecordingHost::Box{"Marrowtone - Error", "Sound output - waveOutWrite\r\nError code: 87"}));
     EXPECT_LE(f.snd.OutputFill, f.snd.BufferBytes);
     EXPECT_EQ(f.snd.OutputQueued, 1);
     EXPECT_FALSE(SndOutputHasRoom(&f.snd));
@@ -150,7 +149,7 @@ TEST(TxOutput, WriteFailureWithNothingQueuedStillEnds) {
     std::vector<int16_t> s(2000, 5);
     SndOutputSamples(&f.snd, s.data(), 2000);
     EXPECT_EQ(f.snd.OutputQueued, 0);
-    f.Pump();   // no buffer-done will come: the pump ends it
+    f.Pump();  // no buffer-done will come: the pump ends it
     EXPECT_FALSE(f.snd.OutputDevice);
     EXPECT_TRUE(f.snd.InputDevice);
 }

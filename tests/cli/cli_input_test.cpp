@@ -55,7 +55,7 @@ TEST(CliSoundInput, FilesThatLieOrEndEarlyAreDecodedAsFarAsTheyGo) {
     Rewrite(dir.File("m.wav"), dir.File("m.flac"), SF_FORMAT_FLAC, 8000);
     const std::string wav = Slurp(dir.File("m.wav")), flac = Slurp(dir.File("m.flac"));
     ASSERT_EQ(flac.substr(0, 4), "fLaC");
-    std::string huge_wav = wav.substr(0, 16384);   // the data chunk claims almost 4 GB
+    std::string huge_wav = wav.substr(0, 16384);  // the data chunk claims almost 4 GB
     for (int i = 0; i < 4; ++i) huge_wav[40 + i] = char(0xF0 | (i ? 0xFF : 0));
 
     struct Case {
@@ -63,8 +63,8 @@ TEST(CliSoundInput, FilesThatLieOrEndEarlyAreDecodedAsFarAsTheyGo) {
         std::string bytes;
         bool on_stdin;
         int exit_code;
-        bool whole_text;      // the text is decoded completely
-        const char* err;      // the message names this ("" for none)
+        bool whole_text;  // the text is decoded completely
+        const char* err;  // the message names this ("" for none)
     } cases[] = {
         {"FLAC without a length", WithFlacLength(flac, 0), false, 0, true, ""},
         {"FLAC claiming 2^36 samples", WithFlacLength(flac, (uint64_t(1) << 36) - 1), false, 1, true, "header"},
@@ -82,8 +82,10 @@ TEST(CliSoundInput, FilesThatLieOrEndEarlyAreDecodedAsFarAsTheyGo) {
         if (c.on_stdin) how.stdin_text = c.bytes;
         CliResult r = RunCli({"decode", "--squelch", "50", "--channel", "BPSK63@1500", c.on_stdin ? "-" : path}, how);
         EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.err;
-        if (c.whole_text) EXPECT_EQ(r.out, text + "\n") << c.what;
-        else EXPECT_EQ(text.rfind(r.out.substr(0, r.out.size() - 1), 0), 0u) << c.what << ": " << r.out;
+        if (c.whole_text)
+            EXPECT_EQ(r.out, text + "\n") << c.what;
+        else
+            EXPECT_EQ(text.rfind(r.out.substr(0, r.out.size() - 1), 0), 0u) << c.what << ": " << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
     }
 }
@@ -111,12 +113,15 @@ TEST(CliText, EveryEncodingIsReadAndTheEndMarksAreOrdinaryCharacters) {
     };
     struct Case {
         const char* what;
-        std::string file;       // bytes of the text file ("" for --text)
-        std::string text;       // --text
+        std::string file;  // bytes of the text file ("" for --text)
+        std::string text;  // --text
         std::string received;
-        bool warned;            // a warning about characters that could not be read
+        bool warned;  // a warning about characters that could not be read
     } cases[] = {
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "bom text", "", "bom text", false},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "bom text",
+         "", "bom text", false},
         {"UTF-16BE with a byte-order mark", "\xFE\xFF" + utf16("big end", true), "", "big end", false},
         {"UTF-16LE without a mark", utf16("no mark", false), "", "no mark", false},
         {"one stray byte among UTF-8", "caf\xC3\xA9 \xFF ok", "", "caf\xC3\xA9 \xC3\xBF ok", false},
@@ -148,9 +153,10 @@ TEST(CliText, SixThousandCharactersOfBpsk31AreSentWhole) {
     while (text.size() < 6000) text += "long over 0123456789 ";
     text.resize(6000);
     Spit(dir.File("long.txt"), text);
-    CliResult e = RunCli({"encode", "--mode", "BPSK31", "--text-file", dir.File("long.txt"), "--out", dir.File("l.wav")});
+    CliResult e =
+        RunCli({"encode", "--mode", "BPSK31", "--text-file", dir.File("long.txt"), "--out", dir.File("l.wav")});
     ASSERT_EQ(e.exit_code, 0) << e.err;
-    EXPECT_GT(std::filesystem::file_size(dir.File("l.wav")), 20u * 60 * 8000 * 2);   // more than 20 minutes
+    EXPECT_GT(std::filesystem::file_size(dir.File("l.wav")), 20u * 60 * 8000 * 2);  // more than 20 minutes
     EXPECT_EQ(RunCli({"decode", "--squelch", "50", dir.File("l.wav")}).out, text + "\n");
 }
 
@@ -180,7 +186,7 @@ TEST(CliOutput, DevicesPipesAndLinksAreWrittenNotReplaced) {
     EXPECT_EQ(RunCli(args).exit_code, 0);
     reader.join();
     EXPECT_EQ(got, s.out);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
@@ -193,16 +199,20 @@ TEST(CliOutput, DevicesPipesAndLinksAreWrittenNotReplaced) {
     EXPECT_EQ(RunCli(args).exit_code, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.wav")));
     EXPECT_EQ(Slurp(dir.File("real/target.wav")), s.out);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("real")), {}), 1);   // no temporaries
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("real")), {}), 1);  // no temporaries
 }
 
 TEST(CliOutput, AFullStandardOutputIsAnError) {
     TempDir dir;
-    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "into nothing", "--out", dir.File("a.wav")}).exit_code, 0);
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "into nothing", "--out", dir.File("a.wav")}).exit_code,
+              0);
     CliRun full;
     full.stdout_path = "/dev/full";
-    for (auto args : std::vector<std::vector<std::string>>{{"decode", dir.File("a.wav")}, {"modes"}, {"--help"},
-                                                           {"encode", "--mode", "BPSK31", "--text", "x", "--out", "-"}}) {
+    for (auto args :
+         std::vector<std::vector<std::string>>{{"decode", dir.File("a.wav")},
+                                               {"modes"},
+                                               {"--help"},
+                                               {"encode", "--mode", "BPSK31", "--text", "x", "--out", "-"}}) {
         CliResult r = RunCli(args, full);
         EXPECT_EQ(r.exit_code, 1) << args[0];
         EXPECT_NE(r.err.find("standard output"), std::string::npos) << args[0] << "\n" << r.err;
@@ -220,7 +230,8 @@ TEST(CliNotes, FeldhellRsidWithoutACodeAndWhereARsidSwitchEnded) {
     EXPECT_NE(f.err.find("FELDHELL is received as a picture"), std::string::npos) << f.err;
 
     ASSERT_EQ(RunCli({"encode", "--mode", "MFSK16", "--freq", "996", "--rsid", "--text", "moved here", "--out", wav})
-                  .exit_code, 0);
+                  .exit_code,
+              0);
     CliResult d = RunCli({"decode", "--rsid", "--channel", "BPSK31@1500", "--channel", "RTTY@2500", wav});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.out.find("--- channel 0: MFSK16 @ 99"), std::string::npos) << d.out;
@@ -231,7 +242,13 @@ TEST(CliTerminal, ControlCharactersAreShownByNameAndFileNamesQuoted) {
     TempDir dir;
     const std::string wav = dir.File("c.wav");
     // ESC [ 3 1 m, BS, DEL and the C1 CSI, sent as characters of the text.
-    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "a\x1b[31mb\bc\x7f" "d\xC2\x9B" "e", "--out", wav}).exit_code, 0);
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text",
+                      "a\x1b[31mb\bc\x7f"
+                      "d\xC2\x9B"
+                      "e",
+                      "--out", wav})
+                  .exit_code,
+              0);
     CliRun tty;
     tty.terminal = true;
     CliResult t = RunCli({"decode", "--squelch", "50", wav}, tty);

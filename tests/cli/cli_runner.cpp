@@ -9,11 +9,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace mt::test {
 
@@ -44,22 +44,21 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_
 
 CliResult RunCli(const std::vector<std::string>& args, const CliRun& how) {
     TempDir io;
-    std::string out = how.stdout_path.empty() ? io.File("stdout") : how.stdout_path,
-                err = io.File("stderr");
+    std::string out = how.stdout_path.empty() ? io.File("stdout") : how.stdout_path, err = io.File("stderr");
     // Standard input is a pipe, as in "cat file | marrowtone-cli ... -".
     int feed[2];
     if (pipe(feed) != 0) return {};
     int master = -1, slave = -1;
     if (how.terminal) {
         termios raw{};
-        cfmakeraw(&raw);   // no translation: the bytes as the program wrote them
+        cfmakeraw(&raw);  // no translation: the bytes as the program wrote them
         if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return {};
     }
     pid_t pid = fork();
     if (pid == 0) {
         close(feed[1]);
         int fi = feed[0], fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int fo = how.terminal ? slave
+        int fo = how.terminal              ? slave
                  : how.stdout_path.empty() ? open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                                            : open(out.c_str(), O_WRONLY);
         dup2(fi, 0);
@@ -79,7 +78,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRun& how) {
     }
     close(feed[0]);
     std::thread writer([&] {
-        signal(SIGPIPE, SIG_IGN);   // the program may stop reading early
+        signal(SIGPIPE, SIG_IGN);  // the program may stop reading early
         const char* p = how.stdin_text.data();
         size_t left = how.stdin_text.size();
         while (left > 0) {
@@ -98,7 +97,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRun& how) {
         while (true) {
             ssize_t n = read(master, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;   // EIO once the program has closed the terminal
+            if (n <= 0) break;  // EIO once the program has closed the terminal
             r.out.append(buf, size_t(n));
         }
         close(master);

@@ -12,9 +12,9 @@ struct CliResult {
 
 struct CliRun {
     std::string stdin_text;
-    std::string stdout_path;     // standard output goes here instead of being captured
-    bool terminal = false;       // standard output is a pseudo-terminal (captured)
-    int memory_limit_mb = 0;     // address-space limit of the process (not under sanitizers)
+    std::string stdout_path;  // standard output goes here instead of being captured
+    bool terminal = false;    // standard output is a pseudo-terminal (captured)
+    int memory_limit_mb = 0;  // address-space limit of the process (not under sanitizers)
 };
 
 // Arguments are passed without a shell; stdin_text is fed to standard input.

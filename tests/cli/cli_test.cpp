@@ -75,8 +75,12 @@ TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
         {{"encode", "--mode", "BPSK31", "--snr", "-inf", "--text", "x", "--out", out}, 2, "-30..60"},
         {{"demo", "--snr", "inf"}, 2, "-30..60"},
         // A signal that crosses the passband's edge: the usable range is named.
-        {{"encode", "--mode", "OLIVIA", "--submode", "32-1K", "--freq", "3900", "--text", "x", "--out", out}, 2, "500..3500"},
-        {{"encode", "--mode", "RTTYM", "--submode", "16-1K", "--freq", "3900", "--text", "x", "--out", out}, 2, "500..3500"},
+        {{"encode", "--mode", "OLIVIA", "--submode", "32-1K", "--freq", "3900", "--text", "x", "--out", out},
+         2,
+         "500..3500"},
+        {{"encode", "--mode", "RTTYM", "--submode", "16-1K", "--freq", "3900", "--text", "x", "--out", out},
+         2,
+         "500..3500"},
         {{"decode", "--channel", "CONTESTIA:16-1K@3900", junk}, 2, "500..3500"},
         {{"decode", "--channel", "OLIVIA:8-500@3900", junk}, 2, "250..3750"},
         // Modes and options that cannot do what was asked.
@@ -105,7 +109,8 @@ TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
 
 TEST(CliRoundTrip, TextFromStdinAndRepeatableNoise) {
     TempDir dir;
-    CliResult e = RunCli({"encode", "--mode", "BPSK31", "--text-file", "-", "--out", dir.File("a.wav")}, "hello from stdin");
+    CliResult e =
+        RunCli({"encode", "--mode", "BPSK31", "--text-file", "-", "--out", dir.File("a.wav")}, "hello from stdin");
     ASSERT_EQ(e.exit_code, 0) << e.err;
     // With the squelch open the receiver also reads the silence before the preamble
     // and may print a space for it; with the squelch on the text is exact.
@@ -114,10 +119,10 @@ TEST(CliRoundTrip, TextFromStdinAndRepeatableNoise) {
     EXPECT_EQ(d.out, "hello from stdin\n");
 
     for (const char* name : {"n1.wav", "n2.wav"})
-        ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "x", "--snr", "3", "--seed", "7", "--out",
-                          dir.File(name)})
-                      .exit_code,
-                  0);
+        ASSERT_EQ(
+            RunCli({"encode", "--mode", "BPSK31", "--text", "x", "--snr", "3", "--seed", "7", "--out", dir.File(name)})
+                .exit_code,
+            0);
     std::ifstream a(dir.File("n1.wav"), std::ios::binary), b(dir.File("n2.wav"), std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)));
 }
@@ -134,11 +139,11 @@ TEST(CliRoundTrip, EveryPskSubmodeCarriesPrintableAsciiExactly) {
     for (const char* sub : {"BPSK31", "BPSK63", "BPSK125", "QPSK31", "PSK63F", "PSK125F"}) {
         for (int hz : {1000, 2300}) {
             std::string wav = dir.File(std::string(sub) + ".wav");
-            CliResult e = RunCli({"encode", "--mode", "PSK", "--submode", sub, "--freq", std::to_string(hz),
-                                  "--text", text, "--out", wav});
+            CliResult e = RunCli({"encode", "--mode", "PSK", "--submode", sub, "--freq", std::to_string(hz), "--text",
+                                  text, "--out", wav});
             ASSERT_EQ(e.exit_code, 0) << sub << " " << e.err;
-            CliResult d = RunCli({"decode", "--squelch", "50", "--channel",
-                                  std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
+            CliResult d = RunCli(
+                {"decode", "--squelch", "50", "--channel", std::string("PSK:") + sub + "@" + std::to_string(hz), wav});
             ASSERT_EQ(d.exit_code, 0) << d.err;
             EXPECT_EQ(d.out, text + "\n") << sub << " at " << hz << " Hz";
         }
@@ -148,7 +153,8 @@ TEST(CliRoundTrip, EveryPskSubmodeCarriesPrintableAsciiExactly) {
 TEST(CliRoundTrip, QpskReversedOnBothSides) {
     TempDir dir;
     std::string wav = dir.File("q.wav");
-    ASSERT_EQ(RunCli({"encode", "--mode", "QPSK31", "--reverse", "--text", "upper SIDEBAND", "--out", wav}).exit_code, 0);
+    ASSERT_EQ(RunCli({"encode", "--mode", "QPSK31", "--reverse", "--text", "upper SIDEBAND", "--out", wav}).exit_code,
+              0);
     EXPECT_EQ(RunCli({"decode", "--reverse", "--channel", "QPSK31@1500", wav}).out, "upper SIDEBAND\n");
 }
 
@@ -156,7 +162,8 @@ TEST(CliDecode, SeveralChannelsPrintUnderHeadings) {
     TempDir dir;
     std::string wav = dir.File("b.wav");
     ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1200", "--text", "on 1200", "--out", wav}).exit_code, 0);
-    CliResult d = RunCli({"decode", "--squelch", "50", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
+    CliResult d =
+        RunCli({"decode", "--squelch", "50", "--channel", "PSK:BPSK63@1200", "--channel", "BPSK31@2000", wav});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.out.find("--- channel 0: PSK BPSK63 @ 1200 Hz ---\non 1200\n"), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("--- channel 1: PSK BPSK31 @ 2000 Hz ---\n"), std::string::npos) << d.out;
@@ -171,9 +178,10 @@ namespace {
 TEST(CliRsid, IdentificationSwitchesTheChannelAndIsReported) {
     TempDir dir;
     std::string wav = dir.File("r.wav");
-    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--freq", "1234", "--rsid", "--text", "after the burst", "--out", wav})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        RunCli({"encode", "--mode", "BPSK63", "--freq", "1234", "--rsid", "--text", "after the burst", "--out", wav})
+            .exit_code,
+        0);
     CliResult d = RunCli({"decode", "--rsid", "--channel", "RTTY@1500", wav});
     ASSERT_EQ(d.exit_code, 0) << d.err;
     EXPECT_NE(d.err.find("RSID: PSK BPSK63 at 123"), std::string::npos) << d.err;
@@ -249,12 +257,13 @@ TEST(CliRsid, FollowsSeveralAnnouncedTransmissionsInOneFile) {
     };
     std::vector<short> band(8000, 0);
     for (const Over& o : overs) {
-        std::vector<std::string> args = {"encode", "--rsid", "--freq", o.freq, "--text", o.text, "--out", dir.File("o.wav")};
+        std::vector<std::string> args = {"encode", "--rsid", "--freq", o.freq,
+                                         "--text", o.text,   "--out",  dir.File("o.wav")};
         args.insert(args.end(), o.mode.begin(), o.mode.end());
         ASSERT_EQ(RunCli(args).exit_code, 0);
         std::vector<short> s = ReadWav(dir.File("o.wav"));
         band.insert(band.end(), s.begin(), s.end());
-        band.insert(band.end(), 12 * 8000, 0);   // the slowest receiver prints late
+        band.insert(band.end(), 12 * 8000, 0);  // the slowest receiver prints late
     }
     WriteWav(dir.File("band.wav"), band);
     CliResult d = RunCli({"decode", "--rsid", "--rsid-continuous", "--channel", "RTTY@1500", dir.File("band.wav")});
@@ -279,11 +288,12 @@ namespace {
 // both channels.
 TEST(CliFiles, StereoFlacAtAnotherRateDecodes) {
     TempDir dir;
-    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--text", "stereo flac check", "--out", dir.File("m.wav")}).exit_code, 0);
+    ASSERT_EQ(
+        RunCli({"encode", "--mode", "BPSK63", "--text", "stereo flac check", "--out", dir.File("m.wav")}).exit_code, 0);
     std::vector<short> mono = ReadWav(dir.File("m.wav"));
     std::vector<short> stereo;
     for (short s : mono)
-        for (int k = 0; k < 4; ++k) stereo.push_back(s);   // two frames of two channels
+        for (int k = 0; k < 4; ++k) stereo.push_back(s);  // two frames of two channels
     SF_INFO info{};
     info.samplerate = 16000;
     info.channels = 2;
@@ -303,7 +313,9 @@ TEST(CliFiles, TextFileEncodingsAndAnEmptyRecording) {
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("wide text")) utf16 += std::string(1, c) + '\0';
     std::ofstream(dir.File("t16.txt"), std::ios::binary) << utf16;
-    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text-file", dir.File("t16.txt"), "--out", dir.File("a.wav")}).exit_code, 0);
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text-file", dir.File("t16.txt"), "--out", dir.File("a.wav")})
+                  .exit_code,
+              0);
     EXPECT_EQ(RunCli({"decode", "--squelch", "50", dir.File("a.wav")}).out, "wide text\n");
 
     WriteWav(dir.File("empty.wav"), {});

@@ -40,8 +40,7 @@ std::string Capture(const std::string& command, int* status) {
     if (!p) return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     *status = pclose(p);
     return out;
 }
@@ -79,12 +78,10 @@ TEST(CliTrx, EncodeWritesTheControlStreamOfTheTransmission) {
         EXPECT_EQ(ev.back().bits, c.command == Ats3CmdCarrierMode ? 3 : 6);
 
         int status = -1;
-        const std::string got =
-            Capture("minimodem --rx -q -R 8000 1200 -f '" + wav + "' 2>/dev/null", &status);
+        const std::string got = Capture("minimodem --rx -q -R 8000 1200 -f '" + wav + "' 2>/dev/null", &status);
         EXPECT_EQ(status, 0);
         std::string packet = {char(kAts3PacketStart), char(c.command)};
-        for (uint8_t b : c.data)
-            packet.push_back(char(b));
+        for (uint8_t b : c.data) packet.push_back(char(b));
         packet.push_back(char(kAts3PacketEnd));
         EXPECT_EQ(got.substr(0, packet.size()), packet) << c.args[1];
     }

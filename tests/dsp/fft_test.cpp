@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
@@ -24,12 +24,19 @@ std::vector<std::complex<double>> dft(const std::vector<std::complex<double>>& x
 
 std::vector<int16_t> tone(int n, double amplitude, int bin, double phase) {
     std::vector<int16_t> x(n);
-    for (int t = 0; t < n; ++t) x[t] = static_cast<int16_t>(std::lround(amplitude * std::cos(2 * M_PI * bin * t / n + phase)));
+    for (int t = 0; t < n; ++t)
+        x[t] = static_cast<int16_t>(std::lround(amplitude * std::cos(2 * M_PI * bin * t / n + phase)));
     return x;
 }
 
 TEST(FftReal, WorkedBins) {
-    struct Case { const char* what; std::vector<int16_t> in; int bin; int value; int tolerance; };
+    struct Case {
+        const char* what;
+        std::vector<int16_t> in;
+        int bin;
+        int value;
+        int tolerance;
+    };
     std::vector<int16_t> alternating(64);
     for (int t = 0; t < 64; ++t) alternating[t] = t % 2 ? -1000 : 1000;
     const Case cases[] = {
@@ -129,7 +136,12 @@ TEST(FftComplex, ForwardMatchesTheDftDividedByN) {
 }
 
 TEST(FftComplex, InverseScalesOnlyStagesThatWouldOverflow) {
-    struct Case { const char* what; int16_t value; int scaled; double peak; };
+    struct Case {
+        const char* what;
+        int16_t value;
+        int scaled;
+        double peak;
+    };
     // 16 points of a constant: the sum doubles each stage; only values above 16383 are halved.
     for (Case c : {Case{"small data is never scaled", 1000, 0, 16000},
                    Case{"large data: three of four stages halved", 10000, 3, 20000}}) {

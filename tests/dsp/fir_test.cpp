@@ -19,10 +19,13 @@ struct FirDeleter {
 using FirPtr = std::unique_ptr<FirFilter, FirDeleter>;
 
 TEST(FirQuantise, RoundsHalfUpAndLimitsToPlusMinus32767) {
-    struct Case { double c; int32_t q; };
-    const Case cases[] = {{0.0, 0},         {1.0, 32767},          {1.5, 32767},   {-1.0, -32767},
-                          {-2.0, -32767},   {0.5 / 32767, 1},      {-0.5 / 32767, 0},
-                          {0.25, 8192},     {-0.25, -8192},        {1e300, 32767}, {NAN, 0}};
+    struct Case {
+        double c;
+        int32_t q;
+    };
+    const Case cases[] = {{0.0, 0},       {1.0, 32767},     {1.5, 32767},      {-1.0, -32767},
+                          {-2.0, -32767}, {0.5 / 32767, 1}, {-0.5 / 32767, 0}, {0.25, 8192},
+                          {-0.25, -8192}, {1e300, 32767},   {NAN, 0}};
     std::vector<double> in;
     for (const Case& c : cases) in.push_back(c.c);
     std::unique_ptr<int32_t[]> q(fir_quantise_double(in.data(), static_cast<int>(in.size())));
@@ -33,9 +36,8 @@ TEST(FirQuantise, RoundsHalfUpAndLimitsToPlusMinus32767) {
 
 TEST(FirQuantise, SinglePrecisionRaisedCosinePulse) {
     // (1 - cos(2 pi i / 64)) / 128 held as single precision: the PSK receive pulse.
-    const int32_t want[33] = {0,   1,   5,   11,  19,  30,  43,  58,  75,  94,  114,
-                              135, 158, 182, 206, 231, 256, 281, 306, 330, 354, 377,
-                              398, 418, 437, 454, 469, 482, 492, 501, 507, 511, 512};
+    const int32_t want[33] = {0,   1,   5,   11,  19,  30,  43,  58,  75,  94,  114, 135, 158, 182, 206, 231, 256,
+                              281, 306, 330, 354, 377, 398, 418, 437, 454, 469, 482, 492, 501, 507, 511, 512};
     float pulse[64];
     for (int i = 0; i < 64; ++i) pulse[i] = static_cast<float>((1 - std::cos(2 * M_PI * i / 64)) / 128);
     std::unique_ptr<int32_t[]> q(fir_quantise_float(pulse, 64));
@@ -76,7 +78,9 @@ std::vector<int32_t> reference(const std::vector<int32_t>& x, const int32_t* c, 
 }
 
 TEST(FirRun, MatchesDirectConvolutionAcrossHistoryWraps) {
-    struct Case { int taps, decimation; };
+    struct Case {
+        int taps, decimation;
+    };
     std::mt19937 rng(5);
     for (Case c : {Case{1, 1}, Case{37, 3}, Case{64, 16}, Case{256, 4}, Case{1023, 1}}) {
         std::vector<double> ci(c.taps), cq(c.taps);
@@ -184,7 +188,9 @@ TEST(FirRun, RealRunNeverTouchesTheQStreamAndAbsentTablesReadZero) {
 
 TEST(FirCreate, RejectsSizesTheHistoryCannotHold) {
     const double c[1] = {1.0};
-    struct Case { int taps, decimation; };
+    struct Case {
+        int taps, decimation;
+    };
     for (Case k : {Case{0, 1}, Case{-3, 1}, Case{1024, 1}, Case{4, 0}, Case{4, -1}}) {
         EXPECT_EQ(fir_create_double(k.taps, k.decimation, c, c), nullptr) << k.taps << "/" << k.decimation;
         EXPECT_EQ(fir_create_lowpass(k.taps, k.decimation, 0.1), nullptr) << k.taps << "/" << k.decimation;

@@ -31,20 +31,24 @@ TEST(SineTables, EveryEntryFollowsTheRoundingRule) {
 }
 
 TEST(QuarterSine, MirrorsNegatesAndIgnoresHighBits) {
-    struct Case { int index; int value; };
+    struct Case {
+        int index;
+        int value;
+    };
     const int q1 = quarter_table()[1];
     for (Case c : {Case{0, 0}, Case{1, q1}, Case{255, quarter_table()[255]}, Case{256, 32767},
-                   Case{257, quarter_table()[255]}, Case{511, q1}, Case{512, 0}, Case{513, -q1},
-                   Case{768, -32767}, Case{1023, -q1}, Case{1024, 0}, Case{1025, q1},
-                   Case{-1, -q1}}) {
+                   Case{257, quarter_table()[255]}, Case{511, q1}, Case{512, 0}, Case{513, -q1}, Case{768, -32767},
+                   Case{1023, -q1}, Case{1024, 0}, Case{1025, q1}, Case{-1, -q1}}) {
         EXPECT_EQ(quarter_sine(c.index), c.value) << "index " << c.index;
     }
 }
 
 TEST(Oscillator, CardinalPhasesAndTableWrap) {
-    struct Case { uint32_t phase; int sine; };
-    for (Case c : {Case{0, 0}, Case{0x40000000u, 32767}, Case{0x80000000u, 0},
-                   Case{0xC0000000u, -32767},
+    struct Case {
+        uint32_t phase;
+        int sine;
+    };
+    for (Case c : {Case{0, 0}, Case{0x40000000u, 32767}, Case{0x80000000u, 0}, Case{0xC0000000u, -32767},
                    // last table interval: between index 1023 and index 0 (= 1024)
                    Case{0xFFC00000u, -quarter_table()[1]}, Case{0xFFFFFFFFu, 0}}) {
         EXPECT_EQ(nco_sin(c.phase), c.sine) << std::hex << c.phase;
@@ -81,10 +85,12 @@ TEST(Mixers, ProductsAndWrapAround) {
 }
 
 TEST(FixedAtan2, WorkedValues) {
-    struct Case { int32_t x, y; int angle; };
-    for (Case c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{0, 1, 16383}, Case{1, 1, 8191},
-                   Case{-1, 0, 32767}, Case{-5, 0, 32767}, Case{0, -1, -16385},
-                   Case{4, 3, 6711}}) {
+    struct Case {
+        int32_t x, y;
+        int angle;
+    };
+    for (Case c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{0, 1, 16383}, Case{1, 1, 8191}, Case{-1, 0, 32767},
+                   Case{-5, 0, 32767}, Case{0, -1, -16385}, Case{4, 3, 6711}}) {
         EXPECT_EQ(fixed_atan2(c.y, c.x), c.angle) << "(" << c.x << ", " << c.y << ")";
     }
 }
@@ -114,10 +120,11 @@ TEST(FixedAtan2, FollowsTheTrueAngleAcrossTheFullInputRange) {
 }
 
 TEST(Isqrt32, ExactFloorOverTheFullRange) {
-    struct Case { uint32_t u, r; };
-    for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{15, 3},
-                   Case{16, 4}, Case{17, 4}, Case{65535u * 65535u, 65535},
-                   Case{65535u * 65535u - 1, 65534}, Case{0xFFFFFFFFu, 65535}}) {
+    struct Case {
+        uint32_t u, r;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{15, 3}, Case{16, 4}, Case{17, 4},
+                   Case{65535u * 65535u, 65535}, Case{65535u * 65535u - 1, 65534}, Case{0xFFFFFFFFu, 65535}}) {
         EXPECT_EQ(isqrt32(c.u), c.r) << c.u;
     }
     std::mt19937 rng(3);
@@ -130,11 +137,14 @@ TEST(Isqrt32, ExactFloorOverTheFullRange) {
 }
 
 TEST(Db10Q16, WorkedValuesAndAccuracy) {
-    struct Case { uint32_t u; int32_t db; };
+    struct Case {
+        uint32_t u;
+        int32_t db;
+    };
     for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 197283}, Case{4, 2 * 197283},
-                   Case{3, 2 * 197283 - 81880},           // mantissa entry 32: 1.5
-                   Case{127, 7 * 197283 - 2232},          // mantissa entry 63
-                   Case{65, 7 * 197283 - 192870}}) {      // mantissa entry 1
+                   Case{3, 2 * 197283 - 81880},       // mantissa entry 32: 1.5
+                   Case{127, 7 * 197283 - 2232},      // mantissa entry 63
+                   Case{65, 7 * 197283 - 192870}}) {  // mantissa entry 1
         EXPECT_EQ(db10_q16(c.u), c.db) << c.u;
     }
     // 6-bit mantissa: below 0.07 dB everywhere, including values with bit 31 set.
@@ -150,9 +160,12 @@ TEST(Db10Q16, WorkedValuesAndAccuracy) {
 }
 
 TEST(BitTools, PopulationCountAndInverseGray) {
-    struct Case { uint32_t u; int n; };
-    for (Case c : {Case{0, 0}, Case{1, 1}, Case{0x80000000u, 1}, Case{0xFFFFFFFFu, 32},
-                   Case{0x6D, 5}, Case{0x4F, 5}, Case{0xF0F0F0F0u, 16}}) {
+    struct Case {
+        uint32_t u;
+        int n;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 1}, Case{0x80000000u, 1}, Case{0xFFFFFFFFu, 32}, Case{0x6D, 5}, Case{0x4F, 5},
+                   Case{0xF0F0F0F0u, 16}}) {
         EXPECT_EQ(bit_count(c.u), c.n) << std::hex << c.u;
     }
     for (int b = 0; b < 256; ++b) EXPECT_EQ(gray_decode8(b ^ (b >> 1)), b) << b;

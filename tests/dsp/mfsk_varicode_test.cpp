@@ -14,11 +14,13 @@ namespace mt {
 namespace {
 
 TEST(MfskVaricode, TellingRows) {
-    struct Case { int code; const char* word; };
-    for (Case c : {Case{' ', "100"}, Case{'e', "1000"}, Case{'t', "1100"}, Case{'o', "10000"},
-                   Case{'a', "10100"}, Case{8, "10101000"}, Case{13, "10101100"},
-                   Case{0, "11101011100"}, Case{2, "11101101000"}, Case{4, "11101110000"},
-                   Case{255, "11101011000"}, Case{127, "101010000000"}}) {
+    struct Case {
+        int code;
+        const char* word;
+    };
+    for (Case c : {Case{' ', "100"}, Case{'e', "1000"}, Case{'t', "1100"}, Case{'o', "10000"}, Case{'a', "10100"},
+                   Case{8, "10101000"}, Case{13, "10101100"}, Case{0, "11101011100"}, Case{2, "11101101000"},
+                   Case{4, "11101110000"}, Case{255, "11101011000"}, Case{127, "101010000000"}}) {
         EXPECT_STREQ(mfsk_varicode_word(c.code), c.word) << "character " << c.code;
         EXPECT_EQ(mfsk_varicode_value(c.code), std::stoul(c.word, nullptr, 2)) << "character " << c.code;
     }
@@ -40,8 +42,8 @@ TEST(MfskVaricode, TableHoldsTheShortestWordsOfTheRuleOnce) {
         ASSERT_EQ(mfsk_varicode_lookup(mfsk_varicode_value(c)), c);
         ++per_length[w.size()];
     }
-    const std::map<size_t, int> want = {{3, 1},   {4, 2},   {5, 4},   {6, 7},   {7, 12},
-                                        {8, 20},  {9, 33},  {10, 54}, {11, 88}, {12, 35}};
+    const std::map<size_t, int> want = {{3, 1},  {4, 2},  {5, 4},   {6, 7},   {7, 12},
+                                        {8, 20}, {9, 33}, {10, 54}, {11, 88}, {12, 35}};
     EXPECT_EQ(per_length, want);
     // Codes outside the byte range and words outside the table have nothing.
     EXPECT_STREQ(mfsk_varicode_word(256), "");
@@ -68,7 +70,7 @@ TEST(MfskVaricodeRx, WordsIdleFillersAndUnknownWordsAtTheBoundary) {
         stream += mfsk_varicode_word(sent[i]);
         want.push_back(sent[i]);
         if (i % 17 == 3) stream += "1" + std::string(32, '0');  // idle: a 1, then 32 zeros
-        if (i % 29 == 5) stream += "101110000000";               // a 12-bit word of the rule beyond the table
+        if (i % 29 == 5) stream += "101110000000";              // a 12-bit word of the rule beyond the table
     }
     stream += "1";  // the next word's first bit completes the last one
     MfskVaricodeRx rx;
@@ -83,7 +85,10 @@ TEST(MfskVaricodeRx, WordsIdleFillersAndUnknownWordsAtTheBoundary) {
     push_bits(idle, std::string(100, '0'), got);
     push_bits(idle, "1" + std::string(40, '0') + "1", got);
     EXPECT_TRUE(got.empty());
-    push_bits(idle, "01110000000" "1", got);  // after the leading 1 above: 101110000000
+    push_bits(idle,
+              "01110000000"
+              "1",
+              got);  // after the leading 1 above: 101110000000
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(idle.reg, 1u);
     push_bits(idle, "0001", got);  // "1000": e

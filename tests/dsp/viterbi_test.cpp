@@ -17,12 +17,17 @@ struct Deleter {
 using EncoderPtr = std::unique_ptr<ConvEncoder, Deleter>;
 using DecoderPtr = std::unique_ptr<ViterbiDecoder, Deleter>;
 
-struct Code { int k, poly1, poly2; };
+struct Code {
+    int k, poly1, poly2;
+};
 constexpr Code kQpskCode{5, 0x17, 0x19};
 constexpr Code kFecCode{7, 0x6D, 0x4F};
 
 TEST(ConvEncoder, ImpulseResponseReadsThePolynomialsFromTheLowBitUp) {
-    struct Case { Code code; std::vector<int> outputs; };
+    struct Case {
+        Code code;
+        std::vector<int> outputs;
+    };
     for (const Case& c : {Case{kQpskCode, {3, 1, 1, 2, 3, 0}}, Case{kFecCode, {3, 2, 3, 3, 0, 1, 3, 0}}}) {
         EncoderPtr e(conv_encoder_new(c.code.k, c.code.poly1, c.code.poly2));
         ASSERT_TRUE(e);
@@ -59,7 +64,10 @@ Transmission encode_random(const Code& code, int nbits, uint32_t seed) {
 int clean_gain(int a, int b) { return (a ? 127 : 128) + (b ? 127 : 128); }
 
 TEST(Viterbi, ErrorFreeSymbolsComeBackExactlyAfterTheTraceback) {
-    struct Case { Code code; int traceback, chunk; };
+    struct Case {
+        Code code;
+        int traceback, chunk;
+    };
     for (const Case& c : {Case{kFecCode, 45, 1}, Case{kQpskCode, 63, 8}, Case{kFecCode, 63, 8},
                           Case{kQpskCode, 20, 5}}) {  // 5 does not divide the 64-step memory
         SCOPED_TRACE(testing::Message() << "K " << c.code.k << " traceback " << c.traceback << " chunk " << c.chunk);
@@ -86,9 +94,7 @@ TEST(Viterbi, ErrorFreeSymbolsComeBackExactlyAfterTheTraceback) {
                 if (j + 1 >= 0) gain += clean_gain(t.soft[2 * (j + 1)], t.soft[2 * (j + 1) + 1]);
             }
             ASSERT_EQ(r, want) << "call " << i;
-            if (first >= 0) {
-                ASSERT_EQ(metric, gain) << "call " << i;
-            }
+            if (first >= 0) { ASSERT_EQ(metric, gain) << "call " << i; }
         }
     }
 }
@@ -98,8 +104,8 @@ TEST(Viterbi, CorrectsScatteredHardErrorsAndUsesSoftInformation) {
     viterbi_set_traceback(d.get(), 45);
     viterbi_set_chunk(d.get(), 1);
     Transmission t = encode_random(kFecCode, 3000, 99);
-    for (size_t s = 0; s < t.soft.size(); s += 31) t.soft[s] = 255 - t.soft[s];  // a wrong certain symbol
-    for (size_t s = 5; s < t.soft.size(); s += 13) t.soft[s] = 128;              // an erased symbol
+    for (size_t s = 0; s < t.soft.size(); s += 31) t.soft[s] = 255 - t.soft[s];        // a wrong certain symbol
+    for (size_t s = 5; s < t.soft.size(); s += 13) t.soft[s] = 128;                    // an erased symbol
     for (size_t s = 3; s < t.soft.size(); s += 11) t.soft[s] = t.soft[s] ? 300 : -40;  // beyond the byte range
     int errors = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -135,7 +141,9 @@ TEST(Viterbi, SettersRejectOutOfRangeValuesAndLeaveTheDecoderUnchanged) {
     EXPECT_EQ(d->traceback, 63);
     EXPECT_EQ(d->chunk, 8);
     EXPECT_EQ(d->nstates, 16);
-    struct Case { int traceback_arg, traceback_ret, chunk_arg, chunk_ret, traceback, chunk; };
+    struct Case {
+        int traceback_arg, traceback_ret, chunk_arg, chunk_ret, traceback, chunk;
+    };
     for (Case c : {Case{-1, -1, 0, -1, 63, 8}, Case{64, -1, 64, -1, 63, 8}, Case{63, 0, 63, 0, 63, 63},
                    Case{40, 0, 41, -1, 40, 40},  // lowering the traceback lowers the chunk with it
                    Case{40, 0, 1, 0, 40, 1}, Case{0, 0, 1, -1, 0, 1}}) {
@@ -163,7 +171,8 @@ TEST(Viterbi, ResetGivesTheSameResultsAsANewDecoder) {
     Transmission t = encode_random(kQpskCode, 300, 8);
     auto run = [&](ViterbiDecoder* d) {
         std::vector<int> out;
-        for (int i = 0; i < 300; ++i) out.push_back(viterbi_decode(d, t.soft[2 * i] ^ (i % 5 ? 0 : 0x60), t.soft[2 * i + 1]));
+        for (int i = 0; i < 300; ++i)
+            out.push_back(viterbi_decode(d, t.soft[2 * i] ^ (i % 5 ? 0 : 0x60), t.soft[2 * i + 1]));
         return out;
     };
     DecoderPtr fresh(viterbi_new(kQpskCode.k, kQpskCode.poly1, kQpskCode.poly2));

@@ -21,12 +21,11 @@ TEST(ChannelTable, NewChannelTakesTheLowestFreeSlot) {
     EngineStation es;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(StationNewChannel(&es.st), 1);
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{0, 1, 2, 3}));
-    ASSERT_EQ(StationCloseChannel(&es.st, 1), 1);   // 3 is active
+    ASSERT_EQ(StationCloseChannel(&es.st, 1), 1);  // 3 is active
     ASSERT_EQ(StationNewChannel(&es.st), 1);
     EXPECT_EQ(es.st.Active, 1);
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{0, 1, 2, 3}));
-    while (StationNewChannel(&es.st)) {
-    }
+    while (StationNewChannel(&es.st)) {}
     EXPECT_EQ(OpenSlots(es.st).size(), static_cast<size_t>(kMaxChannels));
 }
 
@@ -79,16 +78,16 @@ TEST(ChannelTable, ClosingKeepsAtLeastOneChannel) {
     EXPECT_NE(es.Active(), nullptr);
     StationNewChannel(&es.st);
     StationNewChannel(&es.st);
-    StationNewChannel(&es.st);   // 0..3, 3 active
+    StationNewChannel(&es.st);  // 0..3, 3 active
     StationCloseChannel(&es.st, 0);
     ASSERT_EQ(StationCloseActive(&es.st), 1);
-    EXPECT_EQ(es.st.Active, 1);   // the lowest remaining
+    EXPECT_EQ(es.st.Active, 1);  // the lowest remaining
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{1, 2}));
-    EXPECT_EQ(StationCloseChannel(&es.st, 1), 0);   // the active one: ignored
-    EXPECT_EQ(StationCloseChannel(&es.st, 7), 0);   // empty slot
+    EXPECT_EQ(StationCloseChannel(&es.st, 1), 0);  // the active one: ignored
+    EXPECT_EQ(StationCloseChannel(&es.st, 7), 0);  // empty slot
     ASSERT_EQ(StationCloseOthers(&es.st), 1);
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{1}));
-    EXPECT_EQ(StationActivate(&es.st, 0), 0);   // empty slot
+    EXPECT_EQ(StationActivate(&es.st, 0), 0);  // empty slot
     EXPECT_EQ(es.st.Active, 1);
 }
 

@@ -11,7 +11,7 @@ TEST(ChannelNew, DefaultsAndFirstModem) {
     Channel* ch = ChannelNew(nullptr, &fakes);
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->Mode, ModePsk);
-    EXPECT_EQ(ch->Submode, SubBpsk31);   // the modem's default, written back
+    EXPECT_EQ(ch->Submode, SubBpsk31);  // the modem's default, written back
     EXPECT_EQ(ch->State, kStateReceiving);
     EXPECT_EQ(ch->SquelchLevel, 50);
     EXPECT_EQ(ch->SyncSpeed, 1);
@@ -31,7 +31,7 @@ TEST(ChannelNew, DefaultsAndFirstModem) {
 }
 
 TEST(ModemSetConstructor, ModesWithoutAModemNeverGetOne) {
-    const ModemSet fakes = UseFakeModems();   // a constructor in every slot, MT63 and FMHELL too
+    const ModemSet fakes = UseFakeModems();  // a constructor in every slot, MT63 and FMHELL too
     EXPECT_EQ(ModemSetConstructor(&fakes, ModeMt63), nullptr);
     EXPECT_EQ(ModemSetConstructor(&fakes, ModeFmhell), nullptr);
     EXPECT_EQ(ModemSetConstructor(&fakes, -1), nullptr);
@@ -48,7 +48,7 @@ TEST(ChannelSelectMode, StartsFromTheDefaultSubmode) {
     EXPECT_EQ(ch->Submode, SubOlivia16_500);
     ChannelSelectSubmode(ch, SubOlivia32_1K);
     ChannelSelectMode(ch, ModeContestia);
-    EXPECT_EQ(g_fake.submode_seen, 0);   // not the 32-1K of OLIVIA
+    EXPECT_EQ(g_fake.submode_seen, 0);  // not the 32-1K of OLIVIA
     ChannelSelectMode(ch, ModeThrobx);
     EXPECT_EQ(ch->Submode, SubThrob2);
 }
@@ -59,7 +59,7 @@ TEST(ChannelSelectMode, SameModeKeepsTheModemOtherSubmodeRebuildsIt) {
     ChannelSelectMode(ch, ModePsk);
     EXPECT_TRUE(g_fake.events.empty());
     EXPECT_EQ(es.host.Count("RebuildModemMenu"), 0);
-    ChannelSelectSubmode(ch, SubBpsk31);   // already set
+    ChannelSelectSubmode(ch, SubBpsk31);  // already set
     EXPECT_TRUE(g_fake.events.empty());
 
     ch->State = 22;
@@ -85,13 +85,13 @@ TEST(ChannelSetMode, FailedOrMissingModemLeavesTheSlotsEmpty) {
     EXPECT_EQ(ch->TxStep, nullptr);
     EXPECT_EQ(g_fake.Count("rxreset"), 0);
     int16_t block[2000] = {};
-    StationDispatchInput(&es.st, block, sizeof block);   // skipped, no crash
+    StationDispatchInput(&es.st, block, sizeof block);  // skipped, no crash
     EXPECT_EQ(g_fake.Count("rx"), 0);
 
-    ChannelSelectMode(ch, ModeMt63);   // no modem exists
+    ChannelSelectMode(ch, ModeMt63);  // no modem exists
     EXPECT_EQ(ch->Mode, ModeMt63);
     EXPECT_EQ(ch->Destroy, nullptr);
-    ChannelSelectMode(ch, 99);   // no such mode
+    ChannelSelectMode(ch, 99);  // no such mode
     EXPECT_EQ(ch->Mode, ModeMt63);
 }
 

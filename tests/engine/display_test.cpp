@@ -46,7 +46,11 @@ TEST(ChannelShowChar, LineBreaksDirectionsAndBackspace) {
         {"BS deletes last", Rx(u"ab\b"), u"a"},
         {"BS on empty pane", Rx(u"\b"), u""},
         {"BS deletes LF half of CR LF", Rx(u"ab\r\b"), u"ab\r"},
-        {"control codes not written", Rx(u"a") + Rx(std::u16string(1, u'\0')) + Rx(u"\a\x1b""b"), u"ab"},
+        {"control codes not written",
+         Rx(u"a") + Rx(std::u16string(1, u'\0')) +
+             Rx(u"\a\x1b"
+                "b"),
+         u"ab"},
         // A BS of the other direction measures the pane before its own line break.
         {"tx BS after rx text", Rx(u"ab") + Tx(u"\b"), u"a\r\n"},
     };
@@ -81,14 +85,14 @@ TEST(ChannelShowChar, NewOrClearedPaneStartsWithoutAnEmptyLine) {
 TEST(ChannelShowChar, FullPaneDropsOldestTextAndKeepsTheNewest) {
     EngineStation es;
     Channel* ch = es.Active();
-    std::u16string line = u"0123456789abcdefghi\r\n";   // 21 characters
+    std::u16string line = u"0123456789abcdefghi\r\n";  // 21 characters
     for (int i = 0; i < 4000; ++i) Deliver(ch, line);
     Deliver(ch, u"end");
     std::u16string text = PaneText(ch->RxWindow);
     EXPECT_LE(text.size(), static_cast<size_t>(kPaneTextLimit));
     EXPECT_GT(text.size(), static_cast<size_t>(kPaneTextLimit / 2));
     EXPECT_EQ(text.substr(text.size() - 3), u"end");
-    EXPECT_NE(text.front(), u'\n');   // never starts with half a line break
+    EXPECT_NE(text.front(), u'\n');  // never starts with half a line break
 }
 
 TEST(ChannelShowChar, HeldBackWhileFocusedAndShownInOrderWhenFocusLeaves) {
@@ -109,7 +113,7 @@ TEST(ChannelShowChar, FullHoldBackMovesTheFocusAndLosesNothing) {
     EngineStation es;
     Channel* ch = es.Active();
     MemoryWindows::Rx(ch)->TakeFocus();
-    const int held = kPendingCapacity / 2;   // characters that fit
+    const int held = kPendingCapacity / 2;  // characters that fit
     std::u16string text(held + 3, u'x');
     Deliver(ch, text);
     ASSERT_EQ(es.host.focus_moves.size(), 1u);
@@ -159,11 +163,11 @@ TEST_F(TitleFixture, CharactersDrawnInPlaceThenScrolledKeepingTheLabel) {
     ChannelRepaintTitle(ch);
     EXPECT_EQ(ch->TitleX, 12);
     title->changes = 0;
-    Deliver(ch, u"abcdefgh");   // 8 fit: x = 12 .. 54
-    EXPECT_EQ(title->changes, 8);   // one notification per character, no drawing here
+    Deliver(ch, u"abcdefgh");      // 8 fit: x = 12 .. 54
+    EXPECT_EQ(title->changes, 8);  // one notification per character, no drawing here
     ExpectView(u"abcdefgh", 12);
     EXPECT_EQ(ch->TitleX, 60);
-    Deliver(ch, u"i");   // scrolls the text part left by one character: "a" goes behind the label
+    Deliver(ch, u"i");  // scrolls the text part left by one character: "a" goes behind the label
     ExpectView(u"bcdefghi", 12);
     EXPECT_EQ(ch->TitleX, 60);
     Deliver(ch, u"jk");
@@ -178,9 +182,9 @@ TEST_F(TitleFixture, RepaintLeftAlignsShortTextAndRightAlignsLongText) {
     ExpectView(u"abc", 12);
     EXPECT_EQ(ch->TitleX, 30);
 
-    Deliver(ch, u"defghi");   // 9 characters = 54 pixels, no longer < 60 - 12
+    Deliver(ch, u"defghi");  // 9 characters = 54 pixels, no longer < 60 - 12
     ChannelRepaintTitle(ch);
-    ExpectView(u"bcdefghi", 12);   // right-aligned: "a" lies behind the label
+    ExpectView(u"bcdefghi", 12);  // right-aligned: "a" lies behind the label
     EXPECT_EQ(ch->TitleX, 60);
 
     // Line breaks of the pane are part of the repainted line.
@@ -219,7 +223,7 @@ TEST(ChannelLog, ReceivedAndEchoedTextsWithControlNames) {
     for (int c : received) ChannelDeliverRx(ch, c);
     ChannelEchoTx(ch, 0);
     ChannelEchoTx(ch, 'x');
-    const std::u16string expected[] = {u"a",  u"<NUL>", u"<BEL>", u"<BS>", u"\t", u"\n",
+    const std::u16string expected[] = {u"a",  u"<NUL>", u"<BEL>", u"<BS>",   u"\t",    u"\n",
                                        u"\r", u"<ESC>", u"<US>",  u"\u00e9", u"<NUL>", u"x"};
     ASSERT_EQ(log.size(), std::size(expected));
     for (size_t i = 0; i < log.size(); ++i) {

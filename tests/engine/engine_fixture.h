@@ -19,12 +19,12 @@ namespace mt::test {
 // "txstart 0", "rx 0 2000" ...; the number is the channel index).
 struct FakeModemLog {
     std::vector<std::string> events;
-    std::vector<const int16_t*> rx_samples;   // sample pointer of every RxBlock
+    std::vector<const int16_t*> rx_samples;  // sample pointer of every RxBlock
     std::vector<int> rx_counts;
-    int submode_seen = -1;     // Submode when the constructor last ran
-    bool fail_next = false;    // the next constructor fails (all slots empty)
+    int submode_seen = -1;   // Submode when the constructor last ran
+    bool fail_next = false;  // the next constructor fails (all slots empty)
     int tx_steps = 0;
-    int samples_per_step = 200;   // samples of value 1000 per TxStep
+    int samples_per_step = 200;  // samples of value 1000 per TxStep
     int Count(const std::string& prefix) const;
 };
 extern FakeModemLog g_fake;
@@ -43,7 +43,7 @@ struct EngineStation {
     TrxCtrl trx;
     Station st;
     MemoryWindows windows{&st};
-    ModemSet modems;   // the fake for every mode; a test may put a real modem in
+    ModemSet modems;  // the fake for every mode; a test may put a real modem in
 
     EngineStation();
     ~EngineStation();

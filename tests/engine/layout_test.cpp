@@ -25,7 +25,7 @@ TEST(Layout, WaterfallThirdAndSliderPopupPlacement) {
         LayoutRect popup;
     } popups[] = {
         {240, 100, {140, kBar + 5, 80, 100}},
-        {100, 320, {20, kBar + 5, 80, 220}},   // at most width - 80
+        {100, 320, {20, kBar + 5, 80, 220}},  // at most width - 80
         {480, 600, {320, kBar + 5, 80, 220}},
     };
     for (const auto& p : popups) EXPECT_EQ(SliderPopupPlacement(p.width, kBar + p.height_below_bar, kBar), p.popup);
@@ -36,12 +36,12 @@ TEST(Layout, CollapsedLinesKeepTheReserveAndHideTheRest) {
     for (int& h : lines) h = kLine;
     struct Case {
         int height_below_bar, active;
-        std::vector<int> collapsed;   // slots shown as one line, in order
+        std::vector<int> collapsed;  // slots shown as one line, in order
     } cases[] = {
         {320, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {200, 0, {1, 2, 3, 4}},          // 66 for the waterfall, 80 kept below four lines
+        {200, 0, {1, 2, 3, 4}},  // 66 for the waterfall, 80 kept below four lines
         {200, 3, {0, 1, 2, 4}},
-        {120, 5, {}},                    // not even one line fits
+        {120, 5, {}},  // not even one line fits
     };
     for (const Case& c : cases) {
         MainWindowLayout l = LayoutMainWindow(240, kBar + c.height_below_bar, kBar, lines, c.active);

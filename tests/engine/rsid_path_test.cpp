@@ -15,7 +15,7 @@ std::vector<int16_t> SendWithRsid(int submode, int tx_freq, int reverse) {
     ch->RsidTx = 1;
     ch->TxFreq = tx_freq;
     ch->Reverse = reverse;
-    es.snd.VolumeTX = 65536;   // samples pass unchanged
+    es.snd.VolumeTX = 65536;  // samples pass unchanged
     ChannelAppendTx(ch, u"a\uE0AE");
     StationStartTx(&es.st, false);
     EXPECT_TRUE(es.RunUntilReceiving());
@@ -39,27 +39,27 @@ TEST(RsidPath, BurstPrecedesTheModemAndMirrorsWithReverse) {
             want.insert(want.end(), symbol, symbol + n);
         }
         EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin())) << "reverse " << reverse;
-        EXPECT_EQ(out[burst], 1000);   // the fake modem's first sample
+        EXPECT_EQ(out[burst], 1000);  // the fake modem's first sample
     }
 }
 
 struct SearchCase {
     int range;
-    int rx_freq;   // 1/16 Hz, where the receiving channel listens
+    int rx_freq;  // 1/16 Hz, where the receiving channel listens
     bool found;
 };
 
 TEST(RsidPath, ReceivedBurstSwitchesTheActiveChannelWhenInsideTheSearchWindow) {
     std::vector<int16_t> air(8000, 0);
-    std::vector<int16_t> sent = SendWithRsid(SubBpsk63, 16000, 0);   // centred on 1000 Hz
+    std::vector<int16_t> sent = SendWithRsid(SubBpsk63, 16000, 0);  // centred on 1000 Hz
     air.insert(air.end(), sent.begin(), sent.end());
     air.insert(air.end(), 16000, 0);
 
     const SearchCase cases[] = {
-        {2, 24000, true},    // whole band
-        {0, 24000, false},   // +-250 Hz around 1500 Hz
-        {1, 24000, true},    // +-500 Hz around 1500 Hz
-        {0, 17600, true},    // +-250 Hz around 1100 Hz
+        {2, 24000, true},   // whole band
+        {0, 24000, false},  // +-250 Hz around 1500 Hz
+        {1, 24000, true},   // +-500 Hz around 1500 Hz
+        {0, 17600, true},   // +-250 Hz around 1100 Hz
     };
     for (const SearchCase& c : cases) {
         EngineStation es;
@@ -79,7 +79,7 @@ TEST(RsidPath, ReceivedBurstSwitchesTheActiveChannelWhenInsideTheSearchWindow) {
         }
         EXPECT_EQ(ch->Mode, ModePsk) << where;
         EXPECT_EQ(ch->Submode, SubBpsk63) << where;
-        EXPECT_NEAR(ch->RxFreq, 16000, 6 * 16) << where;   // within about a detector bin (5.4 Hz)
+        EXPECT_NEAR(ch->RxFreq, 16000, 6 * 16) << where;  // within about a detector bin (5.4 Hz)
         EXPECT_EQ(ch->TxFreq, ch->RxFreq) << where;
         EXPECT_EQ(ch->RsidRx, 0) << where;
     }

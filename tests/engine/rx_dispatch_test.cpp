@@ -23,13 +23,12 @@ TEST(StationDispatchInput, WaterfallThenEveryChannelInSlotOrderOnTheSameSamples)
     es.st.waterfall = &wf;
     StationNewChannel(&es.st);
     StationNewChannel(&es.st);
-    StationCloseChannel(&es.st, 1);   // slots 0 and 2, 2 active
-    StationNewChannel(&es.st);        // slot 1, created last
+    StationCloseChannel(&es.st, 1);  // slots 0 and 2, 2 active
+    StationNewChannel(&es.st);       // slot 1, created last
     g_fake.events.clear();
     int16_t block[2000] = {};
     StationDispatchInput(&es.st, block, sizeof block);
-    EXPECT_EQ(g_fake.events,
-              (std::vector<std::string>{"waterfall 2000", "rx 0 2000", "rx 1 2000", "rx 2 2000"}));
+    EXPECT_EQ(g_fake.events, (std::vector<std::string>{"waterfall 2000", "rx 0 2000", "rx 1 2000", "rx 2 2000"}));
     for (const int16_t* p : g_fake.rx_samples) EXPECT_EQ(p, block);
 }
 
@@ -49,7 +48,7 @@ TEST(StationDispatchInput, BlockWithoutSamplesStillReachesEveryModem) {
     StationNewChannel(&es.st);
     g_fake.events.clear();
     int16_t one = 0;
-    StationDispatchInput(&es.st, &one, 1);   // less than one sample
+    StationDispatchInput(&es.st, &one, 1);  // less than one sample
     EXPECT_EQ(g_fake.events, (std::vector<std::string>{"rx 0 0", "rx 1 0"}));
     for (const int16_t* p : g_fake.rx_samples) EXPECT_EQ(p, nullptr);
 }
@@ -64,7 +63,7 @@ TEST(StationDispatchInput, ResamplerOutputGoesToTheModems) {
     for (int i = 0; i < 64; ++i) {
         g_fake.rx_counts.clear();
         g_fake.rx_samples.clear();
-        StationDispatchInput(&es.st, block, 2);   // one sample in, at most one out
+        StationDispatchInput(&es.st, block, 2);  // one sample in, at most one out
         ASSERT_EQ(g_fake.rx_counts.size(), 1u) << "every block reaches the modem";
         if (g_fake.rx_counts[0] == 0) {
             zero_blocks++;
@@ -93,7 +92,7 @@ TEST(StationDispatchInput, Ax25ChannelDeliversNothingAndKeepsItsBandwidth) {
 
 struct WindowCase {
     int range;
-    int rx_freq;   // 1/16 Hz
+    int rx_freq;  // 1/16 Hz
     int low, high;
 };
 

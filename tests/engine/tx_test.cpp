@@ -47,7 +47,7 @@ TEST_F(OutputOpen, DriverStatesOfATransmission) {
 }
 
 TEST_F(OutputOpen, ModeWithoutRsidCodeSkipsRsidSilently) {
-    ChannelSelectMode(ch, ModeAx25);   // the fake modem stands in; RSID has no code for AX25
+    ChannelSelectMode(ch, ModeAx25);  // the fake modem stands in; RSID has no code for AX25
     ch->RsidTx = 1;
     ch->StopRequested = 1;
     ch->State = kStateTxDelay;
@@ -69,13 +69,13 @@ TEST(Transmission, ChannelWithoutModemReturnsToReceive) {
     g_fake.fail_next = true;
     ChannelSelectMode(ch, ModeRtty);
     StationStartTx(&es.st, false);
-    EXPECT_TRUE(es.RunUntilReceiving());   // its moment of silence plays and ends it
+    EXPECT_TRUE(es.RunUntilReceiving());  // its moment of silence plays and ends it
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
     EXPECT_LE(es.dev.Output().size(), 8u);
 }
 
 TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
-    es.snd.VolumeTX = 65536;   // samples pass unchanged
+    es.snd.VolumeTX = 65536;  // samples pass unchanged
     for (int k = 0; k < 15; ++k) es.st.Tx.RsidSymbols[k] = static_cast<uint8_t>(k);
     es.st.Tx.RsidPhase = 0;
     ch->Reverse = 1;
@@ -101,7 +101,7 @@ TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
 }
 
 TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
-    quarter_table_build();   // as every channel does when it is created
+    quarter_table_build();  // as every channel does when it is created
     if (nco_sin(0x40000000u) == 0) GTEST_SKIP() << "oscillator not built yet";
     // Tone v sits at (v * 172 + TxFreq - 1292) / 16 Hz.
     struct ToneCase {
@@ -139,19 +139,19 @@ TEST(Transmission, TextThenRxMarkIsSentEchoedAndEnds) {
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
     EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
     const std::vector<int16_t>& out = es.dev.Output();
-    ASSERT_EQ(out.size(), 3u * 200);   // one step per character; the stop adds none
-    EXPECT_EQ(out.front(), 500);       // 1000 at the default half volume
+    ASSERT_EQ(out.size(), 3u * 200);  // one step per character; the stop adds none
+    EXPECT_EQ(out.front(), 500);      // 1000 at the default half volume
 }
 
 TEST(Transmission, RxClearMarkRemovesWhatWasSentAndKeepsTextTypedBehindIt) {
     struct Case {
         const char16_t* pane;
         const char16_t* sent;
-        const char16_t* left;   // the transmit pane after the over
+        const char16_t* left;  // the transmit pane after the over
     };
     const Case cases[] = {
         {u"ab\uE0A9", u"ab", u""},
-        {u"ab\uE0A9cd", u"ab", u"cd"},       // typed behind the mark: not lost
+        {u"ab\uE0A9cd", u"ab", u"cd"},  // typed behind the mark: not lost
         {u"\uE0A9cd\uE0A9", u"", u"cd\uE0A9"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -222,7 +222,7 @@ TEST(Transmission, StopTwiceIsStopOnceAndKillAfterStopStillKills) {
 TEST(Transmission, KillWithoutAts3DropsTheQueueAndReceivesAtOnce) {
     EngineStation es;
     Channel* ch = es.Active();
-    StationStartTx(&es.st, false);   // idle filler: runs until stopped
+    StationStartTx(&es.st, false);  // idle filler: runs until stopped
     for (int i = 0; i < 5; ++i) SndPumpEvents(&es.snd);
     int steps = g_fake.tx_steps;
     StationTxKill(&es.st);
@@ -256,7 +256,7 @@ TEST(Transmission, SilentModemDoesNotHoldTheEngineAndKillEndsIt) {
         es.modems.ctor[ModeAx25] = Ax25New;
         Channel* ch = es.Active();
         ChannelSelectMode(ch, ModeAx25);
-        StationStartTx(&es.st, false);   // returns: the inert modem produces nothing
+        StationStartTx(&es.st, false);  // returns: the inert modem produces nothing
         EXPECT_EQ(ch->State, kStateModemStep);
         EXPECT_FALSE(es.RunUntilReceiving(20));
         StationTxKill(&es.st);
@@ -301,7 +301,7 @@ TEST(ChannelAppendTx, FullTransmitPaneTakesOnlyWhatFits) {
     EngineStation es;
     Channel* ch = es.Active();
     EXPECT_EQ(ChannelAppendTx(ch, std::u16string(kPaneTextLimit - 2, u'a')), kPaneTextLimit - 2);
-    ch->TxWindow->Select(0, 0);   // the operator's caret elsewhere: appending still goes to the end
+    ch->TxWindow->Select(0, 0);  // the operator's caret elsewhere: appending still goes to the end
     EXPECT_EQ(ChannelAppendTx(ch, u"xyz"), 2);
     EXPECT_EQ(ch->TxWindow->Length(), kPaneTextLimit);
     EXPECT_EQ(ch->TxWindow->CharAt(kPaneTextLimit - 1), u'y');
@@ -314,7 +314,7 @@ TEST(ChannelNextTxChar, DeletedTextPullsTheReadPositionBack) {
     EXPECT_EQ(ChannelNextTxChar(ch), 'a');
     EXPECT_EQ(ChannelNextTxChar(ch), 'b');
     EXPECT_EQ(ChannelNextTxChar(ch), 'c');
-    MemoryWindows::Tx(ch)->SetText(u"a");   // the operator deleted behind the read position
+    MemoryWindows::Tx(ch)->SetText(u"a");  // the operator deleted behind the read position
     EXPECT_EQ(ChannelNextTxChar(ch), -1);
     EXPECT_EQ(ch->TxReadPos, 1);
     ChannelAppendTx(ch, u"z");
@@ -331,7 +331,7 @@ TEST(ChannelQueueTx, TextLongerThanThePaneIsSentWholeAndInOrder) {
     for (int i = 0; i < 150000; ++i) text.push_back(char16_t(u'a' + i % 26));
     EXPECT_EQ(ChannelQueueTx(ch, text + RxMark), 150001);
     EXPECT_EQ(ch->TxWindow->Length(), kPaneTextLimit);
-    ChannelQueueTx(ch, u"!");   // queued later: sent after everything before it
+    ChannelQueueTx(ch, u"!");  // queued later: sent after everything before it
     std::u16string sent;
     for (int c; (c = ChannelNextTxChar(ch)) >= 0;) sent.push_back(char16_t(c));
     EXPECT_EQ(sent, text);
@@ -339,7 +339,7 @@ TEST(ChannelQueueTx, TextLongerThanThePaneIsSentWholeAndInOrder) {
     ch->StopRequested = 0;
     EXPECT_EQ(ChannelNextTxChar(ch), '!');
     ChannelQueueTx(ch, std::u16string(kPaneTextLimit, u'x'));
-    ChannelClearTx(ch);   // clearing the pane drops what waits behind it too
+    ChannelClearTx(ch);  // clearing the pane drops what waits behind it too
     EXPECT_TRUE(ch->TxBacklog.empty());
     EXPECT_EQ(ChannelNextTxChar(ch), -1);
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int n = int(std::min(block, samples.size() - at));
         const int16_t* out = nullptr;
         const int got = mt::ResamplerProcess(r, samples.data() + at, n, &out);
-        if (got < 0) __builtin_trap();   // n never exceeds the block size it was built for
+        if (got < 0) __builtin_trap();  // n never exceeds the block size it was built for
         if (got > 0 && (!out || got > int(std::ceil(n * factor)) + 2)) __builtin_trap();
         volatile int16_t sink = 0;
         for (int i = 0; i < got; ++i) sink = sink ^ out[i];

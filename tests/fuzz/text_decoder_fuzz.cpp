@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool lone_surrogate = false;
     for (size_t i = 0; i < text.size(); ++i) {
         bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) ++i;
-        else if (high || low) lone_surrogate = true;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            ++i;
+        else if (high || low)
+            lone_surrogate = true;
     }
     if (!lone_surrogate && again != text) __builtin_trap();
     return 0;

@@ -30,20 +30,19 @@ const std::u16string kText = u"CQ CQ de MT0TST MT0TST pse k\r0123456789 the quic
 
 struct RxGolden {
     int mode;
-    int submode;   // 0: the default
-    int snr_db;    // in 2500 Hz, against the over's keyed part
-    size_t length; // characters received
-    uint64_t fnv;  // FNV-1a 64 of the received text (UTF-16 code units, little-endian)
+    int submode;    // 0: the default
+    int snr_db;     // in 2500 Hz, against the over's keyed part
+    size_t length;  // characters received
+    uint64_t fnv;   // FNV-1a 64 of the received text (UTF-16 code units, little-endian)
 };
 
 #include "rx_goldens.inc"
 
 // The recordings: every mode with a receiver, at its default submode.
 const RxGolden kCases[] = {
-    {ModePsk, 0, -10, 0, 0},    {ModeRtty, 0, -5, 0, 0},    {ModeCw, 0, -5, 0, 0},
-    {ModeMfsk16, 0, -11, 0, 0}, {ModeMfsk8, 0, -11, 0, 0},  {ModeThrob, 0, -12, 0, 0},
-    {ModeThrobx, 0, -15, 0, 0}, {ModeOlivia, 0, -14, 0, 0}, {ModeContestia, 0, -12, 0, 0},
-    {ModeRttym, 0, -11, 0, 0},
+    {ModePsk, 0, -10, 0, 0},       {ModeRtty, 0, -5, 0, 0},   {ModeCw, 0, -5, 0, 0},      {ModeMfsk16, 0, -11, 0, 0},
+    {ModeMfsk8, 0, -11, 0, 0},     {ModeThrob, 0, -12, 0, 0}, {ModeThrobx, 0, -15, 0, 0}, {ModeOlivia, 0, -14, 0, 0},
+    {ModeContestia, 0, -12, 0, 0}, {ModeRttym, 0, -11, 0, 0},
 };
 
 uint64_t Fnv1a64(const std::u16string& text) {
@@ -62,25 +61,21 @@ uint64_t Fnv1a64(const std::u16string& text) {
 // in floating point.
 std::vector<int16_t> Recording(const std::vector<int16_t>& over, int snr_db, uint32_t seed) {
     size_t begin = 0, end = over.size();
-    while (begin < end && over[begin] == 0)
-        ++begin;
-    while (end > begin && over[end - 1] == 0)
-        --end;
+    while (begin < end && over[begin] == 0) ++begin;
+    while (end > begin && over[end - 1] == 0) --end;
     int64_t energy = 0;
-    for (size_t i = begin; i < end; ++i)
-        energy += int64_t(over[i]) * over[i];
+    for (size_t i = begin; i < end; ++i) energy += int64_t(over[i]) * over[i];
     const double power = end > begin ? double(energy) / double(end - begin) : 0.0;
     // Noise power in 4000 Hz = power in 2500 Hz x 4000 / 2500.
     const double sigma = std::sqrt(power / std::pow(10.0, snr_db / 10.0) * 4000.0 / 2500.0);
-    const int64_t scale = std::llround(sigma); // the sum below has a deviation of 65536
+    const int64_t scale = std::llround(sigma);  // the sum below has a deviation of 65536
     std::vector<int16_t> s(16000, 0);
     s.insert(s.end(), over.begin(), over.end());
     s.resize(s.size() + 16000, 0);
     std::mt19937 rng(seed);
     for (int16_t& v : s) {
         int64_t sum = 0;
-        for (int k = 0; k < 12; ++k)
-            sum += int64_t(rng() >> 16) - 32768;
+        for (int k = 0; k < 12; ++k) sum += int64_t(rng() >> 16) - 32768;
         int64_t x = v + ((sum * scale) >> 16);
         v = int16_t(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
     }
@@ -121,5 +116,5 @@ TEST(ReceiveGoldens, EveryReceiverPrintsTheSameFromTheSameNoisyRecording) {
     EXPECT_EQ(std::size(kCases), std::size(kRxGoldens)) << "cases and goldens differ: regenerate the table";
 }
 
-} // namespace
-} // namespace mt::test
+}  // namespace
+}  // namespace mt::test

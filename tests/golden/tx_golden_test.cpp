@@ -24,9 +24,9 @@ const std::u16string kText = u"CQ CQ de MT0TST MT0TST pse k\r0123456789 the quic
 
 struct Golden {
     int mode;
-    int submode;      // 0: a mode without submodes
+    int submode;  // 0: a mode without submodes
     int rsid_tx;
-    int rate;         // device rate
+    int rate;  // device rate
     size_t samples;
     uint64_t fnv;
 };
@@ -95,8 +95,8 @@ TEST(TransmitGoldens, EveryModeAndSubmodeSendsTheSameAudio) {
     for (const Golden& c : cases) {
         Golden got = Play(c);
         if (print) {
-            std::printf("    {%d, %d, %d, %d, %zu, 0x%016" PRIx64 "ull},   // %s\n", got.mode, got.submode,
-                        got.rsid_tx, got.rate, got.samples, got.fnv, Name(got).c_str());
+            std::printf("    {%d, %d, %d, %d, %zu, 0x%016" PRIx64 "ull},   // %s\n", got.mode, got.submode, got.rsid_tx,
+                        got.rate, got.samples, got.fnv, Name(got).c_str());
             continue;
         }
         const Golden* want = nullptr;

@@ -66,8 +66,8 @@ TEST(History, DefaultIsTwentySecondsInEightyBuffers) {
 TEST(History, LengthIsLimitedAndEverySettingEmptiesTheRing) {
     struct Case {
         int enabled, seconds, kept_seconds, capacity;
-    } cases[] = {{1, 3, 5, 20}, {1, 61, 60, 240}, {1, 5, 5, 20}, {1, 60, 60, 240}, {1, 37, 37, 148},
-                 {1, 20, 20, 80}, {0, 30, 30, 0}, {0, -4, 5, 0}};
+    } cases[] = {{1, 3, 5, 20},    {1, 61, 60, 240}, {1, 5, 5, 20},  {1, 60, 60, 240},
+                 {1, 37, 37, 148}, {1, 20, 20, 80},  {0, 30, 30, 0}, {0, -4, 5, 0}};
     for (auto& c : cases) {
         HistoryFixture f;
         for (int k = 0; k < 7; ++k) f.Record(static_cast<int16_t>(k));
@@ -77,7 +77,7 @@ TEST(History, LengthIsLimitedAndEverySettingEmptiesTheRing) {
         EXPECT_EQ(f.snd.History != nullptr, c.enabled == 1) << c.seconds;
         EXPECT_EQ(f.snd.HistoryCount, 0) << c.seconds;
         EXPECT_EQ(f.snd.HistoryWrite, 0) << c.seconds;
-        f.Record(99);   // a disabled history records nothing
+        f.Record(99);  // a disabled history records nothing
         EXPECT_EQ(f.Replayed(), c.enabled ? std::vector<int>{99} : std::vector<int>{}) << c.seconds;
     }
 }
@@ -87,8 +87,8 @@ TEST(History, RingKeepsTheNewestAndReplayGoesOnlyToTheActiveChannelTwice) {
     for (int k = 0; k < 85; ++k) f.Record(static_cast<int16_t>(k));
     EXPECT_EQ(f.snd.HistoryCount, 80);
     EXPECT_EQ(f.snd.HistoryWrite, 5);
-    EXPECT_EQ(f.Replayed(), Range(5, 85));   // oldest first
-    EXPECT_EQ(f.Replayed(), Range(5, 85));   // replay leaves the ring as it was
+    EXPECT_EQ(f.Replayed(), Range(5, 85));  // oldest first
+    EXPECT_EQ(f.Replayed(), Range(5, 85));  // replay leaves the ring as it was
     EXPECT_TRUE(g_rx[1].blocks.empty());
     for (auto& b : g_rx[0].blocks) EXPECT_EQ(b.size(), 2000u);
     // Another channel active: it alone gets the replay.
@@ -99,11 +99,11 @@ TEST(History, RingKeepsTheNewestAndReplayGoesOnlyToTheActiveChannelTwice) {
 
 TEST(History, ReplayWithNothingToFeedDoesNothing) {
     HistoryFixture f;
-    EXPECT_TRUE(f.Replayed().empty());   // empty ring
+    EXPECT_TRUE(f.Replayed().empty());  // empty ring
     f.Record(1);
-    f.ch.RxBlock = nullptr;              // a channel without a modem
+    f.ch.RxBlock = nullptr;  // a channel without a modem
     SndReplay(&f.snd);
-    f.st.Active = -1;                    // no active channel
+    f.st.Active = -1;  // no active channel
     SndReplay(&f.snd);
     EXPECT_TRUE(g_rx[0].blocks.empty());
     EXPECT_TRUE(g_rx[1].blocks.empty());
@@ -144,7 +144,7 @@ TEST(History, ReplayAtElevenKiloHertzMatchesWhatTheModemSawLive) {
     for (int rate : {11025, 8000}) {
         HistoryFixture f;
         f.snd.SampleRate.SampleRate = rate;
-        f.snd.SampleRate.PPM8000RX = 250;   // at 8000: a receive correction converts too
+        f.snd.SampleRate.PPM8000RX = 250;  // at 8000: a receive correction converts too
         SampleRateBuild(&f.snd.SampleRate);
         ASSERT_NE(f.snd.SampleRate.RxResampler, nullptr);
         // A 1000 Hz tone, buffer by buffer through the dispatch; the converter starts

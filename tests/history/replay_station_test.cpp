@@ -39,7 +39,7 @@ TEST(Replay, TheActiveChannelDecodesTheHistoryAgain) {
         Channel* ch = rx.Active();
         rx.SetMode(ch, ModePsk, SubBpsk31);
         ch->RxFreq = ch->TxFreq = 1000 * 16;
-        Channel* other = rx.NewChannel();   // becomes active; must not see the replay
+        Channel* other = rx.NewChannel();  // becomes active; must not see the replay
         rx.SetMode(other, ModePsk, SubBpsk31);
         other->RxFreq = other->TxFreq = 1000 * 16;
         rx.station()->Active = 0;

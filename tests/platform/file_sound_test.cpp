@@ -19,7 +19,7 @@ namespace mt::test {
 namespace {
 
 class FileSound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/mt_file_XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -63,7 +63,7 @@ TEST_F(FileSound, TransmitPathWritesAWavOfTheExpectedLengthAndAmplitude) {
         int16_t s[1000];
         for (int16_t& v : s) {
             v = static_cast<int16_t>(std::lround(16383 * std::sin(phase * (2 * M_PI / 4294967296.0))));
-            phase += 1000u * 536871u;   // 1000 Hz at 8000/s: 2^32 / 8 per sample
+            phase += 1000u * 536871u;  // 1000 Hz at 8000/s: 2^32 / 8 per sample
         }
         SndOutputSamples(&snd, s, 1000);
     }

@@ -15,7 +15,7 @@ namespace mt::test {
 namespace {
 
 class IniSettings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/mt_ini_XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -32,8 +32,13 @@ protected:
 };
 
 TEST_F(IniSettings, RoundTripKeepsEveryValueAndType) {
-    const std::string texts[] = {"", "CQ CQ de $mycall\r\n$mycall k\r\n", "a=b [c] ; d # e", "back\\slash\\n",
-                                 "  spaces kept  ", "\xC3\xA9t\xC3\xA9 \x01\x7f", "tab\there"};
+    const std::string texts[] = {"",
+                                 "CQ CQ de $mycall\r\n$mycall k\r\n",
+                                 "a=b [c] ; d # e",
+                                 "back\\slash\\n",
+                                 "  spaces kept  ",
+                                 "\xC3\xA9t\xC3\xA9 \x01\x7f",
+                                 "tab\there"};
     {
         IniSettingsStore s(path_);
         ASSERT_TRUE(s.Load());
@@ -43,7 +48,7 @@ TEST_F(IniSettings, RoundTripKeepsEveryValueAndType) {
         for (size_t i = 0; i < std::size(texts); ++i) s.SetString("Macros\\3", "Text" + std::to_string(i), texts[i]);
         ASSERT_TRUE(s.Save()) << (s.Problems().empty() ? "" : s.Problems()[0]);
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat((dir_ + "/sub").c_str(), &st), 0);
@@ -94,7 +99,7 @@ TEST_F(IniSettings, BadLinesAreSkippedAndNamed) {
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.GetDword("SndModem", "VolumeTX"), 40000u);
     EXPECT_EQ(s.GetDword("SndModem", "Hex"), 16u);
-    EXPECT_EQ(s.GetDword("SndModem", "Padded"), 500u);   // decimal, not octal
+    EXPECT_EQ(s.GetDword("SndModem", "Padded"), 500u);  // decimal, not octal
     EXPECT_EQ(s.GetDword("SndModem", "Eight"), 8u);
     for (const char* bad : {"PrefetchBufs", "HistorySeconds", "HistoryEnabled", "Name", "Signed"}) {
         EXPECT_EQ(s.GetDword("SndModem", bad), std::nullopt) << bad;
@@ -150,11 +155,17 @@ TEST_F(IniSettings, DefaultPathFollowsXdgConfigHome) {
     std::string saved_home = old_home ? old_home : "";
     setenv("XDG_CONFIG_HOME", "/cfg/here", 1);
     EXPECT_EQ(IniSettingsStore::DefaultPath(), "/cfg/here/marrowtone/marrowtone.ini");
-    setenv("XDG_CONFIG_HOME", "relative", 1);   // not absolute: ignored
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
     setenv("HOME", "/home/op", 1);
     EXPECT_EQ(IniSettingsStore::DefaultPath(), "/home/op/.config/marrowtone/marrowtone.ini");
-    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (old_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace
@@ -181,7 +192,7 @@ TEST_F(IniSettings, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
     fs::create_directories(dir_ + "/sub");
     ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
     IniSettingsStore s(path_);
-    EXPECT_FALSE(s.Load());   // returns at once: nobody writes the FIFO
+    EXPECT_FALSE(s.Load());  // returns at once: nobody writes the FIFO
     ASSERT_EQ(s.Problems().size(), 1u);
     EXPECT_NE(s.Problems()[0].find(path_), std::string::npos);
 }
@@ -207,7 +218,7 @@ TEST_F(IniSettings, SaveWritesThroughASymlinkAndClearsStaleTemporaries) {
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetDword("A", "b"), 2u);
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(fresh));   // may belong to a save running right now
+    EXPECT_TRUE(fs::exists(fresh));  // may belong to a save running right now
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/dotfiles"), {}), 2);
 }
 

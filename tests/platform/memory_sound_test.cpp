@@ -28,7 +28,7 @@ TEST(MemorySound, InputFillsQueuedBuffersInOrderAndPadsTheLast) {
     s->Queue(0, a.data(), 4000);
     s->Queue(1, b.data(), 4000);
     s->Queue(2, c.data(), 4000);
-    EXPECT_EQ(q.Size(), 1);   // Opened only: nothing arrives before Start
+    EXPECT_EQ(q.Size(), 1);  // Opened only: nothing arrives before Start
     s->Start();
     EXPECT_TRUE(dev.InputExhausted());
     SoundEvent e{};
@@ -100,11 +100,11 @@ TEST(MemorySound, EngineTakesInputAsFastAsItQueuesBuffers) {
     SndModem snd;
     SndInit(&snd, nullptr, &st, 10, nullptr, &dev, nullptr);
     ASSERT_EQ(SndOpenInput(&snd), 1);
-    snd.Measuring = 1;   // count the buffers the engine takes
+    snd.Measuring = 1;  // count the buffers the engine takes
     int rounds = 0;
     while (SndPumpEvents(&snd) > 0) ++rounds;
     EXPECT_TRUE(dev.InputExhausted());
-    EXPECT_EQ(snd.MeasureCount, 21);   // 20 full buffers and the zero-padded rest
+    EXPECT_EQ(snd.MeasureCount, 21);  // 20 full buffers and the zero-padded rest
     EXPECT_GT(rounds, 1) << "one pump call handles only what was pending";
     SndRelease(&snd);
 }

@@ -42,7 +42,7 @@ pcm.!default {
 )";
 
 class PortAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/mt_alsa_XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -51,7 +51,10 @@ protected:
         if (old) old_ = old;
     }
     void TearDown() override {
-        if (had_old_) setenv("ALSA_CONFIG_PATH", old_.c_str(), 1); else unsetenv("ALSA_CONFIG_PATH");
+        if (had_old_)
+            setenv("ALSA_CONFIG_PATH", old_.c_str(), 1);
+        else
+            unsetenv("ALSA_CONFIG_PATH");
         fs::remove_all(dir_);
     }
     void UseConfig(const char* text) {
@@ -101,7 +104,10 @@ TEST_F(PortAudio, StreamsASecondOutAndInOnTheNullDevice) {
     };
     feed();
     // The burst ends when every buffer has played: the output closes, the input opens.
-    ASSERT_TRUE(RunUntil(&snd, [&] { feed(); return handed == 8000 && !snd.OutputDevice; }));
+    ASSERT_TRUE(RunUntil(&snd, [&] {
+        feed();
+        return handed == 8000 && !snd.OutputDevice;
+    }));
     EXPECT_TRUE(snd.InputDevice) << dev.LastError();
     EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
 
@@ -165,10 +171,8 @@ TEST_F(PortAudio, ResetReturnsEveryAcceptedBufferAndNoRefusedOne) {
         for (int i = 0; i < kOffered; ++i)
             if (stream->Queue(i, &memory[i * kSamples], kSamples * 2) == 0) accepted.push_back(i);
         EXPECT_EQ(accepted.size(), 32u) << "a stream takes 32 buffers at once";
-        if (dir == SoundDirection::Input) {
-            EXPECT_EQ(stream->Start(), 0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));   // the callback runs a while
+        if (dir == SoundDirection::Input) { EXPECT_EQ(stream->Start(), 0); }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the callback runs a while
         EXPECT_EQ(stream->Reset(), 0);
         EXPECT_EQ(stream->Close(), 0);
         EXPECT_EQ(stream->Poll(), 0);
@@ -210,14 +214,16 @@ TEST(StreamBufferExchange, RefusalsAndReturnOfEverythingInOrder) {
     EXPECT_EQ(ex.Outstanding(), 3);
 
     const int16_t in[6] = {1, 2, 3, 4, 5, 6};
-    ex.Process(in, nullptr, 6);   // fills buffer 0, half of buffer 1
+    ex.Process(in, nullptr, 6);  // fills buffer 0, half of buffer 1
     EXPECT_EQ(ex.Poll(&q), 1);
     EXPECT_TRUE(ex.Queue(3, d, 4)) << "a polled buffer makes room";
     EXPECT_EQ(ex.ReturnAll(&q), 3);
     EXPECT_EQ(ex.Outstanding(), 0);
 
-    struct Want { int buffer, bytes; };
-    const Want want[] = {{0, 8}, {1, 4}, {2, 0}, {3, 0}};   // completed, in progress, waiting
+    struct Want {
+        int buffer, bytes;
+    };
+    const Want want[] = {{0, 8}, {1, 4}, {2, 0}, {3, 0}};  // completed, in progress, waiting
     std::vector<SoundEvent> got = TakeEvents(q);
     ASSERT_EQ(got.size(), 4u);
     for (size_t i = 0; i < got.size(); ++i) {
@@ -249,7 +255,7 @@ TEST(StreamBufferExchange, EachRunOfLostInputCountsOnce) {
     ASSERT_TRUE(ex.Queue(0, buffer.data(), 300));
     ex.Process(period.data(), nullptr, 256);
     EXPECT_EQ(ex.Overruns(), 1u) << "everything fitted";
-    ex.Process(period.data(), nullptr, 256);   // 44 fit, the rest is lost
+    ex.Process(period.data(), nullptr, 256);  // 44 fit, the rest is lost
     EXPECT_EQ(ex.Overruns(), 2u);
     EXPECT_EQ(ex.Poll(&q), 1);
 }
@@ -258,7 +264,10 @@ TEST(StreamBufferExchange, EachRunOfLostInputCountsOnce) {
 // it (the device has played it out); a buffer queued meanwhile sends it back at
 // once, and the silence played in between is an underrun.
 TEST(StreamBufferExchange, LastOutputBufferComesBackWhenPlayedOut) {
-    struct Case { int hold; int periods_until_back; };
+    struct Case {
+        int hold;
+        int periods_until_back;
+    };
     for (const Case c : {Case{0, 1}, Case{156, 1}, Case{157, 2}, Case{600, 3}}) {
         SCOPED_TRACE("hold " + std::to_string(c.hold));
         StreamBufferExchange ex(SoundDirection::Output, 4, c.hold);
@@ -270,9 +279,7 @@ TEST(StreamBufferExchange, LastOutputBufferComesBackWhenPlayedOut) {
         int periods = 0;
         while (ex.Poll(&q) == 0 && periods < 10) {
             ex.Process(nullptr, out.data(), 256);
-            if (++periods == 1) {
-                EXPECT_TRUE(out[99] == 9 && out[100] == 0);
-            }
+            if (++periods == 1) { EXPECT_TRUE(out[99] == 9 && out[100] == 0); }
         }
         EXPECT_EQ(periods, c.periods_until_back);
         std::vector<SoundEvent> got = TakeEvents(q);
@@ -328,9 +335,7 @@ TEST(StreamBufferExchange, InputFromTheCallbackThreadArrivesInOrderAndLossesAreC
             const int16_t* data = &memory[e.buffer * kSamples];
             received.insert(received.end(), data, data + e.bytes / 2);
             if (requeue && rng() % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (requeue) {
-                ASSERT_TRUE(ex.Queue(e.buffer, &memory[e.buffer * kSamples], kSamples));
-            }
+            if (requeue) { ASSERT_TRUE(ex.Queue(e.buffer, &memory[e.buffer * kSamples], kSamples)); }
         }
     };
     while (!finished.load(std::memory_order_acquire)) {
@@ -363,7 +368,7 @@ TEST(StreamBufferExchange, OutputToTheCallbackThreadPlaysEverythingInOrderAndGap
     constexpr int kBuffers = 2, kSamples = 500, kTotal = 400, kHold = 500;
     StreamBufferExchange ex(SoundDirection::Output, 32, kHold);
     std::vector<int16_t> memory(kBuffers * kSamples);
-    int sent = 0;   // buffers queued so far; sample k of all is 1 + k % 30000, never silence
+    int sent = 0;  // buffers queued so far; sample k of all is 1 + k % 30000, never silence
     auto queue = [&](int index) {
         for (int i = 0; i < kSamples; ++i) memory[index * kSamples + i] = int16_t(1 + (sent * kSamples + i) % 30000);
         ASSERT_TRUE(ex.Queue(index, &memory[index * kSamples], kSamples));

@@ -51,13 +51,11 @@ struct Item {
     int16_t low;
 };
 
-Item MakeItem(uint64_t seq) {
-    return {seq, seq * 2, ~static_cast<uint32_t>(seq), static_cast<int16_t>(seq & 0x7fff)};
-}
+Item MakeItem(uint64_t seq) { return {seq, seq * 2, ~static_cast<uint32_t>(seq), static_cast<int16_t>(seq & 0x7fff)}; }
 
 struct ThreadCase {
     size_t capacity;
-    int max_burst;   // each side pushes or pops up to this many at a go
+    int max_burst;  // each side pushes or pops up to this many at a go
     uint32_t seed;
 };
 
@@ -74,7 +72,7 @@ TEST_P(SpscRingThreads, EveryItemArrivesOnceAndInOrder) {
         uint64_t seq = 0;
         while (seq < kItems) {
             for (int n = burst(rng); n > 0 && seq < kItems; --n) {
-                if (!ring.Push(MakeItem(seq))) break;   // full: come back later
+                if (!ring.Push(MakeItem(seq))) break;  // full: come back later
                 ++seq;
             }
             std::this_thread::yield();
@@ -92,7 +90,7 @@ TEST_P(SpscRingThreads, EveryItemArrivesOnceAndInOrder) {
             if (item.seq != want.seq || item.twice != want.twice || item.inverted != want.inverted ||
                 item.low != want.low)
                 ++mismatches;
-            expected = item.seq + 1;   // resynchronise, so one fault is not counted ever after
+            expected = item.seq + 1;  // resynchronise, so one fault is not counted ever after
             if (expected >= kItems) break;
         }
         std::this_thread::yield();

@@ -53,7 +53,7 @@ TEST(TermiosSerial, DefaultListNamesNinePorts) {
 TEST(TermiosSerial, SettingsReplaceSinglePaths) {
     MemorySettingsStore store;
     store.SetString("SerialPorts", "COM2", "/dev/serial/by-id/rig");
-    store.SetString("SerialPorts", "COM3", "");   // empty: the default stays
+    store.SetString("SerialPorts", "COM3", "");  // empty: the default stays
     auto paths = TermiosSerialPorts::PathsFromSettings(&store);
     ASSERT_EQ(paths.size(), 9u);
     EXPECT_EQ(paths[0], "/dev/ttyUSB0");
@@ -72,7 +72,7 @@ TEST(TermiosSerial, OpensAPtyExclusivelyAt1200_8N1) {
     EXPECT_TRUE(line->ClearErrors());
 
     int probe = open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (probe >= 0) {   // only a privileged process gets past the exclusive flag
+    if (probe >= 0) {  // only a privileged process gets past the exclusive flag
         int excl = 0;
         ASSERT_EQ(ioctl(probe, TIOCGEXCL, &excl), 0);
         EXPECT_EQ(excl, 1);
@@ -116,7 +116,7 @@ TEST(TermiosSerial, ListsUsablePortsWithoutOpeningThem) {
     std::string dir = mkdtemp(tmpl);
     std::ofstream(dir + "/plain") << "x";
     std::vector<std::string> paths = {dir + "/missing", pty.slave, dir + "/plain", dir, ""};
-    for (int i = 0; i < 6; ++i) paths.push_back(pty.slave);   // ports 6..11: only up to 9 are offered
+    for (int i = 0; i < 6; ++i) paths.push_back(pty.slave);  // ports 6..11: only up to 9 are offered
     TermiosSerialPorts ports(paths);
     EXPECT_EQ(ports.Available(), (std::vector<int>{2, 6, 7, 8, 9}));
     // Nobody has it open: an exclusive open would otherwise be refused.

@@ -19,12 +19,10 @@ TEST(MeasurePpm, BuffersAgainstElapsedTime) {
         uint32_t ms;
         int buffers, ppm;
     } cases[] = {
-        {8000, 180000, 720, 0},       // 250 ms per buffer: on time
-        {8000, 180000, 721, 1387},    // one buffer too many: the card runs fast
-        {8000, 180000, 719, -1390},
-        {11025, 180000, 992, -252},   // 992 buffers of 2000 at 11025 take 179955 ms
-        {11025, 180000, 993, 756},
-        {8000, 1000, 0, -3000000},    // no buffer yet counts as one
+        {8000, 180000, 720, 0},                                  // 250 ms per buffer: on time
+        {8000, 180000, 721, 1387},                               // one buffer too many: the card runs fast
+        {8000, 180000, 719, -1390}, {11025, 180000, 992, -252},  // 992 buffers of 2000 at 11025 take 179955 ms
+        {11025, 180000, 993, 756},  {8000, 1000, 0, -3000000},   // no buffer yet counts as one
     };
     for (auto& c : cases) EXPECT_EQ(MeasurePpm(c.rate, c.ms, c.buffers), c.ppm) << c.rate << " " << c.buffers;
 }
@@ -32,7 +30,7 @@ TEST(MeasurePpm, BuffersAgainstElapsedTime) {
 TEST(MeasureProgress, ShowsOncePerSecondEndsAfterTheDurationAndStores) {
     SampleRateSettings s;
     Measurement m;
-    const uint32_t t0 = 0xFFFF0000u;   // the tick wraps during the run
+    const uint32_t t0 = 0xFFFF0000u;  // the tick wraps during the run
     MeasureStart(&m, MeasureRx, t0);
     std::vector<std::string> shown;
     int ended_at = -1;
@@ -48,7 +46,7 @@ TEST(MeasureProgress, ShowsOncePerSecondEndsAfterTheDurationAndStores) {
         if (was_shown) shown.push_back(status);
     }
     EXPECT_EQ(ended_at, 181000);
-    ASSERT_EQ(shown.size(), 181u);   // 180 down to 0 seconds remaining
+    ASSERT_EQ(shown.size(), 181u);  // 180 down to 0 seconds remaining
     EXPECT_EQ(shown.front(), "180 seconds remaining, ppm: 1000000");
     EXPECT_EQ(shown.back(), "0 seconds remaining, ppm: 1387");
     EXPECT_EQ(MeasureFinish(&s, &m, MeasureRx), 1);
@@ -80,7 +78,7 @@ TEST(MeasureFinish, StoresOnlyACompletePlausibleRunIntoTheSelectedRate) {
 }
 
 class SteppedClock : public Clock {
-public:
+  public:
     uint32_t now = 5000;
     uint32_t NowMs() override { return now; }
 };
@@ -141,7 +139,7 @@ TEST(SampleRateMeasure, ReceiveRunThroughTheAudioEngine) {
         } else {
             EXPECT_EQ(d.rounds, c.stop_at) << c.what << ": the run ends at the next tick";
         }
-        EXPECT_EQ(MeasureRunTick(&run, clock.now), 0) << c.what;   // an ended run stays ended
+        EXPECT_EQ(MeasureRunTick(&run, clock.now), 0) << c.what;  // an ended run stays ended
         SampleRateDialogEnd(&f.snd.SampleRate, c.cancel);
     }
 }
@@ -167,8 +165,8 @@ TEST(SampleRateMeasure, AbortClosesTheDirectionWithoutAResult) {
     ASSERT_NE(SampleRateDialogBegin(&f.snd.SampleRate), nullptr);
     MeasureRun run;
     ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1);
-    RunToEnd(&f, &run, &clock, 250.0, 50, MeasureRx);   // nothing changes at round 50
-    EXPECT_EQ(run.result, 1);   // ran to the end
+    RunToEnd(&f, &run, &clock, 250.0, 50, MeasureRx);  // nothing changes at round 50
+    EXPECT_EQ(run.result, 1);                          // ran to the end
     ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1);
     MeasureRunAbort(&run);
     EXPECT_FALSE(run.running);

@@ -10,7 +10,7 @@
 namespace mt::test {
 
 class MapSettings : public SettingsStore {
-public:
+  public:
     std::map<std::pair<std::string, std::string>, uint32_t> dwords;
     std::map<std::pair<std::string, std::string>, std::string> strings;
     int saves = 0;

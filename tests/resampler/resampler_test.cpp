@@ -65,11 +65,8 @@ TEST(Resampler, ParametersFollowTheFactor) {
         int xoff;
         uint32_t time_step;
     } cases[] = {
-        {1.0, 17, 32768},
-        {k8000To11025, 17, 23777},
-        {k11025To8000, 19, 45158},
-        {1.0001, 17, 32765},
-        {0.9999, 17, 32771},
+        {1.0, 17, 32768},    {k8000To11025, 17, 23777}, {k11025To8000, 19, 45158},
+        {1.0001, 17, 32765}, {0.9999, 17, 32771},
     };
     for (auto& c : cases) {
         ResamplerPtr r(ResamplerNew(4000, c.factor));
@@ -80,10 +77,10 @@ TEST(Resampler, ParametersFollowTheFactor) {
 }
 
 TEST(Resampler, RefusesArgumentsItCannotServe) {
-    const std::pair<int, double> bad[] = {{0, 1.0}, {-5, 1.0}, {4000, 0.0}, {4000, -1.0}, {4000, NAN}, {4000, INFINITY},
-                                          {4000, 1000.0}, {1 << 24, 1.0}};
+    const std::pair<int, double> bad[] = {{0, 1.0},    {-5, 1.0},        {4000, 0.0},    {4000, -1.0},
+                                          {4000, NAN}, {4000, INFINITY}, {4000, 1000.0}, {1 << 24, 1.0}};
     for (auto [block, factor] : bad) EXPECT_EQ(ResamplerNew(block, factor), nullptr) << block << " " << factor;
-    ResamplerFree(nullptr);   // harmless
+    ResamplerFree(nullptr);  // harmless
 }
 
 TEST(Resampler, NoOutputUntilXoffSamplesThenOutputStarts) {
@@ -140,7 +137,7 @@ TEST(Resampler, LongRunOutputCountDoesNotDrift) {
         ResamplerPtr r(ResamplerNew(4000, f));
         std::vector<int16_t> block(2000, 0);
         long long outputs = 0, inputs = 0;
-        for (int k = 0; k < 2000; ++k) {   // 4 million samples, 500 s at 8000/s
+        for (int k = 0; k < 2000; ++k) {  // 4 million samples, 500 s at 8000/s
             const int16_t* y = nullptr;
             outputs += ResamplerProcess(r.get(), block.data(), 2000, &y);
             inputs += 2000;

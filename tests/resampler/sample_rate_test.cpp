@@ -19,9 +19,7 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     if (mt::test::g_fail_nothrow_new) return nullptr;
     try {
         return ::operator new(n);
-    } catch (...) {
-        return nullptr;
-    }
+    } catch (...) { return nullptr; }
 }
 
 namespace mt::test {
@@ -128,9 +126,18 @@ TEST(SampleRateSave, WritesTheFiveValuesThatLoadBack) {
 
 TEST(SampleRateParsePpm, ReadsTheEditAndKeepsItLoadable) {
     const std::pair<const char*, int> cases[] = {
-        {"0", 0}, {"123", 123}, {"-45", -45}, {"  17", 17}, {"+8", 8}, {"12abc", 12}, {"", 0}, {"abc", 0},
+        {"0", 0},
+        {"123", 123},
+        {"-45", -45},
+        {"  17", 17},
+        {"+8", 8},
+        {"12abc", 12},
+        {"", 0},
+        {"abc", 0},
         // 100000 would be used this run but make the stored set fail at the next start.
-        {"100000", 99999}, {"-100000", -99999}, {"99999999999999999999", 99999},
+        {"100000", 99999},
+        {"-100000", -99999},
+        {"99999999999999999999", 99999},
     };
     for (auto [text, v] : cases) EXPECT_EQ(SampleRateParsePpm(text), v) << '"' << text << '"';
 }

@@ -120,7 +120,10 @@ TEST(RsidApply, EndToEndFromTransmitterToReceiver) {
 // them in; bursts of modes that are never sent mirrored are found whatever the
 // receiving channel's reverse says.
 TEST(RsidApply, SwitchedChannelDecodesWithoutAfc) {
-    struct Row { int mode, submode, freq_hz, rx_reverse; const char* text; };
+    struct Row {
+        int mode, submode, freq_hz, rx_reverse;
+        const char* text;
+    };
     const Row rows[] = {
         {ModePsk, SubQpsk31, 1000, 0, "cq cq de k1xyz pse k"},
         {ModePsk, SubQpsk31, 2213, 0, "cq cq de k1xyz pse k"},
@@ -135,7 +138,7 @@ TEST(RsidApply, SwitchedChannelDecodesWithoutAfc) {
         HeadlessStation tx, rx;
         Channel* t = tx.Active();
         tx.SetMode(t, r.mode, r.submode);
-        t->Reverse = r.rx_reverse && r.mode == ModeOlivia;   // the OLIVIA sender mirrors too
+        t->Reverse = r.rx_reverse && r.mode == ModeOlivia;  // the OLIVIA sender mirrors too
         t->RsidTx = 1;
         t->TxFreq = t->RxFreq = r.freq_hz * 16;
         std::vector<int16_t> played;

@@ -8,8 +8,8 @@ namespace mt::test {
 
 // The 15 symbols of `symbols` around tx_freq (1/16 Hz), mirrored when reverse, at
 // half scale times `gain`, with `lead` samples of silence before and `tail` after.
-std::vector<int16_t> Burst8000(const uint8_t* symbols, int tx_freq, bool reverse, double gain = 1.0,
-                               int lead = 0, int tail = 8000);
+std::vector<int16_t> Burst8000(const uint8_t* symbols, int tx_freq, bool reverse, double gain = 1.0, int lead = 0,
+                               int tail = 8000);
 std::vector<int16_t> Burst8000(int code, int tx_freq, bool reverse = false, double gain = 1.0, int lead = 0,
                                int tail = 8000);
 // 8000 -> 11025 through a fresh converter, as the receive dispatch does at 8000/s.

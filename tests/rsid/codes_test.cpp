@@ -17,8 +17,8 @@ std::vector<int> Word(int code) {
 }
 
 TEST(RsidEncode, KnownCodeWords) {
-    EXPECT_EQ(Word(1), (std::vector<int>{0, 0, 8, 10, 9, 10, 1, 8, 2, 11, 9, 2, 3, 11, 1}));    // BPSK31
-    EXPECT_EQ(Word(57), (std::vector<int>{0, 1, 0, 14, 9, 15, 8, 1, 15, 7, 8, 14, 6, 6, 9}));   // MFSK16
+    EXPECT_EQ(Word(1), (std::vector<int>{0, 0, 8, 10, 9, 10, 1, 8, 2, 11, 9, 2, 3, 11, 1}));   // BPSK31
+    EXPECT_EQ(Word(57), (std::vector<int>{0, 1, 0, 14, 9, 15, 8, 1, 15, 7, 8, 14, 6, 6, 9}));  // MFSK16
 }
 
 // Three information symbols and twelve check symbols: any two words differ in at
@@ -50,15 +50,31 @@ TEST(RsidCodes, WhatEachCodeSelects) {
         int code, mode, submode;
         bool known = true;
     } cases[] = {
-        {1, ModePsk, SubBpsk31},        {2, ModePsk, SubBpsk63},          {4, ModePsk, SubBpsk125},
-        {22, ModePsk, SubPsk63F},       {110, ModePsk, SubQpsk31},        {26, ModeCw, 0},
-        {33, ModeCw, 0},                {39, ModeRtty, SubRttyHam45_170}, {40, ModePsk, 0},
-        {41, ModePsk, 0},               {45, ModeThrob, SubThrob4},       {46, ModeThrobx, SubThrob1},
-        {47, ModeThrobx, SubThrob2},    {57, ModeMfsk16, 0},              {69, ModeOlivia, SubOlivia8_250},
-        {75, ModeOlivia, SubOlivia4_250}, {49, ModeContestia, SubOlivia8_250}, {53, ModeContestia, SubOlivia16_1K},
-        {61, ModeRttym, SubOlivia8_250}, {65, ModeRttym, SubOlivia8_500}, {68, ModeRttym, SubOlivia4_250},
+        {1, ModePsk, SubBpsk31},
+        {2, ModePsk, SubBpsk63},
+        {4, ModePsk, SubBpsk125},
+        {22, ModePsk, SubPsk63F},
+        {110, ModePsk, SubQpsk31},
+        {26, ModeCw, 0},
+        {33, ModeCw, 0},
+        {39, ModeRtty, SubRttyHam45_170},
+        {40, ModePsk, 0},
+        {41, ModePsk, 0},
+        {45, ModeThrob, SubThrob4},
+        {46, ModeThrobx, SubThrob1},
+        {47, ModeThrobx, SubThrob2},
+        {57, ModeMfsk16, 0},
+        {69, ModeOlivia, SubOlivia8_250},
+        {75, ModeOlivia, SubOlivia4_250},
+        {49, ModeContestia, SubOlivia8_250},
+        {53, ModeContestia, SubOlivia16_1K},
+        {61, ModeRttym, SubOlivia8_250},
+        {65, ModeRttym, SubOlivia8_500},
+        {68, ModeRttym, SubOlivia4_250},
         // Codes outside the table give PSK with the modem's default.
-        {3, ModePsk, 0, false},         {64, ModePsk, 0, false},          {4095, ModePsk, 0, false},
+        {3, ModePsk, 0, false},
+        {64, ModePsk, 0, false},
+        {4095, ModePsk, 0, false},
     };
     for (auto& c : cases) {
         int mode = -1, submode = -1;
@@ -72,22 +88,31 @@ TEST(RsidCodes, WhichPairsTransmitACode) {
     struct Case {
         int mode, submode, code;
     } cases[] = {
-        {ModePsk, SubBpsk31, 1},          {ModePsk, SubQpsk31, 110},       {ModePsk, SubPsk63F, 22},
-        {ModeCw, 0, 26},                  {ModeCw, 12345, 26},             {ModeMfsk16, 7, 57},
-        {ModeThrobx, SubThrob2, 47},      {ModeOlivia, SubOlivia32_1K, 71}, {ModeRttym, SubOlivia16_500, 62},
+        {ModePsk, SubBpsk31, 1},
+        {ModePsk, SubQpsk31, 110},
+        {ModePsk, SubPsk63F, 22},
+        {ModeCw, 0, 26},
+        {ModeCw, 12345, 26},
+        {ModeMfsk16, 7, 57},
+        {ModeThrobx, SubThrob2, 47},
+        {ModeOlivia, SubOlivia32_1K, 71},
+        {ModeRttym, SubOlivia16_500, 62},
         {ModeRtty, SubRttyHam45_170, 39},
         // No code: these send no burst.
-        {ModePsk, SubPsk125F, -1},        {ModeThrobx, SubThrob4, -1},     {ModeRtty, SubRttyHam45_200, -1},
-        {ModeRtty, SubRttyDwd50_85, -1},  {ModeFeldhell, 0, -1},           {ModeMfsk8, 0, -1},
-        {ModeAx25, 0, -1},                {ModeOlivia, SubBpsk31, -1},
+        {ModePsk, SubPsk125F, -1},
+        {ModeThrobx, SubThrob4, -1},
+        {ModeRtty, SubRttyHam45_200, -1},
+        {ModeRtty, SubRttyDwd50_85, -1},
+        {ModeFeldhell, 0, -1},
+        {ModeMfsk8, 0, -1},
+        {ModeAx25, 0, -1},
+        {ModeOlivia, SubBpsk31, -1},
     };
     for (auto& c : cases) {
         uint8_t s[kRsidSymbols] = {};
         EXPECT_EQ(rsid_code_number_for(c.mode, c.submode), c.code) << c.mode << " " << c.submode;
         EXPECT_EQ(rsid_code_for(c.mode, c.submode, s), c.code >= 0 ? 1 : 0) << c.mode << " " << c.submode;
-        if (c.code >= 0) {
-            EXPECT_EQ(std::vector<int>(s, s + kRsidSymbols), Word(c.code));
-        }
+        if (c.code >= 0) { EXPECT_EQ(std::vector<int>(s, s + kRsidSymbols), Word(c.code)); }
     }
 }
 

@@ -27,8 +27,7 @@ DetectorPtr WholeBand() {
 }
 
 // Runs the stream in blocks of `block` samples; returns the reports.
-std::vector<RsidReport> Detect(RsidDetector* d, const std::vector<int16_t>& s, bool reverse = false,
-                               int block = 2756) {
+std::vector<RsidReport> Detect(RsidDetector* d, const std::vector<int16_t>& s, bool reverse = false, int block = 2756) {
     std::vector<RsidReport> found;
     for (size_t pos = 0; pos < s.size(); pos += block) {
         const int n = static_cast<int>(std::min<size_t>(block, s.size() - pos));
@@ -59,8 +58,8 @@ TEST(RsidDetector, FindsCodeAndCentreFrequency) {
 
 TEST(RsidDetector, OneWrongSymbolIsToleratedTwoAreNot) {
     const std::vector<std::vector<int>> cases[] = {
-        {{0}, {7}, {11}, {14}},            // one corrupted symbol: identified
-        {{0, 14}, {3, 9}, {11, 12}, {13, 14}},   // two: rejected
+        {{0}, {7}, {11}, {14}},                 // one corrupted symbol: identified
+        {{0, 14}, {3, 9}, {11, 12}, {13, 14}},  // two: rejected
     };
     for (int wrong = 1; wrong <= 2; ++wrong)
         for (const auto& positions : cases[wrong - 1]) {
@@ -84,12 +83,12 @@ TEST(RsidDetector, OneWrongSymbolIsToleratedTwoAreNot) {
 // spectrum after the last match, with the best match of the run.
 TEST(RsidDetector, ABurstSeenInSeveralSpectraIsReportedOnceAfterTheLastMatch) {
     int longest_run = 0;
-    for (int lead = 0; lead < 743; lead += 53) {   // every alignment of symbols and spectra
+    for (int lead = 0; lead < 743; lead += 53) {  // every alignment of symbols and spectra
         auto d = WholeBand();
         auto s = To11025(Burst8000(1, 1500 * 16, false, 1.0, lead, 16000));
-        std::vector<int> pending;   // after each spectrum
+        std::vector<int> pending;  // after each spectrum
         int reports = 0, report_at = -1;
-        ASSERT_EQ(rsid_detect(d.get(), s.data(), 512, 0, nullptr), 0);   // not yet 1024 samples
+        ASSERT_EQ(rsid_detect(d.get(), s.data(), 512, 0, nullptr), 0);  // not yet 1024 samples
         for (size_t pos = 512; pos + 512 <= s.size(); pos += 512) {
             if (rsid_detect(d.get(), s.data() + pos, 512, 0, nullptr)) {
                 ++reports;
@@ -124,7 +123,7 @@ TEST(RsidDetector, SearchesOnlyItsWindow) {
 }
 
 TEST(RsidDetector, NoiseAloneIdentifiesNothing) {
-    std::vector<int16_t> noise(8000 * 120, 0);   // two minutes
+    std::vector<int16_t> noise(8000 * 120, 0);  // two minutes
     AddWhiteNoise(noise, 1e6, 0.0, 12345);
     auto d = WholeBand();
     EXPECT_TRUE(Detect(d.get(), To11025(noise)).empty());
@@ -136,7 +135,7 @@ TEST(RsidDetector, EmptyAndNullBlocksAreHarmless) {
     EXPECT_EQ(rsid_detect(d.get(), nullptr, 0, 1, nullptr), 0);
     EXPECT_EQ(rsid_detect(nullptr, nullptr, 0, 0, nullptr), 0);
     EXPECT_EQ(rsid_last_report(d.get()), nullptr);
-    rsid_set_range(d.get(), -50, 5000);   // limited to the spectrum
+    rsid_set_range(d.get(), -50, 5000);  // limited to the spectrum
     auto found = Detect(d.get(), To11025(Burst8000(4, 1500 * 16)));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].code, 4);

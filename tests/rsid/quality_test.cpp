@@ -72,7 +72,7 @@ TEST(RsidQuality, CentreWithinOneHertzAcrossTheBand) {
         rsid_detector_free(d);
         EXPECT_EQ(found, 1) << f / 16.0 << " Hz";
     }
-    EXPECT_LE(worst, 16);   // 1 Hz, estimated between the bins
+    EXPECT_LE(worst, 16);  // 1 Hz, estimated between the bins
     RecordProperty("worst_error_sixteenths", worst);
 }
 

@@ -47,8 +47,8 @@ TEST(ToolsMenu, EachSetOffersItsOwnItems) {
     EXPECT_EQ(Selectable(StationToolsMenu(*r.rt, MenuSet::Stopping).items), (std::vector<int>{17035, 17133}));
     std::vector<int> rx = Selectable(StationToolsMenu(*r.rt, MenuSet::Receive).items);
     EXPECT_EQ(std::count(rx.begin(), rx.end(), 17034) + std::count(rx.begin(), rx.end(), 17035), 0);
-    for (int c : {17032, 17143, 33041, 17112, 33040, 17164, 17139, 33042, 17000, 17117, 17135, 17163, 17133, 17005,
-                  17004})
+    for (int c :
+         {17032, 17143, 33041, 17112, 33040, 17164, 17139, 33042, 17000, 17117, 17135, 17163, 17133, 17005, 17004})
         EXPECT_NE(std::find(rx.begin(), rx.end(), c), rx.end()) << c;
 
     struct {
@@ -69,14 +69,14 @@ TEST(ToolsMenu, EachSetOffersItsOwnItems) {
 TEST(ChannelsMenu, CloseOthersDuringAnOverAndTheTableLimits) {
     Started r;
     Menu one = StationChannelsMenu(*r.rt, MenuSet::Receive);
-    EXPECT_EQ(Selectable(one.items), (std::vector<int>{17010, 17030}));   // one channel: nothing to close
+    EXPECT_EQ(Selectable(one.items), (std::vector<int>{17010, 17030}));  // one channel: nothing to close
     EXPECT_EQ(FindMenuCommand(one.items, 17010)->text, "Channel &0");
 
     for (int i = 0; i < 9; ++i) r.rt->Command(17030);
     Menu ten = StationChannelsMenu(*r.rt, MenuSet::Receive);
     EXPECT_FALSE(FindMenuCommand(ten.items, 17030)->Selectable());
     EXPECT_EQ(FindMenuCommand(ten.items, 17019)->text, "Channel &9");
-    EXPECT_TRUE(FindMenuCommand(ten.items, 17019)->checked);   // the new one is active
+    EXPECT_TRUE(FindMenuCommand(ten.items, 17019)->checked);  // the new one is active
 
     r.rt->Command(17013);
     r.StartOver(kLongText);
@@ -92,7 +92,7 @@ TEST(ModemMenu, ItemsFollowModeAndSwitches) {
     struct Case {
         int mode, submode, rsid_rx, rsid_tx;
         bool reverse, afc, squelch, sync, cw;
-        const char* submode_title;   // nullptr: no Submode menu
+        const char* submode_title;  // nullptr: no Submode menu
     } cases[] = {
         {ModePsk, SubBpsk31, 0, 0, false, true, true, true, false, "&Submode:\tBPSK31"},
         {ModePsk, SubQpsk31, 0, 0, true, true, true, true, false, "&Submode:\tQPSK31"},
@@ -143,12 +143,12 @@ TEST(ModemMenu, RsidTitlesAndTheItemsThatNeedReception) {
         EXPECT_EQ(rsid->text, c.title);
         const MenuItem* cont = FindMenuCommand(rsid->items, 33101);
         EXPECT_EQ(cont->Selectable(), c.rx == 1) << c.title;
-        EXPECT_EQ(cont->checked, c.rx == 1) << c.title;   // shown unchecked while reception is off
+        EXPECT_EQ(cont->checked, c.rx == 1) << c.title;  // shown unchecked while reception is off
         for (int range = 33103; range <= 33105; ++range)
             EXPECT_EQ(FindMenuCommand(rsid->items, range)->Selectable(), c.rx == 1) << c.title << " " << range;
         EXPECT_TRUE(FindMenuCommand(rsid->items, 33105)->checked);
         EXPECT_EQ(FindMenuCommand(rsid->items, 33102)->checked, c.tx == 1);
-        EXPECT_EQ(r.Active()->RsidContinuous, 1);   // the setting stays
+        EXPECT_EQ(r.Active()->RsidContinuous, 1);  // the setting stays
     }
 }
 
@@ -168,8 +168,8 @@ TEST(ModemMenu, FormattedValues) {
     }
     Started r;
     r.rt->Command(kModeCommandBase + ModeCw);
-    r.rt->Command(17064);   // 150 Hz
-    r.rt->Command(17075);   // 40 WPM
+    r.rt->Command(17064);  // 150 Hz
+    r.rt->Command(17075);  // 40 WPM
     Menu m = r.Modem();
     EXPECT_EQ(FindText(m.items, "Filter BW")->text, "Filter BW:\t150 Hz");
     EXPECT_TRUE(FindMenuCommand(m.items, 17064)->checked);
@@ -199,9 +199,9 @@ TEST(Commands, RefusedDuringAnOverAndAllowedOnes) {
         int command;
         const char* what;
     } refused[] = {
-        {17011, "activate"}, {17030, "new channel"}, {17031, "close channel"}, {17021, "close other"},
-        {17041, "mode"},     {33031, "submode"},     {17053, "squelch popup"}, {17164, "sample rate"},
-        {33040, "trx setup"}, {17150, "frequency"},  {33041, "replay"},
+        {17011, "activate"},  {17030, "new channel"}, {17031, "close channel"}, {17021, "close other"},
+        {17041, "mode"},      {33031, "submode"},     {17053, "squelch popup"}, {17164, "sample rate"},
+        {33040, "trx setup"}, {17150, "frequency"},   {33041, "replay"},
     };
     for (const Case& c : refused) {
         Started r;
@@ -260,10 +260,10 @@ TEST(Commands, ToggleAndSettingCommands) {
     Started r;
     Channel* ch = r.Active();
     ch->RxFreq = 16000;
-    r.rt->Command(17144);   // lock
+    r.rt->Command(17144);  // lock
     ch->RxFreq = 20000;
     EXPECT_EQ(ch->TxLock, 1);
-    r.rt->Command(17144);   // unlock: TX follows RX again
+    r.rt->Command(17144);  // unlock: TX follows RX again
     EXPECT_EQ(ch->TxLock, 0);
     EXPECT_EQ(ch->TxFreq, 20000);
     r.rt->Command(33046);
@@ -274,9 +274,8 @@ TEST(Commands, ToggleAndSettingCommands) {
     EXPECT_EQ(ch->SquelchOn, 1);
     r.rt->Command(kCmdExit);
     EXPECT_EQ(r.host.close_requests, 1);
-    EXPECT_EQ(r.rt->Command(12345), 0);   // not a station command
-    for (int dialog : {17005, 17112, 17113, 33040})
-        r.rt->Command(dialog);
+    EXPECT_EQ(r.rt->Command(12345), 0);  // not a station command
+    for (int dialog : {17005, 17112, 17113, 33040}) r.rt->Command(dialog);
     EXPECT_EQ(r.host.dialogs, (std::vector<int>{17005, 17112, 17113, 33040}));
 
     // The sample-rate dialog runs with the input closed, reopened when it ends.
@@ -293,9 +292,9 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
     struct Case {
         int open;
         const char* title;
-        const char* text;   // the initial value formatted
+        const char* text;  // the initial value formatted
         bool check, live;
-        int height;         // at a placement height of 220
+        int height;  // at a placement height of 220
         int apply;
     } cases[] = {
         {17053, "Squelch", " 37%", true, false, 220, 17054},
@@ -316,7 +315,7 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
         EXPECT_EQ(s.apply_command, c.apply);
     }
     SliderPopupSpec none;
-    EXPECT_EQ(StationSliderPopup(*r.rt, 17135, &none), 0);   // no waterfall
+    EXPECT_EQ(StationSliderPopup(*r.rt, 17135, &none), 0);  // no waterfall
     EXPECT_EQ(StationSliderPopup(*r.rt, 17036, &none), 0);
 
     StationApplySlider(*r.rt, 17054, 80, false);

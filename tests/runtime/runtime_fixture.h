@@ -20,11 +20,11 @@ namespace mt::test {
 using EventLog = std::vector<std::string>;
 
 inline void Note(EventLog* log, const std::string& what) {
-    if (log->empty() || log->back() != what) log->push_back(what);   // a run of one kind counts once
+    if (log->empty() || log->back() != what) log->push_back(what);  // a run of one kind counts once
 }
 
 class LoggingSettings : public MemorySettingsStore {
-public:
+  public:
     explicit LoggingSettings(EventLog* log) : log_(log) {}
     bool HasGroup(const std::string& g) const override {
         Note(log_, "read " + g);
@@ -47,12 +47,12 @@ public:
         MemorySettingsStore::SetString(g, n, v);
     }
 
-private:
+  private:
     EventLog* log_;
 };
 
 class LoggingHost : public RecordingHost {
-public:
+  public:
     explicit LoggingHost(EventLog* log) : log_(log) {}
     void LayoutWindow() override {
         Note(log_, "layout");
@@ -79,7 +79,7 @@ public:
     std::vector<int> popups, dialogs;
     int popup_closes = 0, close_requests = 0, cat_rebuilds = 0;
 
-private:
+  private:
     EventLog* log_;
 };
 
@@ -119,8 +119,7 @@ struct RuntimeRig {
     Channel* Active() { return rt->station()->ActiveChannel(); }
     // Handles device events until nothing moves any more (or rounds run out).
     void Pump(int rounds = 5000) {
-        for (int i = 0; i < rounds && rt->PumpEvents() > 0; ++i) {
-        }
+        for (int i = 0; i < rounds && rt->PumpEvents() > 0; ++i) {}
     }
     // Starts an over of text on the active channel and plays `buffers` buffers of it.
     void StartOver(const std::u16string& text, int buffers = 2) {

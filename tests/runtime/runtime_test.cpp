@@ -23,9 +23,9 @@ TEST(RuntimeStart, SubsystemsStartInOrderAndTheInputOpens) {
     r.Pump();
     // The first channel's table refresh lays out before anything else is set up;
     // after the subsystems the window is laid out again and the input opens.
-    const std::vector<std::string> want = {"layout",        "read SndModem", "read SampleRate", "read TrxCtrl",
-                                           "waterfall init", "macros load",  "stninfo load",    "write Marrowtone",
-                                           "layout",         "focus",        "menus 0"};
+    const std::vector<std::string> want = {"layout",         "read SndModem", "read SampleRate", "read TrxCtrl",
+                                           "waterfall init", "macros load",   "stninfo load",    "write Marrowtone",
+                                           "layout",         "focus",         "menus 0"};
     EXPECT_EQ(r.log, want);
     ASSERT_NE(r.Active(), nullptr);
     EXPECT_EQ(r.st()->Active, 0);
@@ -45,14 +45,12 @@ TEST(RuntimeStart, NoFirstChannelNoStart) {
 TEST(RuntimeStart, InstallationIsRecordedFromTheProgramPath) {
     struct Case {
         const char* path;
-        const char* folder;   // nullptr: nothing recorded
+        const char* folder;  // nullptr: nothing recorded
         const char* name;
     } cases[] = {
-        {"/opt/X/Y", "/opt/X", "Y"},
-        {"/usr/local/bin/marrowtone", "/usr/local/bin", "marrowtone"},
-        {"/marrowtone", nullptr, nullptr},   // the only slash is the first character
-        {"marrowtone", nullptr, nullptr},
-        {"", nullptr, nullptr},
+        {"/opt/X/Y", "/opt/X", "Y"},       {"/usr/local/bin/marrowtone", "/usr/local/bin", "marrowtone"},
+        {"/marrowtone", nullptr, nullptr},  // the only slash is the first character
+        {"marrowtone", nullptr, nullptr},  {"", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         RuntimeRig r(c.path);
@@ -80,14 +78,14 @@ TEST(RuntimeClose, RefusedDuringAnOverThenSavesInOrder) {
     r.Pump();
     r.log.clear();
     ASSERT_EQ(r.rt->Close(), 1);
-    const std::vector<std::string> want = {"macros save", "stninfo save",   "waterfall save",
+    const std::vector<std::string> want = {"macros save",   "stninfo save",     "waterfall save",
                                            "write TrxCtrl", "write SampleRate", "write SndModem"};
     EXPECT_EQ(Slice(r.log, "macros save"), want);
     EXPECT_TRUE(r.rt->Closed());
     EXPECT_FALSE(r.sound.IsOpen(SoundDirection::Input));
     EXPECT_FALSE(r.sound.IsOpen(SoundDirection::Output));
     EXPECT_EQ(r.st()->Active, -1);
-    EXPECT_EQ(r.rt->Close(), 0);   // once only
+    EXPECT_EQ(r.rt->Close(), 0);  // once only
 }
 
 TEST(RuntimeWakeup, EndsAnOverAtOnceAndReopensTheInput) {
@@ -117,14 +115,10 @@ TEST(RuntimeKeys, FilterActsAndEveryKeyCancelsTheRepeat) {
         int key;
         bool ctrl;
         bool consumed;
-        int posted;   // 0: nothing posted
+        int posted;  // 0: nothing posted
     } cases[] = {
-        {kKeyEscape, false, true, 0},
-        {kKeyF1, false, false, 17100},
-        {kKeyF12, false, false, 17111},
-        {kKeyF1, true, false, 17080},
-        {kKeyF1 + 4, true, false, 17084},
-        {'A', false, false, 0},
+        {kKeyEscape, false, true, 0}, {kKeyF1, false, false, 17100},    {kKeyF12, false, false, 17111},
+        {kKeyF1, true, false, 17080}, {kKeyF1 + 4, true, false, 17084}, {'A', false, false, 0},
         {'A', true, false, 0},
     };
     for (const Case& c : cases) {
@@ -163,7 +157,7 @@ TEST(RuntimeTimer, ExpirySendsTheArmedMacroOnce) {
     r.Pump();
     SndArmRepeatTimer(r.rt->snd(), 4000, 7);
     r.rt->RepeatTimerFired();
-    r.rt->RepeatTimerFired();   // a late second expiry finds nothing armed
+    r.rt->RepeatTimerFired();  // a late second expiry finds nothing armed
     EXPECT_EQ(sent, std::vector<int>{7});
 }
 
@@ -196,7 +190,7 @@ TEST(RuntimeMenus, SwitchingFollowsTheOverAndCanBeHeld) {
 
 // The output device refuses every buffer after the first few.
 class FailingOutput : public SoundDevice {
-public:
+  public:
     explicit FailingOutput(int good_buffers) : good_(good_buffers) {}
     bool HasInput() const override { return true; }
     bool HasOutput() const override { return true; }
@@ -207,7 +201,7 @@ public:
     }
     MemorySoundDevice mem;
 
-private:
+  private:
     struct Stream : SoundStream {
         Stream(std::unique_ptr<SoundStream> s, int* good) : inner(std::move(s)), good(good) {}
         int Queue(int index, int16_t* data, int bytes) override {
@@ -228,7 +222,7 @@ private:
 // Shows nothing at once: the box is queued, and checks that the engine had
 // recorded the failure before handing it over.
 class QueueingHost : public LoggingHost {
-public:
+  public:
     QueueingHost(EventLog* log, StationRuntime** rt) : LoggingHost(log), rt_(rt) {}
     void ErrorBox(const std::string& caption, const std::string& text) override {
         failed_before_box.push_back((*rt_)->snd()->OutputFailed);
@@ -236,7 +230,7 @@ public:
     }
     std::vector<int> failed_before_box;
 
-private:
+  private:
     StationRuntime** rt_;
 };
 
@@ -256,8 +250,7 @@ TEST(RuntimeOutput, FailingOutputShowsOneErrorAndEndsTheOver) {
     StationRuntime rt(p);
     rt_ptr = &rt;
     rt.Start();
-    while (rt.PumpEvents() > 0) {
-    }
+    while (rt.PumpEvents() > 0) {}
     Channel* ch = rt.station()->ActiveChannel();
     ChannelQueueTx(ch, kLongText + kLongText);
     rt.Command(kCmdSend);

@@ -31,7 +31,7 @@ struct StationRig {
     StationSubsystems subs;
     std::unique_ptr<MemoryWindows> windows;
     std::unique_ptr<StationRuntime> rt;
-    std::vector<LogEntry> traffic;   // the active channel's received and echoed characters
+    std::vector<LogEntry> traffic;  // the active channel's received and echoed characters
 
     // store: settings kept from an earlier run (null: a fresh store).
     explicit StationRig(MemorySettingsStore* store = nullptr) : settings(store ? store : &own_settings) {
@@ -52,8 +52,7 @@ struct StationRig {
     Channel* Active() { return rt->station()->ActiveChannel(); }
     WaterfallDisplay* Wf() { return subs.waterfall(); }
     void Pump() {
-        for (int i = 0; i < 20000 && rt->PumpEvents() > 0; ++i) {
-        }
+        for (int i = 0; i < 20000 && rt->PumpEvents() > 0; ++i) {}
     }
     // The commands the key filter posted, handled as the front end's loop would.
     void DeliverPosted() {
@@ -80,7 +79,7 @@ TEST(StationKeys, F1SendsTheCqMacroWithTheStationsCall) {
     StationRig r;
     EXPECT_FALSE(r.rt->KeyDown(kKeyF1, false));
     r.DeliverPosted();
-    ASSERT_TRUE(ChannelIsTransmitting(r.Active()));   // started while the command ran
+    ASSERT_TRUE(ChannelIsTransmitting(r.Active()));  // started while the command ran
     r.Pump();
     EXPECT_FALSE(ChannelIsTransmitting(r.Active()));
     EXPECT_NE(r.Sent().find(u"cq cq cq de MT0TST MT0TST MT0TST pse k"), std::u16string::npos);
@@ -110,8 +109,8 @@ TEST(StationTimer, AutoCqRepeatsUntilAKeyIsPressed) {
         ++overs;
     EXPECT_EQ(overs, 3);
 
-    r.rt->KeyDown('A', false);   // any key, in the pause
-    r.rt->RepeatTimerFired();    // a late expiry finds nothing armed
+    r.rt->KeyDown('A', false);  // any key, in the pause
+    r.rt->RepeatTimerFired();   // a late expiry finds nothing armed
     EXPECT_FALSE(ChannelIsTransmitting(r.Active()));
     EXPECT_EQ(r.host.timer_starts.size(), 3u);
 }
@@ -119,13 +118,14 @@ TEST(StationTimer, AutoCqRepeatsUntilAKeyIsPressed) {
 TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
     StationRig r;
     ASSERT_NE(r.Wf(), nullptr);
-    EXPECT_EQ(r.rt->station()->waterfall, r.Wf());   // the receive dispatch feeds it
+    EXPECT_EQ(r.rt->station()->waterfall, r.Wf());  // the receive dispatch feeds it
     struct Case {
         int command;
-        int zoom, speed, avc;   // the settings afterwards
+        int zoom, speed, avc;  // the settings afterwards
     } cases[] = {
         // Zoom 3 has no menu item: no zoom item carries the check then.
-        {17003, 3, 1, 1}, {17002, 2, 1, 1}, {17000, 0, 1, 1}, {17117, 0, 3, 1}, {17114, 0, 0, 1}, {17163, 0, 0, 0}, {17163, 0, 0, 1},
+        {17003, 3, 1, 1}, {17002, 2, 1, 1}, {17000, 0, 1, 1}, {17117, 0, 3, 1},
+        {17114, 0, 0, 1}, {17163, 0, 0, 0}, {17163, 0, 0, 1},
     };
     for (const Case& c : cases) {
         const int switches = int(r.host.menu_sets.size());
@@ -135,7 +135,7 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
         EXPECT_EQ(s.Speed, c.speed) << c.command;
         EXPECT_EQ(s.AVC, c.avc) << c.command;
         EXPECT_EQ(r.Wf()->Size(), kWaterfallZooms[c.zoom].n) << c.command;
-        EXPECT_GT(int(r.host.menu_sets.size()), switches) << c.command;   // the bar is rebuilt
+        EXPECT_GT(int(r.host.menu_sets.size()), switches) << c.command;  // the bar is rebuilt
         for (int z = 0; z < 3; ++z) EXPECT_EQ(r.Tools(17000 + z).checked, z == c.zoom) << c.command;
         for (int v = 0; v < 4; ++v) EXPECT_EQ(r.Tools(17114 + v).checked, v == c.speed) << c.command;
         EXPECT_EQ(r.Tools(17163).checked, c.avc == 1) << c.command;
@@ -185,7 +185,7 @@ TEST(StationSettings, WrittenAtCloseInOrderAndRestoredAtTheNextStart) {
     first.log.clear();
     ASSERT_EQ(first.rt->Close(), 1);
 
-    const std::vector<std::string> order = {"write Macros", "write StnInfo", "write Waterfall",
+    const std::vector<std::string> order = {"write Macros",  "write StnInfo",    "write Waterfall",
                                             "write TrxCtrl", "write SampleRate", "write SndModem"};
     EXPECT_EQ(Groups(first.log, "write ", "write Macros"), order);
     MemorySettingsStore& store = *first.settings;
@@ -196,8 +196,8 @@ TEST(StationSettings, WrittenAtCloseInOrderAndRestoredAtTheNextStart) {
 
     first.log.clear();
     StationRig next(&store);
-    const std::vector<std::string> reads = {"read SndModem", "read SampleRate", "read TrxCtrl",
-                                            "read Waterfall", "read Macros",    "read StnInfo"};
+    const std::vector<std::string> reads = {"read SndModem",  "read SampleRate", "read TrxCtrl",
+                                            "read Waterfall", "read Macros",     "read StnInfo"};
     EXPECT_EQ(Groups(first.log, "read ", "read SndModem"), reads);
     const WaterfallSettings& s = next.Wf()->settings();
     EXPECT_EQ(s.Magnification, 1);
@@ -240,7 +240,7 @@ TEST(StationCommands, DuringAnOverOnlyTheArmedRepeatIsCancelled) {
 
     r.rt->Command(33040);
     EXPECT_EQ(r.host.dialogs, std::vector<int>{33040});
-    r.rt->trx()->Type = TrxAts3Manchester;   // what the sheet's OK leaves
+    r.rt->trx()->Type = TrxAts3Manchester;  // what the sheet's OK leaves
     StationDialogEnded(*r.rt, 33040);
     EXPECT_EQ(r.host.cat_rebuilds, 1);
     EXPECT_EQ(r.rt->Menus().menus[4].items.at(0).text, "Frequency ...");
@@ -288,8 +288,7 @@ TEST(HeadlessData, AutoSendFromATemporaryFolderIsTransmitted) {
     const std::filesystem::path drop = dir.path / "data" / "AutoSend.txt";
     std::ofstream(drop) << "hello de MT0TST";
     hs.Receive(std::vector<int16_t>(8000, 0), {}, false);
-    for (int i = 0; i < 20000 && hs.runtime()->PumpEvents() > 0; ++i) {
-    }
+    for (int i = 0; i < 20000 && hs.runtime()->PumpEvents() > 0; ++i) {}
     EXPECT_FALSE(std::filesystem::exists(drop));
     std::u16string sent;
     for (const LogEntry& e : hs.Traffic(0))

@@ -10,16 +10,15 @@ namespace mt::test {
 
 // Transmits text (and the end mark) on a fresh station in mode and submode at freq
 // (1/16 Hz), optionally with an RSID burst in front; returns the played samples.
-std::vector<int16_t> SendOver(int mode, int submode, const std::u16string& text, int freq = 24000,
-                              bool rsid = false);
+std::vector<int16_t> SendOver(int mode, int submode, const std::u16string& text, int freq = 24000, bool rsid = false);
 
 struct RxSetup {
     int mode = 0, submode = 0;
-    int freq = 24000;      // 1/16 Hz
-    int squelch = -1;      // level in percent; -1: squelch off
+    int freq = 24000;  // 1/16 Hz
+    int squelch = -1;  // level in percent; -1: squelch off
     int afc = 0;
     int reverse = 0;
-    bool flush = true;     // twelve seconds of silence after the samples, as the CLI does
+    bool flush = true;  // twelve seconds of silence after the samples, as the CLI does
 };
 
 // Receives the samples on a fresh station set up so; returns the received text.

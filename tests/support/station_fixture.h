@@ -13,7 +13,7 @@
 namespace mt::test {
 
 class StationFixture : public HeadlessStation {
-public:
+  public:
     using HeadlessStation::HeadlessStation;
 
     // Puts text followed by the end mark into the active channel's transmit pane,

@@ -115,7 +115,7 @@ TEST(Ats3Cli, BurstsReadByABell202Peer) {
         cli::Ats3Options o;
         o.test = c.test;
         o.set_frequency = c.khz;
-        o.preamble_ms = 200;   // the peer needs a lead-in to find the carrier
+        o.preamble_ms = 200;  // the peer needs a lead-in to find the carrier
         o.out = dir.File("burst.wav");
         ASSERT_EQ(cli::RunAts3(o), 0);
         int rate = 0;

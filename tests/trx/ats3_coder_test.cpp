@@ -20,8 +20,8 @@ TEST(Bell202, TenBitsAre66Or67SamplesAndThirtyAre200) {
     Bell202Reset reset;
     struct Case {
         int offset, bits, samples, next_offset;
-    } cases[] = {{0, 10, 67, 1}, {1, 10, 67, 2}, {2, 10, 66, 0}, {0, 30, 200, 0}, {1, 30, 200, 1}, {2, 30, 200, 2},
-                 {0, 1, 7, 1},   {1, 1, 7, 2},   {2, 1, 6, 0}};
+    } cases[] = {{0, 10, 67, 1},  {1, 10, 67, 2}, {2, 10, 66, 0}, {0, 30, 200, 0}, {1, 30, 200, 1},
+                 {2, 30, 200, 2}, {0, 1, 7, 1},   {1, 1, 7, 2},   {2, 1, 6, 0}};
     for (const Case& c : cases) {
         CoderRig rig;
         Bell202Global().Bell202Offset = c.offset;
@@ -77,12 +77,13 @@ TEST(Manchester, BitsFramesAndPolarity) {
     ManchesterBit(snd, 1);
     ManchesterBit(snd, 0);
     ManchesterBit(snd, 1);
-    EXPECT_EQ(rig.Take(), (std::vector<int16_t>{0, 23162, 32767, 23162, 0, -32767, 0, 32767, 0, -23162, -32767, -23162}));
+    EXPECT_EQ(rig.Take(),
+              (std::vector<int16_t>{0, 23162, 32767, 23162, 0, -32767, 0, 32767, 0, -23162, -32767, -23162}));
     EXPECT_EQ(snd->ManchesterPolarity, 0);
-    ManchesterFrame(snd, 0b101, 3);   // start 0, 1 0 1, stop 1
+    ManchesterFrame(snd, 0b101, 3);  // start 0, 1 0 1, stop 1
     EXPECT_EQ(rig.Take().size(), 20u);
     EXPECT_EQ(snd->ManchesterPolarity, 1) << "three 1 bits";
-    ManchesterIdle(snd, 11);   // whole bits only
+    ManchesterIdle(snd, 11);  // whole bits only
     EXPECT_EQ(rig.Take().size(), 8u);
     SndCloseOutput(snd);
     SndOpenOutput(snd, 0);
@@ -94,13 +95,12 @@ TEST(Ats3Bcd, FrequencyLessOffsetWithWrapAndSpacingCodes) {
         int freq, offset;
         uint8_t b0, b1;
     } cases[] = {
-        {1000 * 16, 9232, 0x23, 0x04},        // 423 Hz
-        {500 * 16, 9232, 0x23, 0x99},         // 500 - 577 + 10000 = 9923 Hz
-        {577 * 16, 9232, 0x00, 0x00},
-        {10577 * 16, 9232, 0x00, 0x00},       // 10000 Hz is sent as 0000
-        {10576 * 16 + 7, 9232, 0x99, 0x99},   // 9999.44 Hz rounds to 9999
-        {10576 * 16 + 8, 9232, 0x00, 0x00},   // rounds up to 10000: 0000
-        {1500 * 16 + 8, 0, 0x01, 0x15},       // 1500.5 rounds up
+        {1000 * 16, 9232, 0x23, 0x04},                                       // 423 Hz
+        {500 * 16, 9232, 0x23, 0x99},                                        // 500 - 577 + 10000 = 9923 Hz
+        {577 * 16, 9232, 0x00, 0x00},       {10577 * 16, 9232, 0x00, 0x00},  // 10000 Hz is sent as 0000
+        {10576 * 16 + 7, 9232, 0x99, 0x99},                                  // 9999.44 Hz rounds to 9999
+        {10576 * 16 + 8, 9232, 0x00, 0x00},                                  // rounds up to 10000: 0000
+        {1500 * 16 + 8, 0, 0x01, 0x15},                                      // 1500.5 rounds up
     };
     for (const Case& c : cases) {
         uint8_t out[2];
@@ -142,7 +142,7 @@ TEST(Manchester, PostambleFallsToSilenceInPhase) {
     sine_table_build();
     for (int ms : {44, 45, 90}) {
         CoderRig rig(TrxAts3Manchester);
-        rig.s.snd.ManchesterPolarity = 1;   // the fall continues whatever half cycle is due
+        rig.s.snd.ManchesterPolarity = 1;  // the fall continues whatever half cycle is due
         rig.trx.Ats3Postamble = ms;
         Ats3SendPostamble(&rig.trx, &rig.s.snd);
         const auto got = rig.Take();
@@ -151,7 +151,7 @@ TEST(Manchester, PostambleFallsToSilenceInPhase) {
         const uint32_t step = ramp == 128 ? 1u << 24 : 1u << 23;
         const int half[4] = {0, 23162, 32767, 23162};
         for (int i = 0; i < ms * 8; ++i) {
-            const int s = ((i / 4) & 1) ? 1 : -1;   // starts negative
+            const int s = ((i / 4) & 1) ? 1 : -1;  // starts negative
             const int plain = half[i & 3] * s;
             const int k = i - (ms * 8 - ramp);
             ASSERT_EQ(got[i], k < 0 ? plain : Env(plain, 0x40000000u + uint32_t(k) * step)) << ms << " ms at " << i;
@@ -233,7 +233,7 @@ TEST(Ats3Stream, BellReaderReadsModeCommandsFramesAndEnd) {
     const int carrier[] = {1, 4, 2, 5, 0};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ev[1 + i].value, carrier[i]) << i;
     EXPECT_EQ(ev[6].command, 5);
-    EXPECT_EQ(ev[6].data, (std::vector<uint8_t>{0x38, 0x08, 9}));   // 1415 - 577 = 838 Hz, 170 Hz shift
+    EXPECT_EQ(ev[6].data, (std::vector<uint8_t>{0x38, 0x08, 9}));  // 1415 - 577 = 838 Hz, 170 Hz shift
     EXPECT_EQ(ev[7].value, 0x21);
     EXPECT_EQ(ev[8].value, 0x20);
     EXPECT_NEAR(ev[8].at - ev[7].at, 176, 2.5);

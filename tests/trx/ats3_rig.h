@@ -45,8 +45,8 @@ struct Ats3Event {
 };
 
 class Bell202Reader {
-public:
-    static constexpr double kBit = 20.0 / 3.0;   // samples per bit
+  public:
+    static constexpr double kBit = 20.0 / 3.0;  // samples per bit
 
     explicit Bell202Reader(const std::vector<int16_t>& x) : x_(x) {}
 
@@ -89,11 +89,11 @@ public:
             if (width > 0) {
                 if (!ReadFrame(&pos, width, &v, &at)) break;
                 events.push_back({Ats3Event::Frame, at, 0, {}, v, width});
-                if (v == 0) width = 0;   // end of data
+                if (v == 0) width = 0;  // end of data
                 continue;
             }
             if (!ReadFrame(&pos, 8, &v, &at)) break;
-            if (v != 0xFE) {   // not a packet start: kept as a stray byte frame
+            if (v != 0xFE) {  // not a packet start: kept as a stray byte frame
                 events.push_back({Ats3Event::Frame, at, 0, {}, v, 8});
                 continue;
             }
@@ -105,14 +105,14 @@ public:
                 if (!ReadFrame(&pos, 8, &v, &dummy)) break;
                 p.data.push_back(uint8_t(v));
             }
-            if (!ReadFrame(&pos, 8, &v, &dummy) || v != 0xFD) p.command = -1;   // malformed
+            if (!ReadFrame(&pos, 8, &v, &dummy) || v != 0xFD) p.command = -1;  // malformed
             events.push_back(p);
             width = p.command == 4 ? 3 : p.command == 5 ? 6 : 0;
         }
         return events;
     }
 
-private:
+  private:
     double Energy(long n, double f) const {
         std::complex<double> acc = 0;
         for (long k = n - 3; k <= n + 3; ++k) {

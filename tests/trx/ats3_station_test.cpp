@@ -61,9 +61,7 @@ TEST(Ats3Station, RttyStreamCarriesEveryBitAsAToneFrame) {
         for (int k = 0; k < 5; ++k) code |= bits[i + 1 + k] << k;
         for (size_t k = i; k < i + 6; ++k) EXPECT_NEAR(lengths[k], 176, 2.5) << k;
         EXPECT_EQ(bits[i + 6], 1) << "stop bit";
-        if (i + 6 < lengths.size()) {
-            EXPECT_NEAR(lengths[i + 6], 264, 2.5) << "stop length";
-        }
+        if (i + 6 < lengths.size()) { EXPECT_NEAR(lengths[i + 6], 264, 2.5) << "stop length"; }
         if (kLetters[code] != '~') got.push_back(kLetters[code]);
         i += 7;
     }
@@ -94,8 +92,8 @@ TEST(Ats3Station, Psk31StreamCarriesEveryReversalAsTwoCarrierFrames) {
         want.insert(want.end(), 2, 0);
     }
     want.insert(want.end(), 31, 1);
-    const double L = 256;   // samples per symbol
-    const double end = ev.back().at - 20;   // the end frame follows 20 samples of idle
+    const double L = 256;                  // samples per symbol
+    const double end = ev.back().at - 20;  // the end frame follows 20 samples of idle
     const double first = end - L * double(want.size());
     EXPECT_NEAR(ev[0].at + (5 * 10 * 20.0 / 3 + 5), first, 2.5) << "the symbols follow the mode command";
     ASSERT_GT(ev.size(), 2u) << "symbol frames between the mode command and the end";
@@ -111,9 +109,7 @@ TEST(Ats3Station, Psk31StreamCarriesEveryReversalAsTwoCarrierFrames) {
         const int v = ev[i + 1].value;
         ASSERT_GE(v, 2);
         ASSERT_LE(v, 5);
-        if (previous >= 0) {
-            EXPECT_EQ((v - previous + 4) % 4, 2) << "a reversal turns half a circle";
-        }
+        if (previous >= 0) { EXPECT_EQ((v - previous + 4) % 4, 2) << "a reversal turns half a circle"; }
         previous = v;
         got[size_t(std::lround(k))] = 0;
     }
@@ -126,7 +122,7 @@ TEST(Ats3Station, CwStreamCarriesEveryKeyChangeAsACarrierFrame) {
     Channel* ch = f.Active();
     ch->TxFreq = 800 * 16;
     f.SetMode(ch, ModeCw);
-    const auto s = f.Transmit(u"EE");   // dot, letter space, dot
+    const auto s = f.Transmit(u"EE");  // dot, letter space, dot
     auto ev = Bell202Reader(s).ReadStream();
     ASSERT_GE(ev.size(), 6u);
     ASSERT_EQ(ev[0].kind, Ats3Event::Packet);
@@ -159,9 +155,7 @@ TEST(Ats3Station, TuneSendsKeyDownFramesUntilStopped) {
     // Frame 2 (key down) and 256 samples of idle, again and again: 289 1/3 samples apart.
     for (size_t i = 1; i + 1 < ev.size(); ++i) {
         EXPECT_EQ(ev[i].value, 2) << i;
-        if (i + 2 < ev.size()) {
-            EXPECT_NEAR(ev[i + 1].at - ev[i].at, 100 / 3.0 + 256, 2.5) << i;
-        }
+        if (i + 2 < ev.size()) { EXPECT_NEAR(ev[i + 1].at - ev[i].at, 100 / 3.0 + 256, 2.5) << i; }
     }
     // A second of audio less the 50 ms preamble and the mode command.
     EXPECT_GE(ev.size(), 2 + (8000 - 400 - 340) / 290u);

@@ -42,11 +42,14 @@ TEST(TrxSettings, LoadValidatesTypeAndPort) {
         int TrxCtrl::*field;
         int loaded;
     } cases[] = {
-        {"COM", 0, &TrxCtrl::COM, 1},          {"COM", 12, &TrxCtrl::COM, 1},
-        {"COM", 9, &TrxCtrl::COM, 9},          {"Type", 7, &TrxCtrl::Type, 0},
-        {"Type", 1, &TrxCtrl::Type, 1},        {"Type", 4, &TrxCtrl::Type, 4},
+        {"COM", 0, &TrxCtrl::COM, 1},
+        {"COM", 12, &TrxCtrl::COM, 1},
+        {"COM", 9, &TrxCtrl::COM, 9},
+        {"Type", 7, &TrxCtrl::Type, 0},
+        {"Type", 1, &TrxCtrl::Type, 1},
+        {"Type", 4, &TrxCtrl::Type, 4},
         {"Type", 0xFFFFFFFFu, &TrxCtrl::Type, 0},
-        {"TxDelay", 700, &TrxCtrl::TxDelay, 700},   // taken as stored
+        {"TxDelay", 700, &TrxCtrl::TxDelay, 700},  // taken as stored
         {"Ats3FreqOffset", 3200, &TrxCtrl::Ats3FreqOffset, 3200},
     };
     for (const Case& c : cases) {
@@ -95,7 +98,7 @@ TEST(TrxSettings, CopyRestoresAllSevenSettings) {
     f.trx.Ats3Preamble = 2;
     f.trx.Ats3Postamble = 3;
     f.trx.FrameBits = 3;
-    TrxCtrlCopy(&f.trx, &backup);   // Cancel
+    TrxCtrlCopy(&f.trx, &backup);  // Cancel
     EXPECT_EQ(f.trx.Type, 2);
     EXPECT_EQ(f.trx.COM, 3);
     EXPECT_EQ(f.trx.TxDelay, 250);
@@ -113,11 +116,12 @@ TEST(SerialPtt, KeyingRaisesDtrAndRtsAndReleaseLowersThem) {
     f.store.SetDword("TrxCtrl", "COM", 5);
     f.Init();
     TrxSetPtt(&f.trx, 1);
-    TrxSetPtt(&f.trx, 1);   // already keyed: nothing more
+    TrxSetPtt(&f.trx, 1);  // already keyed: nothing more
     EXPECT_TRUE(f.trx.PortHandle);
     TrxSetPtt(&f.trx, 0);
     EXPECT_FALSE(f.trx.PortHandle);
-    EXPECT_EQ(f.ports.log, (std::vector<std::string>{"open 5", "config", "clear", "dtr+", "rts+", "dtr-", "rts-", "close"}));
+    EXPECT_EQ(f.ports.log,
+              (std::vector<std::string>{"open 5", "config", "clear", "dtr+", "rts+", "dtr-", "rts-", "close"}));
     EXPECT_TRUE(f.host.boxes.empty());
 }
 
@@ -154,10 +158,8 @@ TEST(SerialPtt, FailuresShowTheirMessageAndKeyingGoesOn) {
         ASSERT_EQ(f.host.boxes.size(), 1u) << c.what;
         EXPECT_EQ(f.host.boxes[0], c.box) << c.what;
         EXPECT_EQ(static_cast<bool>(f.trx.PortHandle), c.keyed) << c.what;
-        if (c.keyed) {
-            EXPECT_EQ(f.ports.log.back(), "rts+") << "RTS still raised";
-        }
-        TrxSetPtt(&f.trx, 0);   // keying off is silent
+        if (c.keyed) { EXPECT_EQ(f.ports.log.back(), "rts+") << "RTS still raised"; }
+        TrxSetPtt(&f.trx, 0);  // keying off is silent
         EXPECT_EQ(f.host.boxes.size(), 1u) << c.what;
         EXPECT_FALSE(f.trx.PortHandle);
     }

@@ -57,11 +57,11 @@ TEST(TrxSetupSheet, OpensWithTheStoredSettingsAndEnablesByType) {
 TEST(TrxSetupSheet, OffsetValidation) {
     struct Case {
         const char* text;
-        int stored;   // -1: refused
+        int stored;  // -1: refused
     } cases[] = {
-        {"600", 9600},    {"577.00", 9232}, {" \t200\t ", 3200}, {"2000", 32000}, {"+600", 9600},
-        {"199.99", -1},   {"2000.01", -1},  {"", -1},            {"  ", -1},      {"600Hz", -1},
-        {"nan", -1},      {"inf", -1},      {"6e2", 9600},       {"577,5", -1},
+        {"600", 9600},   {"577.00", 9232}, {" \t200\t ", 3200}, {"2000", 32000}, {"+600", 9600}, {"199.99", -1},
+        {"2000.01", -1}, {"", -1},         {"  ", -1},          {"600Hz", -1},   {"nan", -1},    {"inf", -1},
+        {"6e2", 9600},   {"577,5", -1},
     };
     for (const Case& c : cases) {
         SheetFixture f;
@@ -173,15 +173,15 @@ TEST(TrxSetupSheet, TestButtonValidatesThenSendsTheTestBurst) {
 
 TEST(TrxKeypad, DigitRules) {
     struct Case {
-        const char* keys;   // digits, '.', '<' back, 'C' clear
+        const char* keys;  // digits, '.', '<' back, 'C' clear
         const char* text;
     } cases[] = {
         {"14070.15", "14070.15"},
-        {"140701", "14070"},       // a sixth integer digit is ignored
-        {"7.1234", "7.123"},       // a fourth decimal is ignored
-        {"0014", "14"},            // no leading 0
+        {"140701", "14070"},  // a sixth integer digit is ignored
+        {"7.1234", "7.123"},  // a fourth decimal is ignored
+        {"0014", "14"},       // no leading 0
         {"0.5", ".5"},
-        {"1..2", "1.2"},           // one point only
+        {"1..2", "1.2"},  // one point only
         {"123<<4", "14"},
         {"99C3", "3"},
         {"<", ""},
@@ -210,12 +210,12 @@ TEST(TrxKeypad, SetTurnsKilohertzIntoTheCommandBytes) {
         uint8_t b[4];
     } cases[] = {
         {"14070.1", true, {0x00, 0x01, 0x07, 0x14}},
-        {"14070.15", true, {0x00, 0x01, 0x07, 0x14}},   // tens and units of hertz go as 0
+        {"14070.15", true, {0x00, 0x01, 0x07, 0x14}},  // tens and units of hertz go as 0
         {"7", true, {0x00, 0x70, 0x00, 0x00}},
         {"99999.999", true, {0x00, 0x99, 0x99, 0x99}},
         {"3.5", true, {0x00, 0x35, 0x00, 0x00}},
-        {"00014070", true, {0x00, 0x00, 0x07, 0x14}},   // typed leading zeros do not count
-        {"123456", false, {}},                          // nine digits in hertz
+        {"00014070", true, {0x00, 0x00, 0x07, 0x14}},  // typed leading zeros do not count
+        {"123456", false, {}},                         // nine digits in hertz
         {"1.2345", false, {}},
         {"", false, {}},
         {"12a", false, {}},
@@ -224,9 +224,7 @@ TEST(TrxKeypad, SetTurnsKilohertzIntoTheCommandBytes) {
     for (const Case& c : cases) {
         uint8_t b[4] = {0xAA, 0xAA, 0xAA, 0xAA};
         EXPECT_EQ(TrxDialFrequencyBytes(c.text, b), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(std::vector<uint8_t>(b, b + 4), std::vector<uint8_t>(c.b, c.b + 4)) << c.text;
-        }
+        if (c.ok) { EXPECT_EQ(std::vector<uint8_t>(b, b + 4), std::vector<uint8_t>(c.b, c.b + 4)) << c.text; }
     }
 }
 
@@ -238,7 +236,7 @@ TEST(TrxKeypad, SetSendsABurstOrSaysWhyNot) {
     trx.Type = TrxAts3Bell202;
     TrxKeypad pad(&trx, &s.snd);
     TrxMessage m;
-    pad.text = "123456789";   // typed straight into the edit
+    pad.text = "123456789";  // typed straight into the edit
     EXPECT_EQ(pad.Press(kIdKeySet, &m), TrxKeypad::Stay);
     EXPECT_FALSE(pad.Sent());
     EXPECT_EQ(m.caption, "Marrowtone error");
@@ -259,7 +257,7 @@ TEST(TrxKeypad, LayoutArithmetic) {
     EXPECT_EQ(l.buttons[0][1], (TrxRect{50, 24, 40, 26}));
     EXPECT_EQ(l.buttons[0][2], (TrxRect{95, 24, 40, 26}));
     EXPECT_EQ(l.buttons[4][2], (TrxRect{95, 24 + 4 * 31, 40, 26}));
-    const TrxKeypadLayout odd = TrxKeypadLayOut(101, 100, 12);   // integer division
+    const TrxKeypadLayout odd = TrxKeypadLayOut(101, 100, 12);  // integer division
     EXPECT_EQ(odd.buttons[1][1], (TrxRect{37, 22 + 15, 27, 10}));
     EXPECT_STREQ(kTrxKeypadRows[3][0].text, "<-");
     EXPECT_EQ(kTrxKeypadRows[4][2].id, kIdClose);
@@ -284,7 +282,7 @@ TEST(TrxMenu, FrequencyOnlyForAts3AndOnlyInReceive) {
         TrxCtrl trx;
         trx.Type = c.type;
         Menu menu;
-        menu.items.resize(3);   // what the previous build left is replaced
+        menu.items.resize(3);  // what the previous build left is replaced
         TrxBuildMenu(&trx, c.set, &menu);
         EXPECT_EQ(menu.title, "C&AT");
         ASSERT_EQ(menu.items.size(), 1u);

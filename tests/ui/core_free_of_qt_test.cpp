@@ -5,7 +5,7 @@
 
 class CoreFreeOfQtTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void noQtHeaderOutsideTheStation() {
         const QString src = MT_SOURCE_DIR "/src";
         // An include of a Q... or Qt... header, in angle brackets or quotes.

@@ -8,10 +8,10 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "dialog_fixture.h"
 #include "ui/dialogs/about_sheet.h"
 #include "ui/dialogs/device_info_system.h"
 #include "ui_fixture.h"
-#include "dialog_fixture.h"
 
 namespace mt::ui::test {
 
@@ -34,7 +34,7 @@ DeviceReportInputs SampleInputs(int hour) {
     out.name = "USB Audio";
     out.max_channels = 2;
     out.default_rate = 44100;
-    out.formats[1] = out.formats[11] = true;   // 11.025 kHz mono 16-bit, 44.1 kHz stereo 16-bit
+    out.formats[1] = out.formats[11] = true;  // 11.025 kHz mono 16-bit, 44.1 kHz stereo 16-bit
     ReportSoundDevice unreadable;
     unreadable.readable = false;
     unreadable.index = 4;
@@ -55,7 +55,7 @@ QMessageBox* MessageOf(QWidget* parent) {
 
 class DialogAboutTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void ReportFromPlainInputs();
     void SheetHasThreePagesAndRebuildsTheReportAtEachOpening();
     void ExportWritesDevinfoOrSaysItCannot();
@@ -77,8 +77,10 @@ void DialogAboutTest::ReportFromPlainInputs() {
     QVERIFY(lines[size_t(highlight) + 3].find("name: USB Audio") != std::string::npos);
     QCOMPARE(lines[size_t(highlight) + 4], std::string("11.025 kHz, mono, 16-bit"));
     QCOMPARE(lines.back(), std::string("44.1 kHz, stereo, 16-bit"));
-    QVERIFY(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Device 4") != std::string::npos; }));
-    QVERIFY(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Input") != std::string::npos; }));
+    QVERIFY(std::none_of(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("Device 4") != std::string::npos; }));
+    QVERIFY(std::none_of(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("Input") != std::string::npos; }));
 
     struct Case {
         const char* cpuinfo;
@@ -87,7 +89,7 @@ void DialogAboutTest::ReportFromPlainInputs() {
         {"processor\t: 0\nvendor_id\t: X\nmodel name\t: Fast Chip 9000\nmodel name\t: second\n", "Fast Chip 9000"},
         {"processor\t: 0\nBogoMIPS\t: 48.00\nHardware\t: Small Board\n", "Small Board"},
         {"", ""},
-        {"model name", ""},   // no colon: no value
+        {"model name", ""},  // no colon: no value
     };
     for (const Case& c : cases) QCOMPARE(CpuModelFromCpuinfo(c.cpuinfo), std::string(c.model));
     QCOMPARE(DeviceReportFileBytes({"a\tb", "\xc3\xa9"}), std::string("a\tb\r\n\xe9\r\n"));
@@ -122,7 +124,7 @@ void DialogAboutTest::SheetHasThreePagesAndRebuildsTheReportAtEachOpening() {
             Snapshot(sheet, "dialog-about");
             sheet->tabs()->setCurrentIndex(2);
             auto* edit = qobject_cast<QPlainTextEdit*>(sheet->page(2)->Item(kDeviceInfoEditId));
-            QVERIFY(edit->textCursor().hasSelection());   // all selected on activation
+            QVERIFY(edit->textCursor().hasSelection());  // all selected on activation
             Snapshot(sheet, "dialog-device-info");
             sheet->tabs()->setCurrentIndex(1);
             Snapshot(sheet, "dialog-credits");
@@ -152,7 +154,7 @@ void DialogAboutTest::ExportWritesDevinfoOrSaysItCannot() {
     box->accept();
     delete sheet;
 
-    sheet = CreateAboutSheet(nullptr, source, nullptr);   // no data folder
+    sheet = CreateAboutSheet(nullptr, source, nullptr);  // no data folder
     sheet->show();
     qobject_cast<QPushButton*>(sheet->page(2)->Item(kDeviceInfoExportId))->click();
     QVERIFY(MessageOf(sheet));

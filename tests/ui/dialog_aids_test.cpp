@@ -13,6 +13,7 @@
 
 #include "aids/aids_commands.h"
 #include "aids/qso_info.h"
+#include "dialog_fixture.h"
 #include "engine/modes.h"
 #include "engine/station_runtime.h"
 #include "ui/dialogs/field_dialogs.h"
@@ -21,7 +22,6 @@
 #include "ui/dialogs/send_file_dialog.h"
 #include "ui/dialogs/subsystem_dialogs.h"
 #include "ui_fixture.h"
-#include "dialog_fixture.h"
 
 namespace mt::ui::test {
 
@@ -58,7 +58,7 @@ const std::u16string kCqText = u"$tx\r\ncq cq cq de $mycall $mycall $mycall pse 
 
 class DialogAidsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void MacroEditorTickCopiesUntickDiscardsOkStores();
     void MacroEditorCancelKeepsOnlyTheCopy();
     void StationInfoOkStoresCancelDoesNot();
@@ -81,16 +81,16 @@ void DialogAidsTest::MacroEditorTickCopiesUntickDiscardsOkStores() {
     QCOMPARE(ItemAs<QCheckBox>(s, kMacroIdModeDependent)->text(), QString("Mode Dependent: PSK"));
     QVERIFY(!s->Checked(kMacroIdModeDependent));
     QCOMPARE(Q(s->Text(kMacroIdName)), QString("CQ"));
-    QCOMPARE(Q(s->Text(kMacroIdText)), Q(kCqText));   // CR LF as stored
+    QCOMPARE(Q(s->Text(kMacroIdText)), Q(kCqText));  // CR LF as stored
     Snapshot(d, "dialog-macro-editor");
 
-    ClickBox(s, kMacroIdModeDependent);   // tick: the general entry is copied at once
+    ClickBox(s, kMacroIdModeDependent);  // tick: the general entry is copied at once
     QVERIFY(s->Checked(kMacroIdModeDependent));
     QCOMPARE(Q(psk.Name.value_or(u"?")), QString("CQ"));
     QCOMPARE(Q(psk.Text.value_or(u"?")), Q(kCqText));
 
     Type(s->Item(kMacroIdName), "typed, then dropped");
-    ClickBox(s, kMacroIdModeDependent);   // untick: the edits show the general entry again
+    ClickBox(s, kMacroIdModeDependent);  // untick: the edits show the general entry again
     QVERIFY(!s->Checked(kMacroIdModeDependent));
     QCOMPARE(Q(s->Text(kMacroIdName)), QString("CQ"));
 
@@ -110,7 +110,7 @@ void DialogAidsTest::MacroEditorTickCopiesUntickDiscardsOkStores() {
     QVERIFY(d->surface()->Checked(kMacroIdModeDependent));
     QCOMPARE(Q(d->surface()->Text(kMacroIdName)), QString("PSK CQ"));
     ClickBox(d->surface(), kMacroIdModeDependent);
-    Type(d->surface()->Item(kMacroIdText), "");   // an empty edit makes the text absent
+    Type(d->surface()->Item(kMacroIdText), "");  // an empty edit makes the text absent
     d->okButton()->click();
     QVERIFY(!psk.Present());
     QVERIFY(!general.Text.has_value());
@@ -127,8 +127,8 @@ void DialogAidsTest::MacroEditorCancelKeepsOnlyTheCopy() {
     Type(d->surface()->Item(kMacroIdName), "never stored");
     QTest::keyClick(d->surface()->Item(kMacroIdName), Qt::Key_Escape);
     QVERIFY(closed && !ok);
-    QCOMPARE(Q(rtty.Name.value_or(u"?")), QString("Call 3"));   // the copy made by ticking stays
-    QVERIFY(!b.settings.HasGroup("Macros\\2\\RTTY"));            // nothing written
+    QCOMPARE(Q(rtty.Name.value_or(u"?")), QString("Call 3"));  // the copy made by ticking stays
+    QVERIFY(!b.settings.HasGroup("Macros\\2\\RTTY"));          // nothing written
 }
 
 void DialogAidsTest::StationInfoOkStoresCancelDoesNot() {
@@ -174,7 +174,7 @@ void DialogAidsTest::QsoLoggerExportStartsTheLoggerAndEmptiesTheRecord() {
     QCOMPARE(int(b.launcher.launches.size()), 1);
     QCOMPARE(b.launcher.launches[0].argv, std::vector<std::string>{"/opt/logger/bin/logger"});
     QCOMPARE(b.launcher.launches[0].working_dir, logger.toStdString());
-    for (const auto& field : b.ch()->QsoFields->Fields) QVERIFY(field.empty());   // Band too
+    for (const auto& field : b.ch()->QsoFields->Fields) QVERIFY(field.empty());  // Band too
 
     // Without a configured logger the dialog stays open with the typed data stored.
     b.settings.DeleteGroup("MobileLog2");
@@ -194,7 +194,7 @@ void DialogAidsTest::QsoAdifLogAppendsOrStaysOpenWithTheTypedData() {
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(MenuCommand(d, kCmdQsoAdifLog)->text(), QString("&ADIF log"));
     Type(d->surface()->Item(kFieldEditId + QsoName), "Hans");
-    MenuCommand(d, kCmdQsoAdifLog)->trigger();   // no call: refused with a message
+    MenuCommand(d, kCmdQsoAdifLog)->trigger();  // no call: refused with a message
     QVERIFY(d->isVisible());
     QCOMPARE(int(b.host.boxes.size()), 1);
     QCOMPARE(Q(b.ch()->QsoFields->Fields[QsoName]), QString("Hans"));
@@ -220,7 +220,9 @@ void DialogAidsTest::OpenersOfTheMainWindow() {
     struct Case {
         int command;
         const char* caption;
-    } cases[] = {{kCmdStationInfo, "Station Info"}, {kCmdQso, "QSO"}, {kCmdMacroEditFirst + 11, "Macro Editor"},
+    } cases[] = {{kCmdStationInfo, "Station Info"},
+                 {kCmdQso, "QSO"},
+                 {kCmdMacroEditFirst + 11, "Macro Editor"},
                  {17164, "Sample Rate correction"}};
     for (const Case& c : cases) {
         b.host.Clear();
@@ -249,13 +251,13 @@ void DialogAidsTest::SendFileQueuesTheChosenFileOrNamesIt() {
         QVERIFY(d);
         QVERIFY(d->isModal());
         QCOMPARE(d->fileMode(), QFileDialog::ExistingFile);
-        emit d->fileSelected(path);   // what choosing the file and pressing Open gives
+        emit d->fileSelected(path);  // what choosing the file and pressing Open gives
         d->reject();
         if (readable) {
             const std::u16string queued = b.ch()->TxWindow->Text() + b.ch()->TxBacklog;
             QCOMPARE(Q(queued), QString("de NOCALL\r\n"));
             QVERIFY(b.host.boxes.empty());
-        } else if (::geteuid() != 0) {   // the superuser reads it anyway
+        } else if (::geteuid() != 0) {  // the superuser reads it anyway
             QCOMPARE(int(b.host.boxes.size()), 1);
             QVERIFY(QString::fromStdString(b.host.boxes[0].text).contains("over.txt"));
         }

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "dialog_fixture.h"
 #include "ui/dialogs/dialog_builder.h"
 #include "ui_fixture.h"
-#include "dialog_fixture.h"
 
 namespace mt::ui::test {
 
 class DialogBuilderTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void UnitsToPixelsRoundToNearest();
     void EmptyTemplateStillOpensAt320x200WithOkAndCancel();
     void ItemsKeepTheirOrderPlaceAndTabOrder();
@@ -25,8 +25,8 @@ private slots:
 void DialogBuilderTest::UnitsToPixelsRoundToNearest() {
     // 52 letters 312 pixels wide: 6 pixels a letter.
     QCOMPARE(DialogBaseUnitsFrom(312, 13).cx, 6);
-    QCOMPARE(DialogBaseUnitsFrom(325, 13).cx, 6);   // 6.25 rounds down
-    QCOMPARE(DialogBaseUnitsFrom(338, 13).cx, 7);   // 6.5 rounds up
+    QCOMPARE(DialogBaseUnitsFrom(325, 13).cx, 6);  // 6.25 rounds down
+    QCOMPARE(DialogBaseUnitsFrom(338, 13).cx, 7);  // 6.5 rounds up
     const DialogBaseUnits u{6, 13};
     struct Case {
         int dlu, x, y;
@@ -89,7 +89,7 @@ void DialogBuilderTest::StretchRangeEndsTwoPixelsBeforeTheEdge() {
         DlgBegin(&b, u"Stretch", kDlgStyleModal, kDlgExStyleModal, 0, 0, 160, 100, u"Tahoma", 9);
         DlgAddEdit(&b, u"", 0, 34, 2, 101, 10, 201);
         DlgAddEdit(&b, u"", 0, 34, 14, 101, 10, 202);
-        DlgAddEdit(&b, u"", 0, 34, 26, 101, 10, 203);   // outside the range
+        DlgAddEdit(&b, u"", 0, 34, 26, 101, 10, 203);  // outside the range
         b.StretchFirst = 201;
         b.StretchCount = count;
         BuiltDialog d(b, nullptr, nullptr);
@@ -123,8 +123,9 @@ void DialogBuilderTest::EscapeCancelsAndOkAccepts() {
     QCOMPARE(DlgRunModal(&b, nullptr, proc), 0);
     QTimer::singleShot(0, [&] { static_cast<BuiltDialog*>(b.window)->okButton()->click(); });
     QCOMPARE(DlgRunModal(&b, nullptr, proc), 1);
-    QTimer::singleShot(0, [&] { QTest::keyClick(static_cast<BuiltDialog*>(b.window)->surface()->Item(201), Qt::Key_Return); });
-    QCOMPARE(DlgRunModal(&b, nullptr, proc), 1);   // Enter in a line edit presses OK
+    QTimer::singleShot(
+        0, [&] { QTest::keyClick(static_cast<BuiltDialog*>(b.window)->surface()->Item(201), Qt::Key_Return); });
+    QCOMPARE(DlgRunModal(&b, nullptr, proc), 1);  // Enter in a line edit presses OK
     QCOMPARE(commands, (std::vector<int>{kDlgIdCancel, kDlgIdOk, kDlgIdOk}));
     QVERIFY(b.window == nullptr);
 }

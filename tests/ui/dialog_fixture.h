@@ -20,10 +20,7 @@
 
 namespace mt::ui::test {
 
-template <class W>
-W* ItemAs(DialogSurface* d, int id) {
-    return qobject_cast<W*>(d->Item(id));
-}
+template <class W> W* ItemAs(DialogSurface* d, int id) { return qobject_cast<W*>(d->Item(id)); }
 
 // Saves the widget as it is drawn now to /tmp/<name>.png; returns the path.
 inline QString Snapshot(QWidget* w, const QString& name) {
@@ -44,7 +41,7 @@ inline BuiltDialog* OpenDialog() {
 
 // Real files in a fresh folder, with no environment overriding the data folder.
 class TestFiles : public PosixAidsFiles {
-public:
+  public:
     std::string GetEnv(const std::string&) override { return ""; }
     std::string HomeDir() override { return home; }
     std::string home;

@@ -9,17 +9,17 @@
 #include "audio/resampler/resampler.h"
 #include "audio/resampler/sample_rate_dialog.h"
 #include "audio/snd_fixture.h"
+#include "dialog_fixture.h"
 #include "platform/clock.h"
 #include "ui/dialogs/sample_rate_window.h"
 #include "ui_fixture.h"
-#include "dialog_fixture.h"
 
 namespace mt::ui::test {
 
 namespace {
 
 class SteppedClock : public Clock {
-public:
+  public:
     uint32_t now = 7000;
     uint32_t NowMs() override { return now; }
 };
@@ -57,7 +57,7 @@ struct Bench {
 
 class DialogSampleRateTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void MeasurementShowsProgressAndStoresItsResult();
     void CancelDuringAMeasurementEndsTheDialogAndRestores();
     void StoppingWithTheMeasureButtonStoresNothing();
@@ -83,7 +83,7 @@ void DialogSampleRateTest::MeasurementShowsProgressAndStoresItsResult() {
     // 721 buffers in 180 s: the card runs 1387 ppm fast.
     const double ms = 180000.0 / 721;
     int last_progress = -1;
-    for (int i = 0; i < 360; ++i) b.Round(SoundDirection::Input, ms);   // about 90 s
+    for (int i = 0; i < 360; ++i) b.Round(SoundDirection::Input, ms);  // about 90 s
     // 360 buffers took 89.875 s: 91 whole seconds remain, shown once the 89th began.
     QVERIFY2(b.Status().startsWith("91 seconds remaining, ppm: 13"), qPrintable(b.Status()));
     last_progress = b.Progress();
@@ -92,7 +92,7 @@ void DialogSampleRateTest::MeasurementShowsProgressAndStoresItsResult() {
     while (b.Button(kSrIdMeasureRx)->isChecked() && b.round < 800) b.Round(SoundDirection::Input, ms);
     QCOMPARE(b.Button(kSrIdMeasureRx)->text(), QString("Measure RX"));
     QCOMPARE(b.Status(), QString(""));
-    QCOMPARE(Q(b.s()->Text(kSrIdRxEdit)), QString("1387"));   // the result shown
+    QCOMPARE(Q(b.s()->Text(kSrIdRxEdit)), QString("1387"));  // the result shown
     QVERIFY(b.d->okButton()->isEnabled());
     QVERIFY(!b.f.dev.IsOpen(SoundDirection::Input));
 
@@ -100,7 +100,7 @@ void DialogSampleRateTest::MeasurementShowsProgressAndStoresItsResult() {
     QVERIFY(b.closed && b.ok);
     QCOMPARE(b.f.snd.SampleRate.PPM8000RX, 1387);
     QVERIFY(b.f.snd.SampleRate.Measure == nullptr);
-    QVERIFY(b.f.snd.SampleRate.RxResampler != nullptr);   // built again with the correction
+    QVERIFY(b.f.snd.SampleRate.RxResampler != nullptr);  // built again with the correction
 }
 
 void DialogSampleRateTest::CancelDuringAMeasurementEndsTheDialogAndRestores() {
@@ -110,17 +110,17 @@ void DialogSampleRateTest::CancelDuringAMeasurementEndsTheDialogAndRestores() {
     QCOMPARE(Q(b.s()->Text(kSrIdTxEdit)), QString("25"));
     QTest::mouseClick(ItemAs<QRadioButton>(b.s(), kSrIdRate11025), Qt::LeftButton);
     QCOMPARE(b.f.snd.SampleRate.SampleRate, 11025);
-    QCOMPARE(Q(b.s()->Text(kSrIdTxEdit)), QString("0"));   // the corrections of 11025
+    QCOMPARE(Q(b.s()->Text(kSrIdTxEdit)), QString("0"));  // the corrections of 11025
     QTest::mouseClick(b.Button(kSrIdMeasureTx), Qt::LeftButton);
     QVERIFY(b.f.dev.IsOpen(SoundDirection::Output));
     for (int i = 0; i < 20; ++i) b.Round(SoundDirection::Output, 2000 * 1000.0 / 11025);
     QVERIFY(b.Status().contains("seconds remaining"));
-    b.d->cancelButton()->click();   // asks the run to stop; the dialog ends at the next tick
+    b.d->cancelButton()->click();  // asks the run to stop; the dialog ends at the next tick
     b.Round(SoundDirection::Output, 2000 * 1000.0 / 11025);
     QVERIFY(b.closed && !b.ok);
     QVERIFY(!b.f.dev.IsOpen(SoundDirection::Output));
     QCOMPARE(b.f.snd.Measuring, 0);
-    QCOMPARE(b.f.snd.SampleRate.SampleRate, 8000);   // the settings the dialog opened with
+    QCOMPARE(b.f.snd.SampleRate.SampleRate, 8000);  // the settings the dialog opened with
     QCOMPARE(b.f.snd.SampleRate.PPM8000TX, 25);
     QCOMPARE(b.f.snd.SampleRate.PPM11025TX, 0);
     QVERIFY(b.f.snd.SampleRate.Measure == nullptr);
@@ -130,7 +130,7 @@ void DialogSampleRateTest::StoppingWithTheMeasureButtonStoresNothing() {
     Bench b;
     b.Open();
     QTest::mouseClick(b.Button(kSrIdMeasureRx), Qt::LeftButton);
-    for (int i = 0; i < 10; ++i) b.Round(SoundDirection::Input, 200);   // a fast card
+    for (int i = 0; i < 10; ++i) b.Round(SoundDirection::Input, 200);  // a fast card
     QTest::mouseClick(b.Button(kSrIdMeasureRx), Qt::LeftButton);       // "Cancel RX"
     b.Round(SoundDirection::Input, 200);
     QVERIFY(!b.closed);

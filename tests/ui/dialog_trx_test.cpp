@@ -8,12 +8,12 @@
 #include <QTabWidget>
 
 #include "audio/snd_fixture.h"
+#include "dialog_fixture.h"
 #include "dsp/fixed.h"
 #include "trx/trx_ctrl.h"
 #include "trx/trx_dialogs.h"
 #include "ui/dialogs/transceiver_dialogs.h"
 #include "ui_fixture.h"
-#include "dialog_fixture.h"
 
 namespace mt::ui::test {
 
@@ -43,7 +43,7 @@ void SetEdit(DialogSurface* d, int id, const QString& text) {
 
 class DialogTrxTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void StoredAts3TypeEnablesOffsetAndTest();
     void RefusedOffsetKeepsTheSheetOpenUntilAGoodOne();
     void RefusedTxDelayKeepsThePageAndCancelRestores();
@@ -62,7 +62,7 @@ void DialogTrxTest::StoredAts3TypeEnablesOffsetAndTest() {
     QVERIFY(ItemAs<QRadioButton>(p1, kIdTypeFirst + 4)->isChecked());
     QVERIFY(p1->Item(kIdOffset)->isEnabled() && p1->Item(kIdTestAts3)->isEnabled());
     QVERIFY(!p1->Item(kIdPortList)->isEnabled());
-    QVERIFY(!p1->Item(kIdTypeFirst + 1)->isEnabled());   // PTT by tone is never selectable
+    QVERIFY(!p1->Item(kIdTypeFirst + 1)->isEnabled());  // PTT by tone is never selectable
     QCOMPARE(Q(p1->Text(kIdOffset)), QString("577.00"));
     Snapshot(sheet, "dialog-trx-setup");
     // Choosing serial PTT swaps what is enabled.
@@ -70,7 +70,7 @@ void DialogTrxTest::StoredAts3TypeEnablesOffsetAndTest() {
     QVERIFY(p1->Item(kIdPortList)->isEnabled());
     QVERIFY(!p1->Item(kIdOffset)->isEnabled());
     sheet->tabs()->setCurrentIndex(1);
-    QVERIFY(!sheet->page(1)->Item(kIdPreamble)->isEnabled());   // page 1 stored type 2 on leaving
+    QVERIFY(!sheet->page(1)->Item(kIdPreamble)->isEnabled());  // page 1 stored type 2 on leaving
     Snapshot(sheet, "dialog-trx-timing");
     sheet->okButton()->click();
     QCOMPARE(r.trx.Type, int(TrxPttCom));
@@ -80,7 +80,8 @@ void DialogTrxTest::RefusedOffsetKeepsTheSheetOpenUntilAGoodOne() {
     Rig r;
     r.trx.Type = TrxAts3Bell202;
     bool closed = false, ok = false;
-    PropertySheet* sheet = OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
+    PropertySheet* sheet =
+        OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     for (const char* bad : {"199.99", "2000.01", "6OO", ""}) {
         SetEdit(sheet->page(0), kIdOffset, bad);
@@ -98,18 +99,19 @@ void DialogTrxTest::RefusedTxDelayKeepsThePageAndCancelRestores() {
     Rig r;
     r.trx.TxDelay = 120;
     bool closed = false, ok = true;
-    PropertySheet* sheet = OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
+    PropertySheet* sheet =
+        OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     sheet->tabs()->setCurrentIndex(1);
     DialogSurface* p2 = sheet->page(1);
     QCOMPARE(ItemAs<QLineEdit>(p2, kIdTxDelay)->maxLength(), 3);
-    SetEdit(p2, kIdTxDelay, "5x01");   // only digits are typed
+    SetEdit(p2, kIdTxDelay, "5x01");  // only digits are typed
     QCOMPARE(Q(p2->Text(kIdTxDelay)), QString("501"));
     SetEdit(p2, kIdTxTail, "500");
-    sheet->tabs()->setCurrentIndex(0);   // leaving validates
+    sheet->tabs()->setCurrentIndex(0);  // leaving validates
     QCOMPARE(sheet->tabs()->currentIndex(), 1);
     QCOMPARE(LastMessage(sheet), QString("Invalid TX delay.\r\nMaximum 500 msec allowed."));
-    QCOMPARE(r.trx.TxDelay, 501);   // stored as read, before it was tested
+    QCOMPARE(r.trx.TxDelay, 501);  // stored as read, before it was tested
     QTest::keyClick(sheet, Qt::Key_Escape);
     QVERIFY(closed && !ok);
     QCOMPARE(r.trx.TxDelay, 120);
@@ -125,7 +127,7 @@ void DialogTrxTest::KeypadButtonsBuildTheFrequencyAndSetSendsIt() {
     QVERIFY(QTest::qWaitForWindowExposed(d));
     DialogSurface* s = d->surface();
     QCOMPARE(d->windowTitle(), QString("Transceiver Control"));
-    QCOMPARE(d->cancelButton(), s->Item(kIdClose));   // "Close" is the dialog's Cancel
+    QCOMPARE(d->cancelButton(), s->Item(kIdClose));  // "Close" is the dialog's Cancel
     auto press = [&](int id) { ItemAs<QPushButton>(s, id)->click(); };
     for (int id : {20, 11, 14, 20, 17, 20, kIdKeyPoint, 11, 15, kIdKeyPoint, 15, 15, 15}) press(id);
     // A leading 0 is not taken, a second point nor a fourth decimal either.
@@ -140,7 +142,7 @@ void DialogTrxTest::KeypadButtonsBuildTheFrequencyAndSetSendsIt() {
     QVERIFY(s->Item(kIdClose)->geometry().bottom() < s->height());
     press(kIdKeySet);
     QVERIFY(!closed);
-    QVERIFY(r.s.snd.OutputDevice != nullptr);   // the burst is playing
+    QVERIFY(r.s.snd.OutputDevice != nullptr);  // the burst is playing
     press(kIdKeyClear);
     QCOMPARE(Q(s->Text(kIdKeypadEdit)), QString(""));
     press(kIdClose);

@@ -22,16 +22,16 @@ QStringList Texts(QMenu* m) {
 
 class LayoutTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void waterfallIsAThirdAndThePopupFillsAt320Pixels() {
         UiStation s;
         const int bar = s.window.CommandBarHeight();
         QCOMPARE(s.window.WaterfallSlot()->geometry(), QRect(0, bar, 240, 106));
-        s.rt->Command(17053);   // squelch: the full popup height
+        s.rt->Command(17053);  // squelch: the full popup height
         s.Settle();
         QVERIFY(s.window.popup()->Active());
         QCOMPARE(s.window.popup()->geometry(), QRect(240 * 3 / 4 - 40, bar + 5, 80, 220));
-        s.rt->Command(17133);   // TX Volume: at most 180 high
+        s.rt->Command(17133);  // TX Volume: at most 180 high
         s.Settle();
         QCOMPARE(s.window.popup()->height(), 180);
         // The active channel fills what is left, receive pane above transmit pane.
@@ -41,13 +41,13 @@ private slots:
     void tenChannelsOnASmallWindowHideTheLastLines() {
         UiStation s;
         for (int i = 1; i < kMaxChannels; ++i) QVERIFY(s.rt->Command(17030));
-        s.rt->Command(17010 + 4);   // channel 4 active
+        s.rt->Command(17010 + 4);  // channel 4 active
         s.Settle();
         const int bar = s.window.CommandBarHeight();
         s.window.resize(240, bar + 180);
         s.Settle();
         const int line = s.Strip(0)->LineHeight();
-        QCOMPARE(s.Strip(0)->height(), line);   // a collapsed strip is one text line high
+        QCOMPARE(s.Strip(0)->height(), line);  // a collapsed strip is one text line high
         // From y = bar + 60 lines fit while 80 pixels stay below: the lowest slots get one.
         const int fit = (bar + 180 - 80 - (bar + 60)) / line;
         int shown = 0;
@@ -78,7 +78,7 @@ private slots:
     void stripTapActivatesAltTapAndDoubleClickOfferTheMenu() {
         UiStation s;
         QVERIFY(s.rt->Command(17030));
-        QVERIFY(s.rt->Command(17030));   // channels 0, 1, 2; 2 active
+        QVERIFY(s.rt->Command(17030));  // channels 0, 1, 2; 2 active
         s.Settle();
         QTest::mouseClick(s.Strip(0), Qt::LeftButton, {}, QPoint(30, 3));
         s.Settle();
@@ -88,14 +88,14 @@ private slots:
         WithPopupMenu([&] { QTest::mouseClick(s.Strip(1), Qt::LeftButton, Qt::AltModifier, QPoint(30, 3)); },
                       [&](QMenu* m) {
                           QCOMPARE(Texts(m), QStringList({"Activate", "Close"}));
-                          m->actions()[1]->trigger();   // Close channel 1
+                          m->actions()[1]->trigger();  // Close channel 1
                       });
         s.Settle();
         QVERIFY(!s.At(1));
-        QCOMPARE(s.rt->station()->Active, 0);   // a tap with ALT does not activate
+        QCOMPARE(s.rt->station()->Active, 0);  // a tap with ALT does not activate
 
         WithPopupMenu([&] { QTest::mouseDClick(s.Strip(2), Qt::LeftButton, {}, QPoint(30, 3)); },
-                      [&](QMenu* m) { m->actions()[0]->trigger(); });   // Activate
+                      [&](QMenu* m) { m->actions()[0]->trigger(); });  // Activate
         s.Settle();
         QCOMPARE(s.rt->station()->Active, 2);
     }

@@ -43,7 +43,8 @@ QString CompareBar(MainWindow& w, const MenuBarModel& model) {
     QList<QAction*> tops = w.menus()->bar()->actions();
     if (tops.size() != int(model.menus.size())) return "wrong number of menus";
     for (size_t i = 0; i < model.menus.size(); ++i) {
-        if (tops[int(i)]->text() != QString::fromStdString(model.menus[i].title)) return "title " + tops[int(i)]->text();
+        if (tops[int(i)]->text() != QString::fromStdString(model.menus[i].title))
+            return "title " + tops[int(i)]->text();
         QString d = Compare(tops[int(i)]->menu()->actions(), model.menus[i].items, tops[int(i)]->text());
         if (!d.isEmpty()) return d;
     }
@@ -63,7 +64,7 @@ QStringList EnabledTools(MainWindow& w) {
 
 class MenuBarTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void titlesAccessKeysAndTabParts() {
         UiStation s;
         QStringList titles;
@@ -73,7 +74,7 @@ private slots:
         for (QAction* a : s.window.menus()->bar()->actions()[2]->menu()->actions())
             if (a->text().startsWith("&Mode:")) mode = a;
         QVERIFY(mode);
-        QCOMPARE(mode->text(), QString("&Mode:\tPSK"));   // Qt right-aligns the part after the tab
+        QCOMPARE(mode->text(), QString("&Mode:\tPSK"));  // Qt right-aligns the part after the tab
         QVERIFY(CompareBar(s.window, s.rt->Menus()).isEmpty());
         // The access keys open their menus from the keyboard.
         s.Tx(0)->setFocus();
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(s.window.menus()->ButtonImage(), 1);
 
         QTest::keyClicks(s.Tx(0), "CQ");
-        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);   // Send
+        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);  // Send
         QVERIFY(s.WaitFor([&] { return s.window.menus()->ButtonCommand() == kCmdTxStop; }));
         QVERIFY(s.Transmitting());
         s.Settle();
@@ -103,7 +104,7 @@ private slots:
 
         s.Run(&sound.device, 1);
         QVERIFY(s.Transmitting());
-        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);   // TX stop
+        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);  // TX stop
         QVERIFY(s.WaitFor([&] { return s.window.menus()->ButtonCommand() == kCmdTxKill; }));
         s.Settle();
         QCOMPARE(CompareBar(s.window, s.rt->Menus()), QString());
@@ -127,10 +128,10 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy[0][0].toInt(), 17037);
         QCOMPARE(s.Active()->Afc, 1);
-        QVERIFY(s.window.menus()->FindAction(17037)->isChecked());   // rebuilt from the model
+        QVERIFY(s.window.menus()->FindAction(17037)->isChecked());  // rebuilt from the model
 
         // A mode from the greyed-out-while-transmitting Mode submenu.
-        s.window.menus()->FindAction(17041)->trigger();   // RTTY
+        s.window.menus()->FindAction(17041)->trigger();  // RTTY
         s.Settle();
         QCOMPARE(s.Active()->Mode, int(ModeRtty));
         QVERIFY(s.window.menus()->FindAction(17041)->isChecked());
@@ -140,7 +141,7 @@ private slots:
         QPixmap strip = ToolButtonStrip();
         QCOMPARE(strip.size(), QSize(48, 16));
         QImage img = strip.toImage();
-        for (int i = 0; i < 3; ++i) {   // each picture has something drawn, and they differ
+        for (int i = 0; i < 3; ++i) {  // each picture has something drawn, and they differ
             int painted = 0;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) painted += qAlpha(img.pixel(i * 16 + x, y)) > 0;

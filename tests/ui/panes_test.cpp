@@ -22,7 +22,7 @@ QList<int> Commands(const QList<QPair<int, bool>>& items) {
 
 class PanesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lineBreaksAreCrLfToTheEngine() {
         UiStation s;
         TextPane* pane = s.Active()->RxWindow;
@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(pane->Length(), 64000);
         s.Tx(0)->setFocus();
         s.Tx(0)->moveCursor(QTextCursor::End);
-        QTest::keyClicks(s.Tx(0), "zz");   // typing into a full pane is refused
+        QTest::keyClicks(s.Tx(0), "zz");  // typing into a full pane is refused
         QCOMPARE(pane->Length(), 64000);
         QCOMPARE(pane->CharAt(63999), u'b');
     }
@@ -77,7 +77,7 @@ private slots:
         Channel* ch = s.Active();
         s.Tx(0)->setFocus();
         QTest::keyClicks(s.Tx(0), "abc");
-        ch->TxReadPos = 3;   // as if sent
+        ch->TxReadPos = 3;  // as if sent
         s.Tx(0)->RunContextCommand(kCmdClearWindow);
         QCOMPARE(ch->TxReadPos, 0);
         QTest::keyClicks(s.Tx(0), "de");
@@ -103,10 +103,11 @@ private slots:
         ch->RxWindow->Select(10, 15);
         QCOMPARE(Commands(s.Rx(0)->ContextItems()),
                  QList<int>({17120, 17121, 17122, 17123, 17124, 17125, 17126, 17127, 17128, 17130, 17131, 17132}));
-        WithPopupMenu([&] { s.Rx(0)->ShowContextMenu(QPoint(5, 5)); }, [&](QMenu* m) {
-            for (QAction* a : m->actions())
-                if (a->text() == "Call") a->trigger();
-        });
+        WithPopupMenu([&] { s.Rx(0)->ShowContextMenu(QPoint(5, 5)); },
+                      [&](QMenu* m) {
+                          for (QAction* a : m->actions())
+                              if (a->text() == "Call") a->trigger();
+                      });
         QVERIFY(ch->QsoFields->Fields[QsoCall] == u"G4XYZ");
         QCOMPARE(QApplication::clipboard()->text(), QString("G4XYZ"));
         s.Settle();

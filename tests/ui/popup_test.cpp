@@ -12,10 +12,10 @@ using namespace mt::ui::test;
 
 class PopupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void maximumAtTheTopAndTheSliderTallerWithoutACheckBox() {
         UiStation s;
-        s.rt->Command(17077);   // TX Speed 8..60, no check box, at most 180 high
+        s.rt->Command(17077);  // TX Speed 8..60, no check box, at most 180 high
         s.Settle();
         SliderPopup* p = s.window.popup();
         QVERIFY(p->Active() && !p->enabledBox());
@@ -27,18 +27,20 @@ private slots:
             opt.maximum = p->trackbar()->maximum();
             opt.sliderPosition = opt.sliderValue = p->trackbar()->value();
             opt.upsideDown = !p->trackbar()->invertedAppearance();
-            return p->trackbar()->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle,
-                                                          p->trackbar()).top();
+            return p->trackbar()
+                ->style()
+                ->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, p->trackbar())
+                .top();
         };
         p->SetValue(60);
         QCOMPARE(p->trackbar()->value(), 8);
         const int top = thumb_top();
         p->SetValue(8);
         QCOMPARE(p->trackbar()->value(), 60);
-        QVERIFY(thumb_top() > top + 50);   // the largest value at the top, the smallest at the bottom
+        QVERIFY(thumb_top() > top + 50);  // the largest value at the top, the smallest at the bottom
         QCOMPARE(p->valueLabel()->text(), QString("  8 WPM"));
         QCOMPARE(p->trackbar()->geometry(), QRect(10, 30, 40, 180 + 24 - 84));
-        s.rt->Command(17053);   // Squelch, with its check box, full height (220)
+        s.rt->Command(17053);  // Squelch, with its check box, full height (220)
         s.Settle();
         QVERIFY(p->enabledBox());
         QCOMPARE(p->trackbar()->geometry(), QRect(10, 30, 40, 220 - 84));
@@ -48,7 +50,7 @@ private slots:
     void liveSettingsFollowTheSliderOthersApplyAtClose() {
         UiStation s;
         Channel* ch = s.Active();
-        s.rt->Command(17077);   // live
+        s.rt->Command(17077);  // live
         s.Settle();
         SliderPopup* p = s.window.popup();
         QSignalSpy spy(&s.window, &MainWindow::commandRun);
@@ -57,10 +59,10 @@ private slots:
             s.Settle();
             QCOMPARE(ch->CwTxSpeed, wpm);
         }
-        QCOMPARE(spy.count(), 3);   // one apply per step
+        QCOMPARE(spy.count(), 3);  // one apply per step
 
         const int level = ch->SquelchLevel;
-        s.rt->Command(17053);   // at close
+        s.rt->Command(17053);  // at close
         s.Settle();
         p->trackbar()->setValue(p->PositionOf(level + 20));
         p->enabledBox()->click();
@@ -80,7 +82,7 @@ private slots:
         s.rt->Command(kCmdSend);
         s.Run(&sound.device, 1);
         QVERIFY(s.Transmitting());
-        s.rt->Command(17133);   // TX Volume may be changed during an over
+        s.rt->Command(17133);  // TX Volume may be changed during an over
         s.Settle();
         QVERIFY(s.window.popup()->Active());
         QTest::keyClick(s.window.popup()->trackbar(), Qt::Key_Escape);
@@ -129,11 +131,11 @@ private slots:
         for (const auto& args : spy) run << args[0].toInt();
         QCOMPARE(run, QList<int>({17100, 17091}));
         SndArmRepeatTimer(s.rt->snd(), 10000, 3);
-        s.window.StartRepeatTimer(10000);   // as the end of an over starts it
+        s.window.StartRepeatTimer(10000);  // as the end of an over starts it
         QVERIFY(s.window.RepeatTimerActive());
         QTest::keyClick(s.Tx(0), Qt::Key_A);
         QVERIFY(!s.window.RepeatTimerActive());
-        QCOMPARE(s.Tx(0)->toPlainText(), QString("a"));   // other keys go on to the pane
+        QCOMPARE(s.Tx(0)->toPlainText(), QString("a"));  // other keys go on to the pane
     }
 };
 

@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/backends/ini_settings.h"
 #include "ui/single_instance.h"
@@ -34,7 +34,8 @@ void Terminate(QProcess& p) {
     if (!p.waitForFinished(20000)) p.kill();
 }
 
-QString Run(const QStringList& args, int* code, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+QString Run(const QStringList& args, int* code,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(kStation, args);
@@ -53,7 +54,7 @@ class ProcessTest : public QObject {
     Q_OBJECT
     QTemporaryDir data_;
 
-private slots:
+  private slots:
     // Every station started here keeps its logs and exports in a folder of the test's own.
     void initTestCase() { qputenv("MARROWTONE_DATA", data_.path().toUtf8()); }
     void oneInstanceAndTheWakeupRequest() {
@@ -63,7 +64,7 @@ private slots:
         QVERIFY(WaitRunning(dir.path()));
         int code = 0;
         Run({"--band", "--config", dir.path()}, &code);
-        QCOMPARE(code, 0);   // the second start only raised the first
+        QCOMPARE(code, 0);  // the second start only raised the first
         QCOMPARE(first.state(), QProcess::Running);
         // The wake-up request comes from a resume hook, which has no display.
         QProcessEnvironment hook = QProcessEnvironment::systemEnvironment();
@@ -76,7 +77,7 @@ private slots:
         first.kill();
         first.waitForFinished();
         QString out = Run({"AppRunAfterWakeup", "--config", dir.path()}, &code, hook);
-        QCOMPARE(code, 0);   // nothing runs: nothing to wake, and no station is started
+        QCOMPARE(code, 0);  // nothing runs: nothing to wake, and no station is started
         QVERIFY(!WaitRunning(dir.path(), 500));
         QProcess second;
         second.start(kStation, {"--band", "--config", dir.path()});
@@ -103,7 +104,7 @@ private slots:
         {
             QFile f(ini);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), hostile);   // nothing is written while the station runs
+            QCOMPARE(f.readAll(), hostile);  // nothing is written while the station runs
         }
         Terminate(p);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -49,7 +49,7 @@ struct AssembledStation {
 
 class StationAssemblyTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void stationInfoF1AndLoggingWorkInTheRunningStation() {
         AssembledStation a;
         QVERIFY(a.s.rt->station()->aids == a.s.assembly->subsystems().aids());
@@ -87,15 +87,17 @@ private slots:
         QVERIFY(a.s.Transmitting());
 
         // Sent, it is in the log as transmitted text.
-        QVERIFY(a.s.WaitFor([&] {
-            a.sound.device.Advance(2000);
-            return !a.s.Transmitting();
-        }, 30000));
+        QVERIFY(a.s.WaitFor(
+            [&] {
+                a.sound.device.Advance(2000);
+                return !a.s.Transmitting();
+            },
+            30000));
         QVERIFY(!a.sound.played.empty());
         const QByteArray log = a.Log();
         QVERIFY2(log.contains("TX (") && log.contains("cq cq cq de M0ABC M0ABC M0ABC pse k"), log.constData());
 
-        a.s.window.RunCommand(kCmdLogging);   // off again: the log says so
+        a.s.window.RunCommand(kCmdLogging);  // off again: the log says so
         QVERIFY(a.Log().contains("--- Logging stopped at "));
     }
 
@@ -143,7 +145,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) chooser = fd;
         QVERIFY(chooser);
-        emit chooser->fileSelected(path);   // what choosing the file and pressing Open gives
+        emit chooser->fileSelected(path);  // what choosing the file and pressing Open gives
         chooser->reject();
         a.s.Settle();
         QCOMPARE(a.Queued(), QString("qrz de NOCALL\r\n"));

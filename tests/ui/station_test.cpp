@@ -18,19 +18,19 @@ using namespace mt::ui::test;
 
 class StationTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void typedTextGoesOnTheAirAndDecodes() {
         ClockedSilence sound;
         UiStation s(&sound.device);
         s.Tx(0)->setFocus();
         QTest::keyClicks(s.Tx(0), "CQ CQ DE M0ABC");
-        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);   // Send
+        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);  // Send
         s.Run(&sound.device, 2);
         QVERIFY(s.Transmitting());
         // Typed during the over: the transmit driver reads the pane as it goes.
         QTest::keyClicks(s.Tx(0), " PSE K");
         s.Run(&sound.device, 3);
-        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);   // TX stop
+        QTest::mouseClick(s.window.menus()->button(), Qt::LeftButton);  // TX stop
         for (int i = 0; i < 60 && s.Transmitting(); ++i) s.Run(&sound.device, 1);
         QVERIFY(!s.Transmitting());
 
@@ -90,7 +90,7 @@ private slots:
         UiStation s(&device);
         s.Run(&device, double(over.size()) / 8000 + 1);
         QVERIFY(device.InputEnded());
-        s.Run(&device, 2);   // the input stays quiet, the station runs on
+        s.Run(&device, 2);  // the input stays quiet, the station runs on
         QVERIFY(s.rt->Started());
         const QString got = s.Rx(0)->toPlainText();
         QVERIFY2(got.contains("RECORDED CQ DE M0ABC K"), qPrintable(got));

@@ -25,7 +25,7 @@ namespace mt::ui::test {
 
 // Silence for a clocked input: the station hears a quiet band.
 class SilenceSource : public SampleSource {
-public:
+  public:
     size_t Read(int16_t* dst, size_t n) override {
         std::fill(dst, dst + n, int16_t{0});
         return n;
@@ -34,7 +34,7 @@ public:
 
 // Sound whose time passes only when the test says so; what is played is kept.
 class ClockedSilence : public SampleSink {
-public:
+  public:
     ClockedSilence() : device(&silence, this) {}
     int Write(const int16_t* src, size_t n) override {
         played.insert(played.end(), src, src + n);
@@ -66,7 +66,7 @@ inline void WithPopupMenu(const std::function<void()>& open, const std::function
 enum class Parts { Runtime, Assembly };
 
 class UiStation {
-public:
+  public:
     explicit UiStation(SoundDevice* device = nullptr, SettingsStore* settings = nullptr, Parts parts = Parts::Runtime) {
         window.SetShowErrorBoxes(false);
         StationPlatform p;
@@ -137,9 +137,9 @@ public:
     MemorySoundDevice memory_device;
     MemorySettingsStore memory_settings;
     MainWindow window;
-    std::unique_ptr<StationRuntime> runtime;     // Parts::Runtime
-    std::unique_ptr<StationAssembly> assembly;   // Parts::Assembly
-    StationRuntime* rt = nullptr;                // the one of either
+    std::unique_ptr<StationRuntime> runtime;    // Parts::Runtime
+    std::unique_ptr<StationAssembly> assembly;  // Parts::Assembly
+    StationRuntime* rt = nullptr;               // the one of either
 };
 
 }  // namespace mt::ui::test

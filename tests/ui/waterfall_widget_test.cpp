@@ -39,15 +39,15 @@ QRgb PaletteRgb(int i) {
 
 class WaterfallWidgetTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void tapTunesTheActiveChannelAndMovesItsMark_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<int>("scroll");
         QTest::addColumn<bool>("touch");
         QTest::addColumn<int>("freq");
         // A tap at pixel 100: the bin's frequency in 1/16 Hz.
-        QTest::newRow("Normal, no scroll, mouse") << 0 << 0 << false << 12500;     // 781.25 Hz
-        QTest::newRow("x2, scrolled 300, finger") << 1 << 300 << true << 25000;    // 1562.5 Hz
+        QTest::newRow("Normal, no scroll, mouse") << 0 << 0 << false << 12500;   // 781.25 Hz
+        QTest::newRow("x2, scrolled 300, finger") << 1 << 300 << true << 25000;  // 1562.5 Hz
     }
     void tapTunesTheActiveChannelAndMovesItsMark() {
         QFETCH(int, zoom);
@@ -79,7 +79,7 @@ private slots:
 
         Channel* ch = ws.s.Active();
         const int old_x = ws.d()->FrequencyX(ch->RxFreq);
-        const int row = ws.StripTop() + 4;   // through the mark's triangle, under the ticks
+        const int row = ws.StripTop() + 4;  // through the mark's triangle, under the ticks
         QVERIFY(ws.WhiteAt(old_x - 2, row));
         if (touch) {
             QTest::touchEvent(ws.w(), finger).press(0, QPoint(100, 30));
@@ -97,7 +97,7 @@ private slots:
 
     void rightTapOnAMarkPostsTheActivateCommand() {
         WaterfallStation ws;
-        QVERIFY(ws.s.rt->Command(17030));   // channel 1, now active
+        QVERIFY(ws.s.rt->Command(17030));  // channel 1, now active
         ws.s.At(1)->RxFreq = ws.s.At(1)->TxFreq = 1000 * 16;
         ws.s.At(0)->RxFreq = ws.s.At(0)->TxFreq = 500 * 16;
         ws.s.rt->Command(kCmdActivateChannel + 0);
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[0]->text(), QString("Activate"));
         QCOMPARE(menu->actions()[1]->text(), QString("Close"));
-        QCOMPARE(ws.s.rt->station()->Active, 0);   // nothing happens until one is chosen
+        QCOMPARE(ws.s.rt->station()->Active, 0);  // nothing happens until one is chosen
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
         ws.s.Settle();
         QVERIFY(commands.count() >= 1);
@@ -128,7 +128,7 @@ private slots:
 
     void newLinesFromTheReceivePathScrollThePicture() {
         WaterfallStation ws;
-        ws.s.rt->Command(kCmdWaterfallZoom + 0);   // 1024 points: a line per 1024 samples
+        ws.s.rt->Command(kCmdWaterfallZoom + 0);  // 1024 points: a line per 1024 samples
         ws.s.Settle();
         const int rows = ws.d()->PictureRows();
         QVERIFY(rows > 0);
@@ -159,7 +159,7 @@ private slots:
         MemorySettingsStore settings;
         {
             WaterfallStation ws(&settings);
-            QCOMPARE(ws.d()->Size(), 2048);   // the default zoom "x&2"
+            QCOMPARE(ws.d()->Size(), 2048);  // the default zoom "x&2"
             ws.s.rt->Command(kCmdWaterfallZoom + 0);
             ws.s.rt->Command(kCmdWaterfallSpeed + 3);
             ws.s.rt->Command(kCmdWaterfallAvc);

@@ -56,7 +56,8 @@ void WriteTone(const std::string& path, int rate, int channels, double seconds, 
     const int frames = int(seconds * rate);
     std::vector<short> x(size_t(frames) * size_t(channels));
     for (int t = 0; t < frames; ++t)
-        for (int c = 0; c < channels; ++c) x[size_t(t * channels + c)] = short(std::lround(8000 * std::cos(2 * M_PI * hz * t / rate)));
+        for (int c = 0; c < channels; ++c)
+            x[size_t(t * channels + c)] = short(std::lround(8000 * std::cos(2 * M_PI * hz * t / rate)));
     sf_writef_short(f, x.data(), frames);
     sf_close(f);
 }
@@ -64,7 +65,7 @@ void WriteTone(const std::string& path, int rate, int channels, double seconds, 
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {   // 0x00BBGGRR
+    uint32_t At(int x, int y) const {  // 0x00BBGGRR
         const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     }
@@ -105,16 +106,16 @@ TEST(WaterfallCommand, DrawsTheRecordingAndTheMarks) {
         int best = 0;
         for (int x = 1; x < pic.width; ++x)
             if (entry(x, y) > entry(best, y)) best = x;
-        EXPECT_EQ(best, 256) << "row " << y;   // 1000 Hz at 3.90625 Hz per pixel
+        EXPECT_EQ(best, 256) << "row " << y;  // 1000 Hz at 3.90625 Hz per pixel
     }
     const int top = pic.height - 14;
-    EXPECT_EQ(pic.At(256, top), kWaterfallWhite);                    // the active channel's triangle
-    EXPECT_EQ(pic.At(256 - 64, pic.height - 2), kWaterfallRed);      // OLIVIA's 500 Hz band, lower edge
-    EXPECT_EQ(pic.At(640, pic.height - 1), kWaterfallWhite);         // channel 1's box at 2500 Hz
-    EXPECT_EQ(pic.At(5, top + 1), kWaterfallWhite);                  // the left arrow
+    EXPECT_EQ(pic.At(256, top), kWaterfallWhite);                // the active channel's triangle
+    EXPECT_EQ(pic.At(256 - 64, pic.height - 2), kWaterfallRed);  // OLIVIA's 500 Hz band, lower edge
+    EXPECT_EQ(pic.At(640, pic.height - 1), kWaterfallWhite);     // channel 1's box at 2500 Hz
+    EXPECT_EQ(pic.At(5, top + 1), kWaterfallWhite);              // the left arrow
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"tone.png", "tone.wav"}));   // no temporary file left
+    EXPECT_EQ(entries, (std::vector<std::string>{"tone.png", "tone.wav"}));  // no temporary file left
 }
 
 TEST(WaterfallCommand, ConvertsOtherRatesAndHonoursTheOptions) {
@@ -135,7 +136,7 @@ TEST(WaterfallCommand, ConvertsOtherRatesAndHonoursTheOptions) {
     // give a few samples less).
     EXPECT_GE(pic.height - 14, 3);
     EXPECT_LE(pic.height - 14, 4);
-    EXPECT_EQ(pic.At(1024, 0), kWaterfallPalette.v[186]);   // 1000 Hz; range 0: a sharp threshold
+    EXPECT_EQ(pic.At(1024, 0), kWaterfallPalette.v[186]);  // 1000 Hz; range 0: a sharp threshold
     EXPECT_EQ(pic.At(3000, 0), kWaterfallPalette.v[0]);
 }
 
@@ -148,7 +149,14 @@ TEST(WaterfallCommand, BadInputIsReportedAndLeavesNoFile) {
         std::fputs("not a sound file", f);
         std::fclose(f);
     }
-    struct Case { const char* what; std::string in, out; std::vector<std::string> channels; int zoom; int code; std::string names; };
+    struct Case {
+        const char* what;
+        std::string in, out;
+        std::vector<std::string> channels;
+        int zoom;
+        int code;
+        std::string names;
+    };
     const Case cases[] = {
         {"missing file", dir.File("none.wav"), dir.File("a.png"), {}, 1, kExitRuntime, dir.File("none.wav")},
         {"not a sound file", dir.File("text.wav"), dir.File("a.png"), {}, 1, kExitRuntime, dir.File("text.wav")},
@@ -171,7 +179,7 @@ TEST(WaterfallCommand, BadInputIsReportedAndLeavesNoFile) {
         EXPECT_NE(g_failure.find(c.names), std::string::npos) << c.what << ": " << g_failure;
     }
     std::vector<std::string> left = dir.Entries();
-    EXPECT_EQ(left.size(), 3u);   // the three recordings: no picture, no temporary file
+    EXPECT_EQ(left.size(), 3u);  // the three recordings: no picture, no temporary file
     for (const std::string& name : left) EXPECT_NE(name.find(".wav"), std::string::npos) << name;
 
     // A picture that cannot be written (a folder in its place) leaves the folder as it was.

@@ -22,11 +22,13 @@ bool Dotted(const uint8_t* line, int bins) {
 }
 
 TEST(WaterfallPalette, RampJoints) {
-    struct Case { int index, r, g, b; };
+    struct Case {
+        int index, r, g, b;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0},       {31, 0, 0, 248},    {32, 0, 8, 248},  {62, 0, 248, 248}, {63, 0, 248, 248},
-        {93, 0, 248, 8},    {94, 8, 248, 0},    {124, 248, 248, 0}, {125, 248, 248, 0}, {155, 248, 8, 0},
-        {156, 248, 0, 8},   {186, 248, 0, 248},
+        {0, 0, 0, 0},       {31, 0, 0, 248},  {32, 0, 8, 248},  {62, 0, 248, 248},
+        {63, 0, 248, 248},  {93, 0, 248, 8},  {94, 8, 248, 0},  {124, 248, 248, 0},
+        {125, 248, 248, 0}, {155, 248, 8, 0}, {156, 248, 0, 8}, {186, 248, 0, 248},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kWaterfallPalette.v[c.index], uint32_t(c.r | c.g << 8 | c.b << 16)) << c.index;
@@ -35,17 +37,21 @@ TEST(WaterfallPalette, RampJoints) {
 TEST(WaterfallColour, ScaleAndAvcFloor) {
     // The AVC level jumps up to 9/8 of the strongest level and decays by 1/16 per line.
     int32_t level = 0;
-    EXPECT_EQ(WaterfallAvcRange(&level, 40 << 16, 10), 35);   // 45 dB - 10 dB
+    EXPECT_EQ(WaterfallAvcRange(&level, 40 << 16, 10), 35);  // 45 dB - 10 dB
     EXPECT_EQ(level, 45 << 16);
     WaterfallAvcRange(&level, 0, 10);
     EXPECT_EQ(level, (45 << 16) - (45 << 12));
     // A level less than 4 dB above the threshold still spans 4 dB.
     level = 0;
-    EXPECT_EQ(WaterfallAvcRange(&level, 12 << 16, 12), 4);    // 13.5 dB over a 12 dB threshold
+    EXPECT_EQ(WaterfallAvcRange(&level, 12 << 16, 12), 4);  // 13.5 dB over a 12 dB threshold
     level = 0;
-    EXPECT_EQ(WaterfallAvcRange(&level, 0, 10), 4);           // silence: below the threshold
+    EXPECT_EQ(WaterfallAvcRange(&level, 0, 10), 4);  // silence: below the threshold
 
-    struct Case { const char* what; int32_t level; int threshold, range, index; };
+    struct Case {
+        const char* what;
+        int32_t level;
+        int threshold, range, index;
+    };
     const Case cases[] = {
         {"below the threshold is black", 5 << 16, 10, 20, 0},
         {"at the threshold", 10 << 16, 10, 20, 0},
@@ -79,7 +85,7 @@ TEST(WaterfallLine, ToneLandsInItsBinAtEveryZoom) {
 }
 
 TEST(WaterfallLine, ClippedInputDrawsTheDottedLine) {
-    WaterfallDisplay d(nullptr, nullptr);   // zoom x2: N 2048, hop 1024
+    WaterfallDisplay d(nullptr, nullptr);  // zoom x2: N 2048, hop 1024
     d.Resize(1024, 14 + 10);
     std::vector<int16_t> x(2048, 0);
     d.AddSamples(x.data(), int(x.size()));
@@ -90,7 +96,7 @@ TEST(WaterfallLine, ClippedInputDrawsTheDottedLine) {
         d.AddSamples(y.data(), int(y.size()));
         EXPECT_TRUE(Dotted(d.HistoryLine(0), d.Bins())) << v;
     }
-    std::vector<int16_t> loud = Tone(700, 32766, 2048);   // loud but not clipped
+    std::vector<int16_t> loud = Tone(700, 32766, 2048);  // loud but not clipped
     d.AddSamples(loud.data(), int(loud.size()));
     EXPECT_FALSE(Dotted(d.HistoryLine(0), d.Bins()));
 }
@@ -131,11 +137,11 @@ TEST(WaterfallLine, NoPictureComputesNoLinesButSamplesFlow) {
 
 // Resizing keeps the newest lines, oldest first; a zoom change empties the picture.
 TEST(WaterfallLine, ResizeKeepsTheNewestLinesInOrder) {
-    WaterfallDisplay d(nullptr, nullptr);   // N 2048
-    d.SetSpeed(0);                          // hop 2048: one window per line
+    WaterfallDisplay d(nullptr, nullptr);  // N 2048
+    d.SetSpeed(0);                         // hop 2048: one window per line
     d.Resize(1024, 14 + 5);
     auto add_line = [&](int j) {
-        std::vector<int16_t> x = Tone(100 + 50 * j, 8000, 2048);   // brightest bin 25.6 j + 25.6
+        std::vector<int16_t> x = Tone(100 + 50 * j, 8000, 2048);  // brightest bin 25.6 j + 25.6
         d.AddSamples(x.data(), int(x.size()));
     };
     auto bin_of = [](int j) { return int(std::lround((100 + 50 * j) * 2048 / 8000.0)); };
@@ -149,7 +155,7 @@ TEST(WaterfallLine, ResizeKeepsTheNewestLinesInOrder) {
         }
         return r;
     };
-    for (int j = 0; j < 6; ++j) add_line(j);   // the ring of 5 wraps
+    for (int j = 0; j < 6; ++j) add_line(j);  // the ring of 5 wraps
     EXPECT_EQ(rows(), (std::vector<int>{bin_of(1), bin_of(2), bin_of(3), bin_of(4), bin_of(5)}));
     d.Resize(1024, 14 + 3);
     EXPECT_EQ(rows(), (std::vector<int>{bin_of(3), bin_of(4), bin_of(5)}));
@@ -159,7 +165,7 @@ TEST(WaterfallLine, ResizeKeepsTheNewestLinesInOrder) {
     EXPECT_EQ(rows(), (std::vector<int>{-1, -1, bin_of(3), bin_of(4), bin_of(5), bin_of(6)}));
     EXPECT_TRUE(d.SetZoom(2, true));
     EXPECT_EQ(rows(), std::vector<int>(6, -1));
-    EXPECT_FALSE(d.SetZoom(2, true));   // the same size: nothing to do
+    EXPECT_FALSE(d.SetZoom(2, true));  // the same size: nothing to do
     EXPECT_FALSE(d.SetZoom(4, true));
     EXPECT_FALSE(d.SetZoom(-1, true));
 }
@@ -173,9 +179,9 @@ TEST(WaterfallLine, AvcOffUsesTheStoredRangeAndZeroIsSafe) {
         std::vector<int16_t> x = Tone(1000, 8000, 2048);
         d.AddSamples(x.data(), int(x.size()));
         const uint8_t* line = d.HistoryLine(0);
-        EXPECT_EQ(line[900], 0) << range;   // far from the tone: below the threshold
+        EXPECT_EQ(line[900], 0) << range;  // far from the tone: below the threshold
         if (range == 0) {
-            EXPECT_EQ(line[256], 186);       // a sharp threshold: the tone at the top
+            EXPECT_EQ(line[256], 186);  // a sharp threshold: the tone at the top
         } else {
             EXPECT_EQ(BrightestBin(d), 256);
             EXPECT_GT(line[256], 100);
@@ -193,8 +199,11 @@ TEST(WaterfallSettings, StoredValuesAndFallbacks) {
     const Case cases[] = {
         {"nothing stored", {}, {1, 1, 10, 75, 1}},
         {"some values", {{"Threshold", 30}, {"AVC", 0}}, {1, 1, 30, 75, 0}},
-        {"all values", {{"Magnification", 3}, {"Speed", 0}, {"Threshold", 0}, {"Range", 0}, {"AVC", 1}}, {3, 0, 0, 0, 1}},
-        {"out of range", {{"Magnification", 4}, {"Speed", 0xFFFFFFFF}, {"Threshold", 81}, {"Range", 200}, {"AVC", 2}},
+        {"all values",
+         {{"Magnification", 3}, {"Speed", 0}, {"Threshold", 0}, {"Range", 0}, {"AVC", 1}},
+         {3, 0, 0, 0, 1}},
+        {"out of range",
+         {{"Magnification", 4}, {"Speed", 0xFFFFFFFF}, {"Threshold", 81}, {"Range", 200}, {"AVC", 2}},
          {1, 1, 10, 75, 1}},
     };
     for (const Case& c : cases) {
@@ -230,7 +239,10 @@ TEST(WaterfallSettings, StoredValuesAndFallbacks) {
 }
 
 TEST(WaterfallMenu, ChecksFollowTheSettings) {
-    struct Case { int zoom, speed, avc; int zoom_checked; };
+    struct Case {
+        int zoom, speed, avc;
+        int zoom_checked;
+    };
     for (Case c : {Case{0, 3, 1, 17000}, Case{2, 0, 0, 17002}, Case{3, 1, 1, 0}}) {
         WaterfallSettings s;
         s.Magnification = c.zoom;

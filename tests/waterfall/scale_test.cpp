@@ -42,7 +42,10 @@ void DragScale(WaterfallDisplay& d, int bins) {
 }
 
 TEST(WaterfallPointer, TapTunesTheActiveChannel) {
-    struct Case { const char* what; int zoom, scroll, x, tx_lock, rx, tx; };
+    struct Case {
+        const char* what;
+        int zoom, scroll, x, tx_lock, rx, tx;
+    };
     const Case cases[] = {
         {"pixel 100 at Normal", 0, 0, 100, 0, 12500, 12500},
         {"pixel 100 at x2 scrolled by 300", 1, 300, 100, 0, 25000, 25000},
@@ -69,7 +72,7 @@ TEST(WaterfallPointer, TapTunesTheActiveChannel) {
 TEST(WaterfallPointer, DragTunesUntilReleasedAndArrowsScroll) {
     test::MarkStation ms;
     ms.Add(0, 24000);
-    WaterfallDisplay d(&ms.st, nullptr);   // x2: 1024 bins in 480 pixels
+    WaterfallDisplay d(&ms.st, nullptr);  // x2: 1024 bins in 480 pixels
     d.Resize(kW, kH);
     d.PointerDown(100, 10, PointerButton::Left);
     EXPECT_EQ(d.PointerMove(200, 12).frequency, 12500);
@@ -78,7 +81,7 @@ TEST(WaterfallPointer, DragTunesUntilReleasedAndArrowsScroll) {
     d.PointerMove(-40, 12);
     EXPECT_EQ(ms.ch[0].RxFreq, 0);
     d.PointerMove(kW + 600, 12);
-    EXPECT_EQ(ms.ch[0].RxFreq, (1023 * 256000 + 2048) >> 12);   // 3996 Hz
+    EXPECT_EQ(ms.ch[0].RxFreq, (1023 * 256000 + 2048) >> 12);  // 3996 Hz
     d.PointerMove(200, 12);
     d.PointerUp(PointerButton::Left);
     EXPECT_EQ(d.PointerMove(300, 12).kind, Kind::None);
@@ -87,13 +90,15 @@ TEST(WaterfallPointer, DragTunesUntilReleasedAndArrowsScroll) {
     EXPECT_EQ(d.PointerDown(300, 10, PointerButton::Right).kind, Kind::None);
 
     // Arrows move by a third of the width, within 0 .. bins - width.
-    struct Step { int x, scroll; };
+    struct Step {
+        int x, scroll;
+    };
     for (Step s : {Step{kW - 5, 160}, Step{kW - 5, 320}, Step{kW - 5, 480}, Step{kW - 5, 544}, Step{3, 384},
                    Step{14, 224}, Step{0, 64}, Step{0, 0}}) {
         WaterfallAction a = d.PointerDown(s.x, kScaleY, PointerButton::Left);
         EXPECT_EQ(a.kind, Kind::Scrolled);
         EXPECT_TRUE(a.redraw_all);
-        d.PointerMove(s.x + 40, kScaleY);   // a scrolled gesture does not drag
+        d.PointerMove(s.x + 40, kScaleY);  // a scrolled gesture does not drag
         d.PointerUp(PointerButton::Left);
         EXPECT_EQ(d.ScrollBins(), s.scroll) << s.x;
     }
@@ -112,20 +117,25 @@ TEST(WaterfallPointer, MarksHitTheLowerNumberedChannel) {
     WaterfallDisplay d(&ms.st, nullptr);
     d.SetZoom(0, true);
     d.Resize(kW, kH);
-    ms.Add(0, FrequencyAt(d, 300));   // active: not a mark
+    ms.Add(0, FrequencyAt(d, 300));  // active: not a mark
     ms.Add(3, FrequencyAt(d, 100));
     ms.Add(1, FrequencyAt(d, 106));
     ASSERT_EQ(d.FrequencyX(ms.ch[1].RxFreq), 106);
-    struct Case { int x; PointerButton button; Kind kind; int channel; };
+    struct Case {
+        int x;
+        PointerButton button;
+        Kind kind;
+        int channel;
+    };
     const Case cases[] = {
-        {103, PointerButton::Left, Kind::Activate, 1},   // 3 from each
-        {101, PointerButton::Left, Kind::Activate, 1},   // nearer channel 3, both within 6
+        {103, PointerButton::Left, Kind::Activate, 1},  // 3 from each
+        {101, PointerButton::Left, Kind::Activate, 1},  // nearer channel 3, both within 6
         {99, PointerButton::Left, Kind::Activate, 3},
         {94, PointerButton::Left, Kind::Activate, 3},
         {93, PointerButton::Left, Kind::None, -1},
         {113, PointerButton::Right, Kind::None, -1},
         {112, PointerButton::Right, Kind::MarkMenu, 1},
-        {300, PointerButton::Left, Kind::None, -1},      // the active channel's own mark
+        {300, PointerButton::Left, Kind::None, -1},  // the active channel's own mark
     };
     for (const Case& c : cases) {
         WaterfallAction a = d.PointerDown(c.x, kScaleY, c.button);
@@ -147,14 +157,18 @@ TEST(WaterfallPointer, MarksHitTheLowerNumberedChannel) {
     EXPECT_EQ(d.PointerMove(50, kScaleY).kind, Kind::None);
     d.PointerUp(PointerButton::Left);
     EXPECT_EQ(d.ScrollBins(), 0);
-    EXPECT_EQ(ms.st.Active, 0);   // activation is the main window's command
+    EXPECT_EQ(ms.st.Active, 0);  // activation is the main window's command
 }
 
 TEST(WaterfallScale, BandBracketOnlyWhenWiderThan12Pixels) {
-    struct Case { const char* what; int bandwidth_hz; int red_lines; };
+    struct Case {
+        const char* what;
+        int bandwidth_hz;
+        int red_lines;
+    };
     // At "&Normal" zoom a pixel is 7.8125 Hz: 12 pixels are about 94 Hz.
     const Case cases[] = {
-        {"no bandwidth", 0, 0}, {"80 Hz, 10 pixels", 80, 0}, {"93 Hz, 12 pixels", 93, 0},
+        {"no bandwidth", 0, 0},        {"80 Hz, 10 pixels", 80, 0}, {"93 Hz, 12 pixels", 93, 0},
         {"110 Hz, 14 pixels", 110, 3}, {"500 Hz", 500, 3},
     };
     for (const Case& c : cases) {
@@ -185,9 +199,9 @@ TEST(WaterfallScale, MarksAndTriangles) {
             EXPECT_EQ(op.background, kWaterfallWhite);
         }
     EXPECT_EQ(digits, (std::vector<std::string>{"0", "7"}));
-    EXPECT_EQ(Count(ops, ScaleOp::Kind::Triangle, kWaterfallWhite), 1);   // the active channel
+    EXPECT_EQ(Count(ops, ScaleOp::Kind::Triangle, kWaterfallWhite), 1);  // the active channel
     EXPECT_EQ(Count(ops, ScaleOp::Kind::Triangle, kWaterfallRed), 0);
-    EXPECT_EQ(Count(ops, ScaleOp::Kind::Triangle, kWaterfallBlack), 2);   // the scroll arrows
+    EXPECT_EQ(Count(ops, ScaleOp::Kind::Triangle, kWaterfallBlack), 2);  // the scroll arrows
     active->TxLock = 1;
     active->TxFreq = 1200 * 16;
     ops = d.DrawScale();
@@ -210,7 +224,9 @@ TEST(WaterfallScale, MarksAndTriangles) {
 
 // The labels count from 0 Hz in steps of the label step, wherever the view starts.
 TEST(WaterfallScale, LabelsCountFromZeroWhateverTheScroll) {
-    struct Case { int zoom, scroll, step_hz, first_hz; };
+    struct Case {
+        int zoom, scroll, step_hz, first_hz;
+    };
     for (Case c : {Case{0, 0, 500, 0}, Case{1, 300, 200, 1200}, Case{2, 777, 100, 1600}, Case{3, 2000, 50, 2000}}) {
         WaterfallDisplay d(nullptr, nullptr);
         d.SetZoom(c.zoom, true);
@@ -222,7 +238,8 @@ TEST(WaterfallScale, LabelsCountFromZeroWhateverTheScroll) {
             if (op.kind == ScaleOp::Kind::Text) {
                 labels.push_back(std::stoi(op.text));
                 // A label's x comes from its frequency in hertz: hz * pixels per Hz (Q16).
-                const int64_t x = ((int64_t(labels.back()) * kWaterfallZooms[c.zoom].px_per_hz_q16 + 0x8000) >> 16) - c.scroll;
+                const int64_t x =
+                    ((int64_t(labels.back()) * kWaterfallZooms[c.zoom].px_per_hz_q16 + 0x8000) >> 16) - c.scroll;
                 EXPECT_EQ(op.x0, x) << op.text;
                 EXPECT_GE(op.x0, 0);
                 EXPECT_LT(op.x0, kW);
@@ -235,7 +252,7 @@ TEST(WaterfallScale, LabelsCountFromZeroWhateverTheScroll) {
 }
 
 class CountingListener : public WaterfallListener {
-public:
+  public:
     void LineAdded(bool redraw_scale) override {
         ++lines;
         redraws += redraw_scale;
@@ -254,14 +271,14 @@ TEST(WaterfallScale, DriftedMarksAreRedrawnEvery11Lines) {
     d.Resize(kW, kH);
     d.DrawScale();
     std::vector<int16_t> x(1024 * 24, 0);
-    d.AddSamples(x.data(), 2048 + 1024 * 20);   // 21 lines
+    d.AddSamples(x.data(), 2048 + 1024 * 20);  // 21 lines
     EXPECT_EQ(l.lines, 21);
     EXPECT_EQ(l.redraws, 0);
-    ms.ch[4].RxFreq += 3;   // AFC moved channel 4
+    ms.ch[4].RxFreq += 3;  // AFC moved channel 4
     d.AddSamples(x.data(), 1024);
-    EXPECT_EQ(l.redraws, 1);   // line 22 is the 11th since the last look
+    EXPECT_EQ(l.redraws, 1);  // line 22 is the 11th since the last look
     d.AddSamples(x.data(), 1024 * 11);
-    EXPECT_EQ(l.redraws, 2);   // still differs from what was drawn
+    EXPECT_EQ(l.redraws, 2);  // still differs from what was drawn
     d.DrawScale();
     d.AddSamples(x.data(), 1024 * 11);
     EXPECT_EQ(l.redraws, 2);
@@ -289,11 +306,11 @@ TEST(WaterfallStation, FedByTheReceiveDispatch) {
     auto at = [&](int x, int y) { return strip[size_t(y - (kH - kWaterfallScaleRows)) * kW + size_t(x)]; };
     const int x = d.FrequencyX(ch->RxFreq);
     const int u = d.FrequencyX(ch->RxFreq - ch->Bandwidth / 2);
-    EXPECT_EQ(at(x, kH - 14), kWaterfallWhite);       // the apex of the channel's triangle
-    EXPECT_EQ(at(x, kH - 9), kWaterfallWhite);        // its base
-    EXPECT_EQ(at(u, kH - 2), kWaterfallRed);          // the band's lower edge
-    EXPECT_EQ(at(5, kH - 1), kWaterfallWhite);        // the left arrow box
-    EXPECT_EQ(at(8, kH - 7), kWaterfallBlack);        // its triangle
+    EXPECT_EQ(at(x, kH - 14), kWaterfallWhite);  // the apex of the channel's triangle
+    EXPECT_EQ(at(x, kH - 9), kWaterfallWhite);   // its base
+    EXPECT_EQ(at(u, kH - 2), kWaterfallRed);     // the band's lower edge
+    EXPECT_EQ(at(5, kH - 1), kWaterfallWhite);   // the left arrow box
+    EXPECT_EQ(at(8, kH - 7), kWaterfallBlack);   // its triangle
     EXPECT_EQ(at(kW / 2 + 3, kH - 12), kWaterfallBlack);
     for (uint32_t v : strip) ASSERT_NE(v, 0x123456u);  // every pixel of the strip is drawn
 }

@@ -97,12 +97,12 @@ struct SoundFileReaderImpl {
     double ratio = 1;
     int block_frames = 0;
     std::vector<float> interleaved, mono, converted;
-    size_t mono_used = 0;          // of mono, already given to the converter
-    std::vector<int16_t> ready;    // converted samples not yet read
+    size_t mono_used = 0;        // of mono, already given to the converter
+    std::vector<int16_t> ready;  // converted samples not yet read
     size_t ready_pos = 0;
     sf_count_t frames_read = 0;
     bool input_done = false, finished = false;
-    bool header_too_long = false;   // the reader shortened the length the header gave
+    bool header_too_long = false;  // the reader shortened the length the header gave
     std::string stop_reason;
 
     ~SoundFileReaderImpl() {
@@ -111,8 +111,7 @@ struct SoundFileReaderImpl {
     }
 
     void Stop(const std::string& why) {
-        if (stop_reason.empty())
-            stop_reason = "after " + Seconds(double(frames_read) / info.samplerate) + ": " + why;
+        if (stop_reason.empty()) stop_reason = "after " + Seconds(double(frames_read) / info.samplerate) + ": " + why;
         input_done = true;
     }
 
@@ -124,7 +123,8 @@ struct SoundFileReaderImpl {
         if (got <= 0) {
             input_done = true;
             int e = sf_error(file);
-            if (e != SF_ERR_NO_ERROR) Stop(sf_error_number(e));
+            if (e != SF_ERR_NO_ERROR)
+                Stop(sf_error_number(e));
             else if (info.frames > 0 && info.frames != SF_COUNT_MAX && frames_read < info.frames)
                 Stop("the file ends before the " + Seconds(double(info.frames) / info.samplerate) +
                      " its header announces");
@@ -195,7 +195,7 @@ bool SoundFileReader::Open(const std::string& path, int rate, std::string* error
         s.file = sf_open_fd(STDIN_FILENO, SFM_READ, &s.info, 0);
     } else {
         // A FIFO is fine (read as a stream); a folder is not.
-        struct stat st{};
+        struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             *error = s.name + ": is a folder, not a sound file";
             return false;
@@ -352,14 +352,14 @@ bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& sampl
     }
     // A symbolic link is followed, so the link stays and its target gets the file.
     std::string target = path;
-    struct stat lst{};
+    struct stat lst {};
     if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
         if (char* real = realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
-    struct stat st{};
+    struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         *error = name + ": is a folder";
@@ -388,7 +388,7 @@ bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& sampl
     const size_t slash = target.find_last_of('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string tmp = DirOf(target) + "/." + base + ".tmp-XXXXXX";
-    int fd = mkstemp(tmp.data());   // O_EXCL, mode 0600
+    int fd = mkstemp(tmp.data());  // O_EXCL, mode 0600
     if (fd < 0) {
         *error = name + ": cannot create a temporary file in " + Quoted(DirOf(target)) + ": " + std::strerror(errno);
         return false;

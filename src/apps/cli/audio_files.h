@@ -24,7 +24,7 @@ struct SoundFileReaderImpl;
 // averaged, libsamplerate's best converter in its streaming form). Memory does
 // not depend on the file's length or on what its header claims.
 class SoundFileReader {
-public:
+  public:
     SoundFileReader();
     ~SoundFileReader();
     SoundFileReader(const SoundFileReader&) = delete;
@@ -40,9 +40,9 @@ public:
     // After the end: "" when the file ended normally, otherwise where and why the
     // reading stopped ("after 12.5 s: ...").
     const std::string& StopReason() const;
-    const std::string& Name() const;   // quoted, as in messages
+    const std::string& Name() const;  // quoted, as in messages
 
-private:
+  private:
     bool Start(int rate, std::string* error);
     std::unique_ptr<SoundFileReaderImpl> impl_;
 };

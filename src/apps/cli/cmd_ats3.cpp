@@ -56,7 +56,8 @@ int RunAts3(const Ats3Options& o) {
         return Error(kUsage, std::string("--offset ") + value + ": must be 200 to 2000 Hz");
     }
     for (auto [name, ms] : {std::pair{"--preamble", o.preamble_ms}, std::pair{"--postamble", o.postamble_ms}})
-        if (ms < 0 || ms > 500) return Error(kUsage, std::string(name) + " " + std::to_string(ms) + ": must be 0 to 500 ms");
+        if (ms < 0 || ms > 500)
+            return Error(kUsage, std::string(name) + " " + std::to_string(ms) + ": must be 0 to 500 ms");
     if (o.out.empty()) return Error(kUsage, "--out FILE is needed");
     uint8_t data[4];
     int command = Ats3CmdTest;

@@ -11,12 +11,12 @@ class App;
 namespace mt::cli {
 
 struct Ats3Options {
-    bool test = false;              // the test command
-    std::string set_frequency;      // or a dial frequency in kHz ("14070.15")
-    std::string code = "bell202";   // bell202 or manchester
-    double offset_hz = 577.0;       // audio offset, 200..2000 Hz (kept with the settings)
-    int preamble_ms = 50, postamble_ms = 50;   // 0..500
-    std::string out;                // WAV file, 16-bit mono at 8000 samples/s
+    bool test = false;                        // the test command
+    std::string set_frequency;                // or a dial frequency in kHz ("14070.15")
+    std::string code = "bell202";             // bell202 or manchester
+    double offset_hz = 577.0;                 // audio offset, 200..2000 Hz (kept with the settings)
+    int preamble_ms = 50, postamble_ms = 50;  // 0..500
+    std::string out;                          // WAV file, 16-bit mono at 8000 samples/s
 };
 
 // Registers the subcommand and its options.

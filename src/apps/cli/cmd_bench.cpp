@@ -30,8 +30,7 @@ std::u16string LongText() {
 // returns seconds of audio per CPU second.
 constexpr double kMinCpuSeconds = 0.4;
 
-template <typename Run>
-double Factor(double audio_seconds, Run run) {
+template <typename Run> double Factor(double audio_seconds, Run run) {
     double cpu = 0;
     int rounds = 0;
     while (cpu < kMinCpuSeconds || rounds < 2) {
@@ -74,15 +73,14 @@ double TransmitOnce(const BenchEntry& e, double seconds, std::vector<int16_t>* s
 }  // namespace
 
 int RunBench(double seconds) {
-    std::printf("Real-time factors (seconds of audio per CPU second, one thread), %.0f s of audio each\n\n",
-                seconds);
+    std::printf("Real-time factors (seconds of audio per CPU second, one thread), %.0f s of audio each\n\n", seconds);
     std::printf("%-24s %12s %12s %14s\n", "mode", "transmit", "receive", "receive x10");
     for (const BenchEntry& e : BenchEntries()) {
         {
             HeadlessStation probe;
             std::string error;
             if (!SetUpActiveChannel(probe, Choices(e), &error)) return Fail(kExitRuntime, error);
-            if (!HasModem(probe.Active())) continue;   // a mode this build does not have
+            if (!HasModem(probe.Active())) continue;  // a mode this build does not have
         }
         std::vector<int16_t> samples;
         TransmitOnce(e, seconds, &samples);

@@ -19,7 +19,7 @@ namespace {
 // characters are left out; on a terminal every control character is shown by
 // its name, so received text can never drive the terminal.
 class LivePrinter {
-public:
+  public:
     LivePrinter(HeadlessStation* hs, bool terminal) : hs_(hs), terminal_(terminal) {}
     void Update() {
         const std::vector<LogEntry>& traffic = hs_->Traffic(0);
@@ -28,16 +28,21 @@ public:
             if (e.direction != 0) continue;
             bool was_cr = after_cr_;
             after_cr_ = e.text == u"\r";
-            if (e.text == u"\r" || (e.text == u"\n" && !was_cr)) std::fputc('\n', stdout);
-            else if (e.text == u"\n") continue;
-            else if (terminal_) std::fputs(TerminalText(e.text).c_str(), stdout);
-            else if (e.text == u"<BS>") std::fputc('\b', stdout);
-            else if (e.text.size() == 1) std::fputs(EncodeUtf8(e.text).c_str(), stdout);
+            if (e.text == u"\r" || (e.text == u"\n" && !was_cr))
+                std::fputc('\n', stdout);
+            else if (e.text == u"\n")
+                continue;
+            else if (terminal_)
+                std::fputs(TerminalText(e.text).c_str(), stdout);
+            else if (e.text == u"<BS>")
+                std::fputc('\b', stdout);
+            else if (e.text.size() == 1)
+                std::fputs(EncodeUtf8(e.text).c_str(), stdout);
         }
         std::fflush(stdout);
     }
 
-private:
+  private:
     HeadlessStation* hs_;
     bool terminal_;
     size_t next_ = 0;
@@ -55,10 +60,10 @@ std::string ChannelText(HeadlessStation* hs, int n, bool terminal) {
 
 // Reports every identification made by RSID reception on stderr.
 class DecodeHost : public StderrHost {
-public:
+  public:
     void ModeIdentified(int mode, int submode, int frequency) override {
         std::string sub = SubmodeDisplayName(mode, submode);
-        std::fflush(stdout);   // the line lands between the text received before and after it
+        std::fflush(stdout);  // the line lands between the text received before and after it
         std::fprintf(stderr, "RSID: %s%s%s at %d Hz\n", ModeDisplayName(mode).c_str(), sub.empty() ? "" : " ",
                      sub.c_str(), (frequency + 8) / 16);
     }
@@ -69,7 +74,8 @@ public:
 int RunDecode(const DecodeOptions& o) {
     std::string error;
     std::vector<ChannelChoice> channels;
-    if (o.channels.size() > 10) return Fail(kExitUsage, "at most ten channels (" + std::to_string(o.channels.size()) + " given)");
+    if (o.channels.size() > 10)
+        return Fail(kExitUsage, "at most ten channels (" + std::to_string(o.channels.size()) + " given)");
     for (const std::string& s : o.channels) {
         std::optional<ChannelChoice> arg = ParseChannelArg(s, &error);
         if (!arg) return Fail(kExitUsage, error);
@@ -104,11 +110,14 @@ int RunDecode(const DecodeOptions& o) {
         c.cw = o.cw;
         if (!SetUpActiveChannel(hs, c, &error))
             return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
-        if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
+        if (!HasModem(ch))
+            return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
         if (!FitsPassband(ch, &error)) return Fail(kExitUsage, "channel " + std::to_string(i) + ": " + error);
         if (ch->Mode == ModeFeldhell)
-            std::fprintf(stderr, "marrowtone-cli: note: channel %zu: FELDHELL is received as a picture, not text; "
-                                 "nothing is printed for it\n", i);
+            std::fprintf(stderr,
+                         "marrowtone-cli: note: channel %zu: FELDHELL is received as a picture, not text; "
+                         "nothing is printed for it\n",
+                         i);
     }
     if (!ActivateChannel(hs, 0, &error)) return Fail(kExitRuntime, error);
     const int rsid_range = o.rsid_range == "250" ? 0 : o.rsid_range == "500" ? 1 : 2;

@@ -52,7 +52,8 @@ int RunDemo(const DemoOptions& o) {
         if (!HasModem(tx.Active())) continue;  // a mode this build does not have yet
         Transmitted t{s, {}};
         std::u16string text = DecodeText(s.text);
-        if (!tx.Transmit(text, &t.samples, 300)) return Fail(kExitRuntime, std::string("demo station failed: ") + s.text);
+        if (!tx.Transmit(text, &t.samples, 300))
+            return Fail(kExitRuntime, std::string("demo station failed: ") + s.text);
         sent.push_back(std::move(t));
     }
     if (sent.empty()) return Fail(kExitRuntime, "no modem is available");
@@ -96,8 +97,7 @@ int RunDemo(const DemoOptions& o) {
     rx.Receive(band);
 
     std::printf("%zu stations, %.1f s of audio, SNR %.1f dB in 2500 Hz per station, seed %u; squelch on for PSK\n\n",
-                sent.size(),
-                double(length) / 8000.0, o.snr_db, o.seed);
+                sent.size(), double(length) / 8000.0, o.snr_db, o.seed);
     std::printf("%-3s %-22s %-7s %-34s %-34s %s\n", "ch", "mode", "Hz", "sent", "received", "CER");
     double total = 0;
     for (size_t i = 0; i < sent.size(); ++i) {

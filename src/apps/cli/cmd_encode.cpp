@@ -41,7 +41,7 @@ bool ReadTextFile(const std::string& path, std::string* bytes, std::string* erro
             *error = name + ": cannot open text file: " + std::strerror(errno);
             return false;
         }
-        struct stat st{};
+        struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             close(fd);
             *error = name + ": is a folder, not a text file";
@@ -86,7 +86,8 @@ int RunEncode(const EncodeOptions& o) {
     std::string error;
     std::optional<ModeChoice> mode = ResolveMode(o.mode, o.submode, &error);
     if (!mode) return Fail(kExitUsage, error);
-    if (o.cw.wpm && mode->mode != ModeCw) return Fail(kExitUsage, "--wpm applies to CW only, not " + ModeDisplayName(mode->mode));
+    if (o.cw.wpm && mode->mode != ModeCw)
+        return Fail(kExitUsage, "--wpm applies to CW only, not " + ModeDisplayName(mode->mode));
 
     std::string bytes = o.text;
     if (o.has_text_file && !ReadTextFile(o.text_file, &bytes, &error)) return Fail(kExitRuntime, error);
@@ -95,19 +96,21 @@ int RunEncode(const EncodeOptions& o) {
     int replaced = 0;
     std::u16string text = DecodeText(bytes, &replaced);
     if (replaced)
-        std::fprintf(stderr, "marrowtone-cli: warning: %d character%s of the text could not be read and %s sent as U+FFFD\n",
+        std::fprintf(stderr,
+                     "marrowtone-cli: warning: %d character%s of the text could not be read and %s sent as U+FFFD\n",
                      replaced, replaced == 1 ? "" : "s", replaced == 1 ? "is" : "are");
 
     TrxChoices trx;
-    if (std::optional<int> type = TrxTypeOf(o.trx)) trx.type = *type;
-    else return Fail(kExitUsage, "--trx " + Quoted(o.trx) + ": use vox, ats3-bell202 or ats3-manchester");
+    if (std::optional<int> type = TrxTypeOf(o.trx))
+        trx.type = *type;
+    else
+        return Fail(kExitUsage, "--trx " + Quoted(o.trx) + ": use vox, ats3-bell202 or ats3-manchester");
     const std::pair<bool, const char*> ats3_options[] = {{o.has_ats3_offset, "--ats3-offset"},
                                                          {o.has_ats3_preamble, "--ats3-preamble"},
                                                          {o.has_ats3_postamble, "--ats3-postamble"}};
     for (auto [given, name] : ats3_options)
         if (given && trx.type == TrxVox)
-            return Fail(kExitUsage,
-                        std::string(name) + " has no effect without --trx ats3-bell202 or ats3-manchester");
+            return Fail(kExitUsage, std::string(name) + " has no effect without --trx ats3-bell202 or ats3-manchester");
     if (o.has_ats3_offset) trx.ats3_offset = o.ats3_offset;
     if (o.has_ats3_preamble) trx.ats3_preamble = o.ats3_preamble_ms;
     if (o.has_ats3_postamble) trx.ats3_postamble = o.ats3_postamble_ms;
@@ -143,8 +146,9 @@ int RunEncode(const EncodeOptions& o) {
     const double guard = TransmitGuardSeconds(text.size());
     if (!hs.Transmit(text, &samples, guard)) {
         char what[160];
-        std::snprintf(what, sizeof what, "the transmission of %zu characters did not end within %.0f s of audio; stopped",
-                      text.size(), guard);
+        std::snprintf(what, sizeof what,
+                      "the transmission of %zu characters did not end within %.0f s of audio; stopped", text.size(),
+                      guard);
         return Fail(kExitRuntime, what);
     }
     if (o.has_snr) {

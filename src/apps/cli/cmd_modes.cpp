@@ -17,7 +17,7 @@ int RunModes() {
     std::printf("  %-6s %-11s %-10s %s\n", "no", "name", "menu", "modes");
     for (int k = 0; k < kSubmodeCount; ++k) {
         const SubmodeInfo& s = SubmodeTable()[k];
-        const char* modes = s.mode == ModeOlivia ? "OLIVIA, CONTESTIA, RTTYM"
+        const char* modes = s.mode == ModeOlivia  ? "OLIVIA, CONTESTIA, RTTYM"
                             : s.mode == ModeThrob ? (s.number == SubThrob4 ? "THROB" : "THROB, THROBX")
                                                   : ModeName(s.mode);
         std::printf("  %-6d %-11s %-10s %s\n", s.number, s.name, s.in_menu ? "yes" : "no", modes);

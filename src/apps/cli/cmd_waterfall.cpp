@@ -28,15 +28,15 @@ namespace mt::cli {
 
 namespace {
 
-constexpr int kRate = 8000;             // the waterfall's input rate
-constexpr int kReadFrames = 4096;       // frames read from the file at a time
-constexpr int kMaxPictureHeight = 1000000;   // rows common PNG readers accept
+constexpr int kRate = 8000;                 // the waterfall's input rate
+constexpr int kReadFrames = 4096;           // frames read from the file at a time
+constexpr int kMaxPictureHeight = 1000000;  // rows common PNG readers accept
 
 // A recording as mono 16-bit samples at 8000/s, block by block: channels
 // averaged, other rates converted with libsamplerate's best converter, scaled
 // and rounded as decode reads files.
 class SoundStream {
-public:
+  public:
     ~SoundStream() { Close(); }
 
     bool Open(const std::string& path, std::string* error) {
@@ -109,14 +109,13 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Error(std::string* error, const std::string& what) {
         *error = path_ + ": " + what;
         return false;
     }
     static void Append(const float* x, long n, std::vector<int16_t>* out) {
-        for (long i = 0; i < n; ++i)
-            out->push_back(int16_t(std::clamp(std::lround(x[i] * 32768.0f), -32768L, 32767L)));
+        for (long i = 0; i < n; ++i) out->push_back(int16_t(std::clamp(std::lround(x[i] * 32768.0f), -32768L, 32767L)));
     }
     void Close() {
         if (file_) sf_close(file_);
@@ -137,7 +136,7 @@ private:
 // A file made with mkstemp beside the target and renamed onto it only when
 // complete; removed if never committed.
 class TempFile {
-public:
+  public:
     ~TempFile() {
         if (file_) std::fclose(file_);
         if (!tmp_.empty() && !committed_) unlink(tmp_.c_str());
@@ -179,7 +178,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Error(std::string* error, const std::string& what) {
         *error = target_ + ": " + what;
         return false;
@@ -212,8 +211,8 @@ bool PngStart(PngWriter* w, FILE* f, int width, int height) {
     if (!w->info) return false;
     if (setjmp(png_jmpbuf(w->png))) return false;
     png_init_io(w->png, f);
-    png_set_IHDR(w->png, w->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w->png, w->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w->png, w->info);
     return true;
 }
@@ -234,7 +233,7 @@ void PngRelease(PngWriter* w) {
     if (w->png) png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
 }
 
-void ToRgb(uint32_t colour, uint8_t* rgb) {   // 0x00BBGGRR
+void ToRgb(uint32_t colour, uint8_t* rgb) {  // 0x00BBGGRR
     rgb[0] = uint8_t(colour);
     rgb[1] = uint8_t(colour >> 8);
     rgb[2] = uint8_t(colour >> 16);
@@ -242,20 +241,18 @@ void ToRgb(uint32_t colour, uint8_t* rgb) {   // 0x00BBGGRR
 
 // Writes every new line of the display as a picture row, up to `rows`.
 class PngRows : public WaterfallListener {
-public:
+  public:
     PngRows(const WaterfallDisplay* d, PngWriter* w, int rows)
         : d_(d), w_(w), rows_(rows), rgb_(size_t(d->Bins()) * 3) {}
 
-    void LineAdded(bool) override {
-        Write(d_->HistoryLine(0));
-    }
+    void LineAdded(bool) override { Write(d_->HistoryLine(0)); }
     // Rows the recording did not fill (the converter gave fewer samples than counted).
     void Finish() {
         while (ok_ && written_ < rows_) Write(nullptr);
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     void Write(const uint8_t* line) {
         if (!ok_ || written_ >= rows_) return;
         for (int k = 0; k < d_->Bins(); ++k) ToRgb(kWaterfallPalette.v[line ? line[k] : 0], &rgb_[size_t(k) * 3]);
@@ -278,12 +275,14 @@ bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 CLI::App* AddWaterfallCommand(CLI::App& app, WaterfallOptions* o) {
     CLI::App* cmd = app.add_subcommand("waterfall", "Draw the waterfall of a WAV or FLAC recording as a PNG picture");
     cmd->add_option("in", o->in, "WAV or FLAC file (any rate)")->required();
-    cmd->add_option("--zoom", o->zoom, "0 Normal (1024 points), 1 x2, 2 x4, 3 x8 (8192 points)")->check(CLI::Range(0, 3));
+    cmd->add_option("--zoom", o->zoom, "0 Normal (1024 points), 1 x2, 2 x4, 3 x8 (8192 points)")
+        ->check(CLI::Range(0, 3));
     cmd->add_option("--speed", o->speed, "0 Half, 1 Normal, 2 x2, 3 x3")->check(CLI::Range(0, 3));
     cmd->add_option("--threshold", o->threshold_db, "Lower end of the colour scale, dB")->check(CLI::Range(0, 80));
     cmd->add_option("--range", o->range_db, "Width of the colour scale without AVC, dB")->check(CLI::Range(0, 80));
     cmd->add_flag("--no-avc", o->no_avc, "Fixed colour range instead of following the strongest signal");
-    cmd->add_option("--channel", o->channels, "MODE[:SUBMODE]@HZ, up to ten times: marks on the scale; the first is active");
+    cmd->add_option("--channel", o->channels,
+                    "MODE[:SUBMODE]@HZ, up to ten times: marks on the scale; the first is active");
     cmd->add_option("--out", o->out, "PNG file to write")->required();
     return cmd;
 }
@@ -291,10 +290,14 @@ CLI::App* AddWaterfallCommand(CLI::App& app, WaterfallOptions* o) {
 int RunWaterfall(const WaterfallOptions& o) {
     if (o.in.empty()) return Fail(kExitUsage, "waterfall needs an input file");
     if (o.out.empty()) return Fail(kExitUsage, "waterfall needs --out");
-    if (!InRange(o.zoom, 0, kWaterfallZoomCount - 1)) return Fail(kExitUsage, "--zoom " + std::to_string(o.zoom) + " is outside 0..3");
-    if (!InRange(o.speed, 0, kWaterfallSpeedCount - 1)) return Fail(kExitUsage, "--speed " + std::to_string(o.speed) + " is outside 0..3");
-    if (!InRange(o.threshold_db, 0, 80)) return Fail(kExitUsage, "--threshold " + std::to_string(o.threshold_db) + " is outside 0..80");
-    if (!InRange(o.range_db, 0, 80)) return Fail(kExitUsage, "--range " + std::to_string(o.range_db) + " is outside 0..80");
+    if (!InRange(o.zoom, 0, kWaterfallZoomCount - 1))
+        return Fail(kExitUsage, "--zoom " + std::to_string(o.zoom) + " is outside 0..3");
+    if (!InRange(o.speed, 0, kWaterfallSpeedCount - 1))
+        return Fail(kExitUsage, "--speed " + std::to_string(o.speed) + " is outside 0..3");
+    if (!InRange(o.threshold_db, 0, 80))
+        return Fail(kExitUsage, "--threshold " + std::to_string(o.threshold_db) + " is outside 0..80");
+    if (!InRange(o.range_db, 0, 80))
+        return Fail(kExitUsage, "--range " + std::to_string(o.range_db) + " is outside 0..80");
     if (o.channels.size() > size_t(kWaterfallChannels))
         return Fail(kExitUsage, "at most ten channels (" + std::to_string(o.channels.size()) + " given)");
     std::string error;
@@ -323,7 +326,8 @@ int RunWaterfall(const WaterfallOptions& o) {
     const int64_t lines = (samples - zoom.n) / hop + 1;
     if (lines + kWaterfallScaleRows > kMaxPictureHeight)
         return Fail(kExitRuntime, o.in + ": too long for one picture: " + std::to_string(lines) +
-                                      " lines at this speed, at most " + std::to_string(kMaxPictureHeight - kWaterfallScaleRows));
+                                      " lines at this speed, at most " +
+                                      std::to_string(kMaxPictureHeight - kWaterfallScaleRows));
 
     // The channels as the station would have them: each modem sets its bandwidth.
     std::unique_ptr<HeadlessStation> hs;
@@ -359,7 +363,8 @@ int RunWaterfall(const WaterfallOptions& o) {
         ~Release() { PngRelease(w); }
     } release{&png};
     auto png_failed = [&] {
-        return Fail(kExitRuntime, o.out + ": cannot write the picture: " + (png.message[0] ? png.message : std::strerror(errno)));
+        return Fail(kExitRuntime,
+                    o.out + ": cannot write the picture: " + (png.message[0] ? png.message : std::strerror(errno)));
     };
     if (!PngStart(&png, out.file(), width, int(lines) + kWaterfallScaleRows)) return png_failed();
 

@@ -11,14 +11,14 @@ class App;
 namespace mt::cli {
 
 struct WaterfallOptions {
-    std::string in;             // WAV or FLAC, any rate and channel count
-    std::string out;            // the PNG to write
-    int zoom = 1;               // 0 "&Normal" .. 2 "x&4", 3 the finest (8192 points)
-    int speed = 1;              // 0 "&Half" .. 3 "x&3"
-    int threshold_db = 10;      // 0..80
-    int range_db = 75;          // 0..80, used with no_avc
+    std::string in;         // WAV or FLAC, any rate and channel count
+    std::string out;        // the PNG to write
+    int zoom = 1;           // 0 "&Normal" .. 2 "x&4", 3 the finest (8192 points)
+    int speed = 1;          // 0 "&Half" .. 3 "x&3"
+    int threshold_db = 10;  // 0..80
+    int range_db = 75;      // 0..80, used with no_avc
     bool no_avc = false;
-    std::vector<std::string> channels;   // MODE[:SUBMODE]@HZ, up to ten; the first is active
+    std::vector<std::string> channels;  // MODE[:SUBMODE]@HZ, up to ten; the first is active
 };
 
 // Registers the "waterfall" subcommand and its options on app.

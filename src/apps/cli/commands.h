@@ -15,10 +15,10 @@ inline constexpr int kExitUsage = 2;
 int Fail(int code, const std::string& message);
 
 struct CwOptions {
-    int wpm = 0;               // transmit speed 8..60; 0 keeps the default
-    int max_rx_wpm = 0;        // 1, 2, 5, 10, 20, 40, 60; 0 keeps the default
-    int filter_hz = 0;         // 10, 20, 30, 70, 150, 300
-    int filter_length = 0;     // 64, 96, 128, 256
+    int wpm = 0;            // transmit speed 8..60; 0 keeps the default
+    int max_rx_wpm = 0;     // 1, 2, 5, 10, 20, 40, 60; 0 keeps the default
+    int filter_hz = 0;      // 10, 20, 30, 70, 150, 300
+    int filter_length = 0;  // 64, 96, 128, 256
 };
 
 struct EncodeOptions {
@@ -26,7 +26,7 @@ struct EncodeOptions {
     int freq_hz = 1500;
     bool reverse = false;
     int tx_delay_ms = 0, tx_tail_ms = 0;
-    int volume = 0;            // percent 1..100; 0 keeps the default
+    int volume = 0;  // percent 1..100; 0 keeps the default
     bool has_snr = false;
     double snr_db = 0;
     unsigned seed = 1;
@@ -40,7 +40,7 @@ struct EncodeOptions {
     // (the control stream); the ATS3 settings as the transceiver setup takes them.
     std::string trx = "vox";
     bool has_ats3_offset = false, has_ats3_preamble = false, has_ats3_postamble = false;
-    std::string ats3_offset;   // hertz, as typed
+    std::string ats3_offset;  // hertz, as typed
     int ats3_preamble_ms = 0, ats3_postamble_ms = 0;
 };
 
@@ -50,10 +50,10 @@ struct DecodeOptions {
     bool has_squelch = false;
     int squelch = 50;
     bool reverse = false;
-    std::string sync;          // fast, normal, slow
+    std::string sync;  // fast, normal, slow
     CwOptions cw;
     bool rsid = false;
-    std::string rsid_range;    // 250, 500, wide
+    std::string rsid_range;  // 250, 500, wide
     bool rsid_continuous = false;
     int rate = 8000;
     int rx_ppm = 0;

@@ -79,19 +79,22 @@ int main(int argc, char** argv) {
     encode->add_option("--tx-delay", enc.tx_delay_ms, "Silence after keying, ms")->check(CLI::Range(0, 500));
     encode->add_option("--tx-tail", enc.tx_tail_ms, "Silence before unkeying, ms")->check(CLI::Range(0, 500));
     encode->add_option("--volume", enc.volume, "TX volume in percent")->check(CLI::Range(1, 100));
-    CLI::Option* snr = encode->add_option("--snr", enc.snr_db, "Add white noise: SNR in dB in 2500 Hz")
-                           ->check(FiniteRange(-30, 60));
+    CLI::Option* snr =
+        encode->add_option("--snr", enc.snr_db, "Add white noise: SNR in dB in 2500 Hz")->check(FiniteRange(-30, 60));
     encode->add_option("--seed", enc.seed, "Noise seed")->needs(snr);
     CLI::Option* text = encode->add_option("--text", enc.text, "Text to send");
-    CLI::Option* text_file = encode->add_option("--text-file", enc.text_file, "File with the text to send (UTF-8, UTF-16 or 8-bit), - for standard input");
+    CLI::Option* text_file = encode->add_option(
+        "--text-file", enc.text_file, "File with the text to send (UTF-8, UTF-16 or 8-bit), - for standard input");
     text->excludes(text_file);
     encode->add_option("--out", enc.out, "Output WAV file, - for standard output")->required();
     encode->add_flag("--rsid", enc.rsid, "Send an RSID burst before the transmission");
     encode->add_option("--rate", enc.rate, "Sound card rate")->check(CLI::IsMember({8000, 11025}));
-    encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
+    encode->add_option("--tx-ppm", enc.tx_ppm, "Transmit sample-rate correction in ppm")
+        ->check(CLI::Range(-99999, 99999));
     AddCwOptions(encode, &enc.cw, true, false);
-    encode->add_option("--trx", enc.trx,
-                       "Transceiver: vox writes the audio, ats3-bell202 or ats3-manchester the control stream")
+    encode
+        ->add_option("--trx", enc.trx,
+                     "Transceiver: vox writes the audio, ats3-bell202 or ats3-manchester the control stream")
         ->check(CLI::IsMember({"vox", "ats3-bell202", "ats3-manchester"}));
     CLI::Option* ats3_offset =
         encode->add_option("--ats3-offset", enc.ats3_offset, "ATS3 audio offset in Hz (200 to 2000)");
@@ -104,14 +107,19 @@ int main(int argc, char** argv) {
     CLI::App* decode = app.add_subcommand("decode", "Decode a WAV or FLAC file on up to ten channels");
     decode->add_option("--channel", dec.channels, "MODE[:SUBMODE]@HZ, up to ten times");
     decode->add_flag("--afc", dec.afc, "Automatic frequency control");
-    CLI::Option* sq = decode->add_option("--squelch", dec.squelch, "Squelch on at this level, percent")->check(CLI::Range(0, 100));
+    CLI::Option* sq =
+        decode->add_option("--squelch", dec.squelch, "Squelch on at this level, percent")->check(CLI::Range(0, 100));
     decode->add_flag("--reverse", dec.reverse, "Sideband reversal");
-    decode->add_option("--sync", dec.sync, "PSK synchronisation speed")->check(CLI::IsMember({"fast", "normal", "slow"}));
+    decode->add_option("--sync", dec.sync, "PSK synchronisation speed")
+        ->check(CLI::IsMember({"fast", "normal", "slow"}));
     decode->add_flag("--rsid", dec.rsid, "RSID reception on the active channel");
-    decode->add_option("--rsid-range", dec.rsid_range, "RSID search range")->check(CLI::IsMember({"250", "500", "wide"}));
+    decode->add_option("--rsid-range", dec.rsid_range, "RSID search range")
+        ->check(CLI::IsMember({"250", "500", "wide"}));
     decode->add_flag("--rsid-continuous", dec.rsid_continuous, "Keep RSID reception on after an identification");
-    decode->add_option("--rate", dec.rate, "Take the file as sound card audio at this rate")->check(CLI::IsMember({8000, 11025}));
-    decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")->check(CLI::Range(-99999, 99999));
+    decode->add_option("--rate", dec.rate, "Take the file as sound card audio at this rate")
+        ->check(CLI::IsMember({8000, 11025}));
+    decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")
+        ->check(CLI::Range(-99999, 99999));
     decode->add_option("file", dec.file, "WAV or FLAC file, - for standard input")->required();
     AddCwOptions(decode, &dec.cw, false, true);
 

@@ -18,9 +18,7 @@ std::string Key(const std::string& s) {
     return k;
 }
 
-bool ModeHasSubmodes(int mode) {
-    return DefaultSubmode(mode) != 0;
-}
+bool ModeHasSubmodes(int mode) { return DefaultSubmode(mode) != 0; }
 
 std::optional<int> FindMode(const std::string& name) {
     for (int m = 0; m < kModeCount; ++m)

@@ -17,9 +17,9 @@ namespace {
 constexpr int kCmdReverse = 17036;
 constexpr int kCmdAfc = 17037;
 constexpr int kApplySquelch = 17054;
-constexpr int kCmdCwFilterBase = 17060;       // + filter index 0..5
+constexpr int kCmdCwFilterBase = 17060;        // + filter index 0..5
 constexpr int kCmdCwFilterLengthBase = 17066;  // + length index 0..3
-constexpr int kCmdCwMaxRxSpeedBase = 17070;   // + speed index 0..6
+constexpr int kCmdCwMaxRxSpeedBase = 17070;    // + speed index 0..6
 constexpr int kApplyCwTxSpeed = 17078;
 constexpr int kApplyTxVolume = 17134;
 constexpr int kCmdSyncBase = 33044;  // + SyncSpeed 0..2
@@ -27,7 +27,7 @@ constexpr int kCmdRsidRx = 33100;
 constexpr int kCmdRsidContinuous = 33101;
 constexpr int kCmdRsidTx = 33102;
 constexpr int kCmdRsidRangeBase = 33103;  // + RsidRange 0..2
-constexpr int kCmdActivateBase = 17010;  // + channel number
+constexpr int kCmdActivateBase = 17010;   // + channel number
 
 int IndexOf(const int* values, int n, int v) {
     for (int i = 0; i < n; ++i)
@@ -41,8 +41,7 @@ bool Refused(const std::string& what, std::string* error) {
 }
 
 // A toggle command: given only when the switch is not already as wanted.
-bool SetSwitch(HeadlessStation& hs, int command, int Channel::*field, bool on, const char* name,
-               std::string* error) {
+bool SetSwitch(HeadlessStation& hs, int command, int Channel::*field, bool on, const char* name, std::string* error) {
     Channel* ch = hs.Active();
     if ((ch->*field != 0) != on) hs.Command(command);
     if ((hs.Active()->*field != 0) == on) return true;
@@ -51,8 +50,7 @@ bool SetSwitch(HeadlessStation& hs, int command, int Channel::*field, bool on, c
 
 // A command that sets a numbered choice (filter, speed, range): given only when the
 // channel's setting differs.
-bool SetChoice(HeadlessStation& hs, int base, int Channel::*field, int index, const char* name,
-               std::string* error) {
+bool SetChoice(HeadlessStation& hs, int base, int Channel::*field, int index, const char* name, std::string* error) {
     if (index < 0) return true;
     if (hs.Active()->*field != index) hs.Command(base + index);
     if (hs.Active()->*field == index) return true;
@@ -73,15 +71,14 @@ bool ApplyCwOptions(HeadlessStation& hs, const CwOptions& cw, std::string* error
     if (cw.wpm && hs.Active()->CwTxSpeed != cw.wpm) {
         // The TX speed popup applies its value live.
         StationApplySlider(*hs.runtime(), kApplyCwTxSpeed, cw.wpm, false);
-        if (hs.Active()->CwTxSpeed != cw.wpm)
-            return Refused("CW TX speed " + std::to_string(cw.wpm) + " WPM", error);
+        if (hs.Active()->CwTxSpeed != cw.wpm) return Refused("CW TX speed " + std::to_string(cw.wpm) + " WPM", error);
     }
-    return SetChoice(hs, kCmdCwMaxRxSpeedBase, &Channel::CwMaxRxSpeed, IndexOf(kCwMaxRxWpm, kCwMaxRxSpeedOffered, cw.max_rx_wpm),
-                     "CW max RX speed", error) &&
+    return SetChoice(hs, kCmdCwMaxRxSpeedBase, &Channel::CwMaxRxSpeed,
+                     IndexOf(kCwMaxRxWpm, kCwMaxRxSpeedOffered, cw.max_rx_wpm), "CW max RX speed", error) &&
            SetChoice(hs, kCmdCwFilterBase, &Channel::CwFilter, IndexOf(kCwFilterHz, 6, cw.filter_hz),
                      "CW filter bandwidth", error) &&
-           SetChoice(hs, kCmdCwFilterLengthBase, &Channel::CwFilterLength,
-                     IndexOf(kCwFilterTaps, 4, cw.filter_length), "CW filter length", error);
+           SetChoice(hs, kCmdCwFilterLengthBase, &Channel::CwFilterLength, IndexOf(kCwFilterTaps, 4, cw.filter_length),
+                     "CW filter length", error);
 }
 
 // The mode command (17040 + mode) and the submode's own command; the default
@@ -104,8 +101,7 @@ bool SetUpActiveChannel(HeadlessStation& hs, const ChannelSettings& c, std::stri
     ch->RxFreq = ch->TxFreq = c.freq_hz * 16;
     if (c.afc && !SetSwitch(hs, kCmdAfc, &Channel::Afc, *c.afc, "AFC", error)) return false;
     if (c.squelch_on && !SetSquelch(hs, *c.squelch_on, c.squelch_level, error)) return false;
-    if (c.reverse && !SetSwitch(hs, kCmdReverse, &Channel::Reverse, *c.reverse, "reverse", error))
-        return false;
+    if (c.reverse && !SetSwitch(hs, kCmdReverse, &Channel::Reverse, *c.reverse, "reverse", error)) return false;
     if (!SetChoice(hs, kCmdSyncBase, &Channel::SyncSpeed, c.sync_speed, "sync speed", error)) return false;
     if (c.rsid_tx && !SetSwitch(hs, kCmdRsidTx, &Channel::RsidTx, *c.rsid_tx, "RSID TX", error)) return false;
     if (!ApplyCwOptions(hs, c.cw, error)) return false;
@@ -120,8 +116,7 @@ bool ActivateChannel(HeadlessStation& hs, int n, std::string* error) {
 
 bool SetRsidReception(HeadlessStation& hs, bool continuous, int range, std::string* error) {
     return SetSwitch(hs, kCmdRsidRx, &Channel::RsidRx, true, "RSID RX", error) &&
-           SetSwitch(hs, kCmdRsidContinuous, &Channel::RsidContinuous, continuous, "RSID RX continuous",
-                     error) &&
+           SetSwitch(hs, kCmdRsidContinuous, &Channel::RsidContinuous, continuous, "RSID RX continuous", error) &&
            SetChoice(hs, kCmdRsidRangeBase, &Channel::RsidRange, range, "RSID range", error);
 }
 
@@ -162,8 +157,7 @@ bool SetUpTransceiver(HeadlessStation& hs, const TrxChoices& t, std::string* err
         if (!sheet.ValidatePage2(&message)) return refused("--ats3-postamble " + sheet.postamble);
     }
     int page = 0;
-    if (!sheet.Ok(&message, &page))
-        return refused("the transceiver setup (page " + std::to_string(page) + ")");
+    if (!sheet.Ok(&message, &page)) return refused("the transceiver setup (page " + std::to_string(page) + ")");
     StationDialogEnded(*hs.runtime(), kCmdTrxSetup);
     return true;
 }
@@ -179,9 +173,9 @@ bool FitsPassband(const Channel* ch, std::string* error) {
     const int low = std::max(100, half), high = std::min(3900, kTopHz - half);
     const int hz = (ch->RxFreq + 8) / 16;
     if (hz >= low && hz <= high) return true;
-    *error = ChannelModeName(ch) + " at " + std::to_string(hz) + " Hz does not fit the 0.." +
-             std::to_string(kTopHz) + " Hz passband: its " + std::to_string(ch->Bandwidth / 16) +
-             " Hz need a frequency in " + std::to_string(low) + ".." + std::to_string(high) + " Hz";
+    *error = ChannelModeName(ch) + " at " + std::to_string(hz) + " Hz does not fit the 0.." + std::to_string(kTopHz) +
+             " Hz passband: its " + std::to_string(ch->Bandwidth / 16) + " Hz need a frequency in " +
+             std::to_string(low) + ".." + std::to_string(high) + " Hz";
     return false;
 }
 

@@ -30,7 +30,7 @@ struct ChannelSettings {
     std::optional<bool> afc, reverse, rsid_tx;
     std::optional<bool> squelch_on;
     int squelch_level = -1;  // 0..100; -1 keeps the channel's level
-    int sync_speed = -1;    // 0 fast, 1 normal, 2 slow; -1 keeps it
+    int sync_speed = -1;     // 0 fast, 1 normal, 2 slow; -1 keeps it
     CwOptions cw;
 };
 
@@ -58,9 +58,7 @@ struct TrxChoices {
 bool SetUpTransceiver(HeadlessStation& hs, const TrxChoices& t, std::string* error);
 
 // Whether the channel's modem can transmit / receive (its constructor filled the slots).
-inline bool HasModem(const Channel* ch) {
-    return ch->TxStep && ch->RxBlock;
-}
+inline bool HasModem(const Channel* ch) { return ch->TxStep && ch->RxBlock; }
 // Whether the channel's signal (its Bandwidth around RxFreq) lies inside the
 // 0..4000 Hz passband; if not, *error names the mode and the usable range.
 bool FitsPassband(const Channel* ch, std::string* error);

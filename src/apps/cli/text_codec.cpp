@@ -63,7 +63,7 @@ bool Convert(const char* charset, const char* in, size_t in_left, size_t unit, s
         take(sizeof buf - dst_left);
         if (r != size_t(-1)) break;
         if (errno == E2BIG) continue;
-        size_t bad = errno == EILSEQ ? std::min(unit, in_left) : in_left;   // EINVAL: cut off at the end
+        size_t bad = errno == EILSEQ ? std::min(unit, in_left) : in_left;  // EINVAL: cut off at the end
         on_bad(reinterpret_cast<const unsigned char*>(src), bad);
         src += bad;
         in_left -= bad;
@@ -74,10 +74,9 @@ bool Convert(const char* charset, const char* in, size_t in_left, size_t unit, s
 }
 
 const char* const kC1Names[32] = {
-    "<PAD>", "<HOP>", "<BPH>", "<NBH>", "<IND>", "<NEL>", "<SSA>", "<ESA>",
-    "<HTS>", "<HTJ>", "<VTS>", "<PLD>", "<PLU>", "<RI>",  "<SS2>", "<SS3>",
-    "<DCS>", "<PU1>", "<PU2>", "<STS>", "<CCH>", "<MW>",  "<SPA>", "<EPA>",
-    "<SOS>", "<SGC>", "<SCI>", "<CSI>", "<ST>",  "<OSC>", "<PM>",  "<APC>",
+    "<PAD>", "<HOP>", "<BPH>", "<NBH>", "<IND>", "<NEL>", "<SSA>", "<ESA>", "<HTS>", "<HTJ>", "<VTS>",
+    "<PLD>", "<PLU>", "<RI>",  "<SS2>", "<SS3>", "<DCS>", "<PU1>", "<PU2>", "<STS>", "<CCH>", "<MW>",
+    "<SPA>", "<EPA>", "<SOS>", "<SGC>", "<SCI>", "<CSI>", "<ST>",  "<OSC>", "<PM>",  "<APC>",
 };
 
 }  // namespace
@@ -92,7 +91,7 @@ std::u16string DecodeText(const std::string& bytes, int* replaced) {
     bool ok;
     if (enc == Encoding::Utf8) {
         ok = Convert("UTF-8", p, n, 1, &out, [&](const unsigned char* b, size_t len) {
-            for (size_t i = 0; i < len; ++i) out.push_back(char16_t(b[i]));   // the byte as 8-bit text
+            for (size_t i = 0; i < len; ++i) out.push_back(char16_t(b[i]));  // the byte as 8-bit text
         });
     } else {
         ok = Convert(enc == Encoding::Utf16Le ? "UTF-16LE" : "UTF-16BE", p, n, 2, &out,
@@ -102,7 +101,7 @@ std::u16string DecodeText(const std::string& bytes, int* replaced) {
                          (void)len;
                      });
     }
-    if (!ok) {   // no converter: each byte on its own
+    if (!ok) {  // no converter: each byte on its own
         out.clear();
         for (size_t i = 0; i < n; ++i) out.push_back(char16_t((unsigned char)p[i]));
     }
@@ -124,11 +123,14 @@ std::string EncodeUtf8(const std::u16string& text) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = kReplacement;   // a surrogate without its partner is no character
+            cp = kReplacement;  // a surrogate without its partner is no character
         }
-        if (cp < 0x80) out.push_back(char(cp));
-        else if (cp < 0x800) { out.push_back(char(0xC0 | (cp >> 6))); out.push_back(char(0x80 | (cp & 0x3F))); }
-        else if (cp < 0x10000) {
+        if (cp < 0x80)
+            out.push_back(char(cp));
+        else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
             out.push_back(char(0xE0 | (cp >> 12)));
             out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
             out.push_back(char(0x80 | (cp & 0x3F)));

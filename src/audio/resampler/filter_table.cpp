@@ -16,8 +16,8 @@ namespace mt {
 namespace {
 
 constexpr int kPerInterval = 256;
-constexpr double kCutoff = 0.90;   // of the input Nyquist frequency
-constexpr double kBeta = 9.0;      // Kaiser window shape
+constexpr double kCutoff = 0.90;  // of the input Nyquist frequency
+constexpr double kBeta = 9.0;     // Kaiser window shape
 
 // Modified Bessel function of the first kind, order 0, by its power series.
 double BesselI0(double x) {
@@ -44,7 +44,7 @@ void Design() {
     const double pi = std::acos(-1.0);
     const double i0beta = BesselI0(kBeta);
     for (int i = 0; i < kResamplerNwing; ++i) {
-        const double x = static_cast<double>(i) / kPerInterval;   // input samples from the centre
+        const double x = static_cast<double>(i) / kPerInterval;  // input samples from the centre
         const double arg = pi * kCutoff * x;
         const double sinc = i == 0 ? 1.0 : std::sin(arg) / arg;
         const double r = static_cast<double>(i) / kResamplerNwing;

@@ -28,11 +28,11 @@ int MeasurePpm(int sample_rate, uint32_t elapsed_ms, int block_count) {
     return static_cast<int>(1000000u - e);
 }
 
-int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count,
-                    std::string* status, int* shown) {
+int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status,
+                    int* shown) {
     if (shown) *shown = 0;
     m->BlockCount = block_count;
-    const uint32_t elapsed = now_ms - m->StartTick;   // wraps correctly across the tick's wrap
+    const uint32_t elapsed = now_ms - m->StartTick;  // wraps correctly across the tick's wrap
     const int s = static_cast<int>(elapsed / 1000);
     if (s > m->Duration) return 1;
     const int remaining = m->Duration - s;
@@ -54,8 +54,7 @@ int MeasureFinish(SampleRateSettings* s, Measurement* m, int state) {
     // A result no later start would load (no buffers came back, say) is not a
     // measurement of the card: it is shown but not stored.
     const bool plausible = m->MeasuredPpm >= -kPpmStoredLimit && m->MeasuredPpm <= kPpmStoredLimit;
-    if (m->MeasureState == state && (state == MeasureRx || state == MeasureTx) && m->LastShown == 0 &&
-        plausible) {
+    if (m->MeasureState == state && (state == MeasureRx || state == MeasureTx) && m->LastShown == 0 && plausible) {
         *(state == MeasureRx ? SampleRateRxPpm(s) : SampleRateTxPpm(s)) = m->MeasuredPpm;
         stored = 1;
     }

@@ -16,13 +16,13 @@ namespace mt {
 
 namespace {
 
-constexpr int kNmult = 13;            // input samples per output at factors >= 1
-constexpr int kLpSclBase = 13128;     // output scale, 2^-13 units: a DC gain of 0.89 with this wing
-constexpr int kNhxn = 14;             // product scaling
-constexpr int kNhg = 2;               // guard bits dropped from the sum
-constexpr int kNlpScl = 13;           // output scaling
+constexpr int kNmult = 13;         // input samples per output at factors >= 1
+constexpr int kLpSclBase = 13128;  // output scale, 2^-13 units: a DC gain of 0.89 with this wing
+constexpr int kNhxn = 14;          // product scaling
+constexpr int kNhg = 2;            // guard bits dropped from the sum
+constexpr int kNlpScl = 13;        // output scaling
 constexpr int kPhaseBits = 15;
-constexpr uint32_t kOne = 1u << kPhaseBits;   // one input sample in Time units
+constexpr uint32_t kOne = 1u << kPhaseBits;  // one input sample in Time units
 constexpr int kInterpBits = 7;
 constexpr int kInterpMask = (1 << kInterpBits) - 1;
 constexpr int kEntriesPerSample = 256;
@@ -35,24 +35,24 @@ constexpr double kMaxFactor = 16.0;
 }  // namespace
 
 struct Resampler {
-    double Factor = 1.0;       // output rate / input rate
-    int Interpolate = 1;       // coefficient interpolation, always on
-    int Xoff = 0;              // filter half-length plus margin, samples
-    int Xp = 0;                // current input position in X
-    int Xread = 0;             // where new input is appended in X
-    uint32_t Time = 0;         // input samples, 15 fraction bits
-    int XCapacity = 0;         // MaxBlock + 2 * Xoff samples
-    int YCapacity = 0;         // output samples
+    double Factor = 1.0;  // output rate / input rate
+    int Interpolate = 1;  // coefficient interpolation, always on
+    int Xoff = 0;         // filter half-length plus margin, samples
+    int Xp = 0;           // current input position in X
+    int Xread = 0;        // where new input is appended in X
+    uint32_t Time = 0;    // input samples, 15 fraction bits
+    int XCapacity = 0;    // MaxBlock + 2 * Xoff samples
+    int YCapacity = 0;    // output samples
     int16_t* X = nullptr;
     int16_t* Y = nullptr;
-    uint32_t TimeStep = 0;     // 32768 / Factor
-    uint32_t FilterStep = 0;   // table entries per input sample, 7 fraction bits
-    int LpScl = 0;             // gain, 2^-13 units
+    uint32_t TimeStep = 0;    // 32768 / Factor
+    uint32_t FilterStep = 0;  // table entries per input sample, 7 fraction bits
+    int LpScl = 0;            // gain, 2^-13 units
     int Nwing = kResamplerNwing;
     int Nmult = kNmult;
     const int16_t* Imp = nullptr;
     const int16_t* ImpD = nullptr;
-    bool Up = true;            // up routine (Factor >= 1) or down routine
+    bool Up = true;  // up routine (Factor >= 1) or down routine
     int MaxBlock = 0;
 };
 
@@ -73,7 +73,7 @@ int32_t WingUp(const Resampler* r, const int16_t* x, uint32_t ph, int inc) {
     int end = r->Nwing;
     if (inc > 0) {
         end = r->Nwing - 1;
-        if (ph == 0) h += kEntriesPerSample;   // the centre coefficient belongs to the back wing
+        if (ph == 0) h += kEntriesPerSample;  // the centre coefficient belongs to the back wing
     }
     int32_t sum = 0;
     while (h < end) {

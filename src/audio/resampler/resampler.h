@@ -37,7 +37,7 @@ struct Measurement;
 
 // Device rate, ppm corrections and the three resamplers (null: samples pass unchanged).
 struct SampleRateSettings {
-    int SampleRate = 8000;     // device rate: 8000 or 11025
+    int SampleRate = 8000;  // device rate: 8000 or 11025
     int PPM8000RX = 0, PPM8000TX = 0, PPM11025RX = 0, PPM11025TX = 0;
     int MaxBlock = 4000;
     Resampler* RxResampler = nullptr;    // device rate -> 8000
@@ -78,11 +78,11 @@ struct Measurement {
     int SampleRate = 8000;
     int PPM8000RX = 0, PPM8000TX = 0, PPM11025RX = 0, PPM11025TX = 0;
     int MeasureState = MeasureIdle;
-    uint32_t StartTick = 0;   // milliseconds
-    int Duration = 180;       // seconds
-    int LastShown = -1;       // remaining seconds last displayed, -1 none
+    uint32_t StartTick = 0;  // milliseconds
+    int Duration = 180;      // seconds
+    int LastShown = -1;      // remaining seconds last displayed, -1 none
     int MeasuredPpm = 0;
-    int BlockCount = 0;       // buffers counted by the audio engine
+    int BlockCount = 0;  // buffers counted by the audio engine
 };
 
 // Opening the dialog: frees the resamplers and creates the working record with a copy
@@ -97,8 +97,7 @@ void MeasureStart(Measurement* m, int state, uint32_t now_ms);
 // One progress step with the buffer count so far. Returns 1 when the duration is over.
 // When the remaining seconds change, writes "%d seconds remaining, ppm: %d" into
 // *status (if given) and returns through *shown = 1.
-int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count,
-                    std::string* status, int* shown);
+int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status, int* shown);
 // The ppm formula: positive when the card runs fast. 8000: 1000000 - elapsed*4000/b;
 // 11025: 1000000 - elapsed*11025/(2b), in unsigned 32-bit arithmetic; b = 0 counts as 1.
 int MeasurePpm(int sample_rate, uint32_t elapsed_ms, int block_count);

@@ -47,8 +47,8 @@ void SampleRateLoad(SampleRateSettings* s, SettingsStore* store) {
     int v[5];
     for (int i = 0; i < 5; ++i) {
         auto d = store->GetDword(kGroup, kNames[i]);
-        if (!d) return;                      // the whole set, or nothing
-        v[i] = static_cast<int>(*d);         // corrections are stored as signed 32 bits
+        if (!d) return;               // the whole set, or nothing
+        v[i] = static_cast<int>(*d);  // corrections are stored as signed 32 bits
     }
     if (v[0] != 8000 && v[0] != 11025) return;
     for (int i = 1; i < 5; ++i)
@@ -64,7 +64,7 @@ void SampleRateSave(const SampleRateSettings* s, SettingsStore* store) {
     if (!s || !store) return;
     const int v[5] = {s->SampleRate, s->PPM8000RX, s->PPM8000TX, s->PPM11025RX, s->PPM11025TX};
     for (int i = 0; i < 5; ++i) store->SetDword(kGroup, kNames[i], static_cast<uint32_t>(v[i]));
-    store->Save();   // a failed save leaves the previous file as it was
+    store->Save();  // a failed save leaves the previous file as it was
 }
 
 void SampleRateBuild(SampleRateSettings* s) {
@@ -110,7 +110,7 @@ Measurement* SampleRateDialogBegin(SampleRateSettings* s) {
     // the receive and transmit paths keep their rate.
     Measurement* m = new (std::nothrow) Measurement;
     if (!m) return nullptr;
-    FreeAll(s);   // no converter exists while the dialog is open
+    FreeAll(s);  // no converter exists while the dialog is open
     delete s->Measure;
     s->Measure = m;
     m->SampleRate = s->SampleRate;

@@ -43,22 +43,16 @@ SampleRateDialogAction SampleRateDialogCommand(SampleRateSettings* s, int comman
         return SampleRateDialogAction::None;
     }
     switch (command) {
-    case kSrIdOk:
-        SampleRateDialogReadEdits(s, rx_edit, tx_edit);
-        return SampleRateDialogAction::EndOk;
-    case kSrIdCancel:
-        return SampleRateDialogAction::EndCancel;
+    case kSrIdOk: SampleRateDialogReadEdits(s, rx_edit, tx_edit); return SampleRateDialogAction::EndOk;
+    case kSrIdCancel: return SampleRateDialogAction::EndCancel;
     case kSrIdRate8000:
     case kSrIdRate11025:
         SampleRateDialogReadEdits(s, rx_edit, tx_edit);
         s->SampleRate = command == kSrIdRate11025 ? 11025 : 8000;
         return SampleRateDialogAction::Refresh;
-    case kSrIdMeasureRx:
-        return SampleRateDialogAction::MeasureRx;
-    case kSrIdMeasureTx:
-        return SampleRateDialogAction::MeasureTx;
-    default:
-        return SampleRateDialogAction::None;
+    case kSrIdMeasureRx: return SampleRateDialogAction::MeasureRx;
+    case kSrIdMeasureTx: return SampleRateDialogAction::MeasureTx;
+    default: return SampleRateDialogAction::None;
     }
 }
 

@@ -29,9 +29,9 @@ struct SampleRateDialogView {
     bool measure_rx_pressed = false, measure_tx_pressed = false;
     const char* measure_rx_text = "Measure RX";
     const char* measure_tx_text = "Measure TX";
-    int selected_rate = 8000;     // the radio button that is checked
-    std::string rx_edit, tx_edit; // corrections of the selected rate, "%d"
-    std::string status;           // emptied by every refresh
+    int selected_rate = 8000;      // the radio button that is checked
+    std::string rx_edit, tx_edit;  // corrections of the selected rate, "%d"
+    std::string status;            // emptied by every refresh
 };
 
 enum class SampleRateDialogAction { None, Refresh, EndOk, EndCancel, MeasureRx, MeasureTx };

@@ -7,7 +7,7 @@ namespace mt {
 struct Channel;
 
 struct Ax25Modem {
-    int state = 0;   // cleared when built, at TxStart and at RxReset; nothing else uses it
+    int state = 0;  // cleared when built, at TxStart and at RxReset; nothing else uses it
 };
 
 // Always succeeds (unless memory runs out); leaves Bandwidth and Submode as they are.

@@ -1,15 +1,15 @@
 // Construction, settings, timing and release of the CW modem.
 #include "modems/cw/cw.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/channel.h"
 #include "engine/modes.h"
-#include "modems/modem_parts.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
+#include "modems/modem_parts.h"
 
 namespace mt {
 
@@ -18,8 +18,8 @@ namespace {
 // Rising half of the first filter after quantisation: a 64-tap low-pass of unit
 // gain for 8000 -> 1000 samples/s, mirrored, padded with a zero tap to 65.
 constexpr int32_t kFirstHalf[32] = {
-    -15,  -21,  -33,  -51,  -76,  -107, -144, -185, -230, -275, -316, -352, -375, -383, -369, -330,
-    -261, -160, -25,  144,  345,  574,  826,  1094, 1368, 1639, 1896, 2130, 2331, 2490, 2600, 2656,
+    -15,  -21,  -33, -51, -76, -107, -144, -185, -230, -275, -316, -352, -375, -383, -369, -330,
+    -261, -160, -25, 144, 345, 574,  826,  1094, 1368, 1639, 1896, 2130, 2331, 2490, 2600, 2656,
 };
 
 struct Tables {
@@ -125,7 +125,8 @@ void CwNew(Channel* ch) {
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first
     // dot-dash pair then sets it (see the tracking update).
-    const int start_wpm = std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
+    const int start_wpm =
+        std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
     m->start_threshold = 2 * (1200000 / start_wpm);  // two dots, us
     CwStartSpeed(m.get());
     m->first_filter.reset(fir_create_float(65, 8, T().first_f, T().first_f));
@@ -153,7 +154,7 @@ int CwRebuildFilters(Channel* ch) {
     m->built_filter = ch->CwFilter;
     m->built_length = ch->CwFilterLength;
     m->built_max_speed = ch->CwMaxRxSpeed;
-    if (!BuildFilters(ch, &m->channel_filter, &m->env_filter)) return 0;   // the old filters stay
+    if (!BuildFilters(ch, &m->channel_filter, &m->env_filter)) return 0;  // the old filters stay
     ch->Bandwidth = BandwidthHz(ch) * 16;
     return 1;
 }

@@ -12,39 +12,39 @@ namespace mt {
 
 struct Channel;
 
-inline constexpr int kCwMaxSymbols = 255;   // a longer dot-dash string is dropped
-inline constexpr int kCwHistory = 10;       // dot/dash pairs the speed estimate averages
-inline constexpr int kCwSpikeUs = 10000;    // marks this short or shorter are noise
-inline constexpr int kCwMaxElements = 64;   // queued key states of one character
+inline constexpr int kCwMaxSymbols = 255;  // a longer dot-dash string is dropped
+inline constexpr int kCwHistory = 10;      // dot/dash pairs the speed estimate averages
+inline constexpr int kCwSpikeUs = 10000;   // marks this short or shorter are noise
+inline constexpr int kCwMaxElements = 64;  // queued key states of one character
 
 struct CwModem {
-    uint32_t phase = 0;          // receive mixer and transmitter, 2^32 per turn
-    int32_t time = 0;            // receive clock, samples at 8000/s (+8 per decimated sample)
-    uint32_t level = 0;          // 32 x tracked envelope peak
-    int state = 0;               // 0 idle, 1 in tone, 2 after tone
+    uint32_t phase = 0;  // receive mixer and transmitter, 2^32 per turn
+    int32_t time = 0;    // receive clock, samples at 8000/s (+8 per decimated sample)
+    uint32_t level = 0;  // 32 x tracked envelope peak
+    int state = 0;       // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
     char symbols[kCwMaxSymbols + 1] = {};
     int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the symbols above
     int symbol_count = 0;
-    int threshold = 0;           // dot/dash boundary T, us (two dots)
-    int start_threshold = 0;     // T where a new station starts: the expected speed
+    int threshold = 0;                                          // dot/dash boundary T, us (two dots)
+    int start_threshold = 0;                                    // T where a new station starts: the expected speed
     int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
     int dot_sum = 0, dash_sum = 0;
     int dot_pos = 0, dash_pos = 0;
-    int in_sync = 0;             // 0: the timing values below must be recomputed
+    int in_sync = 0;  // 0: the timing values below must be recomputed
     // Timing derived from the speeds.
-    int tx_speed = 18;           // WPM
+    int tx_speed = 18;                // WPM
     int send_dot = 0, send_dash = 0;  // us
-    int element_len = 0;         // samples per element at 8000/s
-    int rx_speed = 0;            // WPM, 5..60
-    int rx_dot = 0, rx_dash = 0; // us
+    int element_len = 0;              // samples per element at 8000/s
+    int rx_speed = 0;                 // WPM, 5..60
+    int rx_dot = 0, rx_dash = 0;      // us
     // Transmit queue.
     uint8_t tx_elements[kCwMaxElements] = {};
     int tx_count = 0, tx_pos = 0;
-    int tx_key = 0;              // key state of the previous element
+    int tx_key = 0;  // key state of the previous element
     // What a key-down changed, so that a noise spike can be undone.
     int down_prev_state = 0;
-    uint32_t down_level = 0;     // level just before the last key-down
+    uint32_t down_level = 0;  // level just before the last key-down
     int32_t down_prev_time = 0, down_prev_mark_end = 0;
     // Settings the channel and envelope filters were built for.
     int built_filter = -1, built_length = -1, built_max_speed = -1;

@@ -133,7 +133,7 @@ void CwNewStation(Channel* ch, CwModem* m) {
         m->shared->SpaceSent = 1;
     }
     m->shared->LastMark = 0;  // no dot-dash pair across the two
-    CwStartSpeed(m);  // nor a speed taken from what went before
+    CwStartSpeed(m);          // nor a speed taken from what went before
 }
 
 void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
@@ -162,8 +162,10 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         // Fast attack, decay with a time constant of 512 decimated samples.
         const uint32_t e = 32u * uint32_t(env);
         const uint32_t before = m->level;
-        if (e > m->level) m->level = e;
-        else m->level = (m->level * 511 + e + 256) >> 9;
+        if (e > m->level)
+            m->level = e;
+        else
+            m->level = (m->level * 511 + e + 256) >> 9;
         // Key down above 2/3 of the tracked peak, key up below 1/3.
         if (3 * e > 2 * m->level && m->state != 1) {
             m->down_level = before;

@@ -67,8 +67,7 @@ void CwTxStart(Channel* ch) {
     m->phase = 0;
     m->tx_pos = m->tx_count = 0;
     m->tx_key = 0;
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
-        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int CwTxStep(Channel* ch) {
@@ -76,8 +75,7 @@ int CwTxStep(Channel* ch) {
     const TxSink sink = ChannelTxSink(ch);
     if (!m || !sink.Ready()) return -1;
     if (m->tx_pos < m->tx_count) {
-        while (m->tx_pos < m->tx_count && sink.HasRoom())
-            SendElement(ch, sink, m, m->tx_elements[m->tx_pos++]);
+        while (m->tx_pos < m->tx_count && sink.HasRoom()) SendElement(ch, sink, m, m->tx_elements[m->tx_pos++]);
         if (m->tx_pos >= m->tx_count) m->tx_pos = m->tx_count = 0;
         return 0;
     }

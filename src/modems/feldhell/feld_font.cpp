@@ -117,28 +117,28 @@ constexpr Art kArt[] = {
     {'}', 2, "##.. ..#. ..#. ...# ..#. ..#. ##.."},
     {'~', 4, ".#... #.#.# ...#."},
     // Latin-1 signs an operator may type.
-    {0xA1, 2, "# . # # # # #"},                                    // inverted exclamation mark
-    {0xA2, 2, "..#.. .###. #.#.. #.#.. #.#.. .###. ..#.."},        // cent
-    {0xA3, 2, "..##. .#..# .#... ###.. .#... .#..# #####"},        // pound
-    {0xA7, 2, ".### #... .##. #..# .##. ...# ###."},               // section
-    {0xAA, 2, ".##. ...# .### #..# .### .... ####"},               // feminine ordinal
-    {0xB0, 2, ".#. #.# .#."},                                      // degree
-    {0xB5, 4, "#...# #...# #...# #...# ####. #.... #...."},        // micro
-    {0xBA, 2, ".##. #..# #..# .##. .... ####"},                    // masculine ordinal
-    {0xBF, 2, "..#.. ..... ..#.. .#... #.... #...# .###."},        // inverted question mark
-    {0xD7, 3, "#...# .#.#. ..#.. .#.#. #...#"},                    // multiplication
-    {0xF7, 3, "..#.. ..... ##### ..... ..#.."},                    // division
+    {0xA1, 2, "# . # # # # #"},                              // inverted exclamation mark
+    {0xA2, 2, "..#.. .###. #.#.. #.#.. #.#.. .###. ..#.."},  // cent
+    {0xA3, 2, "..##. .#..# .#... ###.. .#... .#..# #####"},  // pound
+    {0xA7, 2, ".### #... .##. #..# .##. ...# ###."},         // section
+    {0xAA, 2, ".##. ...# .### #..# .### .... ####"},         // feminine ordinal
+    {0xB0, 2, ".#. #.# .#."},                                // degree
+    {0xB5, 4, "#...# #...# #...# #...# ####. #.... #...."},  // micro
+    {0xBA, 2, ".##. #..# #..# .##. .... ####"},              // masculine ordinal
+    {0xBF, 2, "..#.. ..... ..#.. .#... #.... #...# .###."},  // inverted question mark
+    {0xD7, 3, "#...# .#.#. ..#.. .#.#. #...#"},              // multiplication
+    {0xF7, 3, "..#.. ..... ##### ..... ..#.."},              // division
     // Latin-1 letters without an accented base.
-    {0xC6, 2, ".#### #.#.. #.#.. ####. #.#.. #.#.. #.###"},        // AE
-    {0xD0, 2, "###.. #..#. #...# ###.# #...# #..#. ###.."},        // ETH
-    {0xD8, 2, ".###. #..## #.#.# #.#.# #.#.# ##..# .###."},        // O with stroke
-    {0xDE, 2, "#.... ####. #...# #...# ####. #.... #...."},        // THORN
-    {0xDF, 2, ".##.. #..#. #.#.. #..#. #...# #...# #.##."},        // sharp s
-    {0xE6, 4, "##.#. ..#.# .#### #.#.. .####"},                    // ae
-    {0xF0, 2, "##.#. ..#.. .#.#. ....# .#### #...# .###."},        // eth
-    {0xF8, 4, ".###. #..## #.#.# ##..# .###."},                    // o with stroke
+    {0xC6, 2, ".#### #.#.. #.#.. ####. #.#.. #.#.. #.###"},              // AE
+    {0xD0, 2, "###.. #..#. #...# ###.# #...# #..#. ###.."},              // ETH
+    {0xD8, 2, ".###. #..## #.#.# #.#.# #.#.# ##..# .###."},              // O with stroke
+    {0xDE, 2, "#.... ####. #...# #...# ####. #.... #...."},              // THORN
+    {0xDF, 2, ".##.. #..#. #.#.. #..#. #...# #...# #.##."},              // sharp s
+    {0xE6, 4, "##.#. ..#.# .#### #.#.. .####"},                          // ae
+    {0xF0, 2, "##.#. ..#.. .#.#. ....# .#### #...# .###."},              // eth
+    {0xF8, 4, ".###. #..## #.#.# ##..# .###."},                          // o with stroke
     {0xFE, 2, "#.... #.... ####. #...# #...# #...# ####. #.... #...."},  // thorn
-    {0x131, 4, "##. .#. .#. .#. ###"},                             // dotless i, base of i with accents
+    {0x131, 4, "##. .#. .#. .#. ###"},                                   // dotless i, base of i with accents
 };
 
 // Accents: two rows, drawn centred over the base glyph; capitals at line 0,
@@ -153,24 +153,20 @@ struct Composed {
 };
 
 constexpr Composed kComposed[] = {
-    {0xC0, 'A', kGrave}, {0xC1, 'A', kAcute}, {0xC2, 'A', kCircumflex}, {0xC3, 'A', kTilde},
-    {0xC4, 'A', kDiaeresis}, {0xC5, 'A', kRing}, {0xC7, 'C', kCedilla},
-    {0xC8, 'E', kGrave}, {0xC9, 'E', kAcute}, {0xCA, 'E', kCircumflex}, {0xCB, 'E', kDiaeresis},
-    {0xCC, 'I', kGrave}, {0xCD, 'I', kAcute}, {0xCE, 'I', kCircumflex}, {0xCF, 'I', kDiaeresis},
-    {0xD1, 'N', kTilde},
-    {0xD2, 'O', kGrave}, {0xD3, 'O', kAcute}, {0xD4, 'O', kCircumflex}, {0xD5, 'O', kTilde},
-    {0xD6, 'O', kDiaeresis},
-    {0xD9, 'U', kGrave}, {0xDA, 'U', kAcute}, {0xDB, 'U', kCircumflex}, {0xDC, 'U', kDiaeresis},
-    {0xDD, 'Y', kAcute},
-    {0xE0, 'a', kGrave}, {0xE1, 'a', kAcute}, {0xE2, 'a', kCircumflex}, {0xE3, 'a', kTilde},
-    {0xE4, 'a', kDiaeresis}, {0xE5, 'a', kRing}, {0xE7, 'c', kCedilla},
-    {0xE8, 'e', kGrave}, {0xE9, 'e', kAcute}, {0xEA, 'e', kCircumflex}, {0xEB, 'e', kDiaeresis},
-    {0xEC, 0x131, kGrave}, {0xED, 0x131, kAcute}, {0xEE, 0x131, kCircumflex}, {0xEF, 0x131, kDiaeresis},
-    {0xF1, 'n', kTilde},
-    {0xF2, 'o', kGrave}, {0xF3, 'o', kAcute}, {0xF4, 'o', kCircumflex}, {0xF5, 'o', kTilde},
-    {0xF6, 'o', kDiaeresis},
-    {0xF9, 'u', kGrave}, {0xFA, 'u', kAcute}, {0xFB, 'u', kCircumflex}, {0xFC, 'u', kDiaeresis},
-    {0xFD, 'y', kAcute}, {0xFF, 'y', kDiaeresis},
+    {0xC0, 'A', kGrave},       {0xC1, 'A', kAcute},      {0xC2, 'A', kCircumflex}, {0xC3, 'A', kTilde},
+    {0xC4, 'A', kDiaeresis},   {0xC5, 'A', kRing},       {0xC7, 'C', kCedilla},    {0xC8, 'E', kGrave},
+    {0xC9, 'E', kAcute},       {0xCA, 'E', kCircumflex}, {0xCB, 'E', kDiaeresis},  {0xCC, 'I', kGrave},
+    {0xCD, 'I', kAcute},       {0xCE, 'I', kCircumflex}, {0xCF, 'I', kDiaeresis},  {0xD1, 'N', kTilde},
+    {0xD2, 'O', kGrave},       {0xD3, 'O', kAcute},      {0xD4, 'O', kCircumflex}, {0xD5, 'O', kTilde},
+    {0xD6, 'O', kDiaeresis},   {0xD9, 'U', kGrave},      {0xDA, 'U', kAcute},      {0xDB, 'U', kCircumflex},
+    {0xDC, 'U', kDiaeresis},   {0xDD, 'Y', kAcute},      {0xE0, 'a', kGrave},      {0xE1, 'a', kAcute},
+    {0xE2, 'a', kCircumflex},  {0xE3, 'a', kTilde},      {0xE4, 'a', kDiaeresis},  {0xE5, 'a', kRing},
+    {0xE7, 'c', kCedilla},     {0xE8, 'e', kGrave},      {0xE9, 'e', kAcute},      {0xEA, 'e', kCircumflex},
+    {0xEB, 'e', kDiaeresis},   {0xEC, 0x131, kGrave},    {0xED, 0x131, kAcute},    {0xEE, 0x131, kCircumflex},
+    {0xEF, 0x131, kDiaeresis}, {0xF1, 'n', kTilde},      {0xF2, 'o', kGrave},      {0xF3, 'o', kAcute},
+    {0xF4, 'o', kCircumflex},  {0xF5, 'o', kTilde},      {0xF6, 'o', kDiaeresis},  {0xF9, 'u', kGrave},
+    {0xFA, 'u', kAcute},       {0xFB, 'u', kCircumflex}, {0xFC, 'u', kDiaeresis},  {0xFD, 'y', kAcute},
+    {0xFF, 'y', kDiaeresis},
 };
 
 constexpr int kLines = 11;      // character box height
@@ -203,7 +199,7 @@ void Paint(Drawing* d, int top, int left, const char* rows, bool set_width) {
 }
 
 struct Glyph {
-    int width = 0;                  // columns occupied, 0 when the font lacks the character
+    int width = 0;                             // columns occupied, 0 when the font lacks the character
     uint8_t pixel[kMaxWidth][kFeldRows] = {};  // [column][row from the bottom]
 };
 

@@ -99,8 +99,10 @@ void FeldRxBlock(Channel* ch, const int16_t* samples, int count) {
             const int k = m->rx_ring_pos, rest = kRxTaps - k;
             const int32_t* ci = m->rx_filter->coef_i;
             const int32_t* cq = m->rx_filter->coef_q;
-            f[0] = int32_t(uint32_t(fir_dot(m->rx_ring_i + k, ci, rest)) + uint32_t(fir_dot(m->rx_ring_i, ci + rest, k)));
-            f[1] = int32_t(uint32_t(fir_dot(m->rx_ring_q + k, cq, rest)) + uint32_t(fir_dot(m->rx_ring_q, cq + rest, k)));
+            f[0] =
+                int32_t(uint32_t(fir_dot(m->rx_ring_i + k, ci, rest)) + uint32_t(fir_dot(m->rx_ring_i, ci + rest, k)));
+            f[1] =
+                int32_t(uint32_t(fir_dot(m->rx_ring_q + k, cq, rest)) + uint32_t(fir_dot(m->rx_ring_q, cq + rest, k)));
         }
         m->rx_ring_i[m->rx_ring_pos] = mix[0] >> 15;
         m->rx_ring_q[m->rx_ring_pos] = mix[1] >> 15;

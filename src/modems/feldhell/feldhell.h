@@ -11,14 +11,14 @@ namespace mt {
 
 struct Channel;
 
-inline constexpr int kFeldLeadDots = 3;                 // '.' characters before and after the text
-inline constexpr uint32_t kFeldPixelStep = 513802;      // 2^24 per pixel: 245 pixels/s at 8000/s
-inline constexpr uint32_t kFeldRxClockStep = 1101005;   // 2^24 per point: 525 level points/s
+inline constexpr int kFeldLeadDots = 3;                // '.' characters before and after the text
+inline constexpr uint32_t kFeldPixelStep = 513802;     // 2^24 per pixel: 245 pixels/s at 8000/s
+inline constexpr uint32_t kFeldRxClockStep = 1101005;  // 2^24 per point: 525 level points/s
 
 struct FeldModem {
-    uint32_t phase = 0;         // transmit oscillator, 2^32 per turn
-    uint32_t pixel_clock = 0;   // fraction of the current pixel, 2^24 per pixel
-    int cell_width = 0;         // widest character, columns
+    uint32_t phase = 0;                 // transmit oscillator, 2^32 per turn
+    uint32_t pixel_clock = 0;           // fraction of the current pixel, 2^24 per pixel
+    int cell_width = 0;                 // widest character, columns
     std::unique_ptr<int32_t[]> pixels;  // current character: 14 values per column, 0..255
     int pixel_pos = 0, pixels_left = 0;
     int lead_in = 0, lead_out = 0;
@@ -33,9 +33,9 @@ struct FeldModem {
     int32_t shaped_base = 0;        // the first input of the current window
     int32_t shaped_last = 0;        // the newest input
     struct Change {
-        uint32_t at;                // input number
-        int32_t delta;              // new value minus the one before
-    } changes[66] = {};             // inside the window (3 at 32 samples per pixel; room for 65)
+        uint32_t at;     // input number
+        int32_t delta;   // new value minus the one before
+    } changes[66] = {};  // inside the window (3 at 32 samples per pixel; room for 65)
     int change_first = 0, change_count = 0;
     // Receive side: its own mixer phase, an 80 Hz low-pass and the tracked peak.
     // The low-pass output is needed only at the level points, so its inputs are
@@ -45,8 +45,8 @@ struct FeldModem {
     FirOwner rx_filter;
     int32_t rx_ring_i[65] = {}, rx_ring_q[65] = {};  // the last 65 mixed inputs
     int rx_ring_pos = 0;                             // oldest input, next to be replaced
-    uint32_t rx_clock = 0;      // 2^24 per level point
-    int64_t rx_level = 0;       // peak magnitude, Q16
+    uint32_t rx_clock = 0;                           // 2^24 per level point
+    int64_t rx_level = 0;                            // peak magnitude, Q16
 };
 
 // Constructor of the FELDHELL family (mode 6). Leaves Bandwidth as it was.

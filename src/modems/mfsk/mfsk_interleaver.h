@@ -11,9 +11,9 @@ inline constexpr int kMfskInterleaverDepth = 10;  // matrices
 inline constexpr int kMfskMaxBits = 5;            // largest S (MFSK8)
 
 struct MfskInterleaver {
-    int size = 0;      // S, bits per symbol
-    int reverse = 0;   // 0 forward (transmit), 1 reverse (receive)
-    uint8_t empty = 0; // value of a cell that holds nothing yet
+    int size = 0;       // S, bits per symbol
+    int reverse = 0;    // 0 forward (transmit), 1 reverse (receive)
+    uint8_t empty = 0;  // value of a cell that holds nothing yet
     uint8_t cells[kMfskInterleaverDepth][kMfskMaxBits][kMfskMaxBits] = {};
 };
 

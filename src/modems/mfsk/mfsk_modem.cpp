@@ -43,8 +43,7 @@ void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) mfsk_rx_samples(modem_of(ch), ch, samples, count);
 }
 
-constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
-                               DestroyModem<MfskModem>};
+constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<MfskModem>};
 
 }  // namespace
 
@@ -110,8 +109,7 @@ std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
     m->enc.reset(conv_encoder_new(kConstraint, kPoly1, kPoly2));
     for (auto& d : m->dec) {
         d.reset(viterbi_new(kConstraint, kPoly1, kPoly2));
-        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0))
-            d.reset();
+        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
     }
     if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
     mfsk_interleaver_init(&m->tx_il, m->bits, 0, 0);

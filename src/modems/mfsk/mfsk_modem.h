@@ -31,11 +31,11 @@ const MfskSubmode* mfsk_submode(int mode);  // nullptr for a mode that is not MF
 inline constexpr int kMfskDecimation = 16;
 inline constexpr int kMfskFilterTaps = 127;
 inline constexpr int kMfskMaxTones = 32;
-inline constexpr int kMfskMaxN = 64;                  // decimated samples per symbol
+inline constexpr int kMfskMaxN = 64;  // decimated samples per symbol
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
-inline constexpr int kMfskToneOffset = 1875;          // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
-inline constexpr int kMfskTxQueue = 64;               // coded symbols waiting to be sent
-inline constexpr int kMfskQualityHistory = 128;     // symbols, a power of two
+inline constexpr int kMfskToneOffset = 1875;     // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
+inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be sent
+inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
 enum { kMfskDecA = 0, kMfskDecB = 1 };
 
 struct MfskModem {
@@ -46,41 +46,41 @@ struct MfskModem {
     int bits = 0;        // S
     int tones = 0;       // T
     int base_bin = 0;
-    int spacing = 0;     // 1/16 Hz (128000 / symbol_len)
-    int n = 0;           // decimated samples per symbol (symbol_len / 16)
-    int ring_len = 0;    // 3N
+    int spacing = 0;   // 1/16 Hz (128000 / symbol_len)
+    int n = 0;         // decimated samples per symbol (symbol_len / 16)
+    int ring_len = 0;  // 3N
 
     uint32_t phase = 0;  // 2^32 per turn, shared by the receive mixer and the transmit oscillator
 
-    FirOwner filter;                      // 127-tap complex lowpass, decimation 16
-    DecoderOwner dec[2];                  // A and B
+    FirOwner filter;      // 127-tap complex lowpass, decimation 16
+    DecoderOwner dec[2];  // A and B
     EncoderOwner enc;
-    MfskInterleaver tx_il;                // forward
-    MfskInterleaver rx_il;                // reverse
+    MfskInterleaver tx_il;  // forward
+    MfskInterleaver rx_il;  // reverse
 
     // Receive ring of 3N complex baseband samples, kept twice in a row
     // (positions p and p + 3N hold the same sample) so that every window of N
     // samples is contiguous.
     int32_t ring_re[2 * kMfskMaxRing] = {};
     int32_t ring_im[2 * kMfskMaxRing] = {};
-    int wpos = 0;                         // write position 0..3N-1
-    int sym_counter = 0;                  // input samples until the symbol ends
+    int wpos = 0;         // write position 0..3N-1
+    int sym_counter = 0;  // input samples until the symbol ends
 
     // Correlation table: row per tone, N complex entries (Q15-scaled unit phasors).
     int32_t corr_re[kMfskMaxTones][kMfskMaxN] = {};
     int32_t corr_im[kMfskMaxTones][kMfskMaxN] = {};
-    int32_t x_re[kMfskMaxTones] = {};     // last correlation, one value per tone
+    int32_t x_re[kMfskMaxTones] = {};  // last correlation, one value per tone
     int32_t x_im[kMfskMaxTones] = {};
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
-    int32_t vec_cur[2] = {}, vec_prev[2] = {};       // correlation at the hard-decision tone
+    int32_t vec_cur[2] = {}, vec_prev[2] = {};        // correlation at the hard-decision tone
 
-    uint8_t soft[kMfskMaxBits] = {};      // soft bits of the last symbol, before de-interleaving
-    int soft_prev = 128;                  // previous soft bit fed to the decoders
-    int toggle = 0;                       // pair toggle
-    int soft_index = 0;                   // soft bit of the symbol being fed
-    int32_t acc[2] = {};                  // metric accumulators of decoders A and B
-    int metric = 0;                       // signal metric, 0 .. about 100
+    uint8_t soft[kMfskMaxBits] = {};  // soft bits of the last symbol, before de-interleaving
+    int soft_prev = 128;              // previous soft bit fed to the decoders
+    int toggle = 0;                   // pair toggle
+    int soft_index = 0;               // soft bit of the symbol being fed
+    int32_t acc[2] = {};              // metric accumulators of decoders A and B
+    int metric = 0;                   // signal metric, 0 .. about 100
     // Signal quality for the squelch and the AFC: the hard-decision tone's share of
     // the energy of all tones (Q16), smoothed over about 8 symbols, and that share as
     // a percentage on the squelch scale, for the newest symbol and for the last
@@ -91,7 +91,7 @@ struct MfskModem {
     uint8_t quality_hist[kMfskQualityHistory] = {};
     uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
-    int word_sync = 1;                    // 0 after squelched bits until the next word boundary
+    int word_sync = 1;  // 0 after squelched bits until the next word boundary
 
     // Transmit.
     int tx_state = 0;                     // 0..8

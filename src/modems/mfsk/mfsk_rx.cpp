@@ -3,8 +3,8 @@
 // de-interleave, decode with two Viterbi decoders half a code symbol apart,
 // squelch on the signal metric, collect varicode words; keep symbol timing on
 // isolated tones and, on request, the carrier frequency (AFC).
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 
 #include "dsp/fixed.h"
 #include "engine/channel.h"
@@ -14,7 +14,7 @@ namespace mt {
 namespace {
 
 constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
-constexpr int kMfskPassbandTop = 4000 * 16;             // 1/16 Hz
+constexpr int kMfskPassbandTop = 4000 * 16;            // 1/16 Hz
 
 // Correlation of the N ring samples starting at ring position `start` (oldest
 // first) with tone row `tone`; each component rounded back by 16 bits.
@@ -165,7 +165,6 @@ void process_symbol(MfskModem* m, Channel* ch) {
     m->vec_prev[0] = m->vec_cur[0];
     m->vec_prev[1] = m->vec_cur[1];
 }
-
 
 inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -16383 : v; }
 

@@ -8,10 +8,10 @@
 // and the next character is fetched only when the last one has been handed to
 // the audio engine. The samples on the air are the same as if every state's
 // symbols were sent in one step.
+#include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/mfsk/mfsk_modem.h"
-#include "audio/snd_modem.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
@@ -64,60 +64,59 @@ void send_idle(MfskModem* m, Channel* ch) {
 // The work of the current transmit state (table of the transmit sequence).
 void run_state(MfskModem* m, Channel* ch) {
     switch (m->tx_state) {
-        case 0:
-            send_zeros(m, ch, 32);
-            m->tx_state = 1;
-            break;
-        case 1:
-            send_char(m, ch, kCR);
-            send_char(m, ch, kSTX);
-            send_char(m, ch, kCR);
-            m->tx_state = 2;
-            break;
-        case 2: {
-            int c = ChannelNextTxChar(ch);
-            if (c >= 0) {
-                send_char(m, ch, c);
-            } else {
-                send_idle(m, ch);
-                // The pane ran dry with a stop asked for (or an end mark just
-                // asked for it): the over ends here, and text behind an end
-                // mark stays in the pane for the next over.
-                if (ch->StopRequested) m->tx_pane_done = 1;
-            }
-            if (ch->StopRequested) m->tx_state = 3;
-            break;
+    case 0:
+        send_zeros(m, ch, 32);
+        m->tx_state = 1;
+        break;
+    case 1:
+        send_char(m, ch, kCR);
+        send_char(m, ch, kSTX);
+        send_char(m, ch, kCR);
+        m->tx_state = 2;
+        break;
+    case 2: {
+        int c = ChannelNextTxChar(ch);
+        if (c >= 0) {
+            send_char(m, ch, c);
+        } else {
+            send_idle(m, ch);
+            // The pane ran dry with a stop asked for (or an end mark just
+            // asked for it): the over ends here, and text behind an end
+            // mark stays in the pane for the next over.
+            if (ch->StopRequested) m->tx_pane_done = 1;
         }
-        case 3: {
-            // Still draining text that was waiting when the stop came.
-            int c = m->tx_pane_done ? -1 : ChannelNextTxChar(ch);
-            if (c >= 0) {
-                send_char(m, ch, c);
-            } else {
-                send_char(m, ch, kCR);
-                send_char(m, ch, kEOT);
-                send_char(m, ch, kCR);
-                m->tx_state = 4;
-            }
-            break;
+        if (ch->StopRequested) m->tx_state = 3;
+        break;
+    }
+    case 3: {
+        // Still draining text that was waiting when the stop came.
+        int c = m->tx_pane_done ? -1 : ChannelNextTxChar(ch);
+        if (c >= 0) {
+            send_char(m, ch, c);
+        } else {
+            send_char(m, ch, kCR);
+            send_char(m, ch, kEOT);
+            send_char(m, ch, kCR);
+            m->tx_state = 4;
         }
-        case 4:
-            send_bit(m, ch, 1);
-            send_zeros(m, ch, 31);
-            m->tx_state = 5;
-            break;
-        case 5:
-        case 6:
-            send_zeros(m, ch, 32);
-            m->tx_state++;
-            break;
-        case 7:
-            send_zeros(m, ch, 12);
-            m->tx_count = 0;  // an unfinished symbol is dropped
-            m->tx_state = 8;
-            break;
-        default:
-            break;
+        break;
+    }
+    case 4:
+        send_bit(m, ch, 1);
+        send_zeros(m, ch, 31);
+        m->tx_state = 5;
+        break;
+    case 5:
+    case 6:
+        send_zeros(m, ch, 32);
+        m->tx_state++;
+        break;
+    case 7:
+        send_zeros(m, ch, 12);
+        m->tx_count = 0;  // an unfinished symbol is dropped
+        m->tx_state = 8;
+        break;
+    default: break;
     }
 }
 

@@ -91,8 +91,7 @@ void OliviaRxBlock(Channel* ch, const int16_t* samples, int count) {
     } while (count > 0);
 }
 
-constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, OliviaRxBlock,
-                                 DestroyModem<OliviaModem>};
+constexpr ModemOps kOliviaOps = {OliviaTxStart, OliviaRxReset, OliviaTxStep, OliviaRxBlock, DestroyModem<OliviaModem>};
 
 }  // namespace
 

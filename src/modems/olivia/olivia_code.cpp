@@ -21,11 +21,11 @@ int scramble_bit(const OliviaParams& p, int r, int j) {
 
 // ITA2 letters with the five bits of each code in reverse order.
 const uint8_t kRttymLetters[32] = {
-    kShiftMark, 'T', 13,  'O', ' ', 'H', 'N', 'M', 10,  'L', 'R',        'G', 'I', 'P', 'C', 'V',
+    kShiftMark, 'T', 13,  'O', ' ', 'H', 'N', 'M', 10,  'L', 'R', 'G',        'I', 'P', 'C', 'V',
     'E',        'Z', 'D', 'B', 'S', 'Y', 'F', 'X', 'A', 'W', 'J', kShiftMark, 'U', 'Q', 'K', 0,
 };
 const uint8_t kRttymFigures[32] = {
-    kShiftMark, '5', 13,  '9', ' ',  '#', ',', '.', 10,  ')', '4',        '&', '8', '0', ':', '=',
+    kShiftMark, '5', 13,  '9', ' ',  '#', ',', '.', 10,  ')', '4', '&',        '8', '0', ':', '=',
     '3',        '+', '$', '?', '\'', '6', '!', '/', '-', '2', '@', kShiftMark, '7', '1', '(', 0,
 };
 
@@ -41,11 +41,11 @@ int contestia_code(int ch) {
 
 int contestia_char(int code) {
     switch (code) {
-        case 0: return -1;
-        case 59: return ' ';
-        case 60: return 13;
-        case 61: return 8;
-        default: return code + 32;
+    case 0: return -1;
+    case 59: return ' ';
+    case 60: return 13;
+    case 61: return 8;
+    default: return code + 32;
     }
 }
 
@@ -115,8 +115,7 @@ void olivia_encode_block(const OliviaParams& p, const uint8_t* codes, uint8_t* s
     }
 }
 
-void olivia_decode_block(const OliviaParams& p, const int16_t* soft, uint8_t* codes, int32_t* signal,
-                         int32_t* noise) {
+void olivia_decode_block(const OliviaParams& p, const int16_t* soft, uint8_t* codes, int32_t* signal, int32_t* noise) {
     const int L = p.block_len, b = p.bits, c = p.char_bits;
     int32_t w[kOliviaMaxBlock];
     for (int k = 0; k < b; ++k) {

@@ -31,8 +31,7 @@ void olivia_encode_block(const OliviaParams& p, const uint8_t* codes, uint8_t* s
 // Decodes one block from the soft values of its L symbols, oldest first, b per
 // symbol (soft[j * b + q]: bit q of symbol j, positive for 0). Writes the b codes
 // (0 .. 2L-1) and adds the block's signal and noise to *signal and *noise.
-void olivia_decode_block(const OliviaParams& p, const int16_t* soft, uint8_t* codes, int32_t* signal,
-                         int32_t* noise);
+void olivia_decode_block(const OliviaParams& p, const int16_t* soft, uint8_t* codes, int32_t* signal, int32_t* noise);
 
 // The character of a received code (its low 7 bits are used), or -1 for nothing.
 // RTTYM follows and updates *rx_shift.

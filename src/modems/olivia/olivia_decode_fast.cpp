@@ -16,15 +16,13 @@ inline void butterfly(int32_t* __restrict a, int32_t* __restrict b) {
 }
 
 // Walsh-Hadamard transform of L rows of lanes in place.
-template <int L>
-inline void walsh(int32_t (*w)[kLanes]) {
+template <int L> inline void walsh(int32_t (*w)[kLanes]) {
     for (int h = 1; h < L; h *= 2)
         for (int s = 0; s < L; s += 2 * h)
             for (int i = 0; i < h; ++i) butterfly(w[s + i], w[s + h + i]);
 }
 
-template <int L>
-void decode(const OliviaDecodePlan& plan, const int16_t* window, OliviaLaneResult* out) {
+template <int L> void decode(const OliviaDecodePlan& plan, const int16_t* window, OliviaLaneResult* out) {
     const int b = plan.bits, c = plan.char_bits;
     alignas(32) int32_t w[L][kLanes];
     alignas(32) int32_t sig[kLanes] = {}, noi[kLanes] = {};
@@ -81,9 +79,9 @@ void olivia_decode_plan(const OliviaParams& p, OliviaDecodePlan* plan) {
 
 void olivia_decode_lanes(const OliviaDecodePlan& plan, const int16_t* window, OliviaLaneResult* out) {
     switch (plan.block_len) {
-        case 16: decode<16>(plan, window, out); break;
-        case 32: decode<32>(plan, window, out); break;
-        default: decode<64>(plan, window, out); break;
+    case 16: decode<16>(plan, window, out); break;
+    case 32: decode<32>(plan, window, out); break;
+    default: decode<64>(plan, window, out); break;
     }
 }
 

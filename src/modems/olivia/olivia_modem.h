@@ -12,8 +12,8 @@ struct OliviaModem {
     OliviaParams p{};
     std::unique_ptr<OliviaEncoder> tx;
     std::unique_ptr<OliviaReceiver> rx;
-    int tx_shift = kShiftLetters;   // RTTYM shift of the codes being queued
-    int rx_shift = kShiftLetters;   // RTTYM shift for decoding and for the echo
+    int tx_shift = kShiftLetters;  // RTTYM shift of the codes being queued
+    int rx_shift = kShiftLetters;  // RTTYM shift for decoding and for the echo
 };
 
 }  // namespace mt

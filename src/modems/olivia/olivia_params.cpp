@@ -9,7 +9,7 @@ namespace mt {
 namespace {
 
 constexpr OliviaSubmodeInfo kSubmodes[] = {
-    {SubOlivia4_250, 4, 250},  {SubOlivia4_500, 4, 500}, {SubOlivia16_500, 16, 500}, {SubOlivia16_1K, 16, 1000},
+    {SubOlivia4_250, 4, 250}, {SubOlivia4_500, 4, 500}, {SubOlivia16_500, 16, 500}, {SubOlivia16_1K, 16, 1000},
     {SubOlivia8_250, 8, 250}, {SubOlivia8_500, 8, 500}, {SubOlivia32_1K, 32, 1000},
 };
 

@@ -15,10 +15,9 @@ namespace {
 
 constexpr int kM = kOliviaSearchMargin;
 constexpr int kOffsets = kOliviaOffsets;
-constexpr int kBatchSteps = 32;   // steps of N/2 samples per batch of 16 N
+constexpr int kBatchSteps = 32;  // steps of N/2 samples per batch of 16 N
 
-template <typename T>
-bool alloc_zeroed(std::unique_ptr<T[]>& out, size_t n) {
+template <typename T> bool alloc_zeroed(std::unique_ptr<T[]>& out, size_t n) {
     out = NewArray<T>(n);
     return out != nullptr;
 }
@@ -260,8 +259,7 @@ std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->history_silent, static_cast<size_t>(2) * L * kOliviaIntegration) &&
               alloc_zeroed(rx->history_index, 2 * L) &&
               alloc_zeroed(rx->signal_sum, static_cast<size_t>(2) * L * kOffsets) &&
-              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) &&
-              alloc_zeroed(rx->sum_index, 2 * L);
+              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) && alloc_zeroed(rx->sum_index, 2 * L);
     for (int ph = 0; ph < 2 && ok; ++ph)
         ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
     if (!ok) return nullptr;
@@ -272,7 +270,6 @@ std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p) {
     olivia_rx_reset(rx.get());
     return rx;
 }
-
 
 void olivia_rx_reset(OliviaReceiver* rx) {
     const int L = rx->p.block_len, b = rx->p.bits;

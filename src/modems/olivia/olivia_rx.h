@@ -12,17 +12,17 @@
 
 namespace mt {
 
-inline constexpr int kOliviaRxQueueSize = 1024;   // ring keeping one place free: 1023 characters
+inline constexpr int kOliviaRxQueueSize = 1024;  // ring keeping one place free: 1023 characters
 
 // The 17 block decoders of one half-symbol phase, one per trial offset, side by
 // side (lane i is offset i): the soft values of each decoder's last L symbols and
 // the result of its last decode. All of them get a symbol at every step, so they
 // share one ring position.
 struct OliviaPhaseDecoders {
-    std::unique_ptr<int16_t[]> ring;   // 2L symbols x b bits x kOliviaLanes soft values; each symbol
-                               // is stored twice, at pos and pos + L, so that the last L
-                               // symbols are always contiguous
-    int pos = 0;               // the oldest symbol, replaced next (0 .. L-1)
+    std::unique_ptr<int16_t[]> ring;  // 2L symbols x b bits x kOliviaLanes soft values; each symbol
+                                      // is stored twice, at pos and pos + L, so that the last L
+                                      // symbols are always contiguous
+    int pos = 0;                      // the oldest symbol, replaced next (0 .. L-1)
     OliviaLaneResult last{};
 };
 
@@ -34,12 +34,12 @@ struct OliviaMovingSum {
 
 struct OliviaReceiver {
     OliviaParams p{};
-    int threshold = 0;          // signal-to-noise figure needed to print
+    int threshold = 0;             // signal-to-noise figure needed to print
     int k0 = kOliviaSearchMargin;  // FFT bin of tone 0 at offset 0
     int reverse = 0;
-    int energy_len = 0;         // 2 (T + M) - 1
+    int energy_len = 0;  // 2 (T + M) - 1
 
-    std::unique_ptr<int16_t[]> input;   // one batch of 16 N samples being gathered
+    std::unique_ptr<int16_t[]> input;  // one batch of 16 N samples being gathered
     int input_fill = 0;
     std::unique_ptr<int16_t[]> spec_ring;  // the last N input samples
     int spec_pos = 0;
@@ -61,21 +61,21 @@ struct OliviaReceiver {
     // digital silence (2L x 4).
     std::unique_ptr<int32_t[]> history_figure;
     std::unique_ptr<uint8_t[]> history_silent;
-    std::unique_ptr<uint8_t[]> history_index;   // 2L
+    std::unique_ptr<uint8_t[]> history_index;       // 2L
     std::unique_ptr<OliviaMovingSum[]> signal_sum;  // 2L x 17
     std::unique_ptr<OliviaMovingSum[]> noise_sum;   // 2L x 17
-    std::unique_ptr<uint8_t[]> sum_index;            // 2L: ring position shared by a slot's entries
-                                             // (always equal to the slot's history index)
+    std::unique_ptr<uint8_t[]> sum_index;           // 2L: ring position shared by a slot's entries
+                                                    // (always equal to the slot's history index)
 
-    int zero_run = 0;           // input samples of exact zero in a row, up to N
+    int zero_run = 0;              // input samples of exact zero in a row, up to N
     uint64_t silent_mask[2] = {};  // per phase: which of the decoders' L symbols came from silence
 
-    int slot = 0;               // current slot 0 .. 2L-1
+    int slot = 0;  // current slot 0 .. 2L-1
     int best_slot = 0;
     int32_t best_total = 0;
     int best_offset = 0;
     int32_t last_snr = 0;
-    int32_t last_judged = 0;    // the figure the last block was judged by
+    int32_t last_judged = 0;  // the figure the last block was judged by
 
     uint8_t out_queue[kOliviaRxQueueSize] = {};
     int out_head = 0, out_tail = 0;

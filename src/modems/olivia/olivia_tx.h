@@ -14,8 +14,7 @@ struct SndModem;
 
 // A byte ring that keeps one place free (so it holds Size - 1 bytes); a byte
 // pushed into a full ring is lost.
-template <int Size>
-struct OliviaByteRing {
+template <int Size> struct OliviaByteRing {
     uint8_t data[Size] = {};
     int head = 0, tail = 0;
     int count() const { return (head - tail + Size) % Size; }
@@ -45,22 +44,22 @@ struct OliviaEncoder {
     OliviaByteRing<256> echo_queue;  // characters waiting to be echoed
     uint8_t block_codes[kOliviaMaxBits] = {};
     uint8_t symbols[kOliviaMaxBlock] = {};
-    int block_pos = 0;               // 0 .. L-1
+    int block_pos = 0;                 // 0 .. L-1
     std::unique_ptr<int16_t[]> shape;  // N: transmit symbol shape (0.7 scale), Q15
     std::unique_ptr<int32_t[]> ring;   // N: overlap-add sums of the shaped tones
-    int ring_pos = 0;                // next sample to leave (0 .. N-1)
+    int ring_pos = 0;                  // next sample to leave (0 .. N-1)
     std::unique_ptr<int16_t[]> out;    // N/2: the samples of one symbol period
-    uint32_t phase = 0;              // oscillator, 2^32 per turn
-    uint32_t jump_state = 0;         // phase-jump generator; never reset
+    uint32_t phase = 0;                // oscillator, 2^32 per turn
+    uint32_t jump_state = 0;           // phase-jump generator; never reset
 };
 
 // What one symbol period needs from the channel.
 struct OliviaTxContext {
-    int tx_freq;          // centre, 1/16 Hz
+    int tx_freq;  // centre, 1/16 Hz
     int reverse;
-    int* tx_shift;        // RTTYM shift states
+    int* tx_shift;  // RTTYM shift states
     int* rx_shift;
-    TrxCtrl* ats3;        // the transceiver control when it is an ATS3 type, else nullptr
+    TrxCtrl* ats3;  // the transceiver control when it is an ATS3 type, else nullptr
     SndModem* snd;
 };
 

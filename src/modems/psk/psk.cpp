@@ -31,8 +31,7 @@ int Build(PskModem* m, const PskSubmode* sm) {
     m->qpsk = sm->coding == PskQpsk;
     m->fec = sm->coding == PskFec;
     m->preamble_len = 8192 / L;  // 1.024 s of preamble in every submode
-    for (int i = 0; i < L; ++i)
-        m->shape[i] = int32_t(32767.0 * (1.0 + std::cos(M_PI * i / L)) / 2.0);
+    for (int i = 0; i < L; ++i) m->shape[i] = int32_t(32767.0 * (1.0 + std::cos(M_PI * i / L)) / 2.0);
 
     // Decimation L/16 (integer division): PSK125F gives 18 slots per 36-sample symbol.
     const int decimation = L / kPskSyncSlots;

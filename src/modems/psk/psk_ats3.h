@@ -10,10 +10,10 @@ struct SndModem;
 // How one PSK symbol is framed: idle for a whole symbol, or frame 1, idle, frame
 // (2 + phase state), idle.
 struct PskAts3Frames {
-    int idle_only;   // 1: symbol 2, no phase change
-    int frame2;      // value of the second 3-bit frame, 2..5
-    int idle;        // idle after each frame: thirds of a sample (BELL202) or samples
-    int symbol_idle; // idle_only: the whole symbol, same units
+    int idle_only;    // 1: symbol 2, no phase change
+    int frame2;       // value of the second 3-bit frame, 2..5
+    int idle;         // idle after each frame: thirds of a sample (BELL202) or samples
+    int symbol_idle;  // idle_only: the whole symbol, same units
 };
 
 // Advances the phase state (0..3, kept by the modem) for symbol s of L samples and

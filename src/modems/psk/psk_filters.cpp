@@ -9,9 +9,9 @@ namespace {
 // T2, the symbol-shaping filter at 16 slots per symbol (sum 1.0). Taps 0..32; tap
 // 32 + k mirrors tap 32 - k for k = 1..31. Held as the values that quantise (Q15)
 // to these integers.
-constexpr int kT2Half[33] = {20,   27,   45,   72,   102,  130,  148,  152,  135,  96,   33,
-                             -50,  -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
-                             207,  528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
+constexpr int kT2Half[33] = {20,  27,   45,   72,   102,  130,  148,  152,  135,  96,   33,
+                             -50, -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
+                             207, 528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
 
 struct Tables {
     float t1[kPskFilterTaps];

@@ -13,35 +13,35 @@ struct Channel;
 inline constexpr int kPskMaxSymbolLen = 256;
 inline constexpr int kPskSyncSlots = 16;  // symbol-clock slots per symbol
 inline constexpr int kPskFilterTaps = 64;
-inline constexpr int kPskDcdHistory = 256;  // symbols, a power of two
+inline constexpr int kPskDcdHistory = 256;                                  // symbols, a power of two
 inline constexpr int kPskMaxDecimation = kPskMaxSymbolLen / kPskSyncSlots;  // filter1: L / 16
 
 struct PskModem {
     const PskSubmode* submode = nullptr;
-    int symbol_len = 0;       // L, samples at 8000/s
-    int qpsk = 0, fec = 0;    // QPSK31; PSK63F/PSK125F
-    uint32_t phase = 0;       // oscillator phase (2^32 per turn), receiver and transmitter
+    int symbol_len = 0;     // L, samples at 8000/s
+    int qpsk = 0, fec = 0;  // QPSK31; PSK63F/PSK125F
+    uint32_t phase = 0;     // oscillator phase (2^32 per turn), receiver and transmitter
     // Receiver: previous symbol vector. Transmitter: previous vector (components -1, 0, 1);
     // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
     int32_t prev_i = 0, prev_q = 0;
-    uint32_t rx_bits = 0;     // receive bit shift register
-    int word_sync = 1;        // 0 after squelched bits, until the next word boundary
-    FirOwner filter1;         // fixed T1 or designed low-pass, decimation L/16
-    FirOwner filter2;         // fixed T2, decimation 1
+    uint32_t rx_bits = 0;  // receive bit shift register
+    int word_sync = 1;     // 0 after squelched bits, until the next word boundary
+    FirOwner filter1;      // fixed T1 or designed low-pass, decimation L/16
+    FirOwner filter2;      // fixed T2, decimation 1
     EncoderOwner encoder;
     DecoderOwner decoder_a;
-    DecoderOwner decoder_b;   // F submodes only
-    uint8_t soft_pair[2] = {};  // previous and current soft bit (F)
-    int pair_toggle = 0;        // F: 1 when decoder_a takes the pair
-    int32_t metric_a = 0, metric_b = 0;  // F: smoothed path gain of each decoder
-    uint32_t bit_clock = 0;     // 16 slots of 2^20 per symbol, 24 bits used
-    int32_t slot_step = 0;      // clock advance per filter output: 2^24 * decimation / L
-    int32_t sync_buf[kPskSyncSlots] = {};  // magnitudes by clock slot
-    int32_t sync_early = 0, sync_late = 0;  // sums of sync_buf[0..7] and [8..15]
-    uint32_t dcd_reg = 0;       // last 16 symbol decisions, 2 bits each
-    int dcd = 0;                // carrier detected
-    int32_t quality_re = 0, quality_im = 0;  // smoothed quality vector, Q15
-    int32_t shape[kPskMaxSymbolLen] = {};    // Q15 raised-cosine fall 32767 -> ~0 over L
+    DecoderOwner decoder_b;                   // F submodes only
+    uint8_t soft_pair[2] = {};                // previous and current soft bit (F)
+    int pair_toggle = 0;                      // F: 1 when decoder_a takes the pair
+    int32_t metric_a = 0, metric_b = 0;       // F: smoothed path gain of each decoder
+    uint32_t bit_clock = 0;                   // 16 slots of 2^20 per symbol, 24 bits used
+    int32_t slot_step = 0;                    // clock advance per filter output: 2^24 * decimation / L
+    int32_t sync_buf[kPskSyncSlots] = {};     // magnitudes by clock slot
+    int32_t sync_early = 0, sync_late = 0;    // sums of sync_buf[0..7] and [8..15]
+    uint32_t dcd_reg = 0;                     // last 16 symbol decisions, 2 bits each
+    int dcd = 0;                              // carrier detected
+    int32_t quality_re = 0, quality_im = 0;   // smoothed quality vector, Q15
+    int32_t shape[kPskMaxSymbolLen] = {};     // Q15 raised-cosine fall 32767 -> ~0 over L
     int preamble_left = 0, preamble_len = 0;  // preamble_len = 8192 / L symbols
     // Coded submodes: the carrier detect of the last kPskDcdHistory symbols, by
     // symbol count, for the bits their decoders release a traceback later.

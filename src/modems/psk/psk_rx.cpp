@@ -231,9 +231,7 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
 
 namespace mt {
 
-int PskSyncSpeed(const Channel* ch) {
-    return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed;
-}
+int PskSyncSpeed(const Channel* ch) { return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed; }
 
 int PskKeepInPassband(int freq, int bandwidth) {
     const int low = bandwidth / 2, high = kPskPassbandTop - bandwidth / 2;

@@ -21,7 +21,7 @@ struct PskSubmode {
 
 inline constexpr int kPskSubmodeCount = 6;
 
-const PskSubmode* PskSubmodes();           // kPskSubmodeCount rows in number order
+const PskSubmode* PskSubmodes();               // kPskSubmodeCount rows in number order
 const PskSubmode* PskSubmodeFind(int number);  // nullptr when not a PSK submode
 
 }  // namespace mt

@@ -19,7 +19,6 @@ constexpr int kSymbolReversal = 0;
 constexpr int kRotation[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 constexpr int kSteadySymbols = 31;  // unmodulated carrier at the end of a transmission
 
-
 // One symbol of samples: crossfade from vector (pi, pq) to (ni, nq) over L samples,
 // built in the audio engine's scratch buffer. A steady carrier has amplitude 16383.
 void Crossfade(Channel* ch, PskModem* m, int pi, int pq, int ni, int nq) {
@@ -107,8 +106,7 @@ void PskTxStart(Channel* ch) {
     m->preamble_left = m->preamble_len;
     m->rx_bits = 0;
     if (m->encoder) conv_encoder_reset(m->encoder.get());
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
-        Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
+    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
 }
 
 int PskTxStep(Channel* ch) {

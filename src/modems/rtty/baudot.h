@@ -3,11 +3,11 @@
 
 namespace mt {
 
-inline constexpr int kBaudotLtrs = 31;          // shift to letters; also the idle character
-inline constexpr int kBaudotFigs = 27;          // shift to figures
+inline constexpr int kBaudotLtrs = 31;  // shift to letters; also the idle character
+inline constexpr int kBaudotFigs = 27;  // shift to figures
 inline constexpr int kBaudotSpace = 4;
 inline constexpr int kBaudotFiguresNationalUse = 20;  // figures entry shown as 'H', never sent for it
-inline constexpr int kBaudotPlaceholder = 183;  // table entry of the two shift codes, never delivered
+inline constexpr int kBaudotPlaceholder = 183;        // table entry of the two shift codes, never delivered
 inline constexpr int kShiftLetters = 256;
 inline constexpr int kShiftFigures = 512;
 

@@ -12,12 +12,12 @@ struct Channel;
 
 // One row per submode; the channel's Submode holds the number.
 struct RttySubmode {
-    int number;          // 33017..33020
-    int baud_x100;       // 4545 or 5000
-    int shift;           // tone spacing, 1/16 Hz
-    int decimation;      // D of the tone filters
+    int number;      // 33017..33020
+    int baud_x100;   // 4545 or 5000
+    int shift;       // tone spacing, 1/16 Hz
+    int decimation;  // D of the tone filters
     bool unshift_on_space;
-    bool mark_upper;     // mark on the upper tone with Reverse off
+    bool mark_upper;  // mark on the upper tone with Reverse off
 };
 
 inline constexpr int kRttySubmodeCount = 4;
@@ -31,23 +31,23 @@ inline constexpr int kRttyChunk = 2048;   // input samples mixed and filtered at
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
-    int shift = 0;                  // 1/16 Hz
-    int bit_len = 0, stop_len = 0;  // samples at 8000/s
-    bool mark_upper = true;         // after Reverse
+    int shift = 0;                        // 1/16 Hz
+    int bit_len = 0, stop_len = 0;        // samples at 8000/s
+    bool mark_upper = true;               // after Reverse
     uint32_t phase_hi = 0, phase_lo = 0;  // 2^32 per turn; phase_hi is also the transmit phase
     FirOwner filter_hi;
     FirOwner filter_lo;
     FirOwner post_filter;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
-    int since_space = kPostTaps;    // decisions since the space tone was the stronger one
+    int since_space = kPostTaps;  // decisions since the space tone was the stronger one
     int frame_error = 0;
-    int data_bits = 0;              // first bit in bit 0
-    int rx_shift = 0;               // kShiftLetters / kShiftFigures; shared with the transmit echo
+    int data_bits = 0;  // first bit in bit 0
+    int rx_shift = 0;   // kShiftLetters / kShiftFigures; shared with the transmit echo
     int tx_shift = 0;
-    bool usos = false;              // unshift on space
-    int preamble_left = 0;          // mark bits still to send
-    int lead_ltrs = 0;              // an LTRS still to send between the preamble and the text
+    bool usos = false;      // unshift on space
+    int preamble_left = 0;  // mark bits still to send
+    int lead_ltrs = 0;      // an LTRS still to send between the preamble and the text
     // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q),
     // the tone filters' outputs for it (decimation 10 or 11), and what follows them
     // (the two envelopes, their difference, the post filter's output).

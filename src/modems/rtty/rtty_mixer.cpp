@@ -73,8 +73,7 @@ RTTY_KERNEL void magnitudes(const int32_t* __restrict i, const int32_t* __restri
 
 void rtty_magnitudes(const int32_t* i, const int32_t* q, int count, int32_t* mag) { magnitudes(i, q, count, mag); }
 
-uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int16_t* out_i,
-                        int16_t* out_q) {
+uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int16_t* out_i, int16_t* out_q) {
     mix(x, count, phase, step, pair_table(), out_i, out_q);
     return phase + uint32_t(count) * step;
 }

@@ -11,8 +11,7 @@ namespace mt {
 // 32-bit wrap-around products, p_n = phase + n * step; returns the phase after the
 // chunk. A 16-bit sample times a sine within +-32767, shifted by 15, lies within
 // +-32767: the results are 16-bit values.
-uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int16_t* out_i,
-                        int16_t* out_q);
+uint32_t rtty_mix_chunk(const int16_t* x, int count, uint32_t phase, uint32_t step, int16_t* out_i, int16_t* out_q);
 
 // mag[n] = isqrt32(i[n]^2 + q[n]^2) with each component first shifted right by 16
 // (the squares in 32-bit wrap-around arithmetic), for the tone filters' outputs.

@@ -34,8 +34,10 @@ int RttyDecodeRing(RttyModem* m) {
         int next = (from + 16) % R;
         for (int j = 1; j <= 16; ++j) {
             if (RingAt(m, from + j) != prev) {
-                if (j < 8) next = (from + 16 - 1) % R;
-                else if (j > 8) next = (from + 16 + 1) % R;
+                if (j < 8)
+                    next = (from + 16 - 1) % R;
+                else if (j > 8)
+                    next = (from + 16 + 1) % R;
                 break;
             }
         }
@@ -99,8 +101,7 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     int32_t* fl_q = m->filtered[3];
     fir_run_complex_block16(m->filter_hi.get(), m->mixed[0], m->mixed[1], count, fh_i, fh_q);
     // Both filters have the same decimation and were fed alike: their outputs pair up.
-    const int outputs =
-        fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
+    const int outputs = fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
     // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
     int32_t* mag_hi = m->detected[0];
     int32_t* mag_lo = m->detected[1];

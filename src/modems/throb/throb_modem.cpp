@@ -36,8 +36,7 @@ void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
     if (count > 0 && samples) throb_rx_samples(modem_of(ch), ch, samples, count);
 }
 
-constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block,
-                                DestroyModem<ThrobModem>};
+constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<ThrobModem>};
 
 }  // namespace
 

@@ -14,58 +14,58 @@ struct Channel;
 // One family (THROB or THROBX): tone set and symbol table.
 struct ThrobFamily {
     int mode;
-    int tones;                    // T
-    int nsym;                     // table entries
-    int step_slow;                // tone spacing at "1 tps" and "2 tps", 1/16 Hz
-    int step_fast;                // tone spacing at "4 tps", 1/16 Hz
-    double cutoff_slow;           // receive lowpass, cycles per sample at 8000/s
+    int tones;           // T
+    int nsym;            // table entries
+    int step_slow;       // tone spacing at "1 tps" and "2 tps", 1/16 Hz
+    int step_fast;       // tone spacing at "4 tps", 1/16 Hz
+    double cutoff_slow;  // receive lowpass, cycles per sample at 8000/s
     double cutoff_fast;
-    const uint8_t (*pairs)[2];    // entry -> tone pair, tones 1..T, lower first
-    const int* chars;             // entry -> character (0: idle or shift)
-    int idle_sym, space_sym;      // at transmit start
+    const uint8_t (*pairs)[2];  // entry -> tone pair, tones 1..T, lower first
+    const int* chars;           // entry -> character (0: idle or shift)
+    int idle_sym, space_sym;    // at transmit start
 };
 
 // One speed.
 struct ThrobSpeed {
-    int submode;       // 33000..33002
-    int symbol_len;    // S, samples at 8000/s
-    int hann;          // 1: Hann pulse, 0: flat top
+    int submode;     // 33000..33002
+    int symbol_len;  // S, samples at 8000/s
+    int hann;        // 1: Hann pulse, 0: flat top
 };
 
-const ThrobFamily* throb_family(int mode);      // nullptr unless THROB or THROBX
-const ThrobSpeed* throb_speed(int submode);     // nullptr outside the submode table
+const ThrobFamily* throb_family(int mode);   // nullptr unless THROB or THROBX
+const ThrobSpeed* throb_speed(int submode);  // nullptr outside the submode table
 
-inline constexpr int kThrobDecimation = 32;     // 8000/s down to 250/s
+inline constexpr int kThrobDecimation = 32;  // 8000/s down to 250/s
 inline constexpr int kThrobFilterTaps = 127;
 inline constexpr int kThrobMaxTones = 11;
-inline constexpr int kThrobShiftSym = 5;        // THROB: the shift entry
+inline constexpr int kThrobShiftSym = 5;  // THROB: the shift entry
 
 struct ThrobModem {
     const ThrobFamily* family = nullptr;
-    int symbol_len = 0;                     // S
-    int n = 0;                              // S / 32 baseband samples per symbol
+    int symbol_len = 0;  // S
+    int n = 0;           // S / 32 baseband samples per symbol
     int tones = 0, nsym = 0;
     int tone_offsets[kThrobMaxTones] = {};  // 1/16 Hz from the channel frequency
     const uint8_t (*pairs)[2] = nullptr;
     const int* chars = nullptr;
     int idle_sym = 0, space_sym = 0;
 
-    std::unique_ptr<int32_t[]> tx_pulse;    // S values, Q15
-    std::unique_ptr<int32_t[]> refs;        // per tone: N re then N im, Q15-scaled
-    FirOwner rx_filter;                     // complex lowpass, decimation 32
-    FirOwner sync_filter;                   // real, the pulse of length N, unit sum
+    std::unique_ptr<int32_t[]> tx_pulse;  // S values, Q15
+    std::unique_ptr<int32_t[]> refs;      // per tone: N re then N im, Q15-scaled
+    FirOwner rx_filter;                   // complex lowpass, decimation 32
+    FirOwner sync_filter;                 // real, the pulse of length N, unit sum
 
-    uint32_t phase = 0;                     // receive mixer, 2^32 per turn
+    uint32_t phase = 0;  // receive mixer, 2^32 per turn
     // Baseband ring (kept twice in a row so that every window is contiguous)
     // and the sync-filter outputs; both indexed by pos.
-    std::unique_ptr<int32_t[]> ring_i;      // 2N
-    std::unique_ptr<int32_t[]> ring_q;      // 2N
-    std::unique_ptr<int32_t[]> sync_ring;   // N
-    int pos = 0;                            // 0..N-1
-    int32_t timer = 0;                      // 1/65536 baseband sample until the decision
+    std::unique_ptr<int32_t[]> ring_i;     // 2N
+    std::unique_ptr<int32_t[]> ring_q;     // 2N
+    std::unique_ptr<int32_t[]> sync_ring;  // N
+    int pos = 0;                           // 0..N-1
+    int32_t timer = 0;                     // 1/65536 baseband sample until the decision
     int sync_pending = 1;
-    int shift = 0;                          // THROB: shift symbol received
-    int last_char = 0;                      // THROBX: last character delivered
+    int shift = 0;      // THROB: shift symbol received
+    int last_char = 0;  // THROBX: last character delivered
 
     int preamble_left = 0;
     int stopping = 0;

@@ -32,7 +32,8 @@ void correlate(const ThrobModem* m, int start, int t, int32_t* out_re, int32_t* 
 
 // re^2 + im^2 for isqrt32, held at the top of its range instead of wrapping.
 uint32_t power(int32_t re, int32_t im) {
-    uint64_t p = static_cast<uint64_t>(static_cast<int64_t>(re) * re) + static_cast<uint64_t>(static_cast<int64_t>(im) * im);
+    uint64_t p =
+        static_cast<uint64_t>(static_cast<int64_t>(re) * re) + static_cast<uint64_t>(static_cast<int64_t>(im) * im);
     return p > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(p);
 }
 
@@ -156,10 +157,14 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
     const bool throb = m->family->mode == ModeThrob;
     if (throb && m->shift) {
         int c = -1;
-        if (p == 0 && q == 8) c = '?';
-        else if (p == 1 && q == 7) c = '@';
-        else if (p == 2 && q == 6) c = '=';
-        else if (p == 4 && q == 4) c = '\n';
+        if (p == 0 && q == 8)
+            c = '?';
+        else if (p == 1 && q == 7)
+            c = '@';
+        else if (p == 2 && q == 6)
+            c = '=';
+        else if (p == 4 && q == 4)
+            c = '\n';
         m->shift = 0;
         if (c >= 0) ChannelDeliverRx(ch, c);
         return;

@@ -104,10 +104,14 @@ int throb_tx_step(ThrobModem* m, Channel* ch) {
     if (m->family->mode == ModeThrob) {
         // Characters reached through the shift symbol.
         int second = -1;
-        if (c == '\n' || c == '\r') second = 0;
-        else if (c == '=') second = 9;
-        else if (c == '?') second = 20;
-        else if (c == '@') second = 13;
+        if (c == '\n' || c == '\r')
+            second = 0;
+        else if (c == '=')
+            second = 9;
+        else if (c == '?')
+            second = 20;
+        else if (c == '@')
+            second = 13;
         if (second >= 0) {
             send_symbol(m, ch, kThrobShiftSym);
             send_symbol(m, ch, second);

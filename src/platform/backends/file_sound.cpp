@@ -73,8 +73,7 @@ int FileSoundDevice::Write(const int16_t* src, size_t n) {
     return 0;
 }
 
-std::unique_ptr<SoundStream> FileSoundDevice::Open(SoundDirection dir, int rate, SoundEventQueue* events,
-                                                   int* error) {
+std::unique_ptr<SoundStream> FileSoundDevice::Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) {
     auto fail = [&](int code, const std::string& why) -> std::unique_ptr<SoundStream> {
         last_error_ = why;
         if (error) *error = code;

@@ -18,7 +18,7 @@ struct sf_private_tag;
 namespace mt {
 
 class FileSoundDevice : public SoundDevice, private SampleSource, private SampleSink {
-public:
+  public:
     // Error codes reported by Open (shown in the engine's error box).
     enum Error { kCannotOpen = 2, kNotMono = 3, kWrongRate = 4, kWriteFailed = 5 };
 
@@ -43,7 +43,7 @@ public:
     bool HasOutput() const override { return !output_path_.empty(); }
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
-private:
+  private:
     size_t Read(int16_t* dst, size_t n) override;
     int Write(const int16_t* src, size_t n) override;
     void CloseInputFile();

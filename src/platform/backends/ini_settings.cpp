@@ -28,7 +28,7 @@ std::string HomeDir() {
 // mkdir -p with mode 0700 for what it creates.
 bool MakeDirs(const std::string& dir) {
     if (dir.empty()) return true;
-    struct stat st{};
+    struct stat st {};
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = dir.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
@@ -66,7 +66,7 @@ constexpr time_t kStaleSeconds = 600;
 std::string ResolveLinks(const std::string& path) {
     std::string p = path;
     for (int hops = 0; hops < 32; ++hops) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
         char buf[4096];
         ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
@@ -89,7 +89,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     while (const dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (name.size() != prefix.size() + random_len || name.compare(0, prefix.size(), prefix) != 0) continue;
-        struct stat st{};
+        struct stat st {};
         if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         if (st.st_uid == getuid() && now - st.st_mtime >= kStaleSeconds) unlinkat(dirfd(d), e->d_name, 0);
     }
@@ -118,19 +118,19 @@ std::string IniSettingsStore::Escape(const std::string& s, bool is_name) {
     std::string out;
     for (unsigned char c : s) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7f || (is_name && (c == '=' || c == '[' || c == ']' || c == ' ' ||
-                                                          c == ';' || c == '#'))) {
-                    char buf[5];
-                    std::snprintf(buf, sizeof buf, "\\x%02X", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7f ||
+                (is_name && (c == '=' || c == '[' || c == ']' || c == ' ' || c == ';' || c == '#'))) {
+                char buf[5];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
         }
     }
     return out;
@@ -146,21 +146,21 @@ bool IniSettingsStore::Unescape(const std::string& s, std::string* out) {
         }
         if (++i >= s.size()) return false;
         switch (s[i]) {
-            case '\\': *out += '\\'; break;
-            case 'n': *out += '\n'; break;
-            case 'r': *out += '\r'; break;
-            case 't': *out += '\t'; break;
-            case 'x': {
-                // Exactly two hex digits: no sign, no blank.
-                if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
-                    !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
-                    return false;
-                char hex[3] = {s[i + 1], s[i + 2], 0};
-                *out += static_cast<char>(std::strtol(hex, nullptr, 16));
-                i += 2;
-                break;
-            }
-            default: return false;
+        case '\\': *out += '\\'; break;
+        case 'n': *out += '\n'; break;
+        case 'r': *out += '\r'; break;
+        case 't': *out += '\t'; break;
+        case 'x': {
+            // Exactly two hex digits: no sign, no blank.
+            if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
+                return false;
+            char hex[3] = {s[i + 1], s[i + 2], 0};
+            *out += static_cast<char>(std::strtol(hex, nullptr, 16));
+            i += 2;
+            break;
+        }
+        default: return false;
         }
     }
     return true;
@@ -172,8 +172,8 @@ bool IniSettingsStore::Load() {
     // Non-blocking, so that a FIFO in its place cannot stall the start; only a
     // regular file is taken.
     int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 && errno == ENOENT) return true;   // first start: no file yet
-    struct stat st{};
+    if (fd < 0 && errno == ENOENT) return true;  // first start: no file yet
+    struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) close(fd);
         problems_.push_back(path_ + ": cannot be read" + (fd >= 0 ? " (not a regular file)" : ""));
@@ -239,8 +239,8 @@ bool IniSettingsStore::LoadFromText(const std::string& file_text) {
             // "0500" octal.
             const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
             const char* number = digits.c_str() + (hex ? 2 : 0);
-            const bool starts_with_digit =
-                hex ? std::isxdigit(static_cast<unsigned char>(*number)) : std::isdigit(static_cast<unsigned char>(*number));
+            const bool starts_with_digit = hex ? std::isxdigit(static_cast<unsigned char>(*number))
+                                               : std::isdigit(static_cast<unsigned char>(*number));
             unsigned long long v = std::strtoull(number, &end, hex ? 16 : 10);
             if (!starts_with_digit || *end != 0 || errno != 0 || v > 0xFFFFFFFFull) {
                 problem("value of " + name + " is not a 32-bit number; ignored");
@@ -287,7 +287,7 @@ bool IniSettingsStore::Save() {
     if (!MakeDirs(dir)) return fail("cannot create folder " + dir);
     RemoveStaleTemporaries(target);
     std::string tmp = target + kTempSuffix;
-    int fd = mkstemp(tmp.data());   // mode 0600
+    int fd = mkstemp(tmp.data());  // mode 0600
     if (fd < 0) return fail("cannot create temporary file");
     if (!WriteAll(fd, text.str()) || fsync(fd) != 0) {
         int saved = errno;
@@ -302,7 +302,7 @@ bool IniSettingsStore::Save() {
     }
     if (fail_before_rename_) {
         problems_.push_back(path_ + ": save interrupted before the rename (test)");
-        return false;   // the temporary file stays, as after a crash
+        return false;  // the temporary file stays, as after a crash
     }
     if (rename(tmp.c_str(), target.c_str()) != 0) {
         int saved = errno;
@@ -312,7 +312,7 @@ bool IniSettingsStore::Save() {
     }
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
-        fsync(dfd);   // the rename itself reaches the disk
+        fsync(dfd);  // the rename itself reaches the disk
         close(dfd);
     }
     return true;

@@ -12,7 +12,7 @@
 namespace mt {
 
 class IniSettingsStore : public MemorySettingsStore {
-public:
+  public:
     // The user's file: $XDG_CONFIG_HOME (or ~/.config) + "/marrowtone/marrowtone.ini".
     IniSettingsStore();
     // An explicit file (tests, or a --config option).
@@ -42,7 +42,7 @@ public:
     static std::string Escape(const std::string& s, bool is_name);
     static bool Unescape(const std::string& s, std::string* out);
 
-private:
+  private:
     std::string path_;
     std::vector<std::string> problems_;
     bool fail_before_rename_ = false;

@@ -8,7 +8,7 @@ namespace mt {
 namespace {
 
 class InstantInputStream : public SoundStream {
-public:
+  public:
     InstantInputStream(SampleSource* source, SoundEventQueue* events, std::function<void()> on_close)
         : source_(source), events_(events), on_close_(std::move(on_close)) {}
     ~InstantInputStream() override { Closed(); }
@@ -43,7 +43,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     struct Buffer {
         int index;
         int16_t* data;
@@ -61,7 +61,7 @@ private:
                 if (n == 0) break;
                 got += n;
             }
-            if (got == 0) break;   // nothing more: the buffer stays queued
+            if (got == 0) break;  // nothing more: the buffer stays queued
             std::fill(b.data + got, b.data + want, int16_t{0});
             queued_.pop_front();
             events_->Push({SoundEvent::BufferDone, SoundDirection::Input, b.index, b.bytes});
@@ -81,7 +81,7 @@ private:
 };
 
 class InstantOutputStream : public SoundStream {
-public:
+  public:
     InstantOutputStream(SampleSink* sink, SoundEventQueue* events, std::function<void()> on_close)
         : sink_(sink), events_(events), on_close_(std::move(on_close)) {}
     ~InstantOutputStream() override { Closed(); }
@@ -94,7 +94,7 @@ public:
     }
     int Start() override { return 0; }
     int Stop() override { return 0; }
-    int Reset() override { return 0; }   // nothing is ever left queued
+    int Reset() override { return 0; }  // nothing is ever left queued
     int Close() override {
         if (closed_) return 1;
         Closed();
@@ -102,7 +102,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     void Closed() {
         if (closed_) return;
         closed_ = true;

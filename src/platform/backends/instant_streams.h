@@ -14,14 +14,14 @@
 namespace mt {
 
 class SampleSource {
-public:
+  public:
     virtual ~SampleSource() = default;
     // Reads up to n samples into dst; returns how many (0 at the end).
     virtual size_t Read(int16_t* dst, size_t n) = 0;
 };
 
 class SampleSink {
-public:
+  public:
     virtual ~SampleSink() = default;
     // Takes n samples; returns 0, or an error code that fails the Queue call.
     virtual int Write(const int16_t* src, size_t n) = 0;

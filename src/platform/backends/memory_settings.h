@@ -11,7 +11,7 @@
 namespace mt {
 
 class MemorySettingsStore : public SettingsStore {
-public:
+  public:
     using Value = std::variant<uint32_t, std::string>;
     using Group = std::map<std::string, Value>;
 
@@ -29,7 +29,7 @@ public:
     int SaveCount() const { return saves_; }
     const std::map<std::string, Group>& Groups() const { return groups_; }
 
-protected:
+  protected:
     std::map<std::string, Group> groups_;
     int saves_ = 0;
 };

@@ -14,7 +14,7 @@
 namespace mt {
 
 class MemorySoundDevice : public SoundDevice, private SampleSource, private SampleSink {
-public:
+  public:
     MemorySoundDevice() = default;
 
     // Samples the input delivers from the next read on; replaces what is left.
@@ -45,7 +45,7 @@ public:
     bool HasOutput() const override { return has_output_; }
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
-private:
+  private:
     size_t Read(int16_t* dst, size_t n) override;
     int Write(const int16_t* src, size_t n) override;
 

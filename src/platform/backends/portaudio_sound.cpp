@@ -1,7 +1,7 @@
 #include "platform/backends/portaudio_sound.h"
 
-#include <alsa/asoundlib.h>
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <cmath>
 #include <cstring>
 #include <portaudio.h>
@@ -16,7 +16,7 @@ namespace {
 // the devices; those lines mean nothing to an operator, so they are not printed.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-constexpr unsigned long kFramesPerCallback = 256;   // 32 ms at 8000 samples/s
+constexpr unsigned long kFramesPerCallback = 256;  // 32 ms at 8000 samples/s
 // Buffers a stream takes at once: more than the engine ever queues (8 in, 16 out).
 constexpr int kMaxQueued = 32;
 
@@ -24,7 +24,7 @@ constexpr int kMaxQueued = 32;
 // samples through the stream's buffer exchange (no lock, no allocation, no
 // engine); everything else, events included, happens on the engine thread.
 class PortAudioStream : public SoundStream {
-public:
+  public:
     PortAudioStream(SoundDirection dir, SoundEventQueue* events) : dir_(dir), events_(events) {}
     ~PortAudioStream() override {
         if (stream_) {
@@ -39,9 +39,9 @@ public:
         p.channelCount = 1;
         p.sampleFormat = paInt16;
         const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-        p.suggestedLatency = info ? (dir_ == SoundDirection::Input ? info->defaultHighInputLatency
-                                                                   : info->defaultHighOutputLatency)
-                                  : 0.1;
+        p.suggestedLatency =
+            info ? (dir_ == SoundDirection::Input ? info->defaultHighInputLatency : info->defaultHighOutputLatency)
+                 : 0.1;
         const bool input = dir_ == SoundDirection::Input;
         PaError e = Pa_OpenStream(&stream_, input ? &p : nullptr, input ? nullptr : &p, rate, kFramesPerCallback,
                                   paClipOff, &PortAudioStream::Callback, this);
@@ -69,7 +69,7 @@ public:
         // The output plays as soon as something is queued. It starts first, so a
         // start that fails leaves the buffer with the caller and nothing counted.
         if (dir_ == SoundDirection::Output && Pa_IsStreamActive(stream_) != 1) {
-            Halt();   // a stream that ended by itself (a device error) must be stopped to restart
+            Halt();  // a stream that ended by itself (a device error) must be stopped to restart
             PaError e = Pa_StartStream(stream_);
             if (e != paNoError) return e;
         }
@@ -109,11 +109,11 @@ public:
     uint32_t Overruns() const override { return exchange_ ? exchange_->Overruns() : 0; }
     uint32_t Underruns() const override { return exchange_ ? exchange_->Underruns() : 0; }
 
-private:
+  private:
     static int Callback(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags, void* self) {
         static_cast<PortAudioStream*>(self)->exchange_->Process(static_cast<const int16_t*>(in),
-                                                               static_cast<int16_t*>(out), frames);
+                                                                static_cast<int16_t*>(out), frames);
         return paContinue;
     }
 

@@ -13,7 +13,7 @@
 namespace mt {
 
 class PortAudioSoundDevice : public SoundDevice {
-public:
+  public:
     // Empty names take the default devices. A name picks the device of exactly
     // that name, else the first whose name contains it.
     explicit PortAudioSoundDevice(std::string input_name = "", std::string output_name = "");
@@ -30,7 +30,7 @@ public:
     bool HasOutput() const override { return output_index_ >= 0; }
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
-private:
+  private:
     int FindDevice(SoundDirection dir, const std::string& name);
 
     bool initialized_ = false;

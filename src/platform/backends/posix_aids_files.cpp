@@ -54,18 +54,18 @@ FileStamp FromStat(const struct stat& st) {
 }
 
 class PosixAppendFile : public AppendFile {
-public:
+  public:
     explicit PosixAppendFile(int fd) : fd_(fd) {}
     ~PosixAppendFile() override { close(fd_); }
     int64_t Size() override {
-        struct stat st{};
+        struct stat st {};
         return fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
     }
     // O_APPEND: every write goes to the end, straight to the kernel (no user-space buffer).
     bool Write(const std::string& bytes) override { return WriteAll(fd_, bytes.data(), bytes.size()); }
     bool Truncate(int64_t size) override { return ftruncate(fd_, off_t(size)) == 0; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -85,7 +85,7 @@ std::string PosixAidsFiles::HomeDir() {
 
 bool PosixAidsFiles::MakeDirs(const std::string& dir) {
     if (dir.empty()) return false;
-    struct stat st{};
+    struct stat st {};
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = dir.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
@@ -96,7 +96,7 @@ bool PosixAidsFiles::MakeDirs(const std::string& dir) {
 std::unique_ptr<AppendFile> PosixAidsFiles::OpenAppend(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return nullptr;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return nullptr;
@@ -115,15 +115,15 @@ bool PosixAidsFiles::ReadFile(const std::string& path, int64_t max_bytes, std::s
     // Non-blocking open, so that a pipe chosen by mistake cannot hold the station.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) <= max_bytes &&
-              ReadAll(fd, max_bytes, bytes);
+    struct stat st {};
+    bool ok =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) <= max_bytes && ReadAll(fd, max_bytes, bytes);
     close(fd);
     return ok;
 }
 
 FileStamp PosixAidsFiles::Stat(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return FileStamp{};
     return FromStat(st);
 }
@@ -131,7 +131,7 @@ FileStamp PosixAidsFiles::Stat(const std::string& path) {
 bool PosixAidsFiles::ReadUnchanged(const std::string& path, const FileStamp& expected, std::string* bytes) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = fstat(fd, &st) == 0;
     if (ok) {
         FileStamp now = FromStat(st);

@@ -5,7 +5,7 @@
 namespace mt {
 
 class PosixAidsFiles : public AidsFiles {
-public:
+  public:
     std::string GetEnv(const std::string& name) override;
     std::string HomeDir() override;
     bool MakeDirs(const std::string& path) override;

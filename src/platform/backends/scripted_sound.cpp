@@ -5,7 +5,7 @@
 namespace mt {
 
 class ScriptedStream : public SoundStream {
-public:
+  public:
     ScriptedStream(ScriptedSoundDevice* dev, SoundDirection dir) : dev_(dev), dir_(dir) {}
     ~ScriptedStream() override { dev_->open_[D()] = false; }
 
@@ -32,7 +32,8 @@ public:
         dev_->calls_.push_back({dir_, ScriptedSoundDevice::Op::Reset, -1, 0});
         auto& q = dev_->pending_[D()];
         for (const auto& p : q)
-            dev_->events_[D()]->Push({SoundEvent::BufferDone, dir_, p.index, dir_ == SoundDirection::Input ? 0 : p.bytes});
+            dev_->events_[D()]->Push(
+                {SoundEvent::BufferDone, dir_, p.index, dir_ == SoundDirection::Input ? 0 : p.bytes});
         q.clear();
         return 0;
     }
@@ -43,7 +44,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     int D() const { return ScriptedSoundDevice::Dir(dir_); }
     ScriptedSoundDevice* dev_;
     SoundDirection dir_;

@@ -13,13 +13,13 @@
 namespace mt {
 
 class ScriptedSoundDevice : public SoundDevice {
-public:
+  public:
     enum class Op { Open, Queue, Start, Stop, Reset, Close };
     struct Call {
         SoundDirection dir;
         Op op;
-        int index;   // buffer index for Queue, -1 otherwise
-        int bytes;   // bytes for Queue
+        int index;  // buffer index for Queue, -1 otherwise
+        int bytes;  // bytes for Queue
     };
     struct Pending {
         int index;
@@ -57,7 +57,7 @@ public:
     bool HasOutput() const override { return has_output_; }
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
-private:
+  private:
     friend class ScriptedStream;
     static int Dir(SoundDirection d) { return d == SoundDirection::Input ? 0 : 1; }
 

@@ -15,12 +15,11 @@
 
 namespace mt {
 
-template <typename T>
-class SpscRing {
+template <typename T> class SpscRing {
     static_assert(std::is_trivially_copyable_v<T>, "items are copied in and out of the slots");
     static_assert(std::atomic<size_t>::is_always_lock_free, "the positions must be lock-free atomics");
 
-public:
+  public:
     // Room for at least `capacity` items (at least one).
     explicit SpscRing(size_t capacity) {
         size_t n = 1;
@@ -61,11 +60,11 @@ public:
     }
     bool Empty() const { return Size() == 0; }
 
-private:
+  private:
     // The positions live on cache lines of their own: each side writes only its
     // own, and sharing a line would make every push and pop contend for it.
-    alignas(64) std::atomic<size_t> head_{0};   // next item to pop; written by the consumer
-    alignas(64) std::atomic<size_t> tail_{0};   // next slot to fill; written by the producer
+    alignas(64) std::atomic<size_t> head_{0};  // next item to pop; written by the consumer
+    alignas(64) std::atomic<size_t> tail_{0};  // next slot to fill; written by the producer
     alignas(64) size_t mask_ = 0;
     std::unique_ptr<T[]> slots_;
 };

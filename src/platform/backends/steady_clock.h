@@ -8,7 +8,7 @@
 namespace mt {
 
 class SteadyClock : public Clock {
-public:
+  public:
     // Milliseconds since an arbitrary start; wraps after 49.7 days like a tick count.
     uint32_t NowMs() override {
         using namespace std::chrono;
@@ -17,12 +17,12 @@ public:
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     uint32_t NowMs() override { return now_; }
     void Advance(uint32_t ms) { now_ += ms; }
     void Set(uint32_t ms) { now_ = ms; }
 
-private:
+  private:
     uint32_t now_ = 0;
 };
 

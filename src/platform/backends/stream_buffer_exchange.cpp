@@ -6,11 +6,8 @@
 namespace mt {
 
 StreamBufferExchange::StreamBufferExchange(SoundDirection dir, int capacity, int hold_frames)
-    : dir_(dir),
-      capacity_(std::max(capacity, 1)),
-      hold_frames_(std::max(hold_frames, 0)),
-      queued_(static_cast<size_t>(capacity_)),
-      completed_(static_cast<size_t>(capacity_)) {}
+    : dir_(dir), capacity_(std::max(capacity, 1)), hold_frames_(std::max(hold_frames, 0)),
+      queued_(static_cast<size_t>(capacity_)), completed_(static_cast<size_t>(capacity_)) {}
 
 bool StreamBufferExchange::Queue(int index, int16_t* data, int samples) {
     if (samples < 0 || (samples > 0 && !data) || outstanding_ >= capacity_) return false;

@@ -29,7 +29,7 @@
 namespace mt {
 
 class StreamBufferExchange {
-public:
+  public:
     // Room for `capacity` buffers given out at once.
     StreamBufferExchange(SoundDirection dir, int capacity, int hold_frames = 0);
 
@@ -56,12 +56,12 @@ public:
     // an input, or `frames` samples to play into `out` for an output.
     void Process(const int16_t* in, int16_t* out, unsigned long frames);
 
-private:
+  private:
     struct Buffer {
         int index = -1;
         int16_t* data = nullptr;
         int samples = 0;
-        int done = 0;   // samples filled or played so far
+        int done = 0;  // samples filled or played so far
     };
 
     void TakeInput(const int16_t* in, unsigned long frames);
@@ -72,19 +72,19 @@ private:
     const SoundDirection dir_;
     const int capacity_;
     const int hold_frames_;
-    SpscRing<Buffer> queued_;      // engine -> callback
-    SpscRing<Buffer> completed_;   // callback -> engine
-    int outstanding_ = 0;          // engine thread only
+    SpscRing<Buffer> queued_;     // engine -> callback
+    SpscRing<Buffer> completed_;  // callback -> engine
+    int outstanding_ = 0;         // engine thread only
 
     // The callback's own state; the engine touches it only in ReturnAll.
     Buffer current_;
     bool has_current_ = false;
-    Buffer held_;                  // output: the last buffer played, until the device has played it out
+    Buffer held_;  // output: the last buffer played, until the device has played it out
     bool has_held_ = false;
-    int held_left_ = 0;            // frames still to go before held_ is handed back
-    bool losing_ = false;          // input: the last period lost data
-    bool played_ = false;          // output: audio has been played since the start
-    bool starved_ = false;         // output: silence has been played since the last audio
+    int held_left_ = 0;     // frames still to go before held_ is handed back
+    bool losing_ = false;   // input: the last period lost data
+    bool played_ = false;   // output: audio has been played since the start
+    bool starved_ = false;  // output: silence has been played since the last audio
 
     std::atomic<uint32_t> overruns_{0};
     std::atomic<uint32_t> underruns_{0};

@@ -15,7 +15,7 @@ namespace mt {
 namespace {
 
 class TermiosLine : public SerialLine {
-public:
+  public:
     explicit TermiosLine(int fd) : fd_(fd) {}
     ~TermiosLine() override { close(fd_); }
 
@@ -34,7 +34,7 @@ public:
     bool SetDtr(bool on) override { return SetModemBit(TIOCM_DTR, on); }
     bool SetRts(bool on) override { return SetModemBit(TIOCM_RTS, on); }
 
-private:
+  private:
     bool SetModemBit(int bit, bool on) { return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
     int fd_;
 };

@@ -14,7 +14,7 @@ namespace mt {
 class SettingsStore;
 
 class TermiosSerialPorts : public SerialPorts {
-public:
+  public:
     TermiosSerialPorts();
     explicit TermiosSerialPorts(std::vector<std::string> paths);
 
@@ -33,7 +33,7 @@ public:
     // Why the last Open failed, naming the path.
     const std::string& LastError() const { return last_error_; }
 
-private:
+  private:
     std::vector<std::string> paths_;
     std::string last_error_;
 };

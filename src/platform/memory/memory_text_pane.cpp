@@ -7,7 +7,7 @@ namespace mt {
 void MemoryFocus::MoveTo(MemoryTextPane* pane) {
     MemoryTextPane* old = focused_;
     if (old == pane) return;
-    focused_ = pane;   // changed first: the loser no longer has the focus when told
+    focused_ = pane;  // changed first: the loser no longer has the focus when told
     if (old && old->OnFocusLost) old->OnFocusLost();
 }
 
@@ -52,8 +52,10 @@ void MemoryTextPane::SetText(const std::u16string& text) {
 }
 
 void MemoryTextPane::TakeFocus() {
-    if (focus_) focus_->MoveTo(this);
-    else own_focus_ = true;
+    if (focus_)
+        focus_->MoveTo(this);
+    else
+        own_focus_ = true;
 }
 
 void MemoryTextPane::DropFocus() {

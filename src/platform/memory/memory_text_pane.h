@@ -13,18 +13,18 @@ class MemoryTextPane;
 
 // The panes among which the keyboard focus moves. At most one has it.
 class MemoryFocus {
-public:
+  public:
     MemoryTextPane* Focused() const { return focused_; }
     // Gives the focus to pane (nullptr: to no pane); the pane that loses it is told.
     void MoveTo(MemoryTextPane* pane);
 
-private:
+  private:
     friend class MemoryTextPane;
     MemoryTextPane* focused_ = nullptr;
 };
 
 class MemoryTextPane : public TextPane {
-public:
+  public:
     explicit MemoryTextPane(MemoryFocus* focus = nullptr, int limit = 0);
     ~MemoryTextPane() override;
 
@@ -40,8 +40,8 @@ public:
 
     // Test and front-end side.
     void SetText(const std::u16string& text);
-    void TakeFocus();                 // through the focus group, if any
-    void DropFocus();                 // the focus goes to no pane
+    void TakeFocus();  // through the focus group, if any
+    void DropFocus();  // the focus goes to no pane
     void SetLimit(int chars) { limit_ = chars; }
     int Limit() const { return limit_; }
     int SelectionStart() const { return sel_from_; }
@@ -49,11 +49,11 @@ public:
     // Called after the pane has lost the keyboard focus (the receive pane flushes here).
     std::function<void()> OnFocusLost;
 
-private:
+  private:
     friend class MemoryFocus;
     MemoryFocus* focus_;
     int limit_;
-    bool own_focus_ = false;   // used when the pane belongs to no focus group
+    bool own_focus_ = false;  // used when the pane belongs to no focus group
     std::u16string text_;
     int sel_from_ = 0, sel_to_ = 0;
 };

@@ -8,15 +8,13 @@
 namespace mt {
 
 class MemoryTitleLine : public TitleLine {
-public:
+  public:
     explicit MemoryTitleLine(int client_width = 240, int char_width = 6)
         : width_(client_width), char_width_(char_width) {}
 
     int ClientWidth() const override { return width_; }
     // Control characters and line breaks measure like any other character.
-    int Measure(const std::u16string& text) const override {
-        return static_cast<int>(text.size()) * char_width_;
-    }
+    int Measure(const std::u16string& text) const override { return static_cast<int>(text.size()) * char_width_; }
     void Changed() override { ++changes; }
 
     void SetClientWidth(int w) { width_ = w; }
@@ -24,7 +22,7 @@ public:
 
     int changes = 0;
 
-private:
+  private:
     int width_;
     int char_width_;
 };

@@ -9,7 +9,7 @@
 namespace mt {
 
 class MemoryWindows : public ChannelWindowFactory {
-public:
+  public:
     explicit MemoryWindows(Station* station, int title_width = 240, int char_width = 6)
         : station_(station), title_width_(title_width), char_width_(char_width) {}
 
@@ -23,7 +23,7 @@ public:
     static MemoryTextPane* Tx(Channel* ch);
     static MemoryTitleLine* Title(Channel* ch);
 
-private:
+  private:
     Station* station_;
     int title_width_, char_width_;
     MemoryFocus focus_;

@@ -9,7 +9,7 @@
 namespace mt {
 
 class RecordingHost : public Host {
-public:
+  public:
     struct Box {
         std::string caption, text;
     };
@@ -28,11 +28,11 @@ public:
     // an in-memory pane (its focus group tells the pane that loses it).
     void FocusTxPane(Channel* ch) override;
 
-    int Count(const std::string& call) const;   // how often a call (as in `calls`) was made
+    int Count(const std::string& call) const;  // how often a call (as in `calls`) was made
     void Clear();
 
     std::vector<Box> boxes;
-    std::vector<int> timer_starts;    // milliseconds
+    std::vector<int> timer_starts;  // milliseconds
     int timer_kills = 0;
     std::vector<int> commands;
     std::vector<MenuSet> menu_sets;

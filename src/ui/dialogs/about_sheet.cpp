@@ -41,7 +41,8 @@ DialogBuilder TextPageTemplate(const char16_t* title, const char* const* lines, 
     DialogBuilder b;
     DlgBegin(&b, title, kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     for (int i = 0; i < n; ++i)
-        if (lines[i][0]) DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter, 5, 5 + 9 * i, 150, 10, kAboutLineId + i);
+        if (lines[i][0])
+            DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter, 5, 5 + 9 * i, 150, 10, kAboutLineId + i);
     return b;
 }
 
@@ -93,11 +94,13 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
 
 PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& source, Aids* aids) {
     auto* sheet = new PropertySheet("Marrowtone - About", false, parent);
-    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount), TextPageProc(kAboutLines, kAboutLineCount));
+    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount),
+                   TextPageProc(kAboutLines, kAboutLineCount));
     sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount),
                    TextPageProc(kCreditsLines, kCreditsLineCount));
 
-    auto lines = std::make_shared<std::vector<std::string>>(DeviceReportLines(source ? source() : DeviceReportInputs{}));
+    auto lines =
+        std::make_shared<std::vector<std::string>>(DeviceReportLines(source ? source() : DeviceReportInputs{}));
     DialogBuilder b;
     DlgBegin(&b, u"Device Info", kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     DlgAddEdit(&b, u"", kItemMultiLine | kItemReadOnly | kItemBorder | kItemVScroll, 0, 0, 160, 100, kDeviceInfoEditId);

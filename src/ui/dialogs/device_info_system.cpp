@@ -25,11 +25,11 @@ ReportTime FromTm(const std::tm& t, int ms) {
 
 void GatherSound(DeviceReportInputs* in) {
     snd_lib_error_set_handler(&QuietAlsa);
-    if (Pa_Initialize() != paNoError) return;   // no sound system: no sound sections
+    if (Pa_Initialize() != paNoError) return;  // no sound system: no sound sections
     const int n = Pa_GetDeviceCount();
     for (int i = 0; i < n; ++i) {
         const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (!info) continue;   // cannot be queried: left out
+        if (!info) continue;  // cannot be queried: left out
         const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
         for (int dir = 0; dir < 2; ++dir) {
             const int channels = dir == 0 ? info->maxInputChannels : info->maxOutputChannels;
@@ -73,8 +73,8 @@ DeviceReportInputs GatherDeviceReport(const QWidget* for_palette, bool with_soun
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    const int ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    const int ms =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm local{}, utc{};
     localtime_r(&secs, &local);
     gmtime_r(&secs, &utc);
@@ -106,16 +106,26 @@ DeviceReportInputs GatherDeviceReport(const QWidget* for_palette, bool with_soun
         QPalette::ColorRole role;
         const char* name;
     } kRoles[] = {
-        {QPalette::Window, "Window"},         {QPalette::WindowText, "WindowText"},
-        {QPalette::Base, "Base"},             {QPalette::AlternateBase, "AlternateBase"},
-        {QPalette::ToolTipBase, "ToolTipBase"}, {QPalette::ToolTipText, "ToolTipText"},
-        {QPalette::PlaceholderText, "PlaceholderText"}, {QPalette::Text, "Text"},
-        {QPalette::Button, "Button"},         {QPalette::ButtonText, "ButtonText"},
-        {QPalette::BrightText, "BrightText"}, {QPalette::Light, "Light"},
-        {QPalette::Midlight, "Midlight"},     {QPalette::Dark, "Dark"},
-        {QPalette::Mid, "Mid"},               {QPalette::Shadow, "Shadow"},
-        {QPalette::Highlight, "Highlight"},   {QPalette::HighlightedText, "HighlightedText"},
-        {QPalette::Link, "Link"},             {QPalette::LinkVisited, "LinkVisited"},
+        {QPalette::Window, "Window"},
+        {QPalette::WindowText, "WindowText"},
+        {QPalette::Base, "Base"},
+        {QPalette::AlternateBase, "AlternateBase"},
+        {QPalette::ToolTipBase, "ToolTipBase"},
+        {QPalette::ToolTipText, "ToolTipText"},
+        {QPalette::PlaceholderText, "PlaceholderText"},
+        {QPalette::Text, "Text"},
+        {QPalette::Button, "Button"},
+        {QPalette::ButtonText, "ButtonText"},
+        {QPalette::BrightText, "BrightText"},
+        {QPalette::Light, "Light"},
+        {QPalette::Midlight, "Midlight"},
+        {QPalette::Dark, "Dark"},
+        {QPalette::Mid, "Mid"},
+        {QPalette::Shadow, "Shadow"},
+        {QPalette::Highlight, "Highlight"},
+        {QPalette::HighlightedText, "HighlightedText"},
+        {QPalette::Link, "Link"},
+        {QPalette::LinkVisited, "LinkVisited"},
     };
     const QPalette pal = for_palette ? for_palette->palette() : QApplication::palette();
     for (const auto& r : kRoles) {

@@ -37,8 +37,8 @@ void AddDevices(std::vector<std::string>* out, const char* kind, const std::vect
         out->push_back("");
         out->push_back(Format("Sound %s Device %d", kind, d.index));
         out->push_back(Format("host API: %s, channels: %d, default rate: %.0f, latency: %.1f..%.1f ms, name: %s",
-                              d.host_api.c_str(), d.max_channels, d.default_rate, d.low_latency_ms,
-                              d.high_latency_ms, d.name.c_str()));
+                              d.host_api.c_str(), d.max_channels, d.default_rate, d.low_latency_ms, d.high_latency_ms,
+                              d.name.c_str()));
         for (int i = 0; i < kReportFormatCount; ++i)
             if (d.formats[i]) out->push_back(ReportFormatName(i));
     }
@@ -74,8 +74,8 @@ std::vector<std::string> DeviceReportLines(const DeviceReportInputs& in) {
         const ReportScreen& s = in.screens[i];
         out.push_back(Format("screen %zu            \t%s", i, s.name.c_str()));
         out.push_back(Format("geometry            \t%d x %d at %d, %d", s.width, s.height, s.x, s.y));
-        out.push_back(Format("available geometry  \t%d x %d at %d, %d", s.avail_width, s.avail_height, s.avail_x,
-                             s.avail_y));
+        out.push_back(
+            Format("available geometry  \t%d x %d at %d, %d", s.avail_width, s.avail_height, s.avail_x, s.avail_y));
         out.push_back(Format("depth               \t%d", s.depth));
         out.push_back(Format("logical dpi         \t%.0f x %.0f", s.logical_dpi_x, s.logical_dpi_y));
         out.push_back(Format("physical dpi        \t%.0f x %.0f", s.physical_dpi_x, s.physical_dpi_y));

@@ -15,9 +15,9 @@ struct ReportTime {
 
 struct ReportScreen {
     std::string name;
-    int x = 0, y = 0, width = 0, height = 0;                   // logical pixels
+    int x = 0, y = 0, width = 0, height = 0;  // logical pixels
     int avail_x = 0, avail_y = 0, avail_width = 0, avail_height = 0;
-    int depth = 0;                                             // bits per pixel
+    int depth = 0;  // bits per pixel
     double logical_dpi_x = 0, logical_dpi_y = 0, physical_dpi_x = 0, physical_dpi_y = 0;
     double device_pixel_ratio = 1, refresh_hz = 0;
 };
@@ -38,11 +38,11 @@ int ReportFormatChannels(int i);
 int ReportFormatBits(int i);
 
 struct ReportSoundDevice {
-    bool readable = true;           // false: its capabilities could not be read (left out)
-    int index = 0;                  // the sound system's device number
+    bool readable = true;  // false: its capabilities could not be read (left out)
+    int index = 0;         // the sound system's device number
     std::string host_api, name;
     int max_channels = 0;
-    double default_rate = 0;        // samples per second
+    double default_rate = 0;  // samples per second
     double low_latency_ms = 0, high_latency_ms = 0;
     bool formats[kReportFormatCount] = {};
 };

@@ -24,9 +24,7 @@
 
 namespace mt::ui {
 
-QString ToQString(const std::u16string& s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::u16string FromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
@@ -68,8 +66,8 @@ DialogSurface::DialogSurface(const DialogBuilder& builder, DlgProc proc, bool pa
     : QWidget(parent), builder_(builder), proc_(std::move(proc)), page_(page) {
     setFont(DialogFont(builder_.tmpl));
     QFontMetrics fm(font());
-    units_ = DialogBaseUnitsFrom(fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-                                 fm.height());
+    units_ = DialogBaseUnitsFrom(
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")), fm.height());
     Create();
 }
 
@@ -146,9 +144,7 @@ void DialogSurface::Create() {
             w = c;
             break;
         }
-        case DlgClass::Progress:
-            w = new QProgressBar(this);
-            break;
+        case DlgClass::Progress: w = new QProgressBar(this); break;
         }
         if (it.style & kItemDisabled) w->setEnabled(false);
         w->setFocusPolicy((it.style & kItemTabStop) || it.cls == DlgClass::Edit || it.cls == DlgClass::Button
@@ -216,7 +212,7 @@ void DialogSurface::Enable(int id, bool on) {
 
 int DialogSurface::Dispatch(const DlgEvent& e) {
     if (e.msg == DlgMsg::Init) initialised_ = true;
-    if (!initialised_) return -1;   // nothing is attached before initialisation
+    if (!initialised_) return -1;  // nothing is attached before initialisation
     const int r = proc_ ? proc_(*this, e) : -1;
     if (r != -1) return r;
     return page_ ? DlgPageProc(*this, e) : DlgCommonProc(*this, e);
@@ -244,11 +240,8 @@ int DlgCommonProc(DialogSurface& d, const DlgEvent& e) {
     case DlgMsg::Init:
         if (d.on_size_window) d.on_size_window();
         return 1;
-    case DlgMsg::Size:
-        d.StretchRange();
-        return 0;
-    case DlgMsg::Activate:
-        return 0;
+    case DlgMsg::Size: d.StretchRange(); return 0;
+    case DlgMsg::Activate: return 0;
     case DlgMsg::Command:
         if (e.id == kDlgIdOk) {
             d.End(1);
@@ -267,7 +260,7 @@ int DlgPageProc(DialogSurface& d, const DlgEvent& e) {
     switch (e.msg) {
     case DlgMsg::Init: return 1;
     case DlgMsg::Size: d.StretchRange(); return 0;
-    case DlgMsg::Activate: return 0;   // the sheet's tabs fit the page themselves
+    case DlgMsg::Activate: return 0;  // the sheet's tabs fit the page themselves
     case DlgMsg::Command: return -1;
     }
     return -1;

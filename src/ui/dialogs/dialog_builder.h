@@ -29,7 +29,7 @@ inline constexpr int kDlgIdCancel = 2;
 enum class DlgMsg { Init, Size, Command, Activate };
 struct DlgEvent {
     DlgMsg msg = DlgMsg::Init;
-    int id = 0;   // Command: the control or menu command
+    int id = 0;  // Command: the control or menu command
 };
 
 class DialogSurface;
@@ -40,7 +40,7 @@ using DlgProc = std::function<int(DialogSurface& d, const DlgEvent& e)>;
 // The client area of a built dialog or property page: the template's controls.
 class DialogSurface : public QWidget {
     Q_OBJECT
-public:
+  public:
     DialogSurface(const DialogBuilder& builder, DlgProc proc, bool page, QWidget* parent);
 
     DialogBuilder& builder() { return builder_; }
@@ -73,10 +73,10 @@ public:
     // Stretches the controls of the stretch range to the current width.
     void StretchRange();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void Create();
     DialogBuilder builder_;
     DlgProc proc_;
@@ -95,7 +95,7 @@ int DlgPageProc(DialogSurface& d, const DlgEvent& e);
 // controls, OK and Cancel below.
 class BuiltDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* owner);
     DialogSurface* surface() const { return surface_; }
     QPushButton* okButton() const { return ok_; }
@@ -107,10 +107,10 @@ public:
     // centres it on its owner or the screen.
     void SizeAndCentre();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     DialogSurface* surface_;
     QDialogButtonBox* buttons_;
     QPushButton* ok_;

@@ -3,8 +3,8 @@
 
 namespace mt::ui {
 
-void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uint32_t ex_style, int x, int y,
-              int width, int height, const std::u16string& font_face, int point_size) {
+void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uint32_t ex_style, int x, int y, int width,
+              int height, const std::u16string& font_face, int point_size) {
     *b = DialogBuilder{};
     b->tmpl.style = style;
     b->tmpl.ex_style = ex_style;
@@ -14,8 +14,8 @@ void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uin
     b->tmpl.point_size = point_size;
 }
 
-void DlgAddItem(DialogBuilder* b, DlgClass cls, const std::u16string& text, uint32_t style, uint32_t ex_style,
-                int x, int y, int width, int height, int id) {
+void DlgAddItem(DialogBuilder* b, DlgClass cls, const std::u16string& text, uint32_t style, uint32_t ex_style, int x,
+                int y, int width, int height, int id) {
     DialogItem item;
     item.cls = cls;
     item.text = text;

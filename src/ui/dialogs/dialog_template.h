@@ -16,30 +16,30 @@ class BuiltDialog;
 enum class DlgClass { Button, Edit, Static, ListBox, ScrollBar, ComboBox, Progress };
 
 // Dialog styles.
-inline constexpr uint32_t kDlgModal = 1u << 0;      // a modal dialog window with a caption
-inline constexpr uint32_t kDlgPage = 1u << 1;       // a page of a property sheet
+inline constexpr uint32_t kDlgModal = 1u << 0;  // a modal dialog window with a caption
+inline constexpr uint32_t kDlgPage = 1u << 1;   // a page of a property sheet
 // Extended dialog style: the caption's OK (here an OK button; Escape cancels).
 inline constexpr uint32_t kDlgExCaptionOk = 1u << 0;
 
 // Item styles (each meaningful for the classes named).
 inline constexpr uint32_t kItemTabStop = 1u << 0;
 inline constexpr uint32_t kItemDisabled = 1u << 1;
-inline constexpr uint32_t kItemPushButton = 0;            // Button: a push button (the default kind)
-inline constexpr uint32_t kItemCheckBox = 1u << 2;        // Button: an automatic check box
-inline constexpr uint32_t kItemRadio = 1u << 3;           // Button: an automatic radio button
-inline constexpr uint32_t kItemPushLike = 1u << 4;        // Button: check box drawn as a toggle button
-inline constexpr uint32_t kItemMultiLine = 1u << 5;       // Edit
-inline constexpr uint32_t kItemWantReturn = 1u << 6;      // Edit: Enter starts a new line
-inline constexpr uint32_t kItemVScroll = 1u << 7;         // Edit, ListBox
-inline constexpr uint32_t kItemReadOnly = 1u << 8;        // Edit
-inline constexpr uint32_t kItemAutoHScroll = 1u << 9;     // Edit: single line scrolling sideways
-inline constexpr uint32_t kItemAlignRight = 1u << 10;     // Edit, Static
-inline constexpr uint32_t kItemAlignCenter = 1u << 11;    // Static
-inline constexpr uint32_t kItemBorder = 1u << 12;         // Edit: a frame around it
-inline constexpr uint32_t kItemGroupStart = 1u << 13;     // Button: first radio of a group
-inline constexpr uint32_t kItemDropList = 1u << 14;       // ComboBox: a list to choose from, no typing
-inline constexpr uint32_t kItemDigitsOnly = 1u << 15;     // Edit: typing takes digits (and one point with kItemDecimal)
-inline constexpr uint32_t kItemDecimal = 1u << 16;        // Edit: with kItemDigitsOnly, one decimal point too
+inline constexpr uint32_t kItemPushButton = 0;          // Button: a push button (the default kind)
+inline constexpr uint32_t kItemCheckBox = 1u << 2;      // Button: an automatic check box
+inline constexpr uint32_t kItemRadio = 1u << 3;         // Button: an automatic radio button
+inline constexpr uint32_t kItemPushLike = 1u << 4;      // Button: check box drawn as a toggle button
+inline constexpr uint32_t kItemMultiLine = 1u << 5;     // Edit
+inline constexpr uint32_t kItemWantReturn = 1u << 6;    // Edit: Enter starts a new line
+inline constexpr uint32_t kItemVScroll = 1u << 7;       // Edit, ListBox
+inline constexpr uint32_t kItemReadOnly = 1u << 8;      // Edit
+inline constexpr uint32_t kItemAutoHScroll = 1u << 9;   // Edit: single line scrolling sideways
+inline constexpr uint32_t kItemAlignRight = 1u << 10;   // Edit, Static
+inline constexpr uint32_t kItemAlignCenter = 1u << 11;  // Static
+inline constexpr uint32_t kItemBorder = 1u << 12;       // Edit: a frame around it
+inline constexpr uint32_t kItemGroupStart = 1u << 13;   // Button: first radio of a group
+inline constexpr uint32_t kItemDropList = 1u << 14;     // ComboBox: a list to choose from, no typing
+inline constexpr uint32_t kItemDigitsOnly = 1u << 15;   // Edit: typing takes digits (and one point with kItemDecimal)
+inline constexpr uint32_t kItemDecimal = 1u << 16;      // Edit: with kItemDigitsOnly, one decimal point too
 
 // A rectangle in dialog units: horizontally a quarter of the font's average
 // character width, vertically an eighth of its height.
@@ -53,11 +53,11 @@ struct PixelRect {
 
 struct DialogItem {
     DlgClass cls = DlgClass::Static;
-    std::u16string text;   // caption, or an edit's initial text
+    std::u16string text;  // caption, or an edit's initial text
     uint32_t style = 0, ex_style = 0;
     DluRect rect;
     int id = 0;
-    int max_chars = 0;     // Edit: at most this many characters (0: no limit)
+    int max_chars = 0;  // Edit: at most this many characters (0: no limit)
 };
 
 // A command of the dialog's own menu (shown as a menu bar above its controls).
@@ -70,7 +70,7 @@ struct DialogTemplate {
     uint32_t style = 0, ex_style = 0;
     DluRect rect;
     std::u16string title;
-    std::u16string font_face;   // the desktop's sans-serif font stands in for faces it lacks
+    std::u16string font_face;  // the desktop's sans-serif font stands in for faces it lacks
     int point_size = 9;
     std::vector<DialogItem> items;
 };
@@ -78,12 +78,12 @@ struct DialogTemplate {
 // One dialog being built.
 struct DialogBuilder {
     DialogTemplate tmpl;
-    std::vector<DialogMenuItem> menu;   // the dialog's own commands (may be empty)
-    BuiltDialog* window = nullptr;      // the dialog once created
+    std::vector<DialogMenuItem> menu;  // the dialog's own commands (may be empty)
+    BuiltDialog* window = nullptr;     // the dialog once created
     // Controls with ids StretchFirst .. StretchFirst + StretchCount - 1 end 2 pixels
     // before the client area's right edge whenever the dialog is resized.
     int StretchFirst = 0, StretchCount = 0;
-    void* UserData = nullptr;           // for the dialog's own use
+    void* UserData = nullptr;  // for the dialog's own use
 };
 
 // Every dialog's style: modal with a caption, OK and Escape.
@@ -91,11 +91,11 @@ inline constexpr uint32_t kDlgStyleModal = kDlgModal;
 inline constexpr uint32_t kDlgExStyleModal = kDlgExCaptionOk;
 
 // Clears the builder and sets the dialog's title, style, rectangle and font.
-void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uint32_t ex_style, int x, int y,
-              int width, int height, const std::u16string& font_face, int point_size);
+void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uint32_t ex_style, int x, int y, int width,
+              int height, const std::u16string& font_face, int point_size);
 // Appends one item; items keep the order in which they are added.
-void DlgAddItem(DialogBuilder* b, DlgClass cls, const std::u16string& text, uint32_t style, uint32_t ex_style,
-                int x, int y, int width, int height, int id);
+void DlgAddItem(DialogBuilder* b, DlgClass cls, const std::u16string& text, uint32_t style, uint32_t ex_style, int x,
+                int y, int width, int height, int id);
 // One call per class.
 void DlgAddButton(DialogBuilder* b, const std::u16string& text, uint32_t style, int x, int y, int w, int h, int id);
 void DlgAddEdit(DialogBuilder* b, const std::u16string& text, uint32_t style, int x, int y, int w, int h, int id);

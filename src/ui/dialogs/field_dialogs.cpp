@@ -17,8 +17,7 @@ DialogBuilder FieldDialogTemplate(const std::u16string& caption, const std::vect
     DlgBegin(&b, caption, kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 4 + 12 * n, u"Tahoma", 9);
     for (int i = 0; i < n; ++i) {
         DlgAddStatic(&b, labels[i], kItemAlignRight, 2, 2 + 12 * i, 30, 10, kFieldLabelId + i);
-        DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2 + 12 * i, 101, 10,
-                   kFieldEditId + i);
+        DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2 + 12 * i, 101, 10, kFieldEditId + i);
     }
     b.StretchFirst = kFieldEditId;
     b.StretchCount = n;

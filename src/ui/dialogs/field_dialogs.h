@@ -12,7 +12,7 @@
 namespace mt {
 struct Aids;
 struct Channel;
-}
+}  // namespace mt
 
 namespace mt::ui {
 

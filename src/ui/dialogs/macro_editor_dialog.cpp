@@ -18,8 +18,8 @@ DialogBuilder MacroEditorTemplate() {
     DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2, 101, 10, kMacroIdName);
     DlgAddStatic(&b, u"Macro text", 0, 2, 17, 50, 12, kMacroIdLabel);
     DlgAddButton(&b, u"Mode dependent", kItemCheckBox | kItemTabStop, 60, 16, 90, 12, kMacroIdModeDependent);
-    DlgAddEdit(&b, u"", kItemTabStop | kItemMultiLine | kItemWantReturn | kItemVScroll | kItemBorder, 2, 30, 133,
-               100, kMacroIdText);
+    DlgAddEdit(&b, u"", kItemTabStop | kItemMultiLine | kItemWantReturn | kItemVScroll | kItemBorder, 2, 30, 133, 100,
+               kMacroIdText);
     return b;
 }
 
@@ -59,10 +59,8 @@ BuiltDialog* OpenMacroEditor(Aids* aids, int index, int mode, QWidget* parent, s
             Show(d, *model);
             Layout(d);
             d.Item(kMacroIdName)->setFocus();
-            return -1;   // the common sizing follows
-        case DlgMsg::Size:
-            Layout(d);
-            return 0;
+            return -1;  // the common sizing follows
+        case DlgMsg::Size: Layout(d); return 0;
         case DlgMsg::Command:
             if (e.id == kMacroIdModeDependent) {
                 model->SetModeDependent(d.Checked(kMacroIdModeDependent));

@@ -15,7 +15,7 @@ namespace mt::ui {
 
 class PropertySheet : public QDialog {
     Q_OBJECT
-public:
+  public:
     PropertySheet(const QString& caption, bool with_cancel, QWidget* owner);
     // Adds a page; the page's title is its template's title.
     DialogSurface* AddPage(const DialogBuilder& b, DlgProc proc);
@@ -35,10 +35,10 @@ public:
     std::function<void()> on_cancel;
     void reject() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     QTabWidget* tabs_;
     QPushButton* ok_;
     QPushButton* cancel_ = nullptr;

@@ -7,7 +7,7 @@
 namespace mt::ui {
 
 class QtProcessLauncher : public ProcessLauncher {
-public:
+  public:
     bool Start(const std::vector<std::string>& argv, const std::string& working_dir) override;
 };
 

@@ -118,10 +118,8 @@ BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, 
             s->timer->setInterval(kMeasureTickMs);
             QObject::connect(s->timer, &QTimer::timeout, &d, [s, &d] { Tick(d, *s); });
             Refresh(d, *s);
-            return -1;   // the common sizing follows
-        case DlgMsg::Size:
-            Layout(d);
-            return 0;
+            return -1;  // the common sizing follows
+        case DlgMsg::Size: Layout(d); return 0;
         case DlgMsg::Command: {
             const std::string rx = QString(ToQString(d.Text(kSrIdRxEdit))).toStdString();
             const std::string tx = QString(ToQString(d.Text(kSrIdTxEdit))).toStdString();
@@ -148,7 +146,7 @@ BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, 
         }
     };
     return DlgOpen(SampleRateTemplate(), parent, proc, [s, closed](int result) {
-        MeasureRunAbort(&s->run);   // the dialog went away in the middle of a run
+        MeasureRunAbort(&s->run);  // the dialog went away in the middle of a run
         SampleRateDialogEnd(&s->snd->SampleRate, result != 1);
         if (closed) closed(result == 1);
     });

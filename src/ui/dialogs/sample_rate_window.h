@@ -11,7 +11,7 @@
 namespace mt {
 struct SndModem;
 class Clock;
-}
+}  // namespace mt
 
 namespace mt::ui {
 

@@ -14,9 +14,8 @@ QFileDialog* OpenSendFileDialog(Aids* aids, QWidget* parent) {
     d->setFileMode(QFileDialog::ExistingFile);
     d->setNameFilters({"Text files (*.txt)", "All files (*)"});
     d->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(d, &QFileDialog::fileSelected, d, [aids](const QString& path) {
-        MacroSendFile(aids, QFile::encodeName(path).toStdString());
-    });
+    QObject::connect(d, &QFileDialog::fileSelected, d,
+                     [aids](const QString& path) { MacroSendFile(aids, QFile::encodeName(path).toStdString()); });
     d->open();
     return d;
 }

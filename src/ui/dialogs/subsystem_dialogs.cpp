@@ -3,13 +3,13 @@
 #include "aids/aids.h"
 #include "aids/aids_commands.h"
 #include "engine/station_runtime.h"
+#include "trx/trx_dialogs.h"
 #include "ui/dialogs/device_info_system.h"
 #include "ui/dialogs/field_dialogs.h"
 #include "ui/dialogs/macro_editor_dialog.h"
 #include "ui/dialogs/sample_rate_window.h"
 #include "ui/dialogs/send_file_dialog.h"
 #include "ui/dialogs/transceiver_dialogs.h"
-#include "trx/trx_dialogs.h"
 
 namespace mt::ui {
 
@@ -36,9 +36,8 @@ void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report) {
                                       // Rebuilds the Macros menu, after OK and after Cancel.
                                       [&rt, command](bool) { StationDialogEnded(rt, command); });
                   });
-    host.Register(kCmdMacroSendFile, [](StationRuntime& rt, QWidget* parent, int) {
-        OpenSendFileDialog(rt.station()->aids, parent);
-    });
+    host.Register(kCmdMacroSendFile,
+                  [](StationRuntime& rt, QWidget* parent, int) { OpenSendFileDialog(rt.station()->aids, parent); });
     host.Register(kCmdSampleRate, [](StationRuntime& rt, QWidget* parent, int command) {
         // The runtime closed the sound input for the dialog; it opens it again when
         // the dialog ends, also when the dialog could not be made.

@@ -108,64 +108,67 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
     s->model = std::make_unique<TrxSetupSheet>(trx, snd, TrxListPorts(ports));
     auto* sheet = new PropertySheet(kTrxSheetCaption, true, parent);
 
-    s->page1 = sheet->AddPage(PageTemplate(kTrxPage1Title, kTrxSetupPage1), [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
-        TrxSetupSheet& m = *s->model;
-        switch (e.msg) {
-        case DlgMsg::Init: {
-            d.SetChecked(kIdTypeFirst + m.type, true);
-            if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdPortList))) {
-                for (const TrxPortEntry& p : m.ports()) c->addItem(QString::fromStdString(p.Text()));
-                c->setCurrentIndex(m.port_index);
-                c->setMinimumContentsLength(12);
-            }
-            d.SetText(kIdOffset, FromUtf8(m.offset));
-            return 1;
-        }
-        case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
-        case DlgMsg::Command:
-            if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + 5) {
-                m.SelectType(e.id - kIdTypeFirst);
-                d.SetChecked(kIdTypeFirst + m.type, true);
-                ApplyEnabling(*s);
-                return 1;
-            }
-            if (e.id == kIdTestAts3) {
-                ReadPages(*s);
-                TrxMessage err;
-                m.Test(1, &err);
-                ShowMessage(sheet, err);
-                return 1;
-            }
-            return -1;
-        default: return -1;
-        }
-    });
-    s->page2 = sheet->AddPage(PageTemplate(kTrxPage2Title, kTrxSetupPage2), [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
-        TrxSetupSheet& m = *s->model;
-        switch (e.msg) {
-        case DlgMsg::Init:
-            d.SetText(kIdTxDelay, FromUtf8(m.tx_delay));
-            d.SetText(kIdTxTail, FromUtf8(m.tx_tail));
-            d.SetText(kIdPreamble, FromUtf8(m.preamble));
-            d.SetText(kIdPostamble, FromUtf8(m.postamble));
-            return 1;
-        case DlgMsg::Size: LayOutPage(d, kTrxSetupPage2); return 0;
-        case DlgMsg::Activate:
-            m.ShowPage(2);
-            ApplyEnabling(*s);
-            return 0;
-        case DlgMsg::Command:
-            if (e.id == kIdTestAts3) {
-                ReadPages(*s);
-                TrxMessage err;
-                m.Test(2, &err);
-                ShowMessage(sheet, err);
-                return 1;
-            }
-            return -1;
-        default: return -1;
-        }
-    });
+    s->page1 = sheet->AddPage(PageTemplate(kTrxPage1Title, kTrxSetupPage1),
+                              [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
+                                  TrxSetupSheet& m = *s->model;
+                                  switch (e.msg) {
+                                  case DlgMsg::Init: {
+                                      d.SetChecked(kIdTypeFirst + m.type, true);
+                                      if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdPortList))) {
+                                          for (const TrxPortEntry& p : m.ports())
+                                              c->addItem(QString::fromStdString(p.Text()));
+                                          c->setCurrentIndex(m.port_index);
+                                          c->setMinimumContentsLength(12);
+                                      }
+                                      d.SetText(kIdOffset, FromUtf8(m.offset));
+                                      return 1;
+                                  }
+                                  case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
+                                  case DlgMsg::Command:
+                                      if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + 5) {
+                                          m.SelectType(e.id - kIdTypeFirst);
+                                          d.SetChecked(kIdTypeFirst + m.type, true);
+                                          ApplyEnabling(*s);
+                                          return 1;
+                                      }
+                                      if (e.id == kIdTestAts3) {
+                                          ReadPages(*s);
+                                          TrxMessage err;
+                                          m.Test(1, &err);
+                                          ShowMessage(sheet, err);
+                                          return 1;
+                                      }
+                                      return -1;
+                                  default: return -1;
+                                  }
+                              });
+    s->page2 = sheet->AddPage(PageTemplate(kTrxPage2Title, kTrxSetupPage2),
+                              [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
+                                  TrxSetupSheet& m = *s->model;
+                                  switch (e.msg) {
+                                  case DlgMsg::Init:
+                                      d.SetText(kIdTxDelay, FromUtf8(m.tx_delay));
+                                      d.SetText(kIdTxTail, FromUtf8(m.tx_tail));
+                                      d.SetText(kIdPreamble, FromUtf8(m.preamble));
+                                      d.SetText(kIdPostamble, FromUtf8(m.postamble));
+                                      return 1;
+                                  case DlgMsg::Size: LayOutPage(d, kTrxSetupPage2); return 0;
+                                  case DlgMsg::Activate:
+                                      m.ShowPage(2);
+                                      ApplyEnabling(*s);
+                                      return 0;
+                                  case DlgMsg::Command:
+                                      if (e.id == kIdTestAts3) {
+                                          ReadPages(*s);
+                                          TrxMessage err;
+                                          m.Test(2, &err);
+                                          ShowMessage(sheet, err);
+                                          return 1;
+                                      }
+                                      return -1;
+                                  default: return -1;
+                                  }
+                              });
     ApplyEnabling(*s);
 
     // Leaving a page validates it; a refused page stays with its message.

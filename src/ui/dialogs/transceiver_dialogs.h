@@ -12,7 +12,7 @@ namespace mt {
 struct TrxCtrl;
 struct SndModem;
 class SerialPorts;
-}
+}  // namespace mt
 
 namespace mt::ui {
 

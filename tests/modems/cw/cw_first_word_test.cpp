@@ -56,9 +56,7 @@ TEST(CwFirstWord, RightAtEverySpeedAfterSilenceAndAfterNoise) {
     }
 }
 
-TEST(CwFirstWord, DigitalSilencePrintsNothing) {
-    EXPECT_EQ(Receive(std::vector<int16_t>(20 * 8000, 0)), "");
-}
+TEST(CwFirstWord, DigitalSilencePrintsNothing) { EXPECT_EQ(Receive(std::vector<int16_t>(20 * 8000, 0)), ""); }
 
 }  // namespace
 }  // namespace mt

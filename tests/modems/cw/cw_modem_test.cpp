@@ -8,10 +8,10 @@
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "testkit/bare_channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
+#include "testkit/bare_channel.h"
 #include "testkit/signal_tools.h"
 
 namespace mt::test {
@@ -28,8 +28,10 @@ struct CwChannel : BareChannel {
     void Key(bool down, int ms) {
         for (int i = 0; i < ms; ++i) {
             m()->time += 8;
-            if (down && m()->state != 1) CwKeyDown(m());
-            else if (!down && m()->state == 1) CwKeyUp(m());
+            if (down && m()->state != 1)
+                CwKeyDown(m());
+            else if (!down && m()->state == 1)
+                CwKeyUp(m());
             if (m()->state != 1) CwPoll(&ch, m());
         }
     }
@@ -58,12 +60,9 @@ TEST(CwTransmit, ElementStrings) {
         int ch;
         std::vector<uint8_t> elements;
     } cases[] = {
-        {'E', {0, 1, 0, 0}},
-        {'e', {0, 1, 0, 0}},
-        {'T', {0, 1, 1, 1, 0, 0}},
-        {'A', {0, 1, 0, 1, 1, 1, 0, 0}},
-        {'#', {0, 0}},      // no code: two silent elements
-        {0x3A9, {0, 0}},    // beyond Latin-1
+        {'E', {0, 1, 0, 0}}, {'e', {0, 1, 0, 0}}, {'T', {0, 1, 1, 1, 0, 0}}, {'A', {0, 1, 0, 1, 1, 1, 0, 0}},
+        {'#', {0, 0}},    // no code: two silent elements
+        {0x3A9, {0, 0}},  // beyond Latin-1
     };
     for (const auto& c : cases) {
         uint8_t out[kCwMaxElements];
@@ -185,7 +184,7 @@ TEST(CwReceive, SpikeInsideACharacterLeavesItIntact) {
     b.rx.Clear();
     b.Key(true, 60);
     b.Key(false, 30);
-    b.Key(true, 5);   // a spike in the element gap
+    b.Key(true, 5);  // a spike in the element gap
     b.Key(false, 25);
     b.Key(true, 180);
     b.Key(false, 500);
@@ -213,8 +212,8 @@ TEST(CwReceive, ProsignsUnknownStringsAndOneWordSpace) {
     b.rx.Clear();
     b.Send("...-.-", 60);
     b.Send("........", 60);
-    b.Send("..--", 60);   // U with diaeresis
-    b.Key(false, 5000);    // a long silence: one space, not one per poll
+    b.Send("..--", 60);  // U with diaeresis
+    b.Key(false, 5000);  // a long silence: one space, not one per poll
     b.Send("-.-", 60);
     b.Key(false, 5000);
     EXPECT_EQ(b.RxText(), u"<SK>*\u00DC K ");

@@ -18,8 +18,8 @@
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/peer_tools.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {
@@ -96,8 +96,8 @@ TEST(CwPeer, PeersDecodedByOursAfterTheSpeedSettles) {
         int status = 0;
         // A home folder of its own: a settings file left by an earlier run of the
         // peer (effective speed, other tones) cannot change what it makes here.
-        RunCapture("HOME='" + dir.File("") + "' ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base + "' '" + txt +
-                       "' >/dev/null 2>&1",
+        RunCapture("HOME='" + dir.File("") + "' ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base +
+                       "' '" + txt + "' >/dev/null 2>&1",
                    &status);
         ASSERT_EQ(status, 0);
         std::string ogg;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/modes.h"
+#include "support/station_fixture.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"
-#include "support/station_fixture.h"
 
 namespace mt::test {
 namespace {
@@ -37,8 +37,7 @@ std::string Words(const std::u16string& s) {
             out.push_back(c);
         }
     }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
@@ -55,11 +54,11 @@ TEST(CwTwoStations, InterleavedReceptionAtDifferentSpeedsStaysApart) {
     constexpr size_t kBlock = 2000;
     for (size_t i = 0; i < std::max(slow.size(), fast.size()); i += kBlock) {
         if (i < slow.size())
-            a.HeadlessStation::Receive(
-                {slow.begin() + long(i), slow.begin() + long(std::min(i + kBlock, slow.size()))}, {}, false);
+            a.HeadlessStation::Receive({slow.begin() + long(i), slow.begin() + long(std::min(i + kBlock, slow.size()))},
+                                       {}, false);
         if (i < fast.size())
-            b.HeadlessStation::Receive(
-                {fast.begin() + long(i), fast.begin() + long(std::min(i + kBlock, fast.size()))}, {}, false);
+            b.HeadlessStation::Receive({fast.begin() + long(i), fast.begin() + long(std::min(i + kBlock, fast.size()))},
+                                       {}, false);
     }
     a.HeadlessStation::Receive({});
     b.HeadlessStation::Receive({});
@@ -72,5 +71,5 @@ TEST(CwTwoStations, InterleavedReceptionAtDifferentSpeedsStaysApart) {
     }
 }
 
-} // namespace
-} // namespace mt::test
+}  // namespace
+}  // namespace mt::test

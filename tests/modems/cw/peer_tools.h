@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 namespace mt::test {
 
 // Writes 16-bit mono PCM WAV. Returns true on success.
@@ -73,7 +72,7 @@ inline bool WriteRaw(const std::string& path, const std::vector<int16_t>& sample
 
 // A folder of its own under the system's temporary folder, removed at the end.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "mt-peer-XXXXXX").string();
         if (mkdtemp(tmpl.data())) path_ = tmpl;
@@ -85,7 +84,7 @@ public:
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     bool ok() const { return !path_.empty(); }
 
-private:
+  private:
     std::string path_;
 };
 

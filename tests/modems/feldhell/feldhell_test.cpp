@@ -8,9 +8,9 @@
 
 #include "dsp/fir.h"
 #include "engine/modes.h"
-#include "testkit/bare_channel.h"
 #include "modems/feldhell/feld_font.h"
 #include "modems/feldhell/feldhell.h"
+#include "testkit/bare_channel.h"
 #include "testkit/signal_tools.h"
 
 namespace mt::test {
@@ -34,8 +34,8 @@ TEST(FeldhellTransmit, ThreeDotsLeadInAndOutAroundTheText) {
         long columns;  // of the text itself
     } cases[] = {
         {u"", 0},
-        {u"A", 7},                                  // 98 pixels, 0.4 s
-        {u"\n", Width(' ')},                        // a line feed is a space
+        {u"A", 7},            // 98 pixels, 0.4 s
+        {u"\n", Width(' ')},  // a line feed is a space
         {u"HI", Width('H') + Width('I')},
     };
     const long dots = 2 * kFeldLeadDots * Width('.');

@@ -2,7 +2,6 @@
 // for the performance figures (disabled; run with --gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
 
-
 #include "engine/channel.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "testkit/signal_tools.h"
@@ -39,7 +38,8 @@ double ErrorRateAt(int mode, const std::vector<int16_t>& clean, const std::u16st
 TEST(MfskNoise, Mfsk16CopiesAtMinus11dB) {
     const std::u16string text = test::QsoText();
     const std::vector<int16_t> clean = Signal(ModeMfsk16, text);
-    for (uint32_t seed : {1u, 2u}) EXPECT_LE(ErrorRateAt(ModeMfsk16, clean, text, -11.0, seed), 0.02) << "seed " << seed;
+    for (uint32_t seed : {1u, 2u})
+        EXPECT_LE(ErrorRateAt(ModeMfsk16, clean, text, -11.0, seed), 0.02) << "seed " << seed;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/channel.h"
-#include "modems/mfsk/mfsk.h"
 #include "headless/headless_station.h"
+#include "modems/mfsk/mfsk.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "testkit/signal_tools.h"
 
@@ -51,14 +51,14 @@ TEST_P(MfskRoundTrip, TextComesBackAtNoNoise) {
     EXPECT_NE(got.find(text), std::u16string::npos) << test::Narrow(got);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MfskRoundTrip,
-    ::testing::Values(RoundTrip{"Mfsk16", ModeMfsk16, 0, 0, 24000}, RoundTrip{"Mfsk8", ModeMfsk8, 0, 0, 24000},
-                      RoundTrip{"Mfsk16Reversed", ModeMfsk16, 1, 1, 24000},
-                      RoundTrip{"Mfsk8Reversed", ModeMfsk8, 1, 1, 24000},
-                      RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
-                      RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, MfskRoundTrip,
+                         ::testing::Values(RoundTrip{"Mfsk16", ModeMfsk16, 0, 0, 24000},
+                                           RoundTrip{"Mfsk8", ModeMfsk8, 0, 0, 24000},
+                                           RoundTrip{"Mfsk16Reversed", ModeMfsk16, 1, 1, 24000},
+                                           RoundTrip{"Mfsk8Reversed", ModeMfsk8, 1, 1, 24000},
+                                           RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
+                                           RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The mode switch builds the modem for modes 3 and 11 only; the band drawn by
 // the waterfall is (T - 1) tone spacings wide, and MFSK has no submodes.

@@ -63,9 +63,7 @@ TEST(MfskReceive, SquelchAndPairingDecideWhatIsPrinted) {
             mfsk_take_decoded_bit(m, ch, kMfskDecB, bit, 125);
             ASSERT_EQ(m->acc[kMfskDecB], 4000) << c.what;
         }
-        if (!c.other_acc || c.delivered) {
-            EXPECT_EQ(m->metric, 50) << c.what;
-        }
+        if (!c.other_acc || c.delivered) { EXPECT_EQ(m->metric, 50) << c.what; }
         EXPECT_EQ(rx.ReceivedText(0), c.delivered ? u"e" : u"") << c.what;
     }
 }
@@ -119,10 +117,9 @@ struct DeadBandCase {
 
 TEST(MfskReceive, AfcDeadBandOnASteadyTone) {
     const DeadBandCase cases[] = {
-        {2.2, 0}, {-1.7, 0}, {0.0, 0},
-        {2.8, 5 + 1},    // e = 5 moves until the error is below 2.5 Hz
-        {-2.3, -5 - 1},  // e = -4 moves until the error is above -2 Hz
-        {4.03, 25 + 1},  // 4 Hz high, e = 8
+        {2.2, 0},       {-1.7, 0}, {0.0, 0}, {2.8, 5 + 1},  // e = 5 moves until the error is below 2.5 Hz
+        {-2.3, -5 - 1},                                     // e = -4 moves until the error is above -2 Hz
+        {4.03, 25 + 1},                                     // 4 Hz high, e = 8
     };
     for (const DeadBandCase& c : cases) {
         HeadlessStation rx;

@@ -4,8 +4,8 @@
 
 #include "audio/snd_modem.h"
 #include "platform/backends/memory_sound.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 

@@ -187,8 +187,7 @@ TEST(MfskTransmit, EndMarkEndsTheOverAndKeepsTheTextBehindIt) {
     ChannelAppendTx(ch, u"xyz");
     MfskModem* m = static_cast<MfskModem*>(ch->Modem);
     mfsk_tx_start(m);
-    while (mfsk_tx_step(m, ch) == 0) {
-    }
+    while (mfsk_tx_step(m, ch) == 0) {}
     EXPECT_EQ(ch->TxReadPos, 3);
 }
 

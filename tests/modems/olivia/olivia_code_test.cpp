@@ -21,7 +21,11 @@ OliviaParams Params(int mode, int submode) {
 }
 
 TEST(OliviaParams, SubmodeTable) {
-    struct Row { int submode; const char* name; int tones, bits, fft_len; };
+    struct Row {
+        int submode;
+        const char* name;
+        int tones, bits, fft_len;
+    };
     const Row rows[] = {
         {33010, "4-250", 4, 2, 256},  {33011, "4-500", 4, 2, 128}, {33012, "16-500", 16, 4, 512},
         {33013, "16-1K", 16, 4, 256}, {33014, "8-250", 8, 3, 512}, {33015, "8-500", 8, 3, 256},
@@ -43,7 +47,10 @@ TEST(OliviaParams, SubmodeTable) {
 }
 
 TEST(OliviaParams, ModeCodes) {
-    struct Row { int mode, char_bits, block_len, rotation; uint64_t scramble; };
+    struct Row {
+        int mode, char_bits, block_len, rotation;
+        uint64_t scramble;
+    };
     const Row rows[] = {
         {ModeOlivia, 7, 64, 13, 0xE257E6D0291574ECull},
         {ModeContestia, 6, 32, 5, 0xEDB88320ull},
@@ -174,11 +181,12 @@ TEST(OliviaAlphabet, OliviaCharacters) {
 }
 
 TEST(OliviaAlphabet, ContestiaBothWays) {
-    struct Row { int ch, code, received; };
+    struct Row {
+        int ch, code, received;
+    };
     const Row rows[] = {
-        {'a', 33, 'A'}, {'A', 33, 'A'}, {'Z', 58, 'Z'}, {'!', 1, '!'}, {'0', 16, '0'}, {'@', 32, '@'},
-        {' ', 59, ' '}, {13, 60, 13},   {8, 61, 8},     {'{', 31, '?'}, {'~', 31, '?'}, {'?', 31, '?'},
-        {'[', 31, '?'}, {0, 0, -1},
+        {'a', 33, 'A'}, {'A', 33, 'A'}, {'Z', 58, 'Z'}, {'!', 1, '!'},  {'0', 16, '0'}, {'@', 32, '@'}, {' ', 59, ' '},
+        {13, 60, 13},   {8, 61, 8},     {'{', 31, '?'}, {'~', 31, '?'}, {'?', 31, '?'}, {'[', 31, '?'}, {0, 0, -1},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(contestia_code(r.ch), r.code) << r.ch;
@@ -206,14 +214,19 @@ std::vector<int> RttymCodes(const char* text, int* shift) {
 }
 
 TEST(OliviaAlphabet, RttymShifts) {
-    struct Row { const char* text; int start_shift; std::vector<int> codes; int end_shift; };
+    struct Row {
+        const char* text;
+        int start_shift;
+        std::vector<int> codes;
+        int end_shift;
+    };
     const Row rows[] = {
         {"9 A", kShiftLetters, {27, 3, 0, 4, 24}, kShiftLetters},
         {"a", kShiftFigures, {0, 24}, kShiftLetters},
-        {"\r\n", kShiftFigures, {2, 8}, kShiftFigures},   // equal in both shifts: no shift
+        {"\r\n", kShiftFigures, {2, 8}, kShiftFigures},  // equal in both shifts: no shift
         {"12", kShiftLetters, {27, 29, 25}, kShiftFigures},
         {" ", kShiftFigures, {0, 4}, kShiftLetters},
-        {"%*", kShiftLetters, {}, kShiftLetters},           // in neither table: not sent
+        {"%*", kShiftLetters, {}, kShiftLetters},  // in neither table: not sent
         {"@", kShiftLetters, {27, 26}, kShiftFigures},
     };
     for (const Row& r : rows) {

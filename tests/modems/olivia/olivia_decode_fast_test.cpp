@@ -32,11 +32,11 @@ TEST(OliviaDecodeLanes, MatchesReferenceBitForBit) {
                         for (int n = 0; n < kOliviaLanes; ++n) {
                             int16_t v;
                             switch ((n + trial) % 5) {
-                                case 0: v = static_cast<int16_t>(rng()); break;
-                                case 1: v = (rng() & 1) ? 32767 : -32768; break;
-                                case 2: v = 0; break;
-                                case 3: v = ((symbols[j] >> q) & 1) ? -32768 : 32767; break;
-                                default: v = static_cast<int16_t>(static_cast<int>(rng() % 2001) - 1000); break;
+                            case 0: v = static_cast<int16_t>(rng()); break;
+                            case 1: v = (rng() & 1) ? 32767 : -32768; break;
+                            case 2: v = 0; break;
+                            case 3: v = ((symbols[j] >> q) & 1) ? -32768 : 32767; break;
+                            default: v = static_cast<int16_t>(static_cast<int>(rng() % 2001) - 1000); break;
                             }
                             window[(static_cast<size_t>(j) * b + q) * kOliviaLanes + n] = v;
                         }

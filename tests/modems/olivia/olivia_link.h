@@ -12,10 +12,10 @@ namespace mt::test {
 
 struct LinkSignal {
     int mode = 7, submode = 33012;
-    int tx_freq = 24000;        // 1/16 Hz
+    int tx_freq = 24000;  // 1/16 Hz
     int reverse = 0;
-    int lead_blocks = 2;        // idle blocks before the text
-    int trail_blocks = 5;       // idle blocks after it, enough to flush the receiver
+    int lead_blocks = 2;   // idle blocks before the text
+    int trail_blocks = 5;  // idle blocks after it, enough to flush the receiver
 };
 
 // The samples of lead idle blocks, the text, and trail idle blocks.
@@ -66,14 +66,14 @@ inline std::u16string Decode(const LinkReceiver& r, const std::vector<int16_t>& 
 // received, over the message length.
 inline double MessageErrorRate(const std::u16string& sent, const std::u16string& got) {
     const size_t n = sent.size(), m = got.size();
-    std::vector<size_t> prev(m + 1, 0), cur(m + 1);   // free start anywhere in got
+    std::vector<size_t> prev(m + 1, 0), cur(m + 1);  // free start anywhere in got
     for (size_t i = 1; i <= n; ++i) {
         cur[0] = i;
         for (size_t j = 1; j <= m; ++j)
             cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (sent[i - 1] == got[j - 1] ? 0 : 1)});
         std::swap(prev, cur);
     }
-    size_t best = *std::min_element(prev.begin(), prev.end());   // free end anywhere
+    size_t best = *std::min_element(prev.begin(), prev.end());  // free end anywhere
     return n ? double(best) / double(n) : 0.0;
 }
 

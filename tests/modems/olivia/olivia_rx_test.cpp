@@ -17,7 +17,7 @@ namespace {
 using namespace mt::test;
 
 class OliviaRx : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         quarter_table_build();
         sine_table_build();
@@ -35,7 +35,8 @@ TEST_F(OliviaRx, SoftValueExtremes) {
             e[2 * t] = level;
             int16_t soft[3];
             olivia_soft_symbol(e, 8, 3, inv_gray, soft);
-            for (int q = 0; q < 3; ++q) EXPECT_EQ(soft[q], ((inv_gray[t] >> q) & 1) ? -32768 : 32767) << t << " " << level;
+            for (int q = 0; q < 3; ++q)
+                EXPECT_EQ(soft[q], ((inv_gray[t] >> q) & 1) ? -32768 : 32767) << t << " " << level;
         }
     int32_t silent[15] = {};
     int16_t soft[3] = {1, 1, 1};
@@ -43,7 +44,7 @@ TEST_F(OliviaRx, SoftValueExtremes) {
     EXPECT_EQ(soft[0] | soft[1] | soft[2], 0);
     // Equal energy on a 0 and a 1 of bit 0 only: bit 0 balanced, bits 1 and 2 positive.
     int32_t two[15] = {};
-    two[0] = two[2] = 5000;   // tones 0 and 1: values 0 and 1
+    two[0] = two[2] = 5000;  // tones 0 and 1: values 0 and 1
     olivia_soft_symbol(two, 8, 3, inv_gray, soft);
     EXPECT_EQ(soft[0], 0);
     EXPECT_EQ(soft[1], 32767);
@@ -56,7 +57,7 @@ TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
     OliviaReceiver* rx = owner.get();
     ASSERT_NE(rx, nullptr);
     olivia_rx_configure(rx, 24000, 0, 0);
-    EXPECT_EQ(rx->k0, 81);   // 1250 Hz lower edge / 15.625 Hz, plus one: 1265.625 Hz
+    EXPECT_EQ(rx->k0, 81);  // 1250 Hz lower edge / 15.625 Hz, plus one: 1265.625 Hz
     for (int f : {0, 1600, 4000, -24000}) {
         olivia_rx_configure(rx, f, 0, 0);
         EXPECT_EQ(rx->k0, kOliviaSearchMargin) << f;
@@ -87,10 +88,12 @@ TEST_F(OliviaRx, CleanLinkEveryModeAndSubmode) {
 
 TEST_F(OliviaRx, FrequencySearchAndReverse) {
     // 16-500 at 1500 Hz; 31.25 Hz per tone spacing is 500 sixteenths of a hertz.
-    struct Row { int tx_offset, tx_reverse, rx_reverse; bool decodes; };
+    struct Row {
+        int tx_offset, tx_reverse, rx_reverse;
+        bool decodes;
+    };
     const Row rows[] = {
-        {3 * 500, 0, 0, true}, {-3 * 500, 0, 0, true}, {5 * 500, 0, 0, false},
-        {0, 1, 1, true},       {0, 1, 0, false},
+        {3 * 500, 0, 0, true}, {-3 * 500, 0, 0, true}, {5 * 500, 0, 0, false}, {0, 1, 1, true}, {0, 1, 0, false},
     };
     std::u16string text = U16(kMessage);
     for (const Row& row : rows) {

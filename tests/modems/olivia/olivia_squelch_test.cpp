@@ -20,7 +20,11 @@ enum class Situation { StrongOverInNoise, NoiseAlone, CleanOverThenSilence, Sile
 
 TEST(OliviaSquelch, ModesAndSituations) {
     const std::string text = "CQ CQ DE K1XYZ K1XYZ PSE K 599 73";
-    struct Row { int mode, submode; Situation what; int squelch; };
+    struct Row {
+        int mode, submode;
+        Situation what;
+        int squelch;
+    };
     std::vector<Row> rows;
     for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
         for (int submode = 33010; submode <= 33016; ++submode) {
@@ -42,17 +46,13 @@ TEST(OliviaSquelch, ModesAndSituations) {
             EXPECT_EQ(Narrow(ReceiveWith(s, x)), text) << tag;
             break;
         }
-        case Situation::NoiseAlone:
-            EXPECT_LE(ReceiveWith(s, NoiseAlone(60, 0, 3)).size(), 1u) << tag;
-            break;
+        case Situation::NoiseAlone: EXPECT_LE(ReceiveWith(s, NoiseAlone(60, 0, 3)).size(), 1u) << tag; break;
         case Situation::CleanOverThenSilence:
             // The over starts on the first sample and the receiver is flushed with
             // exact zeros: the text, and nothing from the silence after it.
             EXPECT_EQ(Narrow(ReceiveWith(s, SendOver(r.mode, r.submode, U16(text)))), text) << tag;
             break;
-        case Situation::SilenceAlone:
-            EXPECT_EQ(ReceiveWith(s, std::vector<int16_t>(30 * 8000, 0)), u"") << tag;
-            break;
+        case Situation::SilenceAlone: EXPECT_EQ(ReceiveWith(s, std::vector<int16_t>(30 * 8000, 0)), u"") << tag; break;
         }
     }
 }

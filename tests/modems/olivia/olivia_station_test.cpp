@@ -7,10 +7,10 @@
 
 #include "engine/modes.h"
 #include "modems/olivia/olivia_modem.h"
-#include "trx/trx_ctrl.h"
 #include "olivia_link.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt {
 namespace {
@@ -27,7 +27,13 @@ std::vector<int16_t> WithTail(std::vector<int16_t> x, double seconds) {
 TEST(OliviaStation, RoundTripEveryMode) {
     // The echo shows the queued characters: as typed in OLIVIA and CONTESTIA, as
     // the codes read back in RTTYM.
-    struct Row { int mode, submode; const char* sent; const char* echo; const char* expect; double tail_s; };
+    struct Row {
+        int mode, submode;
+        const char* sent;
+        const char* echo;
+        const char* expect;
+        double tail_s;
+    };
     const Row rows[] = {
         {ModeOlivia, 33012, "cq de test, 73 {ok}", "cq de test, 73 {ok}", "cq de test, 73 {ok}", 12},
         {ModeContestia, 33015, "cq de test, 73 {ok}", "cq de test, 73 {ok}", "CQ DE TEST, 73 ?OK?", 6},
@@ -61,8 +67,8 @@ TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
     StationFixture a, b, rx;
     a.SetMode(a.Active(), ModeOlivia, 33014);
     b.SetMode(b.Active(), ModeContestia, 33013);
-    a.Active()->TxFreq = 16000;    // 1000 Hz
-    b.Active()->TxFreq = 32000;    // 2000 Hz
+    a.Active()->TxFreq = 16000;  // 1000 Hz
+    b.Active()->TxFreq = 32000;  // 2000 Hz
     std::vector<int16_t> sa = a.Transmit(u"first station here");
     std::vector<int16_t> sb = b.Transmit(u"SECOND ONE");
     std::vector<int16_t> mix(std::max(sa.size(), sb.size()) + 12 * 8000, 0);

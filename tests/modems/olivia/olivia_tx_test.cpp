@@ -20,14 +20,16 @@ using test::OliviaRig;
 using test::U16;
 
 class OliviaTx : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { quarter_table_build(); }
 };
 
 TEST_F(OliviaTx, ConstructorFallsBackToDefaultSubmode) {
-    struct Row { int mode, submode_in, submode_out, bandwidth; };
+    struct Row {
+        int mode, submode_in, submode_out, bandwidth;
+    };
     const Row rows[] = {
-        {ModeOlivia, 0, 33012, 8000},     {ModeContestia, 33017, 33012, 8000}, {ModeRttym, 33014, 33014, 4000},
+        {ModeOlivia, 0, 33012, 8000},      {ModeContestia, 33017, 33012, 8000}, {ModeRttym, 33014, 33014, 4000},
         {ModeOlivia, 33016, 33016, 16000}, {ModeOlivia, 33011, 33011, 8000},
     };
     for (const Row& r : rows) {
@@ -152,10 +154,13 @@ TEST_F(OliviaTx, LongTextAfterStopIsNotLost) {
     // With the stop requested a character is asked for at every step, far faster
     // than blocks take them: the code queue fills. What does not fit must stay in
     // the pane and be sent later, never be dropped.
-    struct Row { int mode, submode; std::string unit; };
+    struct Row {
+        int mode, submode;
+        std::string unit;
+    };
     const Row rows[] = {
         {ModeOlivia, 33011, "the quick brown fox 0123456789. "},
-        {ModeRttym, 33011, "A1B2 C3-D4? "},   // every character needs a shift: two codes
+        {ModeRttym, 33011, "A1B2 C3-D4? "},  // every character needs a shift: two codes
     };
     for (const Row& r : rows) {
         std::string text;

@@ -73,9 +73,9 @@ TEST(PskModem, DestroyEmptiesTheSlots) {
 TEST(PskModem, FixedFilterTablesQuantiseToTheirTaps) {
     const int t1[33] = {0,   1,   5,   11,  19,  30,  43,  58,  75,  94,  114, 135, 158, 182, 206, 231, 256,
                         281, 306, 330, 354, 377, 398, 418, 437, 454, 469, 482, 492, 501, 507, 511, 512};
-    const int t2[33] = {20,   27,   45,   72,   102,  130,  148,  152,  135,  96,   33,
-                        -50,  -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
-                        207,  528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
+    const int t2[33] = {20,  27,   45,   72,   102,  130,  148,  152,  135,  96,   33,
+                        -50, -150, -257, -361, -450, -512, -535, -507, -422, -274, -63,
+                        207, 528,  888,  1272, 1659, 2032, 2370, 2655, 2871, 3006, 3051};
     PskTestChannel t(33030);
     const FirFilter* f1 = t.modem()->filter1.get();
     const FirFilter* f2 = t.modem()->filter2.get();
@@ -115,7 +115,7 @@ TEST(PskModem, SquelchOpensOnSixteenReversalsAndClosesOnSixteenSteadySymbols) {
     Channel* ch = &t.ch;
     PskModem* m = t.modem();
     ch->SquelchOn = 1;
-    ch->SquelchLevel = 100;  // only the preamble pattern opens it
+    ch->SquelchLevel = 100;    // only the preamble pattern opens it
     FeedSymbols(ch, m, "ss");  // the first decision after a reset compares against no signal
     FeedSymbols(ch, m, Repeat('r', 15).c_str());
     EXPECT_EQ(m->dcd, 0);

@@ -12,8 +12,8 @@
 #include "modems/psk/psk_mixer.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {

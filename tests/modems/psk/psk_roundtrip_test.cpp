@@ -12,10 +12,10 @@
 
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
-#include "modems/registry.h"
-#include "testkit/signal_tools.h"
-#include "support/station_fixture.h"
 #include "modems/psk/psk_test_channel.h"
+#include "modems/registry.h"
+#include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
 
 namespace mt {
 namespace {
@@ -34,10 +34,8 @@ struct Link {
 };
 
 class PskRoundTrip : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Fresh();
-    }
+  protected:
+    void SetUp() override { Fresh(); }
     // New stations on both sides (the modems share their phase and state across
     // transmit and receive).
     void Fresh() {
@@ -142,8 +140,7 @@ TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
         Fresh();
         std::vector<int16_t> samples = Send(l, text);
         const std::u16string got = Hear(l, samples);
-        EXPECT_NE(test::Narrow(got).find("quick brown fox jumps over the lazy dog 0123456789"),
-                  std::string::npos)
+        EXPECT_NE(test::Narrow(got).find("quick brown fox jumps over the lazy dog 0123456789"), std::string::npos)
             << test::Narrow(got);
         Channel* ch = rx_->Active();
         EXPECT_NEAR(ch->RxFreq, 1505 * kHz, 1 * kHz) << "lock " << lock;
@@ -163,7 +160,7 @@ TEST_F(PskRoundTrip, AfcWithTheSquelchOpenHoldsThroughDigitalSilence) {
     std::vector<int16_t> samples(5 * 8000, 0);
     const std::vector<int16_t> over = Send(l, u"after five seconds of silence the text comes through");
     samples.insert(samples.end(), over.begin(), over.end());
-    const std::u16string got = Hear(l, samples);   // the station adds twelve more seconds of silence
+    const std::u16string got = Hear(l, samples);  // the station adds twelve more seconds of silence
     EXPECT_NE(test::Narrow(got).find("the text comes through"), std::string::npos) << test::Narrow(got);
     EXPECT_NEAR(rx_->Active()->RxFreq, 1505 * kHz, 1 * kHz);
 }

@@ -8,11 +8,11 @@
 
 #include "dsp/viterbi.h"
 #include "modems/psk/psk_ats3.h"
-#include "trx/trx_ctrl.h"
 #include "modems/psk/psk_test_channel.h"
 #include "modems/registry.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt {
 namespace {
@@ -42,17 +42,17 @@ TEST(PskSignal, Bpsk31FramesACharacterWithRampReversalsSteadyCarrierAndFall) {
     ASSERT_EQ(s.size(), size_t(68 * L));
     const int full = MidAmplitude(s, 33, L);
     EXPECT_NEAR(full, 16383 / 2, 200);  // half scale, then the default 50 % TX volume
-    const char* expect =
-        "h" "0000000000000000000000000000000"  // rise from silence, then reversals
-        "FF00"                                 // e
-        "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"      // end: steady carrier
-        "h";                                   // fall to silence
+    const char* expect = "h"
+                         "0000000000000000000000000000000"  // rise from silence, then reversals
+                         "FF00"                             // e
+                         "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"  // end: steady carrier
+                         "h";                               // fall to silence
     for (int k = 0; k < 68; ++k) {
         const int a = MidAmplitude(s, k, L);
         switch (expect[k]) {
-            case '0': EXPECT_LT(a, full / 20) << "symbol " << k << " should reverse"; break;
-            case 'F': EXPECT_GT(a, full * 19 / 20) << "symbol " << k << " should keep the phase"; break;
-            case 'h': EXPECT_NEAR(a, full / 2, full / 10) << "symbol " << k << " is half way"; break;
+        case '0': EXPECT_LT(a, full / 20) << "symbol " << k << " should reverse"; break;
+        case 'F': EXPECT_GT(a, full * 19 / 20) << "symbol " << k << " should keep the phase"; break;
+        case 'h': EXPECT_NEAR(a, full / 2, full / 10) << "symbol " << k << " is half way"; break;
         }
     }
     EXPECT_EQ(s.front(), 0);  // starts from silence
@@ -175,7 +175,7 @@ TEST(PskSignal, CharactersWithoutAWordAreNeitherSentNorEchoed) {
     test::StationFixture tx, rx;
     tx.SetMode(tx.Active(), ModePsk, 33030);
     const std::vector<int16_t> s = tx.Transmit(u"a\u0416b");  // a Cyrillic letter
-    EXPECT_EQ(test::Narrow(tx.RxText()), "ab");  // the echo
+    EXPECT_EQ(test::Narrow(tx.RxText()), "ab");               // the echo
     rx.SetMode(rx.Active(), ModePsk, 33030);
     rx.Active()->SquelchOn = 1;
     EXPECT_EQ(test::Narrow(rx.Receive(s)), "ab");

@@ -14,10 +14,18 @@ TEST(PskVaricode, WordsOfTellingCharacters) {
         int code;
         const char* word;
     } cases[] = {
-        {' ', "1"},           {'e', "11"},           {'t', "101"},          {'a', "1011"},
-        {0, "1010101011"},    {'\n', "11101"},       {'\r', "11111"},       {127, "1110110101"},
+        {' ', "1"},
+        {'e', "11"},
+        {'t', "101"},
+        {'a', "1011"},
+        {0, "1010101011"},
+        {'\n', "11101"},
+        {'\r', "11111"},
+        {127, "1110110101"},
         // Generated characters: shortest unused gap-free words by length, then value.
-        {128, "1110111101"},  {129, "1110111111"},   {255, "101101011011"},
+        {128, "1110111101"},
+        {129, "1110111111"},
+        {255, "101101011011"},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(psk_varicode_word(c.code), c.word) << "character " << c.code;

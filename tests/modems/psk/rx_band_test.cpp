@@ -41,8 +41,8 @@ struct Situation {
 const Situation kSituations[] = {
     // +20 dB in 2500 Hz, ten seconds of the same noise before and after.
     {"strong over in band noise",
-     [](const std::vector<int16_t>& over, uint32_t seed) { return test::OverInNoise(over, 10, 10, 20, seed); }, 1,
-     true, 0},
+     [](const std::vector<int16_t>& over, uint32_t seed) { return test::OverInNoise(over, 10, 10, 20, seed); }, 1, true,
+     0},
     {"a minute of band noise",
      [](const std::vector<int16_t>&, uint32_t seed) { return test::NoiseAlone(60, 10, seed); }, 1, false, 1},
     // Noise 50 dB below a transmitter's level: a quiet receiver, where the
@@ -97,8 +97,8 @@ TEST(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
         int least_move;  // 1/16 Hz by the end of the over
     };
     const Pull pulls[] = {
-        {0, 80, 27}, {1, 80, 27}, {2, 80, 27}, {3, 48, 16},
-        {4, 80, 27}, {5, 80, 20},  // PSK125F: a short over at 222 symbols/s
+        {0, 80, 27},          {1, 80, 27},          {2, 80, 27},
+        {3, 48, 16},          {4, 80, 27},          {5, 80, 20},  // PSK125F: a short over at 222 symbols/s
         {6, 80, 80 - 40 - 8}, {7, 56, 56 - 40 - 4},
     };
     for (const Pull& p : pulls) {
@@ -108,7 +108,8 @@ TEST(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
         rx.afc = 1;
         const int target = rx.freq + p.offset;
         int end = 0;
-        const std::u16string got = test::Hear(k, test::OverInNoise(test::SendOver(k, text, target), 60, 2, 6, 3), rx, &end);
+        const std::u16string got =
+            test::Hear(k, test::OverInNoise(test::SendOver(k, text, target), 60, 2, 6, 3), rx, &end);
         EXPECT_EQ(test::TextErrorRate(text, got), 0.0) << k.name << ": " << test::Narrow(got);
         EXPECT_GE(end - rx.freq, p.least_move) << k.name << " ended at " << end;
         EXPECT_LT(end - target, p.offset / 2) << k.name << " went past the station to " << end;

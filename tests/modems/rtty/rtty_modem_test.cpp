@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/modes.h"
-#include "testkit/bare_channel.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
+#include "testkit/bare_channel.h"
 #include "testkit/signal_tools.h"
 
 namespace mt::test {
@@ -144,9 +144,7 @@ TEST(RttyDecode, OneBadStopBitIsAcceptedASecondInARowIsNot) {
         FillRing(&m, 0b10110, st.good_stop);
         EXPECT_EQ(RttyDecodeRing(&m), st.result);
         EXPECT_EQ(m.frame_error, st.frame_error);
-        if (st.result) {
-            EXPECT_EQ(m.data_bits, 0b10110);
-        }
+        if (st.result) { EXPECT_EQ(m.data_bits, 0b10110); }
     }
     // No start bit at the oldest position: no attempt succeeds.
     FillRing(&m, 3, true);

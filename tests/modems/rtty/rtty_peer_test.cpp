@@ -15,8 +15,8 @@
 
 #include "engine/modes.h"
 #include "modems/cw/peer_tools.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
+#include "testkit/signal_tools.h"
 
 namespace mt::test {
 namespace {

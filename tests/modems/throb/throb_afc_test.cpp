@@ -16,8 +16,10 @@ namespace {
 
 using namespace mt::test;
 
-struct Speed { int mode, submode; };
-const Speed kSpeeds[] = {{ModeThrob, SubThrob1}, {ModeThrob, SubThrob2}, {ModeThrob, SubThrob4},
+struct Speed {
+    int mode, submode;
+};
+const Speed kSpeeds[] = {{ModeThrob, SubThrob1},  {ModeThrob, SubThrob2},  {ModeThrob, SubThrob4},
                          {ModeThrobx, SubThrob1}, {ModeThrobx, SubThrob2}, {ModeThrobx, SubThrob4}};
 
 TEST(ThrobAfc, TenMinutesOfNoiseLeaveTheChannel) {
@@ -50,7 +52,8 @@ TEST(ThrobAfc, PullsInASignalOff) {
             rx.afc = 1;
             int after = 0;
             std::u16string got = ReceiveWith(rx, x, &after);
-            const std::string tag = std::to_string(s.mode) + "/" + std::to_string(s.submode) + " " + std::to_string(sign * off);
+            const std::string tag =
+                std::to_string(s.mode) + "/" + std::to_string(s.submode) + " " + std::to_string(sign * off);
             EXPECT_NEAR(after, 24000 + sign * off, 16) << tag;
             // The first characters may go while the pull-in runs.
             EXPECT_NE(got.find(u"BROWN FOX 0123456789 PSE K"), std::u16string::npos) << tag << ": " << Narrow(got);

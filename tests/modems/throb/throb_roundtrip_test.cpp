@@ -1,11 +1,9 @@
 // THROB and THROBX at every speed through the whole station, and in noise.
 #include <gtest/gtest.h>
 
-
-#include "engine/channel.h"
 #include "audio/snd_modem.h"
+#include "engine/channel.h"
 #include "platform/backends/memory_sound.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 #include "testkit/signal_tools.h"
 

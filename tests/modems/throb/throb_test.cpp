@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "modems/throb/throb_modem.h"
-#include "audio/snd_modem.h"
 #include "platform/backends/memory_sound.h"
-#include "testkit/signal_tools.h"
 #include "support/station_fixture.h"
 #include "testkit/signal_tools.h"
 
@@ -27,9 +26,12 @@ struct BuildCase {
 
 TEST(ThrobBuild, SubmodeTableDecidesAndSwitchesReverseOff) {
     const BuildCase cases[] = {
-        {ModeThrob, 0, true, SubThrob2},           {ModeThrob, SubThrob1, true, SubThrob1},
-        {ModeThrob, SubThrob4, true, SubThrob4},   {ModeThrobx, 0, true, SubThrob2},
-        {ModeThrobx, SubThrob4, true, SubThrob4},  {ModeThrob, SubOlivia16_500, false, 0},
+        {ModeThrob, 0, true, SubThrob2},
+        {ModeThrob, SubThrob1, true, SubThrob1},
+        {ModeThrob, SubThrob4, true, SubThrob4},
+        {ModeThrobx, 0, true, SubThrob2},
+        {ModeThrobx, SubThrob4, true, SubThrob4},
+        {ModeThrob, SubOlivia16_500, false, 0},
         {ModeThrobx, 33003, false, 0},
     };
     for (const BuildCase& c : cases) {
@@ -89,7 +91,10 @@ TEST(ThrobTransmit, SymbolsOnTheAir) {
         // THROBX idles alternate between (6,11) and (1,6), and a space takes the
         // next of them: after four preamble idles the space is (1,6), and the
         // closing idle then (1,6) again.
-        {"alternation", ModeThrobx, SubThrob2, u"A B",
+        {"alternation",
+         ModeThrobx,
+         SubThrob2,
+         u"A B",
          {{6, 11}, {1, 6}, {6, 11}, {1, 6}, {2, 6}, {1, 6}, {2, 5}, {1, 6}}},
     };
     for (const AirCase& c : cases) {
@@ -111,13 +116,18 @@ TEST(ThrobTransmit, SymbolsOnTheAir) {
             for (size_t n = 0; n < len; ++n) {
                 const double i = double(n), l = double(len);
                 double shape;
-                if (c.submode == SubThrob4) shape = 0.5 * (1 - std::cos(2 * M_PI * i / l));
-                else if (n < len / 5) shape = 0.5 * (1 - std::cos(M_PI * i / (0.2 * l)));
-                else if (n < 4 * len / 5) shape = 1.0;
-                else shape = 0.5 * (1 + std::cos(M_PI * (i - double(4 * len / 5)) / (0.2 * l)));
+                if (c.submode == SubThrob4)
+                    shape = 0.5 * (1 - std::cos(2 * M_PI * i / l));
+                else if (n < len / 5)
+                    shape = 0.5 * (1 - std::cos(M_PI * i / (0.2 * l)));
+                else if (n < 4 * len / 5)
+                    shape = 1.0;
+                else
+                    shape = 0.5 * (1 + std::cos(M_PI * (i - double(4 * len / 5)) / (0.2 * l)));
                 const int32_t pulse = int32_t(std::floor(shape * 32767 + 0.5));
                 const int32_t mean = (nco_sin(uint32_t(n) * inc1) + nco_sin(uint32_t(n) * inc2)) >> 1;
-                ASSERT_EQ(x[sym * len + n], int16_t((mean * pulse) >> 16)) << c.what << ", symbol " << sym << " sample " << n;
+                ASSERT_EQ(x[sym * len + n], int16_t((mean * pulse) >> 16))
+                    << c.what << ", symbol " << sym << " sample " << n;
             }
         }
         EXPECT_EQ(tx.snd()->StagedRead, 0) << c.what;

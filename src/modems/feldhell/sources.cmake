@@ -1,0 +1,5 @@
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    feld_font.cpp
+    feldhell.cpp
+)

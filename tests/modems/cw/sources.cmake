@@ -1,0 +1,7 @@
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    cw_first_word_test.cpp
+    cw_modem_test.cpp
+    cw_peer_test.cpp
+    cw_two_stations_test.cpp
+)

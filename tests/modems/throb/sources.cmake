@@ -1,0 +1,6 @@
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    throb_afc_test.cpp
+    throb_roundtrip_test.cpp
+    throb_test.cpp
+)

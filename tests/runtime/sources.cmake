@@ -1,0 +1,6 @@
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    menu_test.cpp
+    runtime_test.cpp
+    subsystems_test.cpp
+)
