@@ -9,8 +9,8 @@
 #include "engine/modes.h"
 #include "engine/station.h"
 #include "headless/headless_station.h"
-#include "rsid/burst.h"
 #include "rsid/rsid.h"
+#include "testkit/rsid_burst.h"
 #include "testkit/signal_tools.h"
 
 namespace mt::test {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless/channel_sim.h"
-#include "rsid/burst.h"
 #include "rsid/rsid.h"
+#include "testkit/rsid_burst.h"
 
 namespace mt::test {
 namespace {

@@ -1,11 +1,13 @@
-#include "rsid/burst.h"
+#include "testkit/rsid_burst.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "audio/resampler/resampler.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
+#include "headless/channel_sim.h"
 #include "rsid/rsid.h"
 
 namespace mt::test {
@@ -42,6 +44,32 @@ std::vector<int16_t> To11025(const std::vector<int16_t>& in) {
     }
     ResamplerFree(r);
     return out;
+}
+
+RsidOutcome RsidTrials(int code, double snr_db, int trials, uint32_t seed) {
+    RsidOutcome o;
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> freq(400 * 16, 2600 * 16), lead(0, 4000);
+    for (int t = 0; t < trials; ++t) {
+        auto s = Burst8000(code, freq(rng), false, 1000.0 / 16383, 4000 + lead(rng), 8000);
+        size_t b = 0, e = 0;
+        KeyedRange(s, &b, &e);
+        AddWhiteNoise(s, MeanPower(s, b, e), snr_db, rng());
+        RsidDetector* d = rsid_detector_new();
+        rsid_set_range(d, 1, 650);
+        auto x = To11025(s);
+        int right = 0, wrong = 0;
+        // A quarter of a second at a time, as the receive dispatch hands it over.
+        for (size_t pos = 0; pos < x.size(); pos += 2756) {
+            const int n = static_cast<int>(std::min<size_t>(2756, x.size() - pos));
+            if (rsid_detect(d, x.data() + pos, n, 0, nullptr)) (rsid_last_report(d)->code == code ? right : wrong)++;
+        }
+        rsid_detector_free(d);
+        o.right += right > 0;
+        o.wrong += wrong;
+        o.trials++;
+    }
+    return o;
 }
 
 }  // namespace mt::test

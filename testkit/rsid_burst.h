@@ -1,4 +1,4 @@
-// RSID bursts for the detector tests, made by the transmitter's own symbol generator
+// RSID bursts for the detector's tests and measurements, made by the transmitter's own symbol generator
 // at 8000 samples/s and brought to 11025 by the station's RSID converter.
 #pragma once
 #include <cstdint>
@@ -19,5 +19,15 @@ std::vector<int16_t> To11025(const std::vector<int16_t>& in);
 // (11025/2048 Hz = 86.1), the drift of the 10.75 Hz tone grid against the two-bin
 // search grid over 15 tones (4) and the truncation of the centre (1).
 inline constexpr int kOneBin = 91;
+
+// Detection in noise: `trials` bursts of `code` at random frequencies (400..2600 Hz)
+// and starts, 1000 peak amplitude, in seeded white noise at snr_db (burst power
+// over noise power in 2500 Hz), searched over the whole band at 11025/s.
+struct RsidOutcome {
+    int right = 0;  // bursts identified as their own code
+    int wrong = 0;  // identifications of another code
+    int trials = 0;
+};
+RsidOutcome RsidTrials(int code, double snr_db, int trials, uint32_t seed);
 
 }  // namespace mt::test
