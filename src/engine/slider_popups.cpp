@@ -35,14 +35,14 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
-int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupSpec* out) {
+int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* out) {
     const PopupRow* row = nullptr;
     for (const PopupRow& r : kPopups)
         if (r.open_command == open_command) row = &r;
     if (!row || !out) return 0;
     Channel* ch = rt.station()->ActiveChannel();
     SndModem* snd = rt.snd();
-    SliderPopupSpec s;
+    SliderPopupParams s;
     s.open_command = row->open_command;
     s.title = row->title;
     s.value_format = row->format;
@@ -83,9 +83,9 @@ int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupSpec* ou
     return 1;
 }
 
-int SliderPopupHeight(const SliderPopupSpec& spec, int placement_height) {
-    if (spec.full_height || placement_height < spec.max_height) return placement_height;
-    return spec.max_height;
+int SliderPopupHeight(const SliderPopupParams& params, int placement_height) {
+    if (params.full_height || placement_height < params.max_height) return placement_height;
+    return params.max_height;
 }
 
 int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool checked) {
@@ -119,10 +119,10 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
     }
 }
 
-std::string SliderPopupText(const SliderPopupSpec& spec, int value) {
+std::string SliderPopupText(const SliderPopupParams& params, int value) {
     // The formats are the fixed ones of the table above, each with one %d.
     for (const PopupRow& r : kPopups) {
-        if (r.open_command != spec.open_command) continue;
+        if (r.open_command != params.open_command) continue;
         char buf[64];
         std::snprintf(buf, sizeof buf, r.format, value);
         return buf;

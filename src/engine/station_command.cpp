@@ -100,8 +100,8 @@ int StationCommand(StationRuntime& rt, int id) {
         StationHooks& hooks = rt.hooks();
         if (hooks.Command && hooks.Command(rt, id)) return 1;
         if (IsPopup(id)) {
-            SliderPopupSpec spec;
-            if (StationSliderPopup(rt, id, &spec)) host->OpenSliderPopup(id);
+            SliderPopupParams params;
+            if (StationSliderPopup(rt, id, &params)) host->OpenSliderPopup(id);
             return 1;
         }
         if (p->how == PendingCommand::Dialog) {

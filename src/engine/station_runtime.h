@@ -176,7 +176,7 @@ MenuBarModel StationMenuBar(StationRuntime& rt, MenuSet set);
 // formatted by value_format, and (when has_check) a check box "Enabled"; it applies
 // the result through StationApplySlider with apply_command, at every change of the
 // value when live, else once when the popup closes.
-struct SliderPopupSpec {
+struct SliderPopupParams {
     int open_command = 0;
     const char* title = "";
     const char* value_format = "";  // printf format with one %d
@@ -193,13 +193,13 @@ struct SliderPopupSpec {
 
 // The popup the command opens, filled from the state; 0 when the command opens none
 // (or its subsystem is absent).
-int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupSpec* out);
+int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* out);
 // The popup's height for a placement height (the client height below the command bar,
 // at most 220).
-int SliderPopupHeight(const SliderPopupSpec& spec, int placement_height);
+int SliderPopupHeight(const SliderPopupParams& params, int placement_height);
 // Applies a popup's value and check box; 1 if the apply command is known.
 int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool checked);
 // A value formatted with the popup's format ("%3d%%" -> " 50%").
-std::string SliderPopupText(const SliderPopupSpec& spec, int value);
+std::string SliderPopupText(const SliderPopupParams& params, int value);
 
 }  // namespace mt

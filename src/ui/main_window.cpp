@@ -175,22 +175,22 @@ void MainWindow::FocusTxPane(Channel* ch) {
 
 void MainWindow::OpenSliderPopup(int command) {
     if (!rt_) return;
-    SliderPopupSpec spec;
-    if (!StationSliderPopup(*rt_, command, &spec)) return;
+    SliderPopupParams params;
+    if (!StationSliderPopup(*rt_, command, &params)) return;
     const LayoutRect& p = layout_.slider_popup;
     SliderPopupOptions o;
-    o.title = QString::fromUtf8(spec.title);
-    o.value_format = spec.value_format;
-    o.with_check = spec.has_check;
-    o.checked = spec.checked;
-    o.min = spec.min;
-    o.max = spec.max;
-    o.line_step = spec.line_step;
-    o.page_step = spec.page_step;
-    o.value = spec.value;
-    o.apply_command = spec.apply_command;
-    o.notify = spec.live;
-    popup_->Open(QRect(p.x, p.y, p.width, SliderPopupHeight(spec, p.height)), o);
+    o.title = QString::fromUtf8(params.title);
+    o.value_format = params.value_format;
+    o.with_check = params.has_check;
+    o.checked = params.checked;
+    o.min = params.min;
+    o.max = params.max;
+    o.line_step = params.line_step;
+    o.page_step = params.page_step;
+    o.value = params.value;
+    o.apply_command = params.apply_command;
+    o.notify = params.live;
+    popup_->Open(QRect(p.x, p.y, p.width, SliderPopupHeight(params, p.height)), o);
 }
 
 void MainWindow::CloseSliderPopup() { popup_->Close(); }

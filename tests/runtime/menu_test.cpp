@@ -304,7 +304,7 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
         {33042, "History length", "20 sec", true, false, 220, 33043},
     };
     for (const Case& c : cases) {
-        SliderPopupSpec s;
+        SliderPopupParams s;
         ASSERT_EQ(StationSliderPopup(*r.rt, c.open, &s), 1) << c.open;
         EXPECT_STREQ(s.title, c.title);
         EXPECT_EQ(SliderPopupText(s, s.value), c.text);
@@ -314,7 +314,7 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
         EXPECT_EQ(SliderPopupHeight(s, 150), 150) << c.open;
         EXPECT_EQ(s.apply_command, c.apply);
     }
-    SliderPopupSpec none;
+    SliderPopupParams none;
     EXPECT_EQ(StationSliderPopup(*r.rt, 17135, &none), 0);  // no waterfall
     EXPECT_EQ(StationSliderPopup(*r.rt, 17036, &none), 0);
 

@@ -145,11 +145,11 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
     for (int open : {17135, 17137}) {
         r.rt->Command(open);
         ASSERT_EQ(r.host.popups.back(), open);
-        SliderPopupSpec spec;
-        ASSERT_EQ(StationSliderPopup(*r.rt, open, &spec), 1);
+        SliderPopupParams params;
+        ASSERT_EQ(StationSliderPopup(*r.rt, open, &params), 1);
         const WaterfallSettings& s = r.Wf()->settings();
-        EXPECT_EQ(spec.value, open == 17135 ? s.Threshold : s.Range);
-        StationApplySlider(*r.rt, spec.apply_command, 33, false);
+        EXPECT_EQ(params.value, open == 17135 ? s.Threshold : s.Range);
+        StationApplySlider(*r.rt, params.apply_command, 33, false);
     }
     EXPECT_EQ(r.Wf()->settings().Threshold, 33);
     EXPECT_EQ(r.Wf()->settings().Range, 33);
