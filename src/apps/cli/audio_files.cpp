@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/backends/posix_io.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -294,30 +295,7 @@ bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out,
     return true;
 }
 
-namespace {
-
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
-std::string DirOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& samples, int rate, std::string* error) {
     // The standard-output device is standard output itself, whatever it is

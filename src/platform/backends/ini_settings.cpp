@@ -1,5 +1,6 @@
 #include "platform/backends/ini_settings.h"
 
+#include "platform/backends/posix_io.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -33,27 +34,6 @@ bool MakeDirs(const std::string& dir) {
     size_t slash = dir.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-std::string DirOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Temporary files of a save: the settings file's name plus this (mkstemp's X's).

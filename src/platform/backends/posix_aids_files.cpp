@@ -1,5 +1,6 @@
 #include "platform/backends/posix_aids_files.h"
 
+#include "platform/backends/posix_io.h"
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,19 +12,6 @@
 namespace mt {
 
 namespace {
-
-bool WriteAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
 
 // Reads from an open descriptor to its end; false on an error or past max_bytes.
 bool ReadAll(int fd, int64_t max_bytes, std::string* out) {
