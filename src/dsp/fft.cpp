@@ -16,20 +16,6 @@ inline int16_t to16(int v) { return static_cast<int16_t>(v); }
 constexpr int kFineSize = kFftRealMaxSize;   // entries per turn
 constexpr int kFineQuarter = kFineSize / 4;  // cosine offset
 
-// Compile-time sine of an angle in 0..pi (extended-precision series, rounded to
-// double), the construction of the full sine table.
-constexpr double fine_sin(double angle) {
-    constexpr long double kPi = 3.14159265358979323846264338327950288L;
-    long double x = angle;
-    if (x > kPi / 2) x = kPi - x;
-    long double x2 = x * x, term = x, sum = x;
-    for (int n = 1; n < 30; ++n) {
-        term *= -x2 / static_cast<long double>((2 * n) * (2 * n + 1));
-        sum += term;
-    }
-    return static_cast<double>(sum);
-}
-
 struct FineSineTable {
     int16_t v[kFineSize];
 };
@@ -40,9 +26,7 @@ constexpr FineSineTable make_fine_sine_table() {
     constexpr double kPi = 3.14159265358979323846;
     FineSineTable t{};
     for (int i = 0; i < kFineSize / 2; ++i) {
-        double v = fine_sin(i * kPi / (kFineSize / 2)) * 32767.0 + 0.5;
-        int e = static_cast<int>(v);
-        t.v[i] = static_cast<int16_t>(e > 32767 ? 32767 : e);
+        t.v[i] = q15_sine(i * kPi / (kFineSize / 2));
         t.v[i + kFineSize / 2] = static_cast<int16_t>(-t.v[i]);
     }
     return t;

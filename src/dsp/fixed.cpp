@@ -7,21 +7,7 @@ namespace mt {
 namespace {
 
 constexpr double kPiDouble = 3.14159265358979323846;
-constexpr long double kPiLong = 3.14159265358979323846264338327950288L;
 constexpr long double kLn10 = 2.30258509299404568401799145468436421L;
-
-// Compile-time sine of a double angle in 0..pi, evaluated in extended precision
-// so that rounding to double gives the library sine of the same angle.
-constexpr double const_sin(double angle) {
-    long double x = angle;
-    if (x > kPiLong / 2) x = kPiLong - x;
-    long double x2 = x * x, term = x, sum = x;
-    for (int n = 1; n < 30; ++n) {
-        term *= -x2 / static_cast<long double>((2 * n) * (2 * n + 1));
-        sum += term;
-    }
-    return static_cast<double>(sum);
-}
 
 // Compile-time natural logarithm for 1 <= x <= 2 (atanh series).
 constexpr long double const_ln(long double x) {
@@ -31,13 +17,6 @@ constexpr long double const_ln(long double x) {
         term *= z2;
     }
     return 2 * sum;
-}
-
-// sin(angle) * 32767 + 0.5, truncated, at most 32767.
-constexpr int16_t q15_sine(double angle) {
-    double v = const_sin(angle) * 32767.0 + 0.5;
-    int e = static_cast<int>(v);
-    return static_cast<int16_t>(e > 32767 ? 32767 : e);
 }
 
 constexpr SineTable make_sine_table() {

@@ -35,6 +35,26 @@ struct QuarterTable {
 extern const SineTable kSineTable;
 extern const QuarterTable kQuarterTable;
 
+// Compile-time sine of an angle in 0..pi, evaluated in extended precision so that
+// rounding to double gives the library sine of the same angle; and its Q15 value as
+// every sine table holds it: sin(angle) * 32767 + 0.5, truncated, at most 32767.
+constexpr double const_sin(double angle) {
+    constexpr long double kPi = 3.14159265358979323846264338327950288L;
+    long double x = angle;
+    if (x > kPi / 2) x = kPi - x;
+    long double x2 = x * x, term = x, sum = x;
+    for (int n = 1; n < 30; ++n) {
+        term *= -x2 / static_cast<long double>((2 * n) * (2 * n + 1));
+        sum += term;
+    }
+    return static_cast<double>(sum);
+}
+constexpr int16_t q15_sine(double angle) {
+    double v = const_sin(angle) * 32767.0 + 0.5;
+    int e = static_cast<int>(v);
+    return static_cast<int16_t>(e > 32767 ? 32767 : e);
+}
+
 // Returns 1: the table always exists. Building again is a no-op.
 int sine_table_build();
 void sine_table_release();
