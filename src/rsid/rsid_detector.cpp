@@ -144,9 +144,7 @@ void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
     }
 }
 
-// One spectrum: a new row and the code search. Returns 1 when the pending best
-// candidate of a run of matching spectra is to be reported (the first spectrum that
-// matches nothing after it).
+// The best code match of one spectrum: its distance, code, bin and orientation.
 struct Candidate {
     int dist = kNoCandidate, code = -1, bin = 0, orientation = kAsSent;
 };

@@ -35,15 +35,12 @@ void Bell202IdleThirds(SndModem* snd, int thirds);
 void Bell202IdleSamples(SndModem* snd, int samples);  // in spans of at most 100 samples
 // Start bit 0, the low `bits` bits of value least significant first, stop bit 1.
 void Bell202Frame(SndModem* snd, int value, int bits);
-// 0xFE, the command, the data bytes, 0xFD, each an 8-bit frame.
-void Bell202Packet(SndModem* snd, int command, const uint8_t* data, int length);
 
 // MANCHESTER: 4-sample symbols, 2000 bit/s. Bit 1 is half a cycle of 1000 Hz (the
 // polarity SndModem::ManchesterPolarity flips after it), bit 0 a full cycle of 2000 Hz.
 void ManchesterBit(SndModem* snd, int bit);
 void ManchesterIdle(SndModem* snd, int samples);  // samples / 4 bits of 1
 void ManchesterFrame(SndModem* snd, int value, int bits);
-void ManchesterPacket(SndModem* snd, int command, const uint8_t* data, int length);
 
 // An audio frequency (1/16 Hz) less the ATS3 offset (1/16 Hz) as four packed BCD
 // digits: out[0] tens and units of hertz, out[1] thousands and hundreds. Below

@@ -113,8 +113,6 @@ void PacketTo(Ats3Out& out, bool bell, int command, const uint8_t* data, int len
     frame(kAts3PacketEnd);
 }
 
-void ManchesterBitTo(Ats3Out& out, int bit) { ManBit(out, bit); }
-
 // The public coders: each one call, flushed at its end.
 void Bell202Tone(SndModem* snd, int bit, int thirds) {
     Ats3Out out(snd);
@@ -128,10 +126,6 @@ void Bell202IdleSamples(SndModem* snd, int samples) {
 void Bell202Frame(SndModem* snd, int value, int bits) {
     Ats3Out out(snd);
     Bell202FrameTo(out, value, bits);
-}
-void Bell202Packet(SndModem* snd, int command, const uint8_t* data, int length) {
-    Ats3Out out(snd);
-    PacketTo(out, true, command, data, length);
 }
 void ManchesterBit(SndModem* snd, int bit) {
     if (!snd) return;
@@ -147,11 +141,6 @@ void ManchesterFrame(SndModem* snd, int value, int bits) {
     if (!snd) return;
     Ats3Out out(snd);
     ManchesterFrameTo(out, value, bits);
-}
-void ManchesterPacket(SndModem* snd, int command, const uint8_t* data, int length) {
-    if (!snd) return;
-    Ats3Out out(snd);
-    PacketTo(out, false, command, data, length);
 }
 
 }  // namespace mt

@@ -31,7 +31,6 @@ void Bell202ToneTo(Ats3Out& out, int bit, int thirds);
 void Bell202IdleSamplesTo(Ats3Out& out, int samples);
 void Bell202FrameTo(Ats3Out& out, int value, int bits);
 // The MANCHESTER coders need out.snd() for the polarity: never a null engine.
-void ManchesterBitTo(Ats3Out& out, int bit);
 void ManchesterIdleTo(Ats3Out& out, int samples);
 void ManchesterFrameTo(Ats3Out& out, int value, int bits);
 void PacketTo(Ats3Out& out, bool bell202, int command, const uint8_t* data, int length);

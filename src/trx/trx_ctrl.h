@@ -30,7 +30,8 @@ struct TrxCtrl {
     SettingsStore* Settings = nullptr;
 };
 
-inline bool TrxIsAts3(const TrxCtrl* t) { return t && (t->Type == TrxAts3Bell202 || t->Type == TrxAts3Manchester); }
+inline bool TrxTypeIsAts3(int type) { return type == TrxAts3Bell202 || type == TrxAts3Manchester; }
+inline bool TrxIsAts3(const TrxCtrl* t) { return t && TrxTypeIsAts3(t->Type); }
 
 void TrxCtrlInit(TrxCtrl* trx, SerialPorts* ports, Host* host, SettingsStore* settings);
 void TrxCtrlSetDefaults(TrxCtrl* trx);

@@ -17,8 +17,6 @@ constexpr int kMaxMs = 500;
 constexpr double kMinOffsetHz = 200.0, kMaxOffsetHz = 2000.0;
 constexpr size_t kOffsetMaxChars = 80;
 
-bool IsAts3Type(int t) { return t == TrxAts3Bell202 || t == TrxAts3Manchester; }
-
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // The whole text as a finite decimal number, blanks around it allowed. Independent
@@ -106,7 +104,7 @@ bool TrxSetupSheet::Enabled(int page, int id) const {
     if (page == 1) {
         if (id == kIdTypeFirst + TrxPttTone) return false;  // offered, never selectable
         if (id == kIdPortList) return type == TrxPttCom;
-        if (id == kIdOffset || id == kIdTestAts3) return IsAts3Type(type);
+        if (id == kIdOffset || id == kIdTestAts3) return TrxTypeIsAts3(type);
         return true;
     }
     if (id == kIdPreamble || id == kIdPostamble || id == kIdTestAts3) return page2_ats3_;
@@ -120,7 +118,7 @@ void TrxSetupSheet::SelectType(int t) {
 void TrxSetupSheet::ShowPage(int page) {
     if (page != 2) return;
     page2_shown_ = true;
-    page2_ats3_ = IsAts3Type(live_->Type);  // as page 1 last stored it
+    page2_ats3_ = TrxIsAts3(live_);  // as page 1 last stored it
 }
 
 bool TrxSetupSheet::ValidatePage1(TrxMessage* error) {

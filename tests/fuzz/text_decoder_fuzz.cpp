@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "aids/utf.h"
 #include "apps/cli/text_codec.h"
 #include "engine/channel.h"
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!SafeForTerminal(mt::cli::TerminalText(std::u16string(1, c)))) __builtin_trap();
     }
     // UTF-8 out and back in gives the same characters (no mark, so nothing is replaced).
-    std::string utf8 = mt::cli::EncodeUtf8(text);
+    std::string utf8 = mt::Utf8FromUtf16(text);
     std::u16string again = mt::cli::DecodeText("\xEF\xBB\xBF" + utf8);
     bool lone_surrogate = false;
     for (size_t i = 0; i < text.size(); ++i) {

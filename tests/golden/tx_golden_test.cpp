@@ -5,7 +5,7 @@
 //
 // After a deliberate change of a transmitter, print the new table with
 //   MT_GOLDEN_PRINT=1 ./build/release/tests/test_golden
-// and replace kGoldens below with it.
+// and replace the table in tx_goldens.inc with it.
 #include <gtest/gtest.h>
 
 #include <cinttypes>

@@ -295,8 +295,6 @@ bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out,
     return true;
 }
 
-namespace {}  // namespace
-
 bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& samples, int rate, std::string* error) {
     // The standard-output device is standard output itself, whatever it is
     // connected to; through its link a redirected file would be replaced.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/cli/audio_files.h"
+#include "apps/cli/commands.h"
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/station.h"
@@ -23,12 +24,8 @@ namespace mt::cli {
 namespace {
 
 constexpr int kRate = 8000;
-constexpr int kUsage = 2, kRuntime = 1;
-
-int Error(int code, const std::string& message) {
-    std::fprintf(stderr, "marrowtone-cli: ats3: %s\n", message.c_str());
-    return code;
-}
+// Errors name the command, as the shared error line of the CLI prints them.
+int Error(int code, const std::string& message) { return Fail(code, "ats3: " + message); }
 
 }  // namespace
 
@@ -47,18 +44,18 @@ CLI::App* AddAts3Command(CLI::App& app, Ats3Options* o) {
 }
 
 int RunAts3(const Ats3Options& o) {
-    if (o.test == !o.set_frequency.empty()) return Error(kUsage, "give either --test or --set-frequency KHZ");
+    if (o.test == !o.set_frequency.empty()) return Error(kExitUsage, "give either --test or --set-frequency KHZ");
     if (o.code != "bell202" && o.code != "manchester")
-        return Error(kUsage, "--code " + o.code + ": use bell202 or manchester");
+        return Error(kExitUsage, "--code " + o.code + ": use bell202 or manchester");
     if (!std::isfinite(o.offset_hz) || o.offset_hz < 200.0 || o.offset_hz > 2000.0) {
         char value[32];
         std::snprintf(value, sizeof value, "%g", o.offset_hz);
-        return Error(kUsage, std::string("--offset ") + value + ": must be 200 to 2000 Hz");
+        return Error(kExitUsage, std::string("--offset ") + value + ": must be 200 to 2000 Hz");
     }
     for (auto [name, ms] : {std::pair{"--preamble", o.preamble_ms}, std::pair{"--postamble", o.postamble_ms}})
         if (ms < 0 || ms > 500)
-            return Error(kUsage, std::string(name) + " " + std::to_string(ms) + ": must be 0 to 500 ms");
-    if (o.out.empty()) return Error(kUsage, "--out FILE is needed");
+            return Error(kExitUsage, std::string(name) + " " + std::to_string(ms) + ": must be 0 to 500 ms");
+    if (o.out.empty()) return Error(kExitUsage, "--out FILE is needed");
     uint8_t data[4];
     int command = Ats3CmdTest;
     if (o.test) {
@@ -66,8 +63,8 @@ int RunAts3(const Ats3Options& o) {
     } else {
         command = Ats3CmdSetFrequency;
         if (!TrxDialFrequencyBytes(o.set_frequency, data))
-            return Error(kUsage, "--set-frequency " + o.set_frequency +
-                                     ": not a dial frequency in kHz (up to 99999.999, at most 3 decimals)");
+            return Error(kExitUsage, "--set-frequency " + o.set_frequency +
+                                         ": not a dial frequency in kHz (up to 99999.999, at most 3 decimals)");
     }
 
     // The real audio engine on an in-memory sound card, with the burst's settings.
@@ -96,10 +93,10 @@ int RunAts3(const Ats3Options& o) {
     SndCloseInput(&snd, 1);
     TrxCtrlRelease(&trx);
     SndRelease(&snd);
-    if (!played) return Error(kRuntime, "the burst could not be played");
+    if (!played) return Error(kExitRuntime, "the burst could not be played");
 
     std::string error;
-    if (!WriteWavFile(o.out, device.Output(), kRate, &error)) return Error(kRuntime, error);
+    if (!WriteWavFile(o.out, device.Output(), kRate, &error)) return Error(kExitRuntime, error);
     return 0;
 }
 

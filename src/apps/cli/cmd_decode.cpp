@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "aids/utf.h"
 #include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
@@ -37,7 +38,7 @@ class LivePrinter {
             else if (e.text == u"<BS>")
                 std::fputc('\b', stdout);
             else if (e.text.size() == 1)
-                std::fputs(EncodeUtf8(e.text).c_str(), stdout);
+                std::fputs(Utf8FromUtf16(e.text).c_str(), stdout);
         }
         std::fflush(stdout);
     }
@@ -52,7 +53,7 @@ class LivePrinter {
 // What a channel received, for the listing after a multi-channel decode.
 std::string ChannelText(HeadlessStation* hs, int n, bool terminal) {
     std::u16string text = hs->ReceivedText(n);
-    if (!terminal) return EncodeUtf8(text);
+    if (!terminal) return Utf8FromUtf16(text);
     std::string out;
     for (char16_t c : text) out += TerminalText(std::u16string(1, c));
     return out;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "aids/utf.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/demo_stations.h"
 #include "apps/cli/mode_names.h"
@@ -28,7 +29,7 @@ std::string Cell(const std::u16string& s, size_t width) {
     for (auto& c : t)
         if (c < 32) c = u' ';
     if (t.size() > width) t = t.substr(0, width - 3) + u"...";
-    std::string out = EncodeUtf8(t);
+    std::string out = Utf8FromUtf16(t);
     return out + std::string(width > t.size() ? width - t.size() : 0, ' ');
 }
 

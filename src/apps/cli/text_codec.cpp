@@ -1,5 +1,7 @@
 #include "apps/cli/text_codec.h"
 
+#include "aids/utf.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -115,35 +117,6 @@ std::u16string DecodeText(const std::string& bytes, int* replaced) {
     return out;
 }
 
-std::string EncodeUtf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = kReplacement;  // a surrogate without its partner is no character
-        }
-        if (cp < 0x80)
-            out.push_back(char(cp));
-        else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::string TerminalText(const std::u16string& log_text) {
     if (log_text.size() != 1) {
         // Control characters arrive by name ("<ESC>"); anything else is passed on
@@ -157,7 +130,7 @@ std::string TerminalText(const std::u16string& log_text) {
     if (c < 0x20) return "";
     if (c == 0x7F) return "<DEL>";
     if (c >= 0x80 && c < 0xA0) return kC1Names[c - 0x80];
-    return EncodeUtf8(log_text);
+    return Utf8FromUtf16(log_text);
 }
 
 }  // namespace mt::cli

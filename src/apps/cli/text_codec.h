@@ -15,8 +15,6 @@ namespace mt::cli {
 // The station's in-band end marks are not taken from outside text: they become
 // U+FFFD too. *replaced (if given) counts the U+FFFD put in.
 std::u16string DecodeText(const std::string& bytes, int* replaced = nullptr);
-// UTF-8 for the terminal; a lone surrogate becomes U+FFFD.
-std::string EncodeUtf8(const std::u16string& text);
 // One received character as the channel log gives it ("a", "<ESC>", "\t"), made
 // safe for a terminal: control characters by name (C0 as the receive display
 // names them, DEL and the C1 controls likewise), never as raw codes.
