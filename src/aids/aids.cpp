@@ -35,12 +35,6 @@ bool AidsSaveStnInfo(Aids* aids) {
     return aids->Settings->Save();
 }
 
-void AidsStoreSettings(Aids* aids) {
-    if (!aids || !aids->Settings) return;
-    MacroSave(&aids->Macros, aids->Settings);
-    StnInfoSave(&aids->Stn, aids->Settings);
-}
-
 int AidsHandleCommand(Aids* aids, int command) {
     if (!aids || !aids->St) return 0;
     Station* st = aids->St;

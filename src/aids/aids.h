@@ -48,8 +48,6 @@ void AidsInit(Aids* aids, Station* st, SettingsStore* settings, AidsFiles* files
 // to a crash). Return false when the settings file could not be written.
 bool AidsSaveMacros(Aids* aids);
 bool AidsSaveStnInfo(Aids* aids);
-// Both into the store, for the save at the main window's close.
-void AidsStoreSettings(Aids* aids);
 
 // The aids' commands that need no dialog, on the active channel: run macro
 // (17100..17111), "&Load defaults" (17092, the Macros menu is rebuilt) and

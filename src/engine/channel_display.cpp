@@ -59,11 +59,6 @@ void HoldBack(Channel* ch, int code, int fromTx) {
 }
 
 // Drops the characters that have moved entirely behind the label.
-void NotifyTitle(Channel* ch, TitleLine* title) {
-    title->Changed();
-    if (ch->Owner && ch->Owner->host) ch->Owner->host->TitleChanged(ch);
-}
-
 void TrimTitle(Channel* ch, const TitleLine* title, int label_w) {
     size_t drop = 0;
     int x = ch->TitleTextX;
@@ -96,7 +91,7 @@ void DrawOnTitle(Channel* ch, char16_t code) {
     ch->TitleText += glyph;
     ch->TitleX += charW;
     TrimTitle(ch, title, labelW);
-    NotifyTitle(ch, title);
+    title->Changed();
 }
 
 }  // namespace
@@ -200,7 +195,7 @@ void ChannelRepaintTitle(Channel* ch) {
         ch->TitleX = width;
         TrimTitle(ch, title, labelW);
     }
-    NotifyTitle(ch, title);
+    title->Changed();
 }
 
 TitleLineView ChannelTitleView(const Channel* ch) {

@@ -69,6 +69,8 @@ inline constexpr int kSubmodeCount = 20;
 
 const char* ModeName(int mode);        // nullptr for an unknown mode
 const char* SubmodeName(int submode);  // nullptr for an unknown submode
+// Whether a command number selects a submode (every submode number is its command).
+inline bool IsSubmodeCommand(int id) { return SubmodeName(id) != nullptr; }
 // Default submode of a mode, or 0 for modes without submodes.
 int DefaultSubmode(int mode);
 // Whether the submode belongs to the mode (THROBX takes only 33000 and 33001).

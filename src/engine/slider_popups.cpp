@@ -35,6 +35,18 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
+bool IsSliderPopupOpen(int command) {
+    for (const PopupRow& r : kPopups)
+        if (r.open_command == command) return true;
+    return false;
+}
+
+bool IsSliderPopupApply(int command) {
+    for (const PopupRow& r : kPopups)
+        if (r.apply_command == command) return true;
+    return false;
+}
+
 int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* out) {
     const PopupRow* row = nullptr;
     for (const PopupRow& r : kPopups)

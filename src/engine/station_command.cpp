@@ -1,6 +1,7 @@
 // The command handler: every menu item, tool button, function key, context menu and
 // slider popup of the station arrives here as a numbered command and acts on the
 // active channel.
+#include "aids/macro_table.h"
 #include "audio/snd_modem.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
@@ -9,54 +10,35 @@ namespace mt {
 
 namespace {
 
-// The slider popups post these when their value is applied; they leave the focus
-// and the popup alone.
-constexpr int kApplyCommands[] = {17054, 17078, 17134, 17136, 17138, 17140, 33043};
-
-bool IsApply(int id) {
-    for (int c : kApplyCommands)
-        if (c == id) return true;
-    return false;
-}
-
 // Commands of the subsystems beside the channel engine, all in one place. Each goes
 // to the runtime's command hook first (StationSubsystems fills it); when the hook
 // does not take it, a Dialog command asks the host to show the subsystem's dialog,
 // a Hook command does nothing.
-struct PendingCommand {
+struct SubsystemCommand {
     int first, last;
     enum How { Hook, Dialog } how;
 };
-constexpr PendingCommand kPendingSubsystems[] = {
-    {17000, 17003, PendingCommand::Hook},    // waterfall zoom
-    {17005, 17005, PendingCommand::Dialog},  // About
-    {17055, 17055, PendingCommand::Hook},    // channel logging on/off
-    {17080, 17092, PendingCommand::Hook},    // edit macro 1..12, load default macros
-    {17100, 17111, PendingCommand::Hook},    // send macro 1..12
-    {17112, 17112, PendingCommand::Dialog},  // station information
-    {17113, 17113, PendingCommand::Dialog},  // QSO fields of the active channel
-    {17114, 17117, PendingCommand::Hook},    // waterfall speed
-    {17119, 17119, PendingCommand::Hook},    // send a text file
-    {17135, 17138, PendingCommand::Hook},    // waterfall threshold and range popups and their applies
-    {17150, 17150, PendingCommand::Dialog},  // transceiver frequency (ATS3)
-    {17163, 17163, PendingCommand::Hook},    // waterfall AVC
-    {17164, 17164, PendingCommand::Dialog},  // sample-rate correction
-    {33040, 33040, PendingCommand::Dialog},  // transceiver setup
+constexpr SubsystemCommand kSubsystemCommands[] = {
+    {17000, 17003, SubsystemCommand::Hook},    // waterfall zoom
+    {17005, 17005, SubsystemCommand::Dialog},  // About
+    {17055, 17055, SubsystemCommand::Hook},    // channel logging on/off
+    {17080, 17092, SubsystemCommand::Hook},    // edit macro 1..12, load default macros
+    {17100, 17111, SubsystemCommand::Hook},    // send macro 1..12
+    {17112, 17112, SubsystemCommand::Dialog},  // station information
+    {17113, 17113, SubsystemCommand::Dialog},  // QSO fields of the active channel
+    {17114, 17117, SubsystemCommand::Hook},    // waterfall speed
+    {17119, 17119, SubsystemCommand::Hook},    // send a text file
+    {17135, 17138, SubsystemCommand::Hook},    // waterfall threshold and range popups and their applies
+    {17150, 17150, SubsystemCommand::Dialog},  // transceiver frequency (ATS3)
+    {17163, 17163, SubsystemCommand::Hook},    // waterfall AVC
+    {17164, 17164, SubsystemCommand::Dialog},  // sample-rate correction
+    {33040, 33040, SubsystemCommand::Dialog},  // transceiver setup
 };
 
-const PendingCommand* FindPending(int id) {
-    for (const PendingCommand& p : kPendingSubsystems)
+const SubsystemCommand* FindSubsystemCommand(int id) {
+    for (const SubsystemCommand& p : kSubsystemCommands)
         if (id >= p.first && id <= p.last) return &p;
     return nullptr;
-}
-
-// The commands that open a slider popup.
-constexpr int kPopupCommands[] = {17053, 17077, 17133, 17135, 17137, 17139, 33042};
-
-bool IsPopup(int id) {
-    for (int c : kPopupCommands)
-        if (c == id) return true;
-    return false;
 }
 
 void Rebuild(Host* host) {
@@ -90,21 +72,21 @@ int StationCommand(StationRuntime& rt, int id) {
     SndModem* snd = rt.snd();
 
     if (id != kCmdStartInternal) SndCancelRepeatTimer(snd);
-    if (!IsApply(id)) {
+    if (!IsSliderPopupApply(id)) {
         if (ch) host->FocusTxPane(ch);
         host->CloseSliderPopup();
     }
     if (StationCommandRefusedWhileTransmitting(id) && ChannelIsTransmitting(ch)) return 1;
 
-    if (const PendingCommand* p = FindPending(id)) {
+    if (const SubsystemCommand* p = FindSubsystemCommand(id)) {
         StationHooks& hooks = rt.hooks();
         if (hooks.Command && hooks.Command(rt, id)) return 1;
-        if (IsPopup(id)) {
+        if (IsSliderPopupOpen(id)) {
             SliderPopupParams params;
             if (StationSliderPopup(rt, id, &params)) host->OpenSliderPopup(id);
             return 1;
         }
-        if (p->how == PendingCommand::Dialog) {
+        if (p->how == SubsystemCommand::Dialog) {
             // The sample-rate dialog measures with the sound input closed; it is
             // opened again when the dialog ends (StationDialogEnded).
             if (id == kCmdSampleRate) SndCloseInput(snd, 1);
@@ -112,11 +94,11 @@ int StationCommand(StationRuntime& rt, int id) {
         }
         return 1;
     }
-    if (IsPopup(id)) {
+    if (IsSliderPopupOpen(id)) {
         if (ch) host->OpenSliderPopup(id);
         return 1;
     }
-    if (IsApply(id)) return 1;  // applied with its value through StationApplySlider
+    if (IsSliderPopupApply(id)) return 1;  // applied with its value through StationApplySlider
 
     if (id >= 17010 && id <= 17019) {
         StationActivate(st, id - 17010);
@@ -130,7 +112,7 @@ int StationCommand(StationRuntime& rt, int id) {
         ChannelSelectMode(ch, id - kModeCommandBase);
         return 1;
     }
-    if ((id >= 33000 && id <= 33002) || (id >= 33010 && id <= 33020) || (id >= 33030 && id <= 33035)) {
+    if (IsSubmodeCommand(id)) {
         ChannelSelectSubmode(ch, id);
         return 1;
     }
@@ -196,7 +178,7 @@ int StationCommand(StationRuntime& rt, int id) {
 
 void StationDialogEnded(StationRuntime& rt, int command) {
     Host* host = rt.host();
-    if (command >= kCmdEditMacroBase && command < kCmdEditMacroBase + 12) {
+    if (command >= kCmdEditMacroBase && command < kCmdEditMacroBase + kMacroCount) {
         host->RebuildMacrosMenu();  // the macro editor, after OK and after Cancel
         return;
     }

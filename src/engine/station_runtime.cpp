@@ -1,6 +1,6 @@
 // The running station: start-up and shutdown order, wake-up, key filter, repeat
 // timer and the menu-set switch. Owns the channel table, the audio engine and the
-// transceiver control; the subsystems still to come plug in through StationHooks.
+// transceiver control; the subsystems plug in through StationHooks.
 #include "engine/station_runtime.h"
 
 #include "audio/snd_modem.h"
@@ -22,9 +22,9 @@ class NoSerialPorts : public SerialPorts {
 
 }  // namespace
 
-// Stands between the core and the front end's host: forwards every call, and
-// applies the menu-set switch (which the audio engine and the transmit path ask
-// for) under the runtime's "menu switching enabled" flag.
+// Stands between the core and the front end's host: forwards every call and keeps
+// the menu set the audio engine and the transmit path switched to (the audio engine
+// itself holds its switches back while a stand-alone burst suspends them).
 class RuntimeHost : public Host {
   public:
     explicit RuntimeHost(StationRuntimeImpl* rt) : rt_(rt) {}
@@ -47,7 +47,6 @@ class RuntimeHost : public Host {
     void CloseSliderPopup() override { Front()->CloseSliderPopup(); }
     void OpenDialog(int command) override { Front()->OpenDialog(command); }
     void RequestClose() override { Front()->RequestClose(); }
-    void TitleChanged(Channel* ch) override { Front()->TitleChanged(ch); }
     void SetMenuSwitchingEnabled(bool on) override;
 
   private:

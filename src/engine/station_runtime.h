@@ -1,9 +1,9 @@
 // The running station, independent of any front end: the program-wide objects
-// (channel table, audio engine, keying and, as they arrive, waterfall, macros and
-// station information), the start-up and shutdown order, the wake-up action, the
-// key filter, the repeat timer, the command handler, the menus as data and the
-// slider popups as data. Every front end (the Qt station, the CLI, tests) drives a
-// station through this one path; the front end only renders and forwards input.
+// (channel table, audio engine, keying; the waterfall, macros and station
+// information plug in through StationHooks, filled by StationSubsystems), the start-up and shutdown order, the wake-up
+// action, the key filter, the repeat timer, the command handler, the menus as data and the slider popups as data. Every
+// front end (the Qt station, the CLI, tests) drives a station through this one path; the front end only renders and
+// forwards input.
 //
 // Nothing here runs a nested loop or waits: each call does its work and returns,
 // and whatever the front end must show is handed to the Host to do later.
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "aids/aids_commands.h"
 #include "engine/menu_model.h"
 #include "engine/station.h"
 #include "platform/host.h"
@@ -85,8 +86,9 @@ inline constexpr int kKeyF12 = 0x7B;
 
 // Commands the runtime posts or handles itself.
 inline constexpr int kCmdExit = 17004;
-inline constexpr int kCmdEditMacroBase = 17080;  // + 0..11
-inline constexpr int kCmdSendMacroBase = 17100;  // + 0..11
+// The macro commands (edit 17080 + n, send 17100 + n) are the aids' (aids/aids_commands.h).
+inline constexpr int kCmdEditMacroBase = kCmdMacroEditFirst;
+inline constexpr int kCmdSendMacroBase = kCmdMacroRunFirst;
 inline constexpr int kCmdSampleRate = 17164;
 
 struct StationRuntimeImpl;
@@ -197,6 +199,10 @@ int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* 
 // The popup's height for a placement height (the client height below the command bar,
 // at most 220).
 int SliderPopupHeight(const SliderPopupParams& params, int placement_height);
+// Whether a command opens a slider popup, or is one of the popups' apply commands
+// (those leave the focus and the popup alone).
+bool IsSliderPopupOpen(int command);
+bool IsSliderPopupApply(int command);
 // Applies a popup's value and check box; 1 if the apply command is known.
 int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool checked);
 // A value formatted with the popup's format ("%3d%%" -> " 50%").

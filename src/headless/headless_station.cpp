@@ -156,9 +156,7 @@ void HeadlessStation::SetMode(Channel* ch, int mode, int submode) {
     if (ch->Submode != submode) {
         // Numbers no menu gives (0 for the default, foreign ones) are set on the
         // channel directly, with the same refusal and refresh.
-        const bool command = (submode >= 33000 && submode <= 33002) || (submode >= 33010 && submode <= 33020) ||
-                             (submode >= 33030 && submode <= 33035);
-        if (active && command)
+        if (active && IsSubmodeCommand(submode))
             StationCommand(rt, submode);
         else
             ChannelSelectSubmode(ch, submode);

@@ -43,10 +43,6 @@ class Host {
     // A close of the main window is requested (E&xit); the front end calls the
     // runtime's Close later, from its event loop.
     virtual void RequestClose() {}
-    // The channel's collapsed title line changed (its container is also told through
-    // TitleLine::Changed); a front end that repaints centrally repaints it from
-    // ChannelTitleView when convenient.
-    virtual void TitleChanged(Channel* ch) { (void)ch; }
     // Menu switching on or off: a stand-alone control burst turns it off so that its
     // output does not put the menus into the transmit set; the next opening of the
     // sound input turns it on again.

@@ -203,10 +203,6 @@ void MainWindow::RequestClose() {
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void MainWindow::TitleChanged(Channel* ch) {
-    if (ChannelContainer* c = QtChannelWindows::Container(ch)) c->update();
-}
-
 void MainWindow::ApplyLayout() {
     const int bar = CommandBarHeight();
     bar_row_->setGeometry(0, 0, width(), bar);

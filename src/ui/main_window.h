@@ -76,7 +76,6 @@ class MainWindow : public QWidget, public Host {
     void CloseSliderPopup() override;
     void OpenDialog(int command) override;
     void RequestClose() override;
-    void TitleChanged(Channel* ch);
 
     void ApplyLayout();
     // Renders the menu bar from the core's model now.
