@@ -3,8 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <png.h>
-#include <samplerate.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +12,16 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "headless/headless_station.h"
+#include "platform/backends/posix_io.h"
 #include "waterfall/scale_raster.h"
 #include "waterfall/waterfall_display.h"
 
@@ -29,109 +30,8 @@ namespace mt::cli {
 namespace {
 
 constexpr int kRate = 8000;                 // the waterfall's input rate
-constexpr int kReadFrames = 4096;           // frames read from the file at a time
+constexpr size_t kReadSamples = 4096;       // converted samples taken from the reader at a time
 constexpr int kMaxPictureHeight = 1000000;  // rows common PNG readers accept
-
-// A recording as mono 16-bit samples at 8000/s, block by block: channels
-// averaged, other rates converted with libsamplerate's best converter, scaled
-// and rounded as decode reads files.
-class SoundStream {
-  public:
-    ~SoundStream() { Close(); }
-
-    bool Open(const std::string& path, std::string* error) {
-        Close();
-        path_ = path;
-        info_ = SF_INFO{};
-        file_ = sf_open(path.c_str(), SFM_READ, &info_);
-        if (!file_) return Error(error, sf_strerror(nullptr));
-        if (info_.channels < 1 || info_.samplerate < 1 || info_.frames < 0)
-            return Error(error, "not a sound file with samples");
-        frames_.resize(size_t(kReadFrames) * size_t(info_.channels));
-        mono_.resize(kReadFrames);
-        if (info_.samplerate != kRate) {
-            ratio_ = double(kRate) / double(info_.samplerate);
-            if (!src_is_valid_ratio(ratio_))
-                return Error(error, "cannot convert " + std::to_string(info_.samplerate) + " samples per second");
-            int e = 0;
-            src_ = src_new(SRC_SINC_BEST_QUALITY, 1, &e);
-            if (!src_) return Error(error, std::string("rate conversion failed: ") + src_strerror(e));
-            converted_.resize(size_t(std::ceil(kReadFrames * ratio_)) + 256);
-        }
-        input_done_ = done_ = false;
-        return true;
-    }
-
-    // The next samples; empty at the end of the file. false on a read or
-    // conversion error.
-    bool Next(std::vector<int16_t>* out, std::string* error) {
-        out->clear();
-        while (out->empty() && !done_) {
-            long got = 0;
-            if (!input_done_) {
-                const sf_count_t n = sf_readf_float(file_, frames_.data(), kReadFrames);
-                if (n < 0 || sf_error(file_) != SF_ERR_NO_ERROR) return Error(error, "read error");
-                if (n == 0) input_done_ = true;
-                got = long(n);
-                const int c = info_.channels;
-                for (long i = 0; i < got; ++i) {
-                    float sum = 0;
-                    for (int k = 0; k < c; ++k) sum += frames_[size_t(i) * size_t(c) + size_t(k)];
-                    mono_[size_t(i)] = sum / float(c);
-                }
-            }
-            if (!src_) {
-                Append(mono_.data(), got, out);
-                done_ = input_done_;
-                continue;
-            }
-            // Everything read goes through the converter; at the end of the file
-            // it is drained until it gives nothing more.
-            long used = 0;
-            for (;;) {
-                SRC_DATA d{};
-                d.data_in = mono_.data() + used;
-                d.input_frames = got - used;
-                d.data_out = converted_.data();
-                d.output_frames = long(converted_.size());
-                d.src_ratio = ratio_;
-                d.end_of_input = input_done_ ? 1 : 0;
-                const int e = src_process(src_, &d);
-                if (e) return Error(error, std::string("rate conversion failed: ") + src_strerror(e));
-                used += d.input_frames_used;
-                Append(converted_.data(), d.output_frames_gen, out);
-                if (used < got) continue;
-                if (input_done_ && d.output_frames_gen > 0) continue;
-                if (input_done_) done_ = true;
-                break;
-            }
-        }
-        return true;
-    }
-
-  private:
-    bool Error(std::string* error, const std::string& what) {
-        *error = path_ + ": " + what;
-        return false;
-    }
-    static void Append(const float* x, long n, std::vector<int16_t>* out) {
-        for (long i = 0; i < n; ++i) out->push_back(int16_t(std::clamp(std::lround(x[i] * 32768.0f), -32768L, 32767L)));
-    }
-    void Close() {
-        if (file_) sf_close(file_);
-        if (src_) src_delete(src_);
-        file_ = nullptr;
-        src_ = nullptr;
-    }
-
-    std::string path_;
-    SNDFILE* file_ = nullptr;
-    SF_INFO info_{};
-    SRC_STATE* src_ = nullptr;
-    double ratio_ = 1;
-    std::vector<float> frames_, mono_, converted_;
-    bool input_done_ = false, done_ = false;
-};
 
 // A file made with mkstemp beside the target and renamed onto it only when
 // complete; removed if never committed.
@@ -145,7 +45,7 @@ class TempFile {
     bool Create(const std::string& target, std::string* error) {
         target_ = target;
         const size_t slash = target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        const std::string dir = DirOf(target);
         const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
         std::string pattern = dir + "/." + base + ".XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
@@ -290,6 +190,7 @@ CLI::App* AddWaterfallCommand(CLI::App& app, WaterfallOptions* o) {
 int RunWaterfall(const WaterfallOptions& o) {
     if (o.in.empty()) return Fail(kExitUsage, "waterfall needs an input file");
     if (o.out.empty()) return Fail(kExitUsage, "waterfall needs --out");
+    if (o.in == "-") return Fail(kExitUsage, "waterfall reads the recording twice: give a file, not standard input");
     if (!InRange(o.zoom, 0, kWaterfallZoomCount - 1))
         return Fail(kExitUsage, "--zoom " + std::to_string(o.zoom) + " is outside 0..3");
     if (!InRange(o.speed, 0, kWaterfallSpeedCount - 1))
@@ -312,14 +213,26 @@ int RunWaterfall(const WaterfallOptions& o) {
     // header needs the height before the first row.
     const WaterfallZoom& zoom = kWaterfallZooms[o.zoom];
     const int hop = kWaterfallSpeeds[o.speed].hop;
-    SoundStream sound;
-    std::vector<int16_t> block;
+    // Reads the whole recording through the CLI's sound-file reader (converted as
+    // decode converts it), handing each block to take.
+    auto read_all = [&](const std::function<bool(const int16_t*, size_t)>& take) {
+        SoundFileReader sound;
+        if (!sound.Open(o.in, kRate, &error)) return false;
+        std::vector<int16_t> block(kReadSamples);
+        for (size_t n; (n = sound.Read(block.data(), block.size())) > 0;)
+            if (!take(block.data(), n)) return true;
+        if (!sound.StopReason().empty()) {
+            error = sound.Name() + ": reading stopped " + sound.StopReason();
+            return false;
+        }
+        return true;
+    };
     int64_t samples = 0;
-    if (!sound.Open(o.in, &error)) return Fail(kExitRuntime, error);
-    do {
-        if (!sound.Next(&block, &error)) return Fail(kExitRuntime, error);
-        samples += int64_t(block.size());
-    } while (!block.empty());
+    if (!read_all([&](const int16_t*, size_t n) {
+            samples += int64_t(n);
+            return true;
+        }))
+        return Fail(kExitRuntime, error);
     if (samples < zoom.n)
         return Fail(kExitRuntime, o.in + ": too short for one line: " + std::to_string(zoom.n) +
                                       " samples at 8000 per second are needed, " + std::to_string(samples) + " found");
@@ -370,11 +283,11 @@ int RunWaterfall(const WaterfallOptions& o) {
 
     PngRows rows(&display, &png, int(lines));
     display.SetListener(&rows);
-    if (!sound.Open(o.in, &error)) return Fail(kExitRuntime, error);
-    do {
-        if (!sound.Next(&block, &error)) return Fail(kExitRuntime, error);
-        display.AddSamples(block.data(), int(block.size()));
-    } while (!block.empty() && rows.ok());
+    if (!read_all([&](const int16_t* x, size_t n) {
+            display.AddSamples(x, int(n));
+            return rows.ok();
+        }))
+        return Fail(kExitRuntime, error);
     display.SetListener(nullptr);
     rows.Finish();
     if (!rows.ok()) return png_failed();
