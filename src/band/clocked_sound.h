@@ -31,8 +31,6 @@ class ClockedSoundDevice : public SoundDevice {
     bool InputEnded() const { return input_ended_; }
     // Rate of the last open (0 before any).
     int Rate() const { return rate_; }
-    bool InputOpen() const { return input_ != nullptr; }
-    bool OutputOpen() const { return output_ != nullptr; }
 
     bool HasInput() const override { return source_ != nullptr; }
     bool HasOutput() const override { return true; }

@@ -17,7 +17,6 @@ class RecordingSource : public SampleSource {
     bool Load(const std::string& path, int rate, std::string* error);
     size_t Read(int16_t* dst, size_t n) override;
     size_t Length() const { return samples_.size(); }
-    bool Ended() const { return pos_ >= samples_.size(); }
 
   private:
     std::vector<int16_t> samples_;

@@ -92,6 +92,15 @@ SimulatedBand::~SimulatedBand() = default;
 
 double SimulatedBand::Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
 
+// The gain that puts an over's keyed part at snr_db over the band noise in 2500 Hz.
+double SimulatedBand::GainFor(const std::vector<int16_t>& over, double snr_db) const {
+    size_t b = 0, e = 0;
+    KeyedRange(over, &b, &e);
+    const double power = e > b ? MeanPower(over, b, e) : 0;
+    const double noise_in_2500 = double(sigma_) * sigma_ * 2500.0 / (rate_ / 2.0);
+    return power > 0 ? std::sqrt(std::pow(10.0, snr_db / 10) * noise_in_2500 / power) : 0;
+}
+
 void SimulatedBand::StartOver(size_t i) {
     OnAir& a = on_air_[i];
     const BandStation& s = stations_[i];
@@ -110,25 +119,16 @@ void SimulatedBand::StartOver(size_t i) {
     ch->TxFreq = ch->RxFreq = int(std::lround((s.freq_hz + a.drift_hz) * 16));
     std::vector<int16_t> played;
     a.tx->Transmit(Widen(text), &played, 600);
-    size_t b = 0, e = 0;
-    KeyedRange(played, &b, &e);
-    double power = e > b ? MeanPower(played, b, e) : 0;
-    double noise_in_2500 = double(sigma_) * sigma_ * 2500.0 / (rate_ / 2.0);
-    double gain = power > 0 ? std::sqrt(std::pow(10.0, s.snr_db / 10) * noise_in_2500 / power) : 0;
+    const double gain = GainFor(played, s.snr_db);
     a.over.resize(played.size());
     for (size_t k = 0; k < played.size(); ++k) a.over[k] = float(played[k] * gain);
     a.pos = 0;
-    a.sent.push_back(text);
 }
 
 size_t SimulatedBand::Read(int16_t* dst, size_t n) {
     // An over of our own has ended: it comes back a moment later.
     if (!own_.empty()) {
-        size_t b = 0, e = 0;
-        KeyedRange(own_, &b, &e);
-        double power = e > b ? MeanPower(own_, b, e) : 0;
-        double noise_in_2500 = double(sigma_) * sigma_ * 2500.0 / (rate_ / 2.0);
-        double gain = power > 0 ? std::sqrt(std::pow(10.0, kEchoSnrDb / 10) * noise_in_2500 / power) : 0;
+        const double gain = GainFor(own_, kEchoSnrDb);
         echo_.assign(size_t(kEchoDelaySeconds * rate_), 0);
         for (int16_t v : own_) echo_.push_back(int16_t(std::lround(v * gain)));
         echo_pos_ = 0;

@@ -40,10 +40,6 @@ class SimulatedBand : public SampleSource, public SampleSink {
     ~SimulatedBand() override;
 
     const std::vector<BandStation>& Stations() const { return stations_; }
-    // The text of every over started so far by station i ("#" replaced), in order.
-    const std::vector<std::string>& SentTexts(size_t i) const { return on_air_[i].sent; }
-    // Samples produced so far.
-    uint64_t Time() const { return time_; }
 
     // The band never ends.
     size_t Read(int16_t* dst, size_t n) override;
@@ -58,9 +54,9 @@ class SimulatedBand : public SampleSource, public SampleSink {
         uint64_t next_start = 0;  // band time of the next over
         int serial = 0;
         double drift_hz = 0;
-        std::vector<std::string> sent;
     };
     void StartOver(size_t i);
+    double GainFor(const std::vector<int16_t>& over, double snr_db) const;
     double Uniform(double lo, double hi);
 
     std::vector<BandStation> stations_;
