@@ -40,6 +40,9 @@ inline constexpr int kCmdStartInternal = 17033;
 inline constexpr int kCmdTxStop = 17034;
 inline constexpr int kCmdTxKill = 17035;
 inline constexpr int kCmdTune = 17143;
+// A channel by its slot: the Channels menu, the channel line menus, the waterfall marks.
+inline constexpr int kCmdActivateChannel = 17010;  // + slot 0..9
+inline constexpr int kCmdCloseChannel = 17020;     // + slot 0..9
 
 // The modems a station builds: one constructor per mode (nullptr: no modem), and
 // the CW operations the command handler needs. Each station has its own set (the

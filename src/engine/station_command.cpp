@@ -100,12 +100,12 @@ int StationCommand(StationRuntime& rt, int id) {
     }
     if (IsSliderPopupApply(id)) return 1;  // applied with its value through StationApplySlider
 
-    if (id >= 17010 && id <= 17019) {
-        StationActivate(st, id - 17010);
+    if (id >= kCmdActivateChannel && id < kCmdActivateChannel + kMaxChannels) {
+        StationActivate(st, id - kCmdActivateChannel);
         return 1;
     }
-    if (id >= 17020 && id <= 17029) {
-        StationCloseChannel(st, id - 17020);
+    if (id >= kCmdCloseChannel && id < kCmdCloseChannel + kMaxChannels) {
+        StationCloseChannel(st, id - kCmdCloseChannel);
         return 1;
     }
     if (id >= kModeCommandBase && id <= kModeCommandLast) {

@@ -135,7 +135,7 @@ Menu StationChannelsMenu(StationRuntime& rt, MenuSet set) {
         ++count;
         std::string text = "Channel &0";
         text.back() = static_cast<char>('0' + i);
-        m.items.push_back(Greyed(Checked(Item(text, 17010 + i), i == st->Active, true), set));
+        m.items.push_back(Greyed(Checked(Item(text, kCmdActivateChannel + i), i == st->Active, true), set));
     }
     m.items.push_back(MenuItem::Separator());
     m.items.push_back(Greyed(Item("&New Channel", 17030, count < kMaxChannels), set));

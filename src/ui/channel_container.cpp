@@ -10,12 +10,7 @@
 
 namespace mt::ui {
 
-namespace {
-
-constexpr int kCmdActivateBase = 17010;
-constexpr int kCmdCloseBase = 17020;
-
-}  // namespace
+namespace {}  // namespace
 
 QFont ChannelFont() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -121,7 +116,7 @@ void ChannelContainer::mousePressEvent(QMouseEvent* e) {
     if (e->modifiers() & Qt::AltModifier)
         ShowStripMenu(e->pos());
     else if (post_)
-        post_(kCmdActivateBase + channel_->Index);
+        post_(kCmdActivateChannel + channel_->Index);
     e->accept();
 }
 
@@ -136,8 +131,8 @@ void ChannelContainer::ShowStripMenu(const QPoint& pos) {
     const int n = channel_->Index;
     QMenu menu(this);
     menu.setObjectName("StripMenu");
-    menu.addAction("Activate")->setData(kCmdActivateBase + n);
-    menu.addAction("Close")->setData(kCmdCloseBase + n);
+    menu.addAction("Activate")->setData(kCmdActivateChannel + n);
+    menu.addAction("Close")->setData(kCmdCloseChannel + n);
     QAction* chosen = nullptr;
     connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
     if (QAction* a = menu.exec(mapToGlobal(pos))) chosen = a;

@@ -177,7 +177,7 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
     for (int i = kMaxChannels - 1; i >= 0; --i) {
         Channel* ch = rt.station()->Channels[i];
         if (!ch) continue;
-        rt.Command(17010 + i);
+        rt.Command(kCmdActivateChannel + i);
         const int m = ch->Mode;
         if (!ch->SquelchOn &&
             (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/menu_model.h"
+#include "engine/station.h"
 #include "waterfall/waterfall_tables.h"
 
 namespace mt {
@@ -13,9 +14,7 @@ inline constexpr int kCmdWaterfallThreshold = 17135;  // opens the "Threshold dB
 inline constexpr int kCmdWaterfallThresholdSet = 17136;
 inline constexpr int kCmdWaterfallRange = 17137;  // opens the "Range dB" slider
 inline constexpr int kCmdWaterfallRangeSet = 17138;
-inline constexpr int kCmdWaterfallAvc = 17163;     // toggles AVC
-inline constexpr int kCmdActivateChannel = 17010;  // + channel
-inline constexpr int kCmdCloseChannel = 17020;     // + channel
+inline constexpr int kCmdWaterfallAvc = 17163;  // toggles AVC
 
 // The submenu with its items and checks.
 MenuItem WaterfallMenu(const WaterfallSettings& s);

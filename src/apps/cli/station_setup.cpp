@@ -27,7 +27,6 @@ constexpr int kCmdRsidRx = 33100;
 constexpr int kCmdRsidContinuous = 33101;
 constexpr int kCmdRsidTx = 33102;
 constexpr int kCmdRsidRangeBase = 33103;  // + RsidRange 0..2
-constexpr int kCmdActivateBase = 17010;   // + channel number
 
 int IndexOf(const int* values, int n, int v) {
     for (int i = 0; i < n; ++i)
@@ -109,7 +108,7 @@ bool SetUpActiveChannel(HeadlessStation& hs, const ChannelSettings& c, std::stri
 }
 
 bool ActivateChannel(HeadlessStation& hs, int n, std::string* error) {
-    if (hs.Active() != hs.ChannelAt(n)) hs.Command(kCmdActivateBase + n);
+    if (hs.Active() != hs.ChannelAt(n)) hs.Command(kCmdActivateChannel + n);
     if (hs.ChannelAt(n) && hs.Active() == hs.ChannelAt(n)) return true;
     return Refused("to activate channel " + std::to_string(n), error);
 }
