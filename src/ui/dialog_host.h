@@ -36,7 +36,7 @@ class DialogHost {
     std::map<int, Opener> openers_;
 };
 
-// Registered by the dialogs compiled into the station (empty until they land).
+// Registers the openers of the subsystems' dialogs (ui/dialogs).
 void RegisterStationDialogs(DialogHost& host);
 
 }  // namespace mt::ui

@@ -44,7 +44,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
     // Commands arrive after the menu has closed, as a posted command does.
     renderer_ = new MenuBarRenderer(bar, button, [this](int c) { PostStationCommand(c); });
 
-    // Until the waterfall is built in, its strip stays empty and says what goes there.
+    // Until the waterfall widget is installed (once the runtime has started), its strip
+    // stays empty and says what goes there.
     auto* slot = new QLabel("waterfall", this);
     slot->setAlignment(Qt::AlignCenter);
     QPalette wp = slot->palette();

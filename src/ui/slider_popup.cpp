@@ -19,11 +19,7 @@ SliderPopup::SliderPopup(QWidget* parent, std::function<void(int)> post) : QWidg
 }
 
 bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
-    if (active_) Close();
-    delete trackbar_;
-    delete label_;
-    delete box_;
-    box_ = nullptr;
+    if (active_) Close();  // its widgets go with it
     title_ = o.title;
     format_ = o.value_format;
     apply_ = o.apply_command;
@@ -144,7 +140,6 @@ void SliderPopup::FocusChanged(QWidget* old, QWidget* now) {
 
 bool SliderPopup::Filter(QObject* target, QEvent* e) {
     if (!active_) return false;
-    (void)target;
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
