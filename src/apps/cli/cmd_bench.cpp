@@ -89,9 +89,7 @@ int RunBench(double seconds) {
         double tx = Factor(audio, [&] { return TransmitOnce(e, seconds, &scratch); });
         double rx1 = Factor(audio, [&] { return ReceiveOnce(e, samples, 1); });
         double rx10 = Factor(audio, [&] { return ReceiveOnce(e, samples, 10); });
-        std::string name = ModeDisplayName(e.mode);
-        std::string sub = SubmodeDisplayName(e.mode, e.submode);
-        if (!sub.empty()) name += " " + sub;
+        const std::string name = ModeChoiceName(e.mode, e.submode);
         std::printf("%-24s %12.0f %12.0f %14.0f\n", name.c_str(), tx, rx1, rx10);
         std::fflush(stdout);
     }

@@ -63,10 +63,8 @@ std::string ChannelText(HeadlessStation* hs, int n, bool terminal) {
 class DecodeHost : public StderrHost {
   public:
     void ModeIdentified(int mode, int submode, int frequency) override {
-        std::string sub = SubmodeDisplayName(mode, submode);
         std::fflush(stdout);  // the line lands between the text received before and after it
-        std::fprintf(stderr, "RSID: %s%s%s at %d Hz\n", ModeDisplayName(mode).c_str(), sub.empty() ? "" : " ",
-                     sub.c_str(), (frequency + 8) / 16);
+        std::fprintf(stderr, "RSID: %s at %d Hz\n", ModeChoiceName(mode, submode).c_str(), (frequency + 8) / 16);
     }
 };
 

@@ -107,9 +107,7 @@ int RunDemo(const DemoOptions& o) {
         std::u16string got = Trim(rx.ReceivedText(int(i)));
         double cer = StretchErrorRate(want, got);
         total += cer;
-        std::string name = ModeDisplayName(s.mode);
-        std::string sub = SubmodeDisplayName(s.mode, s.submode);
-        if (!sub.empty()) name += " " + sub;
+        const std::string name = ModeChoiceName(s.mode, s.submode);
         std::printf("%-3zu %-22s %-7d %s %s %5.1f%%\n", i, name.c_str(), s.freq_hz, Cell(want, 34).c_str(),
                     Cell(got, 34).c_str(), 100.0 * cer);
     }

@@ -124,4 +124,9 @@ std::string SubmodeDisplayName(int mode, int submode) {
     return n ? n : "";
 }
 
+std::string ModeChoiceName(int mode, int submode) {
+    const std::string sub = SubmodeDisplayName(mode, submode);
+    return ModeDisplayName(mode) + (sub.empty() ? "" : " " + sub);
+}
+
 }  // namespace mt::cli

@@ -26,5 +26,7 @@ std::optional<ChannelChoice> ParseChannelArg(const std::string& arg, std::string
 // Display names of a resolved choice: "PSK", "BPSK31" ("" when the mode has no submodes).
 std::string ModeDisplayName(int mode);
 std::string SubmodeDisplayName(int mode, int submode);
+// The mode, then a space and the submode when the mode has one ("RTTY HAM 45/170").
+std::string ModeChoiceName(int mode, int submode);
 
 }  // namespace mt::cli

@@ -87,8 +87,7 @@ bool SelectMode(HeadlessStation& hs, const ModeChoice& m, std::string* error) {
     hs.SetMode(hs.Active(), m.mode, submode);
     const Channel* ch = hs.Active();
     if (ch->Mode == m.mode && (submode == 0 || ch->Submode == submode)) return true;
-    std::string sub = SubmodeDisplayName(m.mode, submode);
-    return Refused("mode " + ModeDisplayName(m.mode) + (sub.empty() ? "" : " " + sub), error);
+    return Refused("mode " + ModeChoiceName(m.mode, submode), error);
 }
 
 }  // namespace
@@ -161,10 +160,7 @@ bool SetUpTransceiver(HeadlessStation& hs, const TrxChoices& t, std::string* err
     return true;
 }
 
-std::string ChannelModeName(const Channel* ch) {
-    std::string sub = SubmodeDisplayName(ch->Mode, ch->Submode);
-    return ModeDisplayName(ch->Mode) + (sub.empty() ? "" : " " + sub);
-}
+std::string ChannelModeName(const Channel* ch) { return ModeChoiceName(ch->Mode, ch->Submode); }
 
 bool FitsPassband(const Channel* ch, std::string* error) {
     constexpr int kTopHz = 4000;
