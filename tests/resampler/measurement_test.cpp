@@ -127,7 +127,7 @@ TEST(SampleRateMeasure, ReceiveRunThroughTheAudioEngine) {
         ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1) << c.what;
         EXPECT_EQ(f.snd.Measuring, 1) << c.what;
         Drive d = RunToEnd(&f, &run, &clock, c.ms_per_buffer, c.stop_at, c.stop_state);
-        EXPECT_FALSE(run.running) << c.what;
+        EXPECT_FALSE(run.running()) << c.what;
         EXPECT_EQ(run.result, c.result) << c.what;
         EXPECT_EQ(f.snd.SampleRate.PPM8000RX, c.ppm) << c.what;
         EXPECT_EQ(run.cancel_dialog, c.cancel) << c.what;
@@ -149,7 +149,7 @@ TEST(SampleRateMeasure, WithoutADialogRecordOrDeviceNothingRuns) {
     SteppedClock clock;
     MeasureRun run;
     EXPECT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), -1);
-    EXPECT_FALSE(run.running);
+    EXPECT_FALSE(run.running());
     ASSERT_NE(SampleRateDialogBegin(&f.snd.SampleRate), nullptr);
     f.dev.SetPresent(false, false);
     EXPECT_EQ(MeasureRunStart(&run, &f.snd, 1, clock.now), -1);
@@ -169,7 +169,7 @@ TEST(SampleRateMeasure, AbortClosesTheDirectionWithoutAResult) {
     EXPECT_EQ(run.result, 1);                          // ran to the end
     ASSERT_EQ(MeasureRunStart(&run, &f.snd, 0, clock.now), 1);
     MeasureRunAbort(&run);
-    EXPECT_FALSE(run.running);
+    EXPECT_FALSE(run.running());
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(f.snd.Measuring, 0);
     EXPECT_FALSE(f.dev.IsOpen(SoundDirection::Input));

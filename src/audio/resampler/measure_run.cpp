@@ -21,7 +21,6 @@ void Finish(MeasureRun* run, bool keep_result) {
     snd->Measuring = 0;
     run->cancel_dialog = m && m->MeasureState == MeasureStopAndCancel;
     if (m) m->MeasureState = MeasureIdle;
-    run->running = false;
     run->state = MeasureIdle;
 }
 
@@ -46,13 +45,12 @@ int MeasureRunStart(MeasureRun* run, SndModem* snd, int tx, uint32_t now_ms) {
         run->state = MeasureIdle;
         return -1;
     }
-    run->running = true;
     return 1;
 }
 
 int MeasureRunTick(MeasureRun* run, uint32_t now_ms, bool* status_changed) {
     if (status_changed) *status_changed = false;
-    if (!run || !run->running) return 0;
+    if (!run || !run->running()) return 0;
     SndModem* snd = run->snd;
     Measurement* m = snd->SampleRate.Measure;
     if (!m) {
@@ -74,7 +72,7 @@ int MeasureRunTick(MeasureRun* run, uint32_t now_ms, bool* status_changed) {
 }
 
 void MeasureRunAbort(MeasureRun* run) {
-    if (run && run->running) Finish(run, false);
+    if (run && run->running()) Finish(run, false);
 }
 
 }  // namespace mt

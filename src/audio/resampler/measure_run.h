@@ -12,12 +12,13 @@ struct SndModem;
 
 struct MeasureRun {
     SndModem* snd = nullptr;
-    int tx = 0;     // 0 receive side (sound input), 1 transmit side (sound output)
-    int state = 0;  // MeasureRx or MeasureTx while running, MeasureIdle otherwise
-    bool running = false;
+    int tx = 0;                  // 0 receive side (sound input), 1 transmit side (sound output)
+    int state = 0;               // MeasureRx or MeasureTx while running, MeasureIdle (0) otherwise
     int result = 0;              // at the end: 1 stored in the selected rate's correction, 0 not
     bool cancel_dialog = false;  // at the end: the operator's Cancel is to end the dialog
     std::string status;          // the last progress line ("%d seconds remaining, ppm: %d")
+
+    bool running() const { return state != 0; }
 };
 
 // Starts a measurement inside an open sample-rate dialog (settings' Measure record):

@@ -65,7 +65,7 @@ void Refresh(DialogSurface& d, Session& s) {
     if (auto* bar = qobject_cast<QProgressBar*>(d.Item(kSrIdProgress))) {
         const Measurement* m = s.snd->SampleRate.Measure;
         bar->setRange(0, m ? m->Duration : 180);
-        if (!s.run.running) bar->setValue(0);
+        if (!s.run.running()) bar->setValue(0);
     }
 }
 
@@ -127,7 +127,7 @@ BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, 
             case SampleRateDialogAction::None:
                 // A stop asked of a running measurement is seen at the next tick; the
                 // buttons keep their state until then.
-                if (s->run.running) Refresh(d, *s);
+                if (s->run.running()) Refresh(d, *s);
                 break;
             case SampleRateDialogAction::Refresh: Refresh(d, *s); break;
             case SampleRateDialogAction::EndOk: d.End(1); break;
