@@ -3,13 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/fft.h"
+
 namespace mt {
 
 class SettingsStore;
 
 inline constexpr int kWaterfallZoomCount = 4;
 inline constexpr int kWaterfallSpeedCount = 4;
-inline constexpr int kWaterfallMaxSize = 8192;  // the largest transform
+inline constexpr int kWaterfallMaxSize = kFftRealMaxSize;  // the largest transform
 inline constexpr int kWaterfallPaletteSize = 187;
 
 // One zoom step. One screen pixel is one of the N/2 frequency bins.

@@ -65,7 +65,6 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
     for (int j = 0; j < rx->energy_len; ++j) rx->tone_energy[j] = E[j] >> b;
 
     const int hi = rx->history_index[P];
-    const int si = rx->sum_index[P];
     const size_t entry = static_cast<size_t>(P) * kOliviaIntegration + hi;
     uint64_t* hist = rx->history.get() + entry * kOffsets;
     int32_t* hist_fig = rx->history_figure.get() + entry * kOffsets;
@@ -97,8 +96,8 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         uint8_t codes[kOliviaMaxBits];
         for (int k = 0; k < b; ++k) codes[k] = d->last.codes[k][i];
         hist[i] = pack_codes(codes, b);
-        moving_sum_put(&noi[i], si, d->last.noise[i]);
-        moving_sum_put(&sig[i], si, d->last.signal[i]);
+        moving_sum_put(&noi[i], hi, d->last.noise[i]);
+        moving_sum_put(&sig[i], hi, d->last.signal[i]);
         hist_fig[i] = figure(sig[i].total, noi[i].total);
         if (sig[i].total > step_max) {
             step_max = sig[i].total;
@@ -106,7 +105,6 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         }
     }
     rx->history_index[P] = static_cast<uint8_t>((hi + 1) % kOliviaIntegration);
-    rx->sum_index[P] = static_cast<uint8_t>((si + 1) % kOliviaIntegration);
 
     if (P == rx->best_slot) {
         rx->best_total = step_max;
@@ -259,7 +257,7 @@ std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->history_silent, static_cast<size_t>(2) * L * kOliviaIntegration) &&
               alloc_zeroed(rx->history_index, 2 * L) &&
               alloc_zeroed(rx->signal_sum, static_cast<size_t>(2) * L * kOffsets) &&
-              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) && alloc_zeroed(rx->sum_index, 2 * L);
+              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets);
     for (int ph = 0; ph < 2 && ok; ++ph)
         ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
     if (!ok) return nullptr;

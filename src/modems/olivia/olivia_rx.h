@@ -61,10 +61,9 @@ struct OliviaReceiver {
     // digital silence (2L x 4).
     std::unique_ptr<int32_t[]> history_figure;
     std::unique_ptr<uint8_t[]> history_silent;
-    std::unique_ptr<uint8_t[]> history_index;       // 2L
+    std::unique_ptr<uint8_t[]> history_index;       // 2L: ring position of a slot's entries and sums
     std::unique_ptr<OliviaMovingSum[]> signal_sum;  // 2L x 17
     std::unique_ptr<OliviaMovingSum[]> noise_sum;   // 2L x 17
-    std::unique_ptr<uint8_t[]> sum_index;           // 2L: ring position shared by a slot's entries
                                                     // (always equal to the slot's history index)
 
     int zero_run = 0;              // input samples of exact zero in a row, up to N
