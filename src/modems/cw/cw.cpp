@@ -102,15 +102,19 @@ void CwComputeTiming(CwModem* m) {
     m->in_sync = 1;
 }
 
+void CwFillHistory(CwModem* m, int dot, int dash) {
+    for (int i = 0; i < kCwHistory; ++i) {
+        m->dot_hist[i] = dot;
+        m->dash_hist[i] = dash;
+    }
+    m->dot_sum = kCwHistory * dot;
+    m->dash_sum = kCwHistory * dash;
+}
+
 void CwStartSpeed(CwModem* m) {
     m->threshold = m->start_threshold;
     CwComputeTiming(m);
-    for (int i = 0; i < kCwHistory; ++i) {
-        m->dot_hist[i] = m->send_dot;
-        m->dash_hist[i] = m->send_dash;
-    }
-    m->dot_sum = kCwHistory * m->send_dot;
-    m->dash_sum = kCwHistory * m->send_dash;
+    CwFillHistory(m, m->send_dot, m->send_dash);
 }
 
 const int32_t* CwFirstFilterTaps() { return T().first; }

@@ -23,8 +23,7 @@ struct CwModem {
     uint32_t level = 0;  // 32 x tracked envelope peak
     int state = 0;       // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
-    char symbols[kCwMaxSymbols + 1] = {};
-    int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the symbols above
+    int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the character being received
     int symbol_count = 0;
     int threshold = 0;                                          // dot/dash boundary T, us (two dots)
     int start_threshold = 0;                                    // T where a new station starts: the expected speed

@@ -27,5 +27,7 @@ int CwClampTxSpeed(int wpm);
 void CwComputeTiming(CwModem* m);
 // The speed estimate back where the channel expects its stations (start_threshold).
 void CwStartSpeed(CwModem* m);
+// Every entry of the dot and dash histories set to this pair (1/1000000 s).
+void CwFillHistory(CwModem* m, int dot, int dash);
 
 }  // namespace mt

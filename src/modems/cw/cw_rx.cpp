@@ -25,8 +25,9 @@ void DeliverString(Channel* ch, const char* s) {
 // dashes told apart by the threshold as it stands at the end of the character:
 // a first character that set the speed reads right too.
 void DeliverCharacter(Channel* ch, CwModem* m) {
-    for (int k = 0; k < m->symbol_count; ++k) m->symbols[k] = m->marks[k] > m->threshold ? '-' : '.';
-    const char* text = MorseLookup(MorseKey(m->symbols, m->symbol_count));
+    char symbols[kCwMaxSymbols];
+    for (int k = 0; k < m->symbol_count; ++k) symbols[k] = m->marks[k] > m->threshold ? '-' : '.';
+    const char* text = MorseLookup(MorseKey(symbols, m->symbol_count));
     DeliverString(ch, text ? text : "*");
     m->shared->SpaceSent = 0;
 }
@@ -38,14 +39,8 @@ void TrackingUpdate(CwModem* m, int dot, int dash) {
     // averages.
     const int pair_threshold = dot + (dash - dot) / 2;
     if (4 * pair_threshold > 5 * m->threshold || 5 * pair_threshold < 4 * m->threshold) {
-        for (int k = 0; k < kCwHistory; ++k) {
-            m->dot_hist[k] = dot;
-            m->dash_hist[k] = dash;
-        }
-        m->dot_sum = kCwHistory * dot;
-        m->dash_sum = kCwHistory * dash;
+        CwFillHistory(m, dot, dash);
         m->threshold = pair_threshold;
-        m->in_sync = 0;
         CwComputeTiming(m);
         return;
     }
@@ -57,7 +52,6 @@ void TrackingUpdate(CwModem* m, int dot, int dash) {
     m->dash_pos = (m->dash_pos + 1) % kCwHistory;
     const int dots = m->dot_sum / kCwHistory;
     m->threshold = dots + (m->dash_sum / kCwHistory - dots) / 2;
-    m->in_sync = 0;
     CwComputeTiming(m);
 }
 
@@ -97,8 +91,7 @@ void CwKeyUp(CwModem* m) {
         if (2 * mark < last && last < 4 * mark) TrackingUpdate(m, mark, last);
     }
     shared.LastMark = mark;
-    m->marks[m->symbol_count] = mark;
-    m->symbols[m->symbol_count++] = mark > m->threshold ? '-' : '.';
+    m->marks[m->symbol_count++] = mark;
     if (m->symbol_count >= kCwMaxSymbols) {
         m->symbol_count = 0;
         m->state = 0;
