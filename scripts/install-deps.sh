@@ -8,7 +8,9 @@ PACKAGES=(
   g++ cmake make pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # audio I/O, sound files, file rate conversion
-  portaudio19-dev libsndfile1-dev libsamplerate0-dev
+  portaudio19-dev libsndfile1-dev libsamplerate0-dev libsoxr-dev
+  # transceivers through Hamlib; rigctld and its dummy rig for the tests
+  libhamlib-dev libhamlib-utils
   # command-line parsing (header only)
   libcli11-dev
   # the station: Qt 6 Widgets; PNG pictures of the waterfall
@@ -16,6 +18,12 @@ PACKAGES=(
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   libasound2-dev libasound2-plugins alsa-utils
+  # a private, self-paced sound card for the tests (PortAudio on a PulseAudio null sink)
+  pulseaudio pulseaudio-utils
+  # the station under a real X display (tests, screenshots, benchmarks)
+  xvfb xauth
+  # validating the installed desktop entry and metainfo
+  desktop-file-utils appstream
   # measurement plots
   gnuplot-nox
   # black-box peers for the interoperability tests

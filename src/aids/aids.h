@@ -10,6 +10,7 @@
 #include "aids/file_access.h"
 #include "aids/macro_table.h"
 #include "aids/process_launcher.h"
+#include "aids/rig_dial.h"
 #include "aids/stn_info.h"
 #include "aids/wall_clock.h"
 
@@ -37,6 +38,9 @@ struct Aids {
     // the command is posted through the station's host instead.
     std::function<void(int)> SendCommand;
     AutoSendState AutoSend;
+    // The transceiver's dial as its control last read it (written by the rig
+    // control on the engine thread, read by the QSO record and the displays).
+    RigDial Dial;
 };
 
 // Attaches the aids to the station (st->aids) and loads macros and station data

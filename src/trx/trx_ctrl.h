@@ -21,6 +21,7 @@ struct TrxCtrl {
     int Ats3Preamble = 50;                   // ms
     int Ats3Postamble = 50;                  // ms
     int Ats3FreqOffset = 9232;               // 1/16 Hz (577 Hz)
+    int TxTimeoutMinutes = 10;               // an over longer than this is ended; 0: no limit
     std::unique_ptr<SerialLine> PortHandle;  // run-time only
     int FrameBits = 0;                       // run-time only: 0, 3 or 6
 

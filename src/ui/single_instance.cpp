@@ -1,8 +1,11 @@
 #include "ui/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLocalSocket>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace mt::ui {
 
@@ -50,6 +53,28 @@ bool SingleInstance::Listen(QString* error) {
     if (server_.listen(name_)) return true;
     if (error) *error = server_.errorString();
     return false;
+}
+
+StationInstance::StationInstance(const QString& key) : key_(key) {}
+
+bool StationInstance::HandOver(int argc, char** argv, const QString& request) {
+    QCoreApplication probe(argc, argv);
+    SingleInstance running(key_);
+    return running.SendToRunning(request);
+}
+
+bool StationInstance::Become() {
+    server_ = std::make_unique<SingleInstance>(key_);
+    if (handler_) server_->OnRequest(handler_);
+    QString error;
+    if (!server_->Listen(&error))
+        std::fprintf(stderr, "marrowtone: cannot guard against a second start: %s\n", error.toStdString().c_str());
+    return true;
+}
+
+void StationInstance::OnRequest(std::function<void(const QString&)> handler) {
+    handler_ = std::move(handler);
+    if (server_) server_->OnRequest(handler_);
 }
 
 }  // namespace mt::ui

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace mt::ui {
 
@@ -31,6 +32,27 @@ class SingleInstance : public QObject {
   private:
     QString name_;
     QLocalServer server_;
+    std::function<void(const QString&)> handler_;
+};
+
+// The station's claim on its settings folder, in two steps around the creation
+// of the application object.
+class StationInstance {
+  public:
+    explicit StationInstance(const QString& key);
+    // Before the QApplication exists: hands `request` to the station that runs on
+    // this folder; true when one took it (this start ends there).
+    bool HandOver(int argc, char** argv, const QString& request);
+    // Once the QApplication exists: this process becomes the folder's station.
+    // False when another station holds the folder (it has been raised; end with 0).
+    // A failure to listen is told on stderr and the station runs on.
+    bool Become();
+    // What the running station does with a later start's request.
+    void OnRequest(std::function<void(const QString&)> handler);
+
+  private:
+    QString key_;
+    std::unique_ptr<SingleInstance> server_;
     std::function<void(const QString&)> handler_;
 };
 

@@ -33,6 +33,7 @@
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
 #include "ui/station_assembly.h"
+#include "ui/station_settings.h"
 
 namespace mt::ui {
 
@@ -41,17 +42,6 @@ namespace {
 constexpr const char* kStationGroup = "Station";
 constexpr int kDefaultUiScale = 150;                    // percent: the hand-held layout at a comfortable size on 1080p
 constexpr int kWindowWidth = 480, kWindowHeight = 640;  // logical pixels
-
-const char* const kUsage =
-    "usage: marrowtone [--band | --input FILE [--speed N] | --device NAME] [--config DIR]\n"
-    "       marrowtone AppRunAfterWakeup\n"
-    "  --band          a simulated band of our own stations instead of a sound card\n"
-    "  --input FILE    a WAV or FLAC recording as the sound input (any rate)\n"
-    "  --speed N       play the recording N times faster than real time (default 1)\n"
-    "  --device NAME   the sound card of that name (or containing it); kept for later starts\n"
-    "  --config DIR    the settings folder (default $XDG_CONFIG_HOME/marrowtone)\n"
-    "  logs, exports and AutoSend use $MARROWTONE_DATA, else the documents folder + /Marrowtone\n"
-    "  AppRunAfterWakeup  the running station ends any transmission and reopens its input\n";
 
 void Line(const std::string& s) { std::fprintf(stderr, "marrowtone: %s\n", s.c_str()); }
 
@@ -185,82 +175,17 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
     }
 }
 
-bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o, std::string* error) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                *error = a + " needs a value";
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--band") {
-            o->band = true;
-        } else if (a == "--input") {
-            if (!value(&o->input)) return false;
-        } else if (a == "--device") {
-            if (!value(&o->device)) return false;
-            o->device_given = true;
-        } else if (a == "--config") {
-            if (!value(&o->config)) return false;
-        } else if (a == "--speed") {
-            if (!value(&v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (!end || *end || !(s > 0) || s > 1000) {
-                *error = "--speed: \"" + v + "\" is not a number from 0 to 1000";
-                return false;
-            }
-            o->speed = s;
-        } else if (a == "--screenshot") {
-            if (!value(&o->screenshot)) return false;
-        } else if (a == "--screenshot-menu") {
-            if (!value(&o->screenshot_menu)) return false;
-        } else if (a == "--screenshot-command") {
-            if (!value(&v)) return false;
-            o->screenshot_command = std::atoi(v.c_str());
-        } else if (a == "--screenshot-after") {
-            if (!value(&v)) return false;
-            o->screenshot_after = std::strtod(v.c_str(), nullptr);
-        } else if (a == kWakeupRequest) {
-            o->wakeup = true;
-        } else if (a == "--help" || a == "-h") {
-            o->help = true;
-        } else if (a == "--version") {
-            o->version = true;
-        } else {
-            *error = "unknown argument \"" + a + "\"";
-            return false;
-        }
-    }
-    if (o->band + !o->input.empty() + o->device_given > 1) {
-        *error = "--band, --input and --device exclude each other";
-        return false;
-    }
-    return true;
-}
-
-std::string SettingsFolder(const StationOptions& o) {
-    if (!o.config.empty()) return o.config;
-    std::string ini = IniSettingsStore::DefaultPath();
-    size_t slash = ini.rfind('/');
-    return slash == std::string::npos ? std::string(".") : ini.substr(0, slash);
-}
-
 int RunStation(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     StationOptions o;
     std::string error;
     if (!ParseStationOptions(args, &o, &error)) {
         Line(error);
-        std::fputs(kUsage, stderr);
+        std::fputs(kStationUsage, stderr);
         return 2;
     }
     if (o.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kStationUsage, stdout);
         return 0;
     }
     if (o.version) {
@@ -273,20 +198,16 @@ int RunStation(int argc, char** argv) {
     // A running station takes the request: a later start only raises it, a wake-up
     // (from a system resume hook, without a display) restarts its audio. A wake-up
     // with no station running has nothing to restart and starts none.
-    {
-        QCoreApplication probe(argc, argv);
-        SingleInstance running(InstanceKey(folder));
-        if (running.SendToRunning(o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
-        if (o.wakeup) return 0;
-    }
+    StationInstance instance(InstanceKey(folder));
+    if (instance.HandOver(argc, argv, o.wakeup ? kWakeupRequest : kRaiseRequest)) return 0;
+    if (o.wakeup) return 0;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
         Line("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (marrowtone-cli runs without one)");
         return 1;
     }
     if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
     IniSettingsStore settings(folder + "/marrowtone.ini");
-    settings.Load();
-    for (const std::string& p : settings.Problems()) Line(p + " (ignored)");
+    const std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
     // The installation record is kept apart from the operator's settings, which are
     // written only at a normal close.
     IniSettingsStore machine(folder + "/installation.ini");
@@ -299,9 +220,7 @@ int RunStation(int argc, char** argv) {
     QApplication::setApplicationName("marrowtone");
     QApplication::setApplicationVersion(MT_VERSION);
 
-    SingleInstance instance(InstanceKey(folder));
-    QString listen_error;
-    if (!instance.Listen(&listen_error)) Line("cannot guard against a second start: " + listen_error.toStdString());
+    if (!instance.Become()) return 0;
 
     const int rate = settings.GetDword("SampleRate", "SampleRate").value_or(8000) == 11025 ? 11025 : 8000;
     std::unique_ptr<SimulatedBand> band;
@@ -349,8 +268,7 @@ int RunStation(int argc, char** argv) {
     StationRuntime& runtime = station.runtime();
     window.SetOnClosed([&] {
         settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));
-        if (!settings.Save())
-            for (const std::string& p : settings.Problems()) Line(p);
+        SaveOperatorSettings(settings);
     });
     instance.OnRequest([&](const QString& request) {
         if (request == kWakeupRequest) {
@@ -371,6 +289,7 @@ int RunStation(int argc, char** argv) {
         return 1;
     }
     if (!recording_error.empty()) window.ErrorBox(kSndErrorCaption, recording_error);
+    for (const std::string& note : settings_notes) window.ErrorBox(kSettingsCaption, note);
     if (band) OpenBandChannels(runtime, band->Stations());
     window.RenderMenus();
     window.ApplyLayout();

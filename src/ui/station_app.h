@@ -5,34 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/station_options.h"
+
 namespace mt {
 class StationRuntime;
 struct BandStation;
 }  // namespace mt
 
 namespace mt::ui {
-
-struct StationOptions {
-    bool wakeup = false;  // the command line is exactly "AppRunAfterWakeup"
-    bool band = false;    // --band
-    std::string input;    // --input FILE
-    double speed = 1;     // --speed N: a recording plays N times faster
-    std::string device;   // --device NAME
-    bool device_given = false;
-    std::string config;  // --config DIR
-    bool help = false, version = false;
-    // Documentation pictures: after `screenshot_after` seconds of station time the
-    // window (with the menu of that title open, if given) is saved and the program ends.
-    std::string screenshot;
-    double screenshot_after = 20;
-    std::string screenshot_menu;
-    int screenshot_command = 0;  // a command run just before (a slider popup, say)
-};
-
-// Parses the command line; false and *error (one line) on a usage error.
-bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o, std::string* error);
-// The settings folder: --config, else $XDG_CONFIG_HOME/marrowtone (or ~/.config/marrowtone).
-std::string SettingsFolder(const StationOptions& o);
 
 // On the simulated band every station gets a channel of its own, so a first start
 // shows them all; channel 0 (BPSK31 at 1500 Hz) listens to the first.

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/backends/posix_io.h"
+#include "apps/cli/sndfile_memory_io.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -35,50 +35,6 @@ namespace {
 
 // Frames per read from the file, shared out among its channels.
 constexpr int kBlockSamples = 16384;
-
-// libsndfile's virtual I/O over bytes in memory, read-only or growing on writes.
-struct MemoryFile {
-    std::string bytes;
-    sf_count_t pos = 0;
-};
-
-sf_count_t MemLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size()); }
-sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
-    MemoryFile* m = static_cast<MemoryFile*>(user);
-    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : sf_count_t(m->bytes.size());
-    if (offset < -base || offset > (sf_count_t(1) << 40)) return -1;
-    m->pos = base + offset;
-    return m->pos;
-}
-sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
-    MemoryFile* m = static_cast<MemoryFile*>(user);
-    sf_count_t size = sf_count_t(m->bytes.size());
-    if (count <= 0 || m->pos >= size) return 0;
-    sf_count_t n = std::min(count, size - m->pos);
-    std::memcpy(ptr, m->bytes.data() + m->pos, size_t(n));
-    m->pos += n;
-    return n;
-}
-sf_count_t MemWrite(const void* ptr, sf_count_t count, void* user) {
-    MemoryFile* m = static_cast<MemoryFile*>(user);
-    if (count <= 0) return 0;
-    size_t end = size_t(m->pos) + size_t(count);
-    if (end > m->bytes.size()) m->bytes.resize(end);
-    std::memcpy(m->bytes.data() + m->pos, ptr, size_t(count));
-    m->pos += count;
-    return count;
-}
-sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
-
-SF_VIRTUAL_IO MemoryIo() {
-    SF_VIRTUAL_IO io{};
-    io.get_filelen = MemLength;
-    io.seek = MemSeek;
-    io.read = MemRead;
-    io.write = MemWrite;
-    io.tell = MemTell;
-    return io;
-}
 
 std::string Seconds(double s) {
     char buf[32];
@@ -290,109 +246,6 @@ bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out,
     while (size_t n = r.Read(buf, 4096)) out->insert(out->end(), buf, buf + n);
     if (!r.StopReason().empty()) {
         *error = r.Name() + ": reading stopped " + r.StopReason();
-        return false;
-    }
-    return true;
-}
-
-bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& samples, int rate, std::string* error) {
-    // The standard-output device is standard output itself, whatever it is
-    // connected to; through its link a redirected file would be replaced.
-    const std::string path = out_path == "/dev/stdout" ? "-" : out_path;
-    const std::string name = path == "-" ? "standard output" : Quoted(path);
-    // The whole WAV is built in memory first, so that a header with the right
-    // length can go to a pipe or a device too.
-    MemoryFile wav;
-    SF_VIRTUAL_IO io = MemoryIo();
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &wav);
-    if (!f) {
-        *error = name + ": cannot write: " + sf_strerror(nullptr);
-        return false;
-    }
-    sf_count_t n = sf_write_short(f, samples.data(), sf_count_t(samples.size()));
-    if (sf_close(f) != 0 || n != sf_count_t(samples.size())) {
-        *error = name + ": the WAV data could not be made (" + std::to_string(samples.size()) + " samples)";
-        return false;
-    }
-
-    if (path == "-") {
-        if (!WriteAll(STDOUT_FILENO, wav.bytes)) {
-            *error = name + ": write failed: " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    // A symbolic link is followed, so the link stays and its target gets the file.
-    std::string target = path;
-    struct stat lst {};
-    if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        *error = name + ": is a folder";
-        return false;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or FIFO: written as it is, never replaced.
-        int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            *error = name + ": cannot open for writing: " + std::strerror(errno);
-            return false;
-        }
-        bool ok = WriteAll(fd, wav.bytes);
-        int saved = errno;
-        if (close(fd) != 0 && ok) {
-            ok = false;
-            saved = errno;
-        }
-        if (!ok) {
-            *error = name + ": write failed: " + std::strerror(saved);
-            return false;
-        }
-        return true;
-    }
-    // A hidden name beside the target, unique and created exclusively.
-    const size_t slash = target.find_last_of('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmp = DirOf(target) + "/." + base + ".tmp-XXXXXX";
-    int fd = mkstemp(tmp.data());  // O_EXCL, mode 0600
-    if (fd < 0) {
-        *error = name + ": cannot create a temporary file in " + Quoted(DirOf(target)) + ": " + std::strerror(errno);
-        return false;
-    }
-    // The file gets the usual mode for new files (umask applied), or keeps the old file's.
-    mode_t mode = 0666;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, wav.bytes) && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(tmp.c_str());
-        *error = name + ": write failed: " + std::strerror(saved);
-        return false;
-    }
-    if (rename(tmp.c_str(), target.c_str()) != 0) {
-        saved = errno;
-        unlink(tmp.c_str());
-        *error = name + ": cannot rename into place: " + std::strerror(saved);
         return false;
     }
     return true;

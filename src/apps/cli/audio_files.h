@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/cli/wav_writer.h"
+
 namespace mt::cli {
 
 // File names in messages: in single quotes, with control characters and quotes
@@ -49,12 +51,5 @@ class SoundFileReader {
 
 // Reads a whole file with SoundFileReader (small files: tests and tools).
 bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out, std::string* error);
-
-// Writes 16-bit mono WAV at `rate` to `path`. A regular file (or a new name)
-// appears only when complete: it is written to a temporary file made with
-// mkstemp beside it, then renamed into place; a symbolic link is written through
-// to its target. Devices, FIFOs and "-" (standard output) are written directly
-// and never replaced.
-bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate, std::string* error);
 
 }  // namespace mt::cli
