@@ -44,9 +44,9 @@ const SubmodeInfo kSubmodes[kSubmodeCount] = {
     {SubPsk125F, "PSK125F", ModePsk, false},
 };
 
-bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContestia || mode == ModeRttym; }
-
 }  // namespace
+
+bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContestia || mode == ModeRttym; }
 
 const ModeInfo* ModeTable() { return kModes; }
 const SubmodeInfo* SubmodeTable() { return kSubmodes; }

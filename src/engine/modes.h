@@ -75,6 +75,8 @@ inline bool IsSubmodeCommand(int id) { return SubmodeName(id) != nullptr; }
 int DefaultSubmode(int mode);
 // Whether the submode belongs to the mode (THROBX takes only 33000 and 33001).
 bool SubmodeBelongsTo(int mode, int submode);
+// OLIVIA, CONTESTIA and RTTYM: one receiver and transmitter with three code sets.
+bool IsOliviaFamily(int mode);
 
 // The CW options a channel stores as positions (CwFilter, CwFilterLength,
 // CwMaxRxSpeed): what each position stands for.

@@ -5,6 +5,7 @@
 
 #include "aids/channel_log.h"
 #include "aids/qso_info.h"
+#include "engine/mode_features.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
@@ -35,8 +36,6 @@ std::string Format(const char* fmt, int v) {
     std::snprintf(buf, sizeof buf, fmt, v);
     return buf;
 }
-
-bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContestia || mode == ModeRttym; }
 
 // The submodes a Submode menu offers for the mode, in number order.
 std::vector<int> MenuSubmodes(int mode) {
@@ -190,9 +189,8 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     out.push_back(Greyed(rsid, set));
 
     const int md = ch->Mode;
-    if (md == ModePsk || md == ModeMfsk16 || md == ModeThrob || md == ModeThrobx)
-        out.push_back(Checked(Item("A&FC", 17037), ch->Afc != 0));
-    if (md == ModePsk || md == ModeMfsk16 || IsOliviaFamily(md)) {
+    if (ModeHasAfc(md)) out.push_back(Checked(Item("A&FC", 17037), ch->Afc != 0));
+    if (ModeHasSquelch(md)) {
         std::string text = ch->SquelchOn ? Format("SQ&L:\t%3d%%", ch->SquelchLevel) : "SQ&L:\tOff";
         out.push_back(Greyed(Checked(Item(text, 17053), ch->SquelchOn != 0), set));
     }

@@ -23,6 +23,7 @@
 #include "band/recording_source.h"
 #include "band/simulated_band.h"
 #include "engine/channel.h"
+#include "engine/mode_features.h"
 #include "engine/modes.h"
 #include "engine/station_runtime.h"
 #include "headless/headless_station.h"
@@ -168,10 +169,7 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
         Channel* ch = rt.station()->Channels[i];
         if (!ch) continue;
         rt.Command(kCmdActivateChannel + i);
-        const int m = ch->Mode;
-        if (!ch->SquelchOn &&
-            (m == ModePsk || m == ModeMfsk16 || m == ModeOlivia || m == ModeContestia || m == ModeRttym))
-            rt.Command(17038);
+        if (!ch->SquelchOn && ModeHasSquelch(ch->Mode)) rt.Command(17038);
     }
 }
 

@@ -1,0 +1,15 @@
+#include "engine/mode_features.h"
+
+#include "engine/modes.h"
+
+namespace mt {
+
+bool ModeHasAfc(int mode) {
+    return mode == ModePsk || mode == ModeMfsk16 || mode == ModeMfsk8 || mode == ModeThrob || mode == ModeThrobx;
+}
+
+bool ModeHasSquelch(int mode) {
+    return mode == ModePsk || mode == ModeMfsk16 || mode == ModeMfsk8 || IsOliviaFamily(mode);
+}
+
+}  // namespace mt
