@@ -10,8 +10,10 @@ namespace mt {
 class ProcessLauncher {
   public:
     virtual ~ProcessLauncher() = default;
-    // argv[0] is the program. Returns true when the program was started.
-    virtual bool Start(const std::vector<std::string>& argv, const std::string& working_dir) = 0;
+    // argv[0] is the program. Returns true when the program was started; otherwise
+    // `error` (when given) says why, in words ("no such program").
+    virtual bool Start(const std::vector<std::string>& argv, const std::string& working_dir,
+                       std::string* error = nullptr) = 0;
 };
 
 class RecordingLauncher : public ProcessLauncher {
@@ -20,12 +22,15 @@ class RecordingLauncher : public ProcessLauncher {
         std::vector<std::string> argv;
         std::string working_dir;
     };
-    bool Start(const std::vector<std::string>& argv, const std::string& working_dir) override {
+    bool Start(const std::vector<std::string>& argv, const std::string& working_dir,
+               std::string* error = nullptr) override {
         launches.push_back({argv, working_dir});
+        if (!succeed && error) *error = failure;
         return succeed;
     }
     std::vector<Launch> launches;
     bool succeed = true;
+    std::string failure = "no such program";  // the reason given while succeed is false
 };
 
 }  // namespace mt

@@ -1,6 +1,8 @@
 // Station Info and QSO: render the models of stn_info.h and qso_info.h.
 #include "ui/dialogs/field_dialogs.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <memory>
 
 #include "aids/aids.h"
@@ -54,17 +56,35 @@ BuiltDialog* OpenStationInfo(Aids* aids, QWidget* parent, std::function<void(boo
     });
 }
 
+DialogBuilder QsoDialogTemplate(bool dial_read_only) {
+    DialogBuilder b = FieldDialogTemplate(u"QSO", Labels(QsoFieldLabel, QsoFieldCount));
+    const int y = 2 + 12 * QsoFieldCount;
+    b.tmpl.rect.height += 12;
+    DlgAddStatic(&b, u"Dial frequency", kItemAlignRight, 2, y, 60, 10, kQsoDialLabelId);
+    DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder | (dial_read_only ? kItemReadOnly : 0), 64, y, 71,
+               10, kQsoDialEditId);
+    b.StretchCount = QsoFieldCount + 1;  // the dial's edit follows the eight fields' ids
+    b.menu = {{u"MobileLog2", kCmdQsoExport}, {u"&ADIF log", kCmdQsoAdifLog}};
+    return b;
+}
+
 BuiltDialog* OpenQsoDialog(Aids* aids, Channel* ch, QWidget* parent, std::function<void(bool ok)> closed) {
     if (!aids || !ch) return nullptr;
     auto model = std::make_shared<QsoEditor>(aids, ch);
-    DialogBuilder b = FieldDialogTemplate(FromUtf8(model->Caption()), Labels(QsoFieldLabel, QsoFieldCount));
-    b.menu = {{u"MobileLog2", kCmdQsoExport}, {u"&ADIF log", kCmdQsoAdifLog}};
+    DialogBuilder b = QsoDialogTemplate(model->dial_from_rig);
     auto read = [model](DialogSurface& d) {
         for (int i = 0; i < QsoFieldCount; ++i) model->edits[i] = d.Text(kFieldEditId + i);
+        model->dial = d.Text(kQsoDialEditId);
     };
-    auto proc = [model, read](DialogSurface& d, const DlgEvent& e) -> int {
+    auto proc = [model, read, parent](DialogSurface& d, const DlgEvent& e) -> int {
         if (e.msg == DlgMsg::Init) {
-            for (int i = 0; i < QsoFieldCount; ++i) d.SetText(kFieldEditId + i, model->edits[i]);
+            for (int i = 0; i < QsoFieldCount; ++i) {
+                d.SetText(kFieldEditId + i, model->edits[i]);
+                // The first field typed marks when the QSO began.
+                if (auto* edit = qobject_cast<QLineEdit*>(d.Item(kFieldEditId + i)))
+                    QObject::connect(edit, &QLineEdit::textEdited, edit, [model] { model->Typed(); });
+            }
+            d.SetText(kQsoDialEditId, model->dial);
             d.Item(kFieldEditId)->setFocus();
             return -1;
         }
@@ -76,7 +96,16 @@ BuiltDialog* OpenQsoDialog(Aids* aids, Channel* ch, QWidget* parent, std::functi
         }
         if (e.id == kCmdQsoExport || e.id == kCmdQsoAdifLog) {
             read(d);
-            if (model->Command(e.id) == DialogOutcome::ClosedOk) d.End(1);
+            if (model->Command(e.id) != DialogOutcome::ClosedOk) return 1;
+            if (!model->warning.empty()) {
+                // Told, not asked: the QSO is in the log already.
+                auto* box = new QMessageBox(QMessageBox::Warning, "Marrowtone", QString::fromStdString(model->warning),
+                                            QMessageBox::Ok, parent);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setObjectName("QsoWarning");
+                box->open();
+            }
+            d.End(1);
             return 1;
         }
         return -1;

@@ -8,7 +8,8 @@ namespace mt::ui {
 
 class QtProcessLauncher : public ProcessLauncher {
   public:
-    bool Start(const std::vector<std::string>& argv, const std::string& working_dir) override;
+    bool Start(const std::vector<std::string>& argv, const std::string& working_dir,
+               std::string* error = nullptr) override;
 };
 
 }  // namespace mt::ui
