@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <unistd.h>
@@ -181,32 +182,72 @@ void DialogAidsTest::QsoLoggerExportStartsTheLoggerAndEmptiesTheRecord() {
     d = OpenQsoDialog(&b.aids, b.ch(), nullptr, nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(d));
     Type(d->surface()->Item(kFieldEditId + QsoCall), "G4XYZ");
+    b.host.Clear();
     MenuCommand(d, kCmdQsoExport)->trigger();
     QVERIFY(d->isVisible());
     QCOMPARE(Q(b.ch()->QsoFields->Fields[QsoCall]), QString("G4XYZ"));
     QCOMPARE(int(b.launcher.launches.size()), 1);
+    QCOMPARE(int(b.host.boxes.size()), 1);  // told, not silent
+    QVERIFY(QString::fromStdString(b.host.boxes[0].text).contains("MobileLog2"));
     d->cancelButton()->click();
 }
 
 void DialogAidsTest::QsoAdifLogAppendsOrStaysOpenWithTheTypedData() {
     AidsBench b;
+    b.aids.Stn.Fields[StnLoc] = u"JO62";
     BuiltDialog* d = OpenQsoDialog(&b.aids, b.ch(), nullptr, nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(d));
+    DialogSurface* s = d->surface();
     QCOMPARE(MenuCommand(d, kCmdQsoAdifLog)->text(), QString("&ADIF log"));
-    Type(d->surface()->Item(kFieldEditId + QsoName), "Hans");
-    MenuCommand(d, kCmdQsoAdifLog)->trigger();  // no call: refused with a message
+    QCOMPARE(ItemAs<QLabel>(s, kQsoDialLabelId)->text(), QString("Dial frequency"));
+    QVERIFY(!ItemAs<QLineEdit>(s, kQsoDialEditId)->isReadOnly());
+    Type(s->Item(kFieldEditId + QsoName), " Hans  Peter ");  // the first key marks the QSO's start: 14:07:09
+    b.clock.Set({2026, 3, 5, 14, 20, 0}, {});
+    MenuCommand(d, kCmdQsoAdifLog)->trigger();  // no call, no frequency: refused, both named
     QVERIFY(d->isVisible());
     QCOMPARE(int(b.host.boxes.size()), 1);
-    QCOMPARE(Q(b.ch()->QsoFields->Fields[QsoName]), QString("Hans"));
-    Type(d->surface()->Item(kFieldEditId + QsoCall), "DL1ABC");
+    QVERIFY(QString::fromStdString(b.host.boxes[0].text).contains("no call and no frequency or band"));
+    QCOMPARE(Q(b.ch()->QsoFields->Fields[QsoName]), QString("Hans Peter"));
+    Type(s->Item(kFieldEditId + QsoCall), " dl1abc/p");
+    Type(s->Item(kQsoDialEditId), "14.070");
+    Snapshot(d, "dialog-qso-dial");
+    b.clock.Set({2026, 3, 5, 14, 31, 0}, {});
     MenuCommand(d, kCmdQsoAdifLog)->trigger();
     QVERIFY(!d->isVisible());
     QFile f(QString::fromStdString(b.DataFolder()) + "/marrowtone.adi");
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray adi = f.readAll();
-    QVERIFY(adi.contains("<CALL:6>DL1ABC"));
-    QVERIFY(adi.contains("<EOR>"));
+    for (const char* field :
+         {"<CALL:8>DL1ABC/P ", "<NAME:10>Hans Peter ", "<TIME_ON:6>140709 ", "<TIME_OFF:6>143100 ", "<FREQ:7>14.0715 ",
+          "<BAND:3>20m ", "<STATION_CALLSIGN:6>NOCALL ", "<MY_GRIDSQUARE:4>JO62 ", "<EOR>"})
+        QVERIFY2(adi.contains(field), field);
     QVERIFY(b.ch()->QsoFields->Fields[QsoCall].empty());
+    QVERIFY(!QApplication::activeModalWidget() || !QApplication::activeModalWidget()->inherits("QMessageBox"));
+
+    // The dial is remembered; an unusual call is logged, then a warning names it.
+    d = OpenQsoDialog(&b.aids, b.ch(), nullptr, nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QCOMPARE(Q(d->surface()->Text(kQsoDialEditId)), QString("14.070"));
+    Type(d->surface()->Item(kFieldEditId + QsoCall), "hello");
+    MenuCommand(d, kCmdQsoAdifLog)->trigger();
+    QVERIFY(!d->isVisible());
+    QMessageBox* warning = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "QsoWarning" && w->isVisible()) warning = qobject_cast<QMessageBox*>(w);
+    QVERIFY(warning);
+    QCOMPARE(warning->windowTitle(), QString("Marrowtone"));
+    QVERIFY(warning->text().contains("HELLO"));
+    Snapshot(warning, "dialog-qso-warning");
+    warning->close();
+
+    // A transceiver that reports its dial fills the field, which cannot be edited then.
+    b.aids.Dial = RigDial{true, 7074000, Sideband::Upper, "PKTUSB"};
+    d = OpenQsoDialog(&b.aids, b.ch(), nullptr, nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QCOMPARE(Q(d->surface()->Text(kQsoDialEditId)), QString("7.074"));
+    QVERIFY(ItemAs<QLineEdit>(d->surface(), kQsoDialEditId)->isReadOnly());
+    d->okButton()->click();
+    QCOMPARE(b.settings.GetString("Logbook", "DialFrequency").value_or(""), std::string("14.070"));
 }
 
 void DialogAidsTest::OpenersOfTheMainWindow() {
@@ -267,8 +308,29 @@ void DialogAidsTest::SendFileQueuesTheChosenFileOrNamesIt() {
 void DialogAidsTest::LauncherStartsAProgramWithoutAShell() {
     QtProcessLauncher launcher;
     QVERIFY(launcher.Start({"/bin/true", "; echo not a shell"}, QDir::tempPath().toStdString()));
-    QVERIFY(!launcher.Start({"/nonexistent/logger"}, QDir::tempPath().toStdString()));
-    QVERIFY(!launcher.Start({}, ""));
+    // What cannot start is said in words.
+    QTemporaryDir dir;
+    QFile plain(dir.path() + "/notes.txt");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(plain.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    struct Case {
+        std::vector<std::string> argv;
+        std::string dir;
+        const char* why;
+    } cases[] = {
+        {{"/nonexistent/logger"}, QDir::tempPath().toStdString(), "no such program"},
+        {{"no-such-logger-program"}, QDir::tempPath().toStdString(), "no such program on the PATH"},
+        {{plain.fileName().toStdString()}, QDir::tempPath().toStdString(), "not an executable program"},
+        {{"/bin/true"}, "/nonexistent/folder", "does not exist"},
+        {{}, "", "no program"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        QVERIFY(!launcher.Start(c.argv, c.dir, &why));
+        QVERIFY2(why.find(c.why) != std::string::npos, why.c_str());
+    }
+    QVERIFY(launcher.Start({"true"}, ""));  // a bare name is found on the PATH
 }
 
 }  // namespace mt::ui::test
