@@ -1,7 +1,7 @@
 # Two entry points: `make run` and `make test`. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-asan run test fuzz clean
+.PHONY: deps build build-asan run test fuzz install deb clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,17 @@ fuzz: deps
 test: build build-asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Installs the programs, the desktop entry, icons, metainfo and man pages below
+# PREFIX (DESTDIR, when set, is put in front, as packagers expect).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the release build in build/deb/ (install it with dpkg -i).
+deb: build
+	cd build/release && cpack -G DEB -B $(CURDIR)/build/deb
+	@ls build/deb/*.deb
 
 clean:
 	rm -rf build
