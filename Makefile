@@ -30,7 +30,7 @@ test: build build-asan
 # PREFIX (DESTDIR, when set, is put in front, as packagers expect).
 PREFIX ?= /usr/local
 install: build
-	cmake --install build/release --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix $(PREFIX)
 
 # A Debian package of the release build in build/deb/ (install it with dpkg -i).
 deb: build
