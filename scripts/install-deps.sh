@@ -24,6 +24,8 @@ PACKAGES=(
   xvfb xauth
   # validating the installed desktop entry and metainfo
   desktop-file-utils appstream
+  # the icon's PNG sizes rendered from its SVG; the Debian package's dependencies (dpkg-shlibdeps)
+  librsvg2-bin dpkg-dev
   # measurement plots
   gnuplot-nox
   # black-box peers for the interoperability tests
