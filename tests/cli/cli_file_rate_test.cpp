@@ -92,7 +92,7 @@ TEST(CliFileRates, ConvertedRecordingsDecodeAsTheOriginal) {
         CliResult converted = RunCli({"decode", "--channel", channel, raised});
         ASSERT_EQ(converted.exit_code, 0) << what << "\n" << converted.err;
         const size_t e_direct = Errors(text + text, direct.out), e_converted = Errors(text + text, converted.out);
-        if (c.snr > 20) EXPECT_EQ(converted.out, direct.out) << what;
+        if (c.snr > 20) { EXPECT_EQ(converted.out, direct.out) << what; }
         // Near the threshold the same noise gives the same errors, give or take the
         // one a different rounding can tip.
         EXPECT_LE(e_converted, std::max(e_direct, c.before) + 1)
