@@ -1,16 +1,14 @@
 #include "apps/cli/audio_files.h"
 
 #include <fcntl.h>
-#include <samplerate.h>
 #include <sndfile.h>
+#include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "apps/cli/sndfile_memory_io.h"
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,13 +31,25 @@ std::string Quoted(const std::string& name) {
 
 namespace {
 
-// Frames per read from the file, shared out among its channels.
+// Samples per read from the file, shared out among its channels.
 constexpr int kBlockSamples = 16384;
 
 std::string Seconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", s);
     return buf;
+}
+
+// The converter's quality: 20-bit precision (errors far below the 16-bit samples
+// it gives; at 16 bits the receivers lost a character or two more near their
+// threshold); flat to 98 % of the engine's Nyquist frequency (3920 Hz at 8000
+// samples/s), above the top of any channel's passband, and fully attenuated at
+// Nyquist, so nothing of the file above 4000 Hz folds into the band.
+soxr_quality_spec_t ConverterQuality() {
+    soxr_quality_spec_t q = soxr_quality_spec(SOXR_20_BITQ, 0);
+    q.passband_end = 0.98;
+    q.stopband_begin = 1.0;
+    return q;
 }
 
 }  // namespace
@@ -50,13 +60,12 @@ struct SoundFileReaderImpl {
     SF_VIRTUAL_IO io = MemoryIo();
     SNDFILE* file = nullptr;
     SF_INFO info{};
-    SRC_STATE* src = nullptr;
-    double ratio = 1;
+    soxr_t soxr = nullptr;
+    int rate = 0;  // the engine's
     int block_frames = 0;
-    std::vector<float> interleaved, mono, converted;
-    size_t mono_used = 0;        // of mono, already given to the converter
-    std::vector<int16_t> ready;  // converted samples not yet read
-    size_t ready_pos = 0;
+    std::vector<int16_t> interleaved;  // a block of frames as read, for more than one channel
+    std::vector<int16_t> mono;         // a block for the converter
+    size_t mono_used = 0;              // of mono, already given to the converter
     sf_count_t frames_read = 0;
     bool input_done = false, finished = false;
     bool header_too_long = false;  // the reader shortened the length the header gave
@@ -64,7 +73,7 @@ struct SoundFileReaderImpl {
 
     ~SoundFileReaderImpl() {
         if (file) sf_close(file);
-        if (src) src_delete(src);
+        if (soxr) soxr_delete(soxr);
     }
 
     void Stop(const std::string& why) {
@@ -72,11 +81,14 @@ struct SoundFileReaderImpl {
         input_done = true;
     }
 
-    // Reads the next block of frames into `mono`.
-    void ReadBlock() {
-        mono.clear();
-        mono_used = 0;
-        sf_count_t got = sf_readf_float(file, interleaved.data(), block_frames);
+    // Up to n frames of the file as mono 16-bit samples at its own rate, read
+    // straight into dst when the file has one channel; 0 at the end.
+    size_t ReadFrames(int16_t* dst, size_t n) {
+        if (input_done) return 0;
+        const int ch = info.channels;
+        n = std::min(n, size_t(block_frames));
+        sf_count_t got = ch == 1 ? sf_readf_short(file, dst, sf_count_t(n))
+                                 : sf_readf_short(file, interleaved.data(), sf_count_t(n));
         if (got <= 0) {
             input_done = true;
             int e = sf_error(file);
@@ -87,57 +99,45 @@ struct SoundFileReaderImpl {
                      " its header announces");
             else if (header_too_long)
                 Stop("the file ends before the length its header announces");
-            return;
+            return 0;
         }
         frames_read += got;
-        const int ch = info.channels;
-        mono.resize(size_t(got));
-        for (sf_count_t i = 0; i < got; ++i) {
-            float sum = 0;
-            for (int c = 0; c < ch; ++c) {
-                float v = interleaved[size_t(i) * size_t(ch) + size_t(c)];
-                sum += std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        if (ch > 1) {
+            // The channels' mean, rounded half away from zero.
+            const int16_t* p = interleaved.data();
+            for (sf_count_t i = 0; i < got; ++i, p += ch) {
+                int sum = 0;
+                for (int c = 0; c < ch; ++c) sum += p[c];
+                dst[i] = int16_t((sum + (sum >= 0 ? ch / 2 : -(ch / 2))) / ch);
             }
-            mono[size_t(i)] = sum / float(ch);
         }
+        return size_t(got);
     }
 
-    static int16_t ToSample(float v) {
-        if (!std::isfinite(v)) return 0;
-        long s = std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f));
-        return int16_t(s);
-    }
-
-    // Produces the next converted samples into `ready`.
-    void Refill() {
-        ready.clear();
-        ready_pos = 0;
-        if (finished) return;
-        if (!src) {
-            if (!input_done) ReadBlock();
-            for (float v : mono) ready.push_back(ToSample(v));
-            mono.clear();
-            if (input_done) finished = true;
-            return;
+    // Up to n converted samples into dst; 0 once the converter is drained.
+    size_t Convert(int16_t* dst, size_t n) {
+        size_t got = 0;
+        while (got < n && !finished) {
+            if (mono_used >= mono.size() && !input_done) {
+                mono.resize(size_t(block_frames));
+                mono.resize(ReadFrames(mono.data(), mono.size()));
+                mono_used = 0;
+            }
+            const bool flush = input_done && mono_used >= mono.size();
+            size_t used = 0, made = 0;
+            soxr_error_t e = soxr_process(soxr, flush ? nullptr : mono.data() + mono_used, mono.size() - mono_used,
+                                          &used, dst + got, n - got, &made);
+            if (e) {
+                stop_reason = "rate conversion failed: " + std::string(e);
+                finished = true;
+                break;
+            }
+            mono_used += used;
+            got += made;
+            // Drained when all input is in and the converter gives nothing more.
+            if (flush && made == 0) finished = true;
         }
-        if (mono_used >= mono.size() && !input_done) ReadBlock();
-        SRC_DATA d{};
-        d.data_in = mono.data() + mono_used;
-        d.input_frames = long(mono.size() - mono_used);
-        d.data_out = converted.data();
-        d.output_frames = long(converted.size());
-        d.src_ratio = ratio;
-        d.end_of_input = input_done ? 1 : 0;
-        int e = src_process(src, &d);
-        if (e) {
-            stop_reason = "rate conversion failed: " + std::string(src_strerror(e));
-            finished = true;
-            return;
-        }
-        mono_used += size_t(d.input_frames_used);
-        for (long i = 0; i < d.output_frames_gen; ++i) ready.push_back(ToSample(converted[size_t(i)]));
-        // The converter is drained when all input is in and it gives nothing more.
-        if (input_done && mono_used >= mono.size() && d.output_frames_gen == 0) finished = true;
+        return got;
     }
 };
 
@@ -203,36 +203,42 @@ bool SoundFileReader::Start(int rate, std::string* error) {
             said < 0x7FFF0000ull)
             s.header_too_long = true;
     }
+    s.rate = rate;
     s.block_frames = std::max(1, kBlockSamples / s.info.channels);
-    s.interleaved.resize(size_t(s.block_frames) * size_t(s.info.channels));
+    if (s.info.channels > 1) s.interleaved.resize(size_t(s.block_frames) * size_t(s.info.channels));
+    // Float samples beyond full scale are clipped, not wrapped.
+    sf_command(s.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (s.info.samplerate != rate) {
-        int e = 0;
-        s.src = src_new(SRC_SINC_BEST_QUALITY, 1, &e);
-        if (!s.src) {
-            *error = s.name + ": rate conversion failed: " + src_strerror(e);
+        soxr_error_t e = nullptr;
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        const soxr_quality_spec_t q = ConverterQuality();
+        s.soxr = soxr_create(double(s.info.samplerate), double(rate), 1, &e, &io, &q, nullptr);
+        if (!s.soxr || e) {
+            *error = s.name + ": rate conversion failed: " + std::string(e ? e : "no converter");
             return false;
         }
-        s.ratio = double(rate) / double(s.info.samplerate);
-        s.converted.resize(size_t(std::ceil(s.block_frames * s.ratio)) + 64);
     }
     return true;
 }
 
 size_t SoundFileReader::Read(int16_t* dst, size_t n) {
     SoundFileReaderImpl& s = *impl_;
+    if (!s.file || s.finished) return 0;
+    if (s.soxr) return s.Convert(dst, n);
     size_t got = 0;
-    while (got < n && s.file) {
-        if (s.ready_pos >= s.ready.size()) {
-            if (s.finished) break;
-            s.Refill();
-            continue;
-        }
-        size_t take = std::min(n - got, s.ready.size() - s.ready_pos);
-        std::memcpy(dst + got, s.ready.data() + s.ready_pos, take * sizeof(int16_t));
-        s.ready_pos += take;
-        got += take;
-    }
+    while (got < n)
+        if (size_t k = s.ReadFrames(dst + got, n - got))
+            got += k;
+        else
+            break;
+    if (got == 0) s.finished = true;
     return got;
+}
+
+size_t SoundFileReader::ExpectedLength() const {
+    const SoundFileReaderImpl& s = *impl_;
+    if (!s.file || s.info.frames <= 0 || s.info.frames == SF_COUNT_MAX) return 0;
+    return size_t(double(s.info.frames) * s.rate / s.info.samplerate + 0.5);
 }
 
 const std::string& SoundFileReader::StopReason() const { return impl_->stop_reason; }

@@ -23,8 +23,9 @@ struct SoundFileReaderImpl;
 
 // A WAV or FLAC (any rate in the range above, any channel count) read block by
 // block and converted to mono 16-bit at the engine's rate as it goes (channels
-// averaged, libsamplerate's best converter in its streaming form). Memory does
-// not depend on the file's length or on what its header claims.
+// averaged, libsoxr's converter in its streaming form). A one-channel file at the
+// engine's rate is read as integers straight into the caller's buffer. Memory
+// does not depend on the file's length or on what its header claims.
 class SoundFileReader {
   public:
     SoundFileReader();
@@ -43,6 +44,8 @@ class SoundFileReader {
     // reading stopped ("after 12.5 s: ...").
     const std::string& StopReason() const;
     const std::string& Name() const;  // quoted, as in messages
+    // Converted samples the header announces (0 when it gives no length).
+    size_t ExpectedLength() const;
 
   private:
     bool Start(int rate, std::string* error);
