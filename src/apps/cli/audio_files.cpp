@@ -52,12 +52,78 @@ soxr_quality_spec_t ConverterQuality() {
     return q;
 }
 
+// A WAV file read through libsndfile's virtual I/O with the size field of its
+// data chunk shown as 0xFFFFFFFF ("to the end of the file", as a writer to a
+// pipe leaves it), for files whose data chunk announces fewer bytes than follow.
+struct PatchedWav {
+    int fd = -1;
+    sf_count_t length = 0, pos = 0;
+    sf_count_t field = -1;  // offset of the data chunk's size field
+    ~PatchedWav() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+SF_VIRTUAL_IO PatchedWavIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* u) { return static_cast<PatchedWav*>(u)->length; };
+    io.seek = [](sf_count_t offset, int whence, void* u) {
+        auto* f = static_cast<PatchedWav*>(u);
+        const sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->length : 0;
+        f->pos = std::clamp<sf_count_t>(base + offset, 0, f->length);
+        return f->pos;
+    };
+    io.read = [](void* ptr, sf_count_t count, void* u) -> sf_count_t {
+        auto* f = static_cast<PatchedWav*>(u);
+        const ssize_t got = pread(f->fd, ptr, size_t(std::max<sf_count_t>(count, 0)), off_t(f->pos));
+        if (got <= 0) return 0;
+        for (sf_count_t i = std::max(f->field, f->pos); i < f->field + 4 && i < f->pos + got; ++i)
+            static_cast<unsigned char*>(ptr)[i - f->pos] = 0xFF;
+        f->pos += got;
+        return got;
+    };
+    io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    io.tell = [](void* u) { return static_cast<PatchedWav*>(u)->pos; };
+    return io;
+}
+
+// libsndfile's log shows a data chunk shorter than the samples that follow it:
+// its parser finds no chunk where the data chunk ends and gives up.
+bool DataChunkTooShort(SNDFILE* file) {
+    char log[2048] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
+    const char* data = std::strstr(log, "\ndata : ");
+    if (!data) return false;
+    const char* next = std::strchr(data + 1, '\n');
+    if (!next || std::string(data, size_t(next - data)).find("(should be") != std::string::npos) return false;
+    const char* eol = std::strchr(next + 1, '\n');
+    const std::string after(next + 1, eol ? size_t(eol - next - 1) : std::strlen(next + 1));
+    return after.find("Unknown chunk marker") != std::string::npos || after.find("Exiting parser") != std::string::npos;
+}
+
+// The offset of the size field of a RIFF WAV's data chunk, or -1.
+sf_count_t DataSizeField(int fd, sf_count_t length) {
+    unsigned char h[12];
+    if (pread(fd, h, 12, 0) != 12 || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0) return -1;
+    for (sf_count_t at = 12; at + 8 <= length;) {
+        if (pread(fd, h, 8, off_t(at)) != 8) return -1;
+        if (std::memcmp(h, "data", 4) == 0) return at + 4;
+        const sf_count_t size =
+            sf_count_t(h[4]) | sf_count_t(h[5]) << 8 | sf_count_t(h[6]) << 16 | sf_count_t(h[7]) << 24;
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
 }  // namespace
 
 struct SoundFileReaderImpl {
     std::string name;
     MemoryFile memory;
     SF_VIRTUAL_IO io = MemoryIo();
+    PatchedWav patched;
+    SF_VIRTUAL_IO patched_io = PatchedWavIo();
+    std::string warning;
     SNDFILE* file = nullptr;
     SF_INFO info{};
     soxr_t soxr = nullptr;
@@ -70,6 +136,31 @@ struct SoundFileReaderImpl {
     bool input_done = false, finished = false;
     bool header_too_long = false;  // the reader shortened the length the header gave
     std::string stop_reason;
+
+    // A WAV whose data chunk announces fewer bytes than follow it (0, as a writer
+    // that never went back to fill in the size leaves it, or a wrong count) is
+    // read to its end rather than cut where the header says.
+    void ReopenToTheEnd(const std::string& path) {
+        const sf_count_t announced = info.frames;
+        patched.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (patched.fd < 0) return;
+        struct stat st {};
+        if (fstat(patched.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        patched.length = st.st_size;
+        patched.field = DataSizeField(patched.fd, patched.length);
+        if (patched.field < 0) return;
+        SF_INFO whole{};
+        SNDFILE* f = sf_open_virtual(&patched_io, SFM_READ, &whole, &patched);
+        if (!f || whole.frames <= announced || whole.channels != info.channels) {
+            if (f) sf_close(f);
+            return;
+        }
+        sf_close(file);
+        file = f;
+        info = whole;
+        warning = name + ": its data chunk announces " + std::to_string(announced) + " samples, but " +
+                  std::to_string(whole.frames) + " follow: read to the end of the file";
+    }
 
     ~SoundFileReaderImpl() {
         if (file) sf_close(file);
@@ -158,6 +249,8 @@ bool SoundFileReader::Open(const std::string& path, int rate, std::string* error
             return false;
         }
         s.file = sf_open(path.c_str(), SFM_READ, &s.info);
+        if (s.file && (s.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && DataChunkTooShort(s.file))
+            s.ReopenToTheEnd(path);
     }
     if (!s.file) {
         *error = s.name + ": " + sf_strerror(nullptr);
@@ -242,6 +335,7 @@ size_t SoundFileReader::ExpectedLength() const {
 }
 
 const std::string& SoundFileReader::StopReason() const { return impl_->stop_reason; }
+const std::string& SoundFileReader::Warning() const { return impl_->warning; }
 const std::string& SoundFileReader::Name() const { return impl_->name; }
 
 bool ReadSoundFile(const std::string& path, int rate, std::vector<int16_t>* out, std::string* error) {

@@ -44,6 +44,8 @@ class SoundFileReader {
     // reading stopped ("after 12.5 s: ...").
     const std::string& StopReason() const;
     const std::string& Name() const;  // quoted, as in messages
+    // After Open: "" or what was wrong with the file and how it is read anyway.
+    const std::string& Warning() const;
     // Converted samples the header announces (0 when it gives no length).
     size_t ExpectedLength() const;
 
