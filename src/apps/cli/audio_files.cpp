@@ -33,6 +33,8 @@ namespace {
 
 // Samples per read from the file, shared out among its channels.
 constexpr int kBlockSamples = 16384;
+// Samples past the end of the converter's output buffer that it may touch.
+constexpr size_t kConvertedSlack = 16;
 
 std::string Seconds(double s) {
     char buf[32];
@@ -40,9 +42,8 @@ std::string Seconds(double s) {
     return buf;
 }
 
-// The converter's quality: 20-bit precision (errors far below the 16-bit samples
-// it gives; at 16 bits the receivers lost a character or two more near their
-// threshold); flat to 98 % of the engine's Nyquist frequency (3920 Hz at 8000
+// The converter's quality: 20-bit precision (its errors stay far below the step
+// of the 16-bit samples it gives); flat to 98 % of the engine's Nyquist frequency (3920 Hz at 8000
 // samples/s), above the top of any channel's passband, and fully attenuated at
 // Nyquist, so nothing of the file above 4000 Hz folds into the band.
 soxr_quality_spec_t ConverterQuality() {
@@ -131,6 +132,7 @@ struct SoundFileReaderImpl {
     int block_frames = 0;
     std::vector<int16_t> interleaved;  // a block of frames as read, for more than one channel
     std::vector<int16_t> mono;         // a block for the converter
+    std::vector<int16_t> converted;    // its output (it reads a little past the end of what it is given)
     size_t mono_used = 0;              // of mono, already given to the converter
     sf_count_t frames_read = 0;
     bool input_done = false, finished = false;
@@ -216,13 +218,15 @@ struct SoundFileReaderImpl {
             }
             const bool flush = input_done && mono_used >= mono.size();
             size_t used = 0, made = 0;
+            const size_t room = std::min(n - got, converted.size() - kConvertedSlack);
             soxr_error_t e = soxr_process(soxr, flush ? nullptr : mono.data() + mono_used, mono.size() - mono_used,
-                                          &used, dst + got, n - got, &made);
+                                          &used, converted.data(), room, &made);
             if (e) {
                 stop_reason = "rate conversion failed: " + std::string(e);
                 finished = true;
                 break;
             }
+            std::memcpy(dst + got, converted.data(), made * sizeof(int16_t));
             mono_used += used;
             got += made;
             // Drained when all input is in and the converter gives nothing more.
@@ -303,8 +307,11 @@ bool SoundFileReader::Start(int rate, std::string* error) {
     sf_command(s.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (s.info.samplerate != rate) {
         soxr_error_t e = nullptr;
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        // Without dither: the same file always gives the same samples.
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;
         const soxr_quality_spec_t q = ConverterQuality();
+        s.converted.resize(size_t(s.block_frames) + kConvertedSlack);
         s.soxr = soxr_create(double(s.info.samplerate), double(rate), 1, &e, &io, &q, nullptr);
         if (!s.soxr || e) {
             *error = s.name + ": rate conversion failed: " + std::string(e ? e : "no converter");
