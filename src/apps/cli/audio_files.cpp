@@ -43,9 +43,10 @@ std::string Seconds(double s) {
 }
 
 // The converter's quality: 20-bit precision (its errors stay far below the step
-// of the 16-bit samples it gives); flat to 98 % of the engine's Nyquist frequency (3920 Hz at 8000
-// samples/s), above the top of any channel's passband, and fully attenuated at
-// Nyquist, so nothing of the file above 4000 Hz folds into the band.
+// of the 16-bit samples it gives); flat to 98 % of the engine's Nyquist
+// frequency (3920 Hz at 8000 samples/s), above the top of any channel's
+// passband, and fully attenuated at Nyquist, so nothing of the file above
+// 4000 Hz folds into the band.
 soxr_quality_spec_t ConverterQuality() {
     soxr_quality_spec_t q = soxr_quality_spec(SOXR_20_BITQ, 0);
     q.passband_end = 0.98;
