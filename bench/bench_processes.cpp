@@ -54,7 +54,8 @@ int Spawn(std::vector<std::string> argv, const char* program, std::vector<std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, getenv("MT_BENCH_STDERR") ? getenv("MT_BENCH_STDERR") : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<char*> a = Pointers(argv), e = Pointers(env);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, program, &actions, nullptr, a.data(), e.data());
@@ -92,6 +93,16 @@ double ProcessCpu(int pid) {
         if (i == 15) stime = std::atof(field.c_str());
     }
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A runtime folder of the station's own (0700), so that nothing another program
+// left in a shared one (an instance socket) can stand in its way.
+std::string RuntimeDir() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/mt-bench-runtime-XXXXXX";
+        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+    }();
+    return "XDG_RUNTIME_DIR=" + dir;
 }
 
 std::string Slurp(const std::string& path) {
@@ -151,7 +162,7 @@ bool Display::Start() {
 double SecondsToWindow(const Display& display, const std::vector<std::string>& argv, const char* program,
                        const std::string& title) {
     const std::vector<std::string> env =
-        Environment({"DISPLAY=" + display.Name()}, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+        Environment({"DISPLAY=" + display.Name(), RuntimeDir()}, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
     const std::string info = "/tmp/mt-bench-xwininfo-" + std::to_string(getpid());
     const double t0 = Now();
     const int pid = Spawn(argv, program, env);
@@ -166,7 +177,10 @@ double SecondsToWindow(const Display& display, const std::vector<std::string>& a
             seconds = Now() - t0;
             break;
         }
-        if (waitpid(pid, &status, WNOHANG) == pid) return -1;  // it ended without a window
+        if (waitpid(pid, &status, WNOHANG) == pid) {  // it ended without a window
+            std::fprintf(stderr, "%s ended (status %d) without a window\n", program, status);
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::remove(info.c_str());
@@ -177,8 +191,8 @@ double SecondsToWindow(const Display& display, const std::vector<std::string>& a
 double CorePercent(const Display* display, const std::vector<std::string>& argv, const char* program, double speed,
                    double warmup, double seconds) {
     const std::vector<std::string> env =
-        display ? Environment({"DISPLAY=" + display->Name()}, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-                : Environment({"QT_QPA_PLATFORM=offscreen"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+        display ? Environment({"DISPLAY=" + display->Name(), RuntimeDir()}, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+                : Environment({"QT_QPA_PLATFORM=offscreen", RuntimeDir()}, {"DISPLAY", "WAYLAND_DISPLAY"});
     const int pid = Spawn(argv, program, env);
     if (pid < 0) return -1;
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));

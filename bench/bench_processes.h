@@ -13,7 +13,8 @@ struct RunResult {
 };
 
 // Runs `program` (a path, or a name looked up on PATH) with argv (argv[0] first),
-// its output thrown away.
+// its output thrown away (its standard error appended to the file
+// $MT_BENCH_STDERR names, when set, as for every program started here).
 RunResult Run(const std::vector<std::string>& argv, const char* program);
 
 // An Xvfb server on a free display number, stopped by the destructor.
