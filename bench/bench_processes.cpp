@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -99,8 +100,10 @@ double ProcessCpu(int pid) {
 // left in a shared one (an instance socket) can stand in its way.
 std::string RuntimeDir() {
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/mt-bench-runtime-XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+        static char tmpl[] = "/tmp/mt-bench-runtime-XXXXXX";
+        if (!mkdtemp(tmpl)) return std::string("/tmp");
+        std::atexit([] { std::filesystem::remove_all(tmpl); });
+        return std::string(tmpl);
     }();
     return "XDG_RUNTIME_DIR=" + dir;
 }
