@@ -8,27 +8,19 @@
 // The recordings are made once in a temporary folder: the CLI's encoder in band
 // noise, raised to 48 kHz by a very precise converter. Each figure is the best
 // of three runs; CPU is user and system time of the process (wait4).
-// Usage: file_input_bench [--quick] (quick: 1-minute files, for a check).
-#include <fcntl.h>
-#include <signal.h>
+// Usage: file_input_bench [--quick] (quick: a tenth of those lengths, for a check).
 #include <sndfile.h>
 #include <soxr.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "apps/cli/audio_files.h"
 #include "bench_processes.h"
 
 namespace {
@@ -39,16 +31,6 @@ using mt::bench::RunResult;
 std::string g_dir;
 
 std::string File(const std::string& name) { return g_dir + "/" + name; }
-
-std::vector<int16_t> ReadShorts(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    std::vector<int16_t> s(size_t(info.frames));
-    sf_readf_short(f, s.data(), info.frames);
-    sf_close(f);
-    return s;
-}
 
 bool WriteSound(const std::string& path, const std::vector<int16_t>& frames, int rate, int channels, int format) {
     SF_INFO info{};
@@ -74,7 +56,9 @@ std::vector<int16_t> Over(const std::string& mode, double seconds) {
                              File("text.txt"), "--out", File("over.wav")},
                             MT_CLI_PATH);
     if (r.exit_code != 0) return {};
-    std::vector<int16_t> s = ReadShorts(File("over.wav"));
+    std::vector<int16_t> s;
+    std::string error;
+    if (!mt::cli::ReadSoundFile(File("over.wav"), 8000, &s, &error)) return {};
     s.resize(size_t(seconds * 8000));
     return s;
 }

@@ -11,28 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "apps/cli/audio_files.h"
 #include "cli/cli_runner.h"
+#include "headless/channel_sim.h"
 
 namespace mt::test {
 namespace {
 
-std::vector<float> ReadFloats(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    std::vector<float> s(size_t(info.frames));
-    sf_readf_float(f, s.data(), info.frames);
-    sf_close(f);
-    return s;
-}
-
 // The 8000 samples/s recording at `rate` on `channels` equal channels.
-bool WriteRaised(const std::vector<float>& s8k, const std::string& path, int format, int rate, int channels) {
+bool WriteRaised(const std::string& wav8k, const std::string& path, int format, int rate, int channels) {
+    std::vector<int16_t> s8k;
+    std::string error;
+    if (!cli::ReadSoundFile(wav8k, 8000, &s8k, &error)) return false;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t q = soxr_quality_spec(SOXR_VHQ, 0);
     q.passband_end = 0.995;  // up to 3980 Hz of the 8000 samples/s over
     std::vector<float> up(size_t(double(s8k.size()) * rate / 8000) + 16);
     size_t done = 0;
-    if (soxr_oneshot(8000, rate, 1, s8k.data(), s8k.size(), nullptr, up.data(), up.size(), &done, nullptr, &q, nullptr))
+    if (soxr_oneshot(8000, rate, 1, s8k.data(), s8k.size(), nullptr, up.data(), up.size(), &done, &io, &q, nullptr))
         return false;
     std::vector<float> frames;
     for (size_t i = 0; i < done; ++i)
@@ -51,15 +47,7 @@ bool WriteRaised(const std::vector<float>& s8k, const std::string& path, int for
 
 // Characters inserted, dropped or changed between what was sent and received.
 size_t Errors(const std::string& sent, const std::string& got) {
-    std::vector<size_t> row(got.size() + 1), next(got.size() + 1);
-    for (size_t j = 0; j <= got.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= sent.size(); ++i) {
-        next[0] = i;
-        for (size_t j = 1; j <= got.size(); ++j)
-            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (sent[i - 1] != got[j - 1])});
-        std::swap(row, next);
-    }
-    return row[got.size()];
+    return EditDistance(std::u16string(sent.begin(), sent.end()), std::u16string(got.begin(), got.end()));
 }
 
 TEST(CliFileRates, ConvertedRecordingsDecodeAsTheOriginal) {
@@ -86,7 +74,7 @@ TEST(CliFileRates, ConvertedRecordingsDecodeAsTheOriginal) {
                           "--seed", "7", "--text", text + text, "--out", base})
                       .exit_code,
                   0);
-        ASSERT_TRUE(WriteRaised(ReadFloats(base), raised, c.format, c.rate, c.channels)) << what;
+        ASSERT_TRUE(WriteRaised(base, raised, c.format, c.rate, c.channels)) << what;
         const std::string channel = std::string(c.mode) + "@" + std::to_string(c.freq);
         CliResult direct = RunCli({"decode", "--channel", channel, base});
         CliResult converted = RunCli({"decode", "--channel", channel, raised});

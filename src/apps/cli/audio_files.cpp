@@ -246,6 +246,11 @@ bool SoundFileReader::Open(const std::string& path, int rate, std::string* error
     s.name = path == "-" ? "standard input" : Quoted(path);
     if (path == "-") {
         s.file = sf_open_fd(STDIN_FILENO, SFM_READ, &s.info, 0);
+        // A stream cannot be read twice: what the header announces is all it gives.
+        if (s.file && (s.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+            (DataChunkTooShort(s.file) || s.info.frames == 0))
+            s.warning = s.name + ": its data chunk announces " + std::to_string(s.info.frames) +
+                        " samples, and more may follow: only those are read (name the file to read it whole)";
     } else {
         // A FIFO is fine (read as a stream); a folder is not.
         struct stat st {};
