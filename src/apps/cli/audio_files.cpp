@@ -132,9 +132,9 @@ struct SoundFileReaderImpl {
     int rate = 0;  // the engine's
     int block_frames = 0;
     std::vector<int16_t> interleaved;  // a block of frames as read, for more than one channel
-    std::vector<int16_t> mono;         // a block for the converter
+    std::vector<int16_t> mono;         // a block of the file, mono, for the converter or the caller
     std::vector<int16_t> converted;    // its output (it reads a little past the end of what it is given)
-    size_t mono_used = 0;              // of mono, already given to the converter
+    size_t mono_used = 0;              // of mono, already handed on
     sf_count_t frames_read = 0;
     bool input_done = false, finished = false;
     bool header_too_long = false;  // the reader shortened the length the header gave
@@ -331,12 +331,21 @@ size_t SoundFileReader::Read(int16_t* dst, size_t n) {
     SoundFileReaderImpl& s = *impl_;
     if (!s.file || s.finished) return 0;
     if (s.soxr) return s.Convert(dst, n);
+    // At the engine's rate: a block of the file at a time (few, large reads),
+    // handed out as the engine asks.
     size_t got = 0;
-    while (got < n)
-        if (size_t k = s.ReadFrames(dst + got, n - got))
-            got += k;
-        else
-            break;
+    while (got < n) {
+        if (s.mono_used >= s.mono.size()) {
+            s.mono.resize(size_t(s.block_frames));
+            s.mono.resize(s.ReadFrames(s.mono.data(), s.mono.size()));
+            s.mono_used = 0;
+            if (s.mono.empty()) break;
+        }
+        const size_t take = std::min(n - got, s.mono.size() - s.mono_used);
+        std::memcpy(dst + got, s.mono.data() + s.mono_used, take * sizeof(int16_t));
+        s.mono_used += take;
+        got += take;
+    }
     if (got == 0) s.finished = true;
     return got;
 }

@@ -23,9 +23,11 @@ struct SoundFileReaderImpl;
 
 // A WAV or FLAC (any rate in the range above, any channel count) read block by
 // block and converted to mono 16-bit at the engine's rate as it goes (channels
-// averaged, libsoxr's converter in its streaming form). A one-channel file at the
-// engine's rate is read as integers straight into the caller's buffer. Memory
-// does not depend on the file's length or on what its header claims.
+// averaged, libsoxr's converter in its streaming form). A file at the engine's
+// rate is read as 16-bit integers, 16384 samples a read, and copied out as asked
+// (no float on the way; the large reads cost less than reading straight into
+// the engine's smaller buffers). Memory does not depend on the file's length or
+// on what its header claims.
 class SoundFileReader {
   public:
     SoundFileReader();
