@@ -1,9 +1,10 @@
 // Our RTTY receiver and the peer's (minimodem, as a black box) on the same
 // generated recording: 31 minutes of "HAM 45/170" at 1500 Hz in band noise, written
-// once as a 16-bit WAV file. Ours runs on the samples in memory on one bare
-// channel; the peer reads the file itself, and its CPU time is that of its process
-// (user and system, from wait4). x_realtime is seconds of audio per CPU second.
-// The peer's row is skipped when minimodem is not installed.
+// once as a 16-bit WAV file. Both whole programs read the file themselves
+// (marrowtone-cli decode beside this program's build folder, and minimodem), their
+// CPU time that of their process (user and system, from wait4); our receiver alone
+// also runs on the samples in memory on one bare channel. x_realtime is seconds of
+// audio per CPU second. The peer's row is skipped when minimodem is not installed.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -88,16 +89,17 @@ void BM_RttyOursOnRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_RttyOursOnRecording)->Unit(benchmark::kMillisecond);
 
-// CPU seconds of one run of the peer's receiver on the file, or -1.
-double PeerRun(const std::string& file) {
-    const char* argv[] = {"minimodem", "--rx", "-q", "-R",         "8000", "-M",   "1585",
-                          "-S",        "1415", "-f", file.c_str(), "rtty", nullptr};
+// CPU seconds of one run of a program (argv[0], a path or a name on PATH), or -1.
+double ProgramRun(const std::vector<const char*>& args) {
+    std::vector<char*> argv;
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "minimodem", &actions, nullptr, const_cast<char**>(argv), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
@@ -106,13 +108,30 @@ double PeerRun(const std::string& file) {
     return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_RttyPeerOnRecording(benchmark::State& state) {
+double PeerRun(const std::string& file) {
+    return ProgramRun(
+        {"minimodem", "--rx", "-q", "-R", "8000", "-M", "1585", "-S", "1415", "-f", file.c_str(), "rtty"});
+}
+
+// marrowtone-cli of this build: bench/../src/apps/cli/.
+std::string OurProgram() {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    return (self.parent_path().parent_path() / "src/apps/cli/marrowtone-cli").string();
+}
+
+double OurRun(const std::string& file) {
+    const std::string cli = OurProgram();
+    return ProgramRun({cli.c_str(), "decode", "--channel", "RTTY:HAM 45/170@1500", file.c_str()});
+}
+
+// A whole program on the file, three runs, CPU time of its process as the time.
+void WholeProgram(benchmark::State& state, double (*run)(const std::string&), const char* what) {
     const std::string& file = RecordingFile();
     double cpu = 0;
     for (auto _ : state) {
-        const double t = file.empty() ? -1 : PeerRun(file);
+        const double t = file.empty() ? -1 : run(file);
         if (t < 0) {
-            state.SkipWithError("minimodem did not run");
+            state.SkipWithError(what);
             return;
         }
         state.SetIterationTime(t);
@@ -120,6 +139,10 @@ void BM_RttyPeerOnRecording(benchmark::State& state) {
     }
     state.counters["x_realtime"] = double(Recording().size()) / 8000.0 * double(state.iterations()) / cpu;
 }
+void BM_RttyPeerOnRecording(benchmark::State& state) { WholeProgram(state, PeerRun, "minimodem did not run"); }
 BENCHMARK(BM_RttyPeerOnRecording)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_RttyOursWholeProgram(benchmark::State& state) { WholeProgram(state, OurRun, "marrowtone-cli did not run"); }
+BENCHMARK(BM_RttyOursWholeProgram)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,24 +1,26 @@
 #include "band/recording_source.h"
 
-#include <algorithm>
-
 #include "apps/cli/audio_files.h"
 
 namespace mt {
 
+RecordingSource::RecordingSource() = default;
+RecordingSource::~RecordingSource() = default;
+
 bool RecordingSource::Load(const std::string& path, int rate, std::string* error) {
-    std::vector<int16_t> samples;
-    if (!cli::ReadSoundFile(path, rate, &samples, error)) return false;
-    samples_ = std::move(samples);
-    pos_ = 0;
+    auto reader = std::make_unique<cli::SoundFileReader>();
+    if (!reader->Open(path, rate, error)) return false;
+    reader_ = std::move(reader);
     return true;
 }
 
-size_t RecordingSource::Read(int16_t* dst, size_t n) {
-    size_t k = std::min(n, samples_.size() - pos_);
-    std::copy_n(samples_.begin() + long(pos_), k, dst);
-    pos_ += k;
-    return k;
+size_t RecordingSource::Read(int16_t* dst, size_t n) { return reader_ ? reader_->Read(dst, n) : 0; }
+
+size_t RecordingSource::Length() const { return reader_ ? reader_->ExpectedLength() : 0; }
+
+std::string RecordingSource::StopReason() const {
+    if (!reader_ || reader_->StopReason().empty()) return "";
+    return reader_->Name() + ": reading stopped " + reader_->StopReason();
 }
 
 }  // namespace mt

@@ -90,6 +90,52 @@ TEST(CliSoundInput, FilesThatLieOrEndEarlyAreDecodedAsFarAsTheyGo) {
     }
 }
 
+// The CLI's WAV with its data chunk's size field set to `size` and `after` (more
+// chunks) appended.
+std::string WithDataSize(const std::string& wav, uint32_t size, const std::string& after = "") {
+    std::string w = wav + after;
+    EXPECT_EQ(w.substr(36, 4), "data");
+    for (int i = 0; i < 4; ++i) w[size_t(40 + i)] = char((size >> (8 * i)) & 0xFF);
+    return w;
+}
+
+TEST(CliSoundInput, AWrongDataChunkSizeLosesNoSamples) {
+    TempDir dir;
+    const std::string text = "data chunk check";
+    ASSERT_EQ(RunCli({"encode", "--mode", "BPSK63", "--text", text, "--out", dir.File("m.wav")}).exit_code, 0);
+    const std::string wav = Slurp(dir.File("m.wav"));
+    const uint32_t n = uint32_t(wav.size() - 44);
+    const std::string list("LIST\x0C\0\0\0INFOISFT\x00\0\0\0", 20);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool on_stdin;
+        int exit_code;
+        std::string err;  // the message names this ("" for none)
+    } cases[] = {
+        // Left at 0 (or 0xFFFFFFFF) by a writer that could not go back to fill it in.
+        {"size 0", WithDataSize(wav, 0), false, 0, "announces 0 samples, but " + std::to_string(n / 2) + " follow"},
+        {"size 0xFFFFFFFF", WithDataSize(wav, 0xFFFFFFFF), false, 0, ""},
+        {"an odd size of 1", WithDataSize(wav, 1), false, 0, "read to the end of the file"},
+        {"half the size", WithDataSize(wav, n / 2), false, 0, "read to the end of the file"},
+        {"a chunk after the data", WithDataSize(wav, n, list), false, 0, ""},
+        {"larger than the file", WithDataSize(wav, n + 4000), false, 1, "header announces"},
+        // A stream is read once: the text is cut, and the warning says why.
+        {"size 0 on standard input", WithDataSize(wav, 0), true, 0, "standard input: its data chunk announces 0"},
+    };
+    for (const Case& c : cases) {
+        Spit(dir.File("d.wav"), c.bytes);
+        CliRun how;
+        if (c.on_stdin) how.stdin_text = c.bytes;
+        CliResult r = RunCli(
+            {"decode", "--squelch", "50", "--channel", "BPSK63@1500", c.on_stdin ? "-" : dir.File("d.wav")}, how);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.err;
+        if (!c.on_stdin) { EXPECT_EQ(r.out, text + "\n") << c.what; }
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
+        if (c.err.empty()) { EXPECT_EQ(r.err, "") << c.what; }
+    }
+}
+
 TEST(CliSoundInput, RatesThatCannotCarryThePassbandAreRefused) {
     TempDir dir;
     ASSERT_EQ(RunCli({"encode", "--mode", "BPSK31", "--text", "x", "--out", dir.File("m.wav")}).exit_code, 0);

@@ -23,8 +23,11 @@ struct SoundFileReaderImpl;
 
 // A WAV or FLAC (any rate in the range above, any channel count) read block by
 // block and converted to mono 16-bit at the engine's rate as it goes (channels
-// averaged, libsamplerate's best converter in its streaming form). Memory does
-// not depend on the file's length or on what its header claims.
+// averaged, libsoxr's converter in its streaming form). A file at the engine's
+// rate is read as 16-bit integers, 16384 samples a read, and copied out as asked
+// (no float on the way; the large reads cost less than reading straight into
+// the engine's smaller buffers). Memory does not depend on the file's length or
+// on what its header claims.
 class SoundFileReader {
   public:
     SoundFileReader();
@@ -43,6 +46,10 @@ class SoundFileReader {
     // reading stopped ("after 12.5 s: ...").
     const std::string& StopReason() const;
     const std::string& Name() const;  // quoted, as in messages
+    // After Open: "" or what was wrong with the file and how it is read anyway.
+    const std::string& Warning() const;
+    // Converted samples the header announces (0 when it gives no length).
+    size_t ExpectedLength() const;
 
   private:
     bool Start(int rate, std::string* error);

@@ -125,6 +125,7 @@ int RunDecode(const DecodeOptions& o) {
     // The file is opened once every choice has been checked.
     SoundFileReader reader;
     if (!reader.Open(o.file, o.rate, &error)) return Fail(kExitRuntime, error);
+    if (!reader.Warning().empty()) std::fprintf(stderr, "marrowtone-cli: warning: %s\n", reader.Warning().c_str());
     const bool terminal = isatty(STDOUT_FILENO) == 1;
     auto source = [&](int16_t* dst, size_t n) { return reader.Read(dst, n); };
     if (channels.size() == 1) {
@@ -141,6 +142,7 @@ int RunDecode(const DecodeOptions& o) {
             std::printf("%s\n", ChannelText(&hs, int(i), terminal).c_str());
         }
     }
+    std::fflush(stdout);  // the text received, then why it stopped
     if (!reader.StopReason().empty())
         return Fail(kExitRuntime, reader.Name() + ": decoding stopped " + reader.StopReason());
     return kExitOk;

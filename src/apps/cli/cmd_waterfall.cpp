@@ -215,9 +215,14 @@ int RunWaterfall(const WaterfallOptions& o) {
     const int hop = kWaterfallSpeeds[o.speed].hop;
     // Reads the whole recording through the CLI's sound-file reader (converted as
     // decode converts it), handing each block to take.
+    bool warned = false;  // the reader's warning, once for both passes
     auto read_all = [&](const std::function<bool(const int16_t*, size_t)>& take) {
         SoundFileReader sound;
         if (!sound.Open(o.in, kRate, &error)) return false;
+        if (!sound.Warning().empty() && !warned) {
+            std::fprintf(stderr, "marrowtone-cli: warning: %s\n", sound.Warning().c_str());
+            warned = true;
+        }
         std::vector<int16_t> block(kReadSamples);
         for (size_t n; (n = sound.Read(block.data(), block.size())) > 0;)
             if (!take(block.data(), n)) return true;
