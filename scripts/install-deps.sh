@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake make pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # audio I/O, sound files, file rate conversion
-  portaudio19-dev libsndfile1-dev libsamplerate0-dev libsoxr-dev
+  portaudio19-dev libsndfile1-dev libsoxr-dev
   # transceivers through Hamlib; rigctld and its dummy rig for the tests
   libhamlib-dev libhamlib-utils
   # command-line parsing (header only)
@@ -22,6 +22,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   # the station under a real X display (tests, screenshots, benchmarks)
   xvfb xauth
+  # the benchmarks that watch the station's window on its display (xwininfo)
+  x11-utils
   # validating the installed desktop entry and metainfo
   desktop-file-utils appstream
   # the icon's PNG sizes rendered from its SVG; the Debian package's dependencies (dpkg-shlibdeps)
