@@ -70,6 +70,7 @@ double ErrorAt(const ModeRow& r, double snr, int seeds, bool squelch) {
     for (int s = 1; s <= seeds; ++s) {
         std::mt19937 rng(uint32_t(s * 7919 + r.mode * 31 + r.submode));
         const int freq16 = 800 * 16 + int(rng() % (1400 * 16));
+        if (getenv("SHOW")) std::fprintf(stderr, "seed %d freq16 %d\n", s, freq16);
         std::vector<int16_t> x = Over(r, freq16);
         mt::test::AddNoise(x, snr, uint32_t(s), kPad, x.size() - kPad);
         const std::u16string got = Decode(r, freq16, squelch, x);
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
                 mt::AddWhiteNoise(y, 2.0e6, 0.0, uint32_t(std::atoi(argv[4])));
                 std::printf("%s\n", mt::test::Narrow(Decode(r, 1500 * 16 + 5, sq, y)).c_str());
             } else {
-                const int freq16 = 1500 * 16 + 5;
+                const int freq16 = getenv("FREQ16") ? std::atoi(getenv("FREQ16")) : 1500 * 16 + 5;
                 std::vector<int16_t> x = Over(r, freq16);
                 mt::test::AddNoise(x, std::atof(argv[3]), uint32_t(std::atoi(argv[4])), kPad, x.size() - kPad);
                 std::printf("%s\n", mt::test::Narrow(Decode(r, freq16, sq, x)).c_str());

@@ -2,5 +2,6 @@
 set(FOLDER_SOURCES
     throb_afc_test.cpp
     throb_roundtrip_test.cpp
+    throb_squelch_test.cpp
     throb_test.cpp
 )
