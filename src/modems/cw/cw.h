@@ -16,6 +16,7 @@ inline constexpr int kCwMaxSymbols = 255;  // a longer dot-dash string is droppe
 inline constexpr int kCwHistory = 10;      // dot/dash pairs the speed estimate averages
 inline constexpr int kCwSpikeUs = 10000;   // marks this short or shorter are noise
 inline constexpr int kCwMaxElements = 64;  // queued key states of one character
+inline constexpr int kCwRiseLen = 128;     // envelope values kept for a mark's rise (128 ms)
 
 struct CwModem {
     uint32_t phase = 0;  // receive mixer and transmitter, 2^32 per turn
@@ -24,7 +25,13 @@ struct CwModem {
     int state = 0;       // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
     int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the character being received
+    int gaps[kCwMaxSymbols] = {};   // us, the gap before each of them (none before the first)
     int symbol_count = 0;
+    bool speed_taken = false;  // a dot-dash pair far from the estimate set the speed anew
+    // The last kCwRiseLen envelope values (32 x, as the level), by decimated sample,
+    // and the sample count at the last key-down: where a mark really rose.
+    uint32_t rise[kCwRiseLen] = {};
+    uint32_t ticks = 0, down_tick = 0;
     int threshold = 0;                                          // dot/dash boundary T, us (two dots)
     int start_threshold = 0;                                    // T where a new station starts: the expected speed
     int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
