@@ -18,6 +18,7 @@
 #include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
+#include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"
 
 namespace {
@@ -74,7 +75,7 @@ double ErrorAt(const ModeRow& r, double snr, int seeds, bool squelch) {
         std::vector<int16_t> x = Over(r, freq16);
         mt::test::AddNoise(x, snr, uint32_t(s), kPad, x.size() - kPad);
         const std::u16string got = Decode(r, freq16, squelch, x);
-        sum += squelch ? mt::test::CharErrorRate(kText, got) : mt::test::TextErrorRate(kText, got);
+        sum += squelch ? mt::test::CharErrorRate(kText, mt::test::Trimmed(got)) : mt::test::TextErrorRate(kText, got);
     }
     return sum / seeds;
 }

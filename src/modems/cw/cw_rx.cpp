@@ -70,7 +70,17 @@ void CwKeyDown(CwModem* m) {
     }
     m->mark_start = m->time;
     m->down_tick = m->ticks;
+    m->mark_peak = 0;
     m->state = 1;
+}
+
+void CwUndoKeyDown(CwModem* m) {
+    // As if the receiver had never left the state it was in (the clock keeps the
+    // time that has passed).
+    const int32_t elapsed = Since(m->time, m->mark_start);
+    m->state = m->down_prev_state;
+    m->mark_end = m->down_prev_mark_end;
+    if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
 }
 
 void CwKeyUp(CwModem* m) {
@@ -80,12 +90,7 @@ void CwKeyUp(CwModem* m) {
     const int mark = ticks <= 0 ? 0 : int(std::min<int64_t>(int64_t(ticks) * 125, 100000000));
     if (!m->in_sync) CwComputeTiming(m);
     if (mark <= kCwSpikeUs) {
-        // A noise spike: undo its key-down, as if the receiver had never left the
-        // state it was in (the clock keeps the time that has passed).
-        const int32_t elapsed = Since(m->time, m->mark_start);
-        m->state = m->down_prev_state;
-        m->mark_end = m->down_prev_mark_end;
-        if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
+        CwUndoKeyDown(m);  // a noise spike
         return;
     }
     CwShared& shared = *m->shared;
@@ -159,6 +164,15 @@ void CwResegment(Channel* ch, CwModem* m) {
 
 namespace {
 
+// Squelch: a mark counts only if its peak stands SquelchLevel x 9 / 100 times
+// above the noise floor (4.5 at 50), and only once the floor has been heard for
+// 64 ms. Noise alone peaks at up to 4 times its floor but for a mark a minute
+// or less; an over at -3 dB peaks at 5.5 to 9 times, one at +6 dB at 12 to 20.
+bool AboveSquelch(const Channel* ch, const CwModem* m) {
+    const int level = std::clamp(ch->SquelchLevel, 0, 100);
+    return m->floor_count >= 64 && 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
+}
+
 // A mark keyed down while the level was still far below its own peak (the first
 // after silence or after weaker noise) began where its envelope first reached
 // two thirds of that peak, as every later mark does: its start moves there.
@@ -199,10 +213,25 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         fir_run_real(m->env_filter.get(), mag, &e_out);
         int32_t env = e_out >> 16;
         if (env < 0) env = 0;
+        // The same envelope 32 times over with its fraction kept, for the squelch:
+        // band noise may be only a few units of env.
+        const uint32_t fine = e_out > 0 ? uint32_t(e_out >> 11) : 0;
+        if (m->state == 1 && fine > m->mark_peak) m->mark_peak = fine;
         // Fast attack, decay with a time constant of 512 decimated samples.
         const uint32_t e = 32u * uint32_t(env);
         m->ticks += 1;
-        m->rise[m->ticks % kCwRiseLen] = e;
+        m->rise[m->ticks % kCwRiseLen] = fine;
+        // The noise floor: the mean envelope of the gaps over about a second (the
+        // plain mean of what there is, while there is less). A value joins it 32 ms
+        // late, once no mark has begun rising in it, and only from 64 ms after a
+        // mark (when the mark's tail has left the envelope filter). After digital
+        // silence it starts again from what is heard.
+        if (m->state != 1 && m->ticks - m->up_tick >= 64 + kCwFloorDelay) {
+            const int64_t eq = int64_t(m->rise[(m->ticks - kCwFloorDelay) % kCwRiseLen]) << 8;
+            if (m->floor < 1024 && eq / 16 > int64_t(m->floor)) m->floor_count = 0;
+            m->floor_count = std::min(m->floor_count + 1, 1024);
+            m->floor = uint32_t(int64_t(m->floor) + (eq - int64_t(m->floor)) / m->floor_count);
+        }
         const uint32_t before = m->level;
         if (e > m->level)
             m->level = e;
@@ -218,10 +247,15 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
             // new station, not the next mark of what came before (noise, as a
             // rule): that ends there, and the new station's first character
             // starts clean with this mark.
-            if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
-            if (2 * uint64_t(m->level) > 3 * uint64_t(m->down_level)) StartWhereTheMarkRose(m);
-            CwKeyUp(m);
-            if (m->speed_taken) CwResegment(ch, m);
+            if (ch->SquelchOn && !AboveSquelch(ch, m)) {
+                CwUndoKeyDown(m);  // below the squelch: noise
+            } else {
+                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
+                if (2 * uint64_t(m->level) > 3 * uint64_t(m->down_level)) StartWhereTheMarkRose(m);
+                CwKeyUp(m);
+                m->up_tick = m->ticks;
+                if (m->speed_taken) CwResegment(ch, m);
+            }
         }
         if (m->state != 1) CwPoll(ch, m);
     }
