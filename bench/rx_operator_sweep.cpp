@@ -45,6 +45,7 @@ std::vector<int16_t> Over(const ModeRow& r, int freq16) {
     HeadlessStation tx;
     tx.SetMode(tx.Active(), r.mode, r.submode);
     tx.Active()->TxFreq = freq16;
+    tx.Active()->RsidTx = getenv("RSID") != nullptr;
     std::vector<int16_t> played;
     tx.Transmit(kText, &played, 600);
     std::vector<int16_t> x(kPad, 0);

@@ -20,11 +20,13 @@ struct Receiver {
     bool afc = false;
 };
 
-// Our transmitter's over at freq16, at an eighth of full scale (room for the noise).
-inline std::vector<int16_t> OurOver(int mode, int submode, int freq16, const std::u16string& text) {
+// Our transmitter's over at freq16, at an eighth of full scale (room for the noise);
+// with rsid, led by its mode's RSID burst.
+inline std::vector<int16_t> OurOver(int mode, int submode, int freq16, const std::u16string& text, bool rsid = false) {
     StationFixture tx;
     tx.SetMode(tx.Active(), mode, submode);
     tx.Active()->TxFreq = freq16;
+    tx.Active()->RsidTx = rsid;
     std::vector<int16_t> out;
     for (int16_t v : PlayTransmission(tx, text)) out.push_back(int16_t(v / 8));
     return out;
