@@ -74,12 +74,12 @@ int RttySquelchLevel(const RttyModem* m) {
     if (2 * 7 * start < all || 2 * 7 * stop < all) return 0;
     // Clearness of the character's span, and its mean with the better neighbour
     // (the first and the last character of an over have one inside the over),
-    // 0..255; the lower of the two counts. Noise alone reaches 96 about once a
-    // minute, an over at the weakest copy that prints cleanly stands above it:
-    // 96 is 50 on the squelch scale.
+    // 0..255; the lower of the two counts. Noise alone reaches 100 about once in
+    // five minutes, an over at the weakest copy that prints cleanly stands above
+    // it: 100 is 50 on the squelch scale.
     const int neighbour = std::max(m->span_sum[0], m->span_sum[2]);
     const int mean = std::min(m->span_sum[1], (neighbour + m->span_sum[1]) / 2) / L;
-    return std::min(100, mean * 50 / 96);
+    return std::min(100, mean / 2);
 }
 
 namespace {
