@@ -29,14 +29,9 @@ TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
 
 // The peer keys up with only 44 ms of mark before its first character.
 TEST(RttySquelch, PeersOverPrintsFromItsFirstCharacter) {
-    TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    const std::string wav = dir.File("peer.wav");
-    int status = 0;
-    RunCapture("printf '%s' '" + Narrow(kText) + "' | minimodem --tx -q -R 8000 rtty -f '" + wav + "' 2>&1", &status);
-    ASSERT_EQ(status, 0);
     std::vector<int16_t> over;
-    for (int16_t v : ReadWav(wav)) over.push_back(int16_t(v / 8));
+    for (int16_t v : PeerRttyOver(Narrow(kText))) over.push_back(int16_t(v / 8));
+    ASSERT_FALSE(over.empty());
     for (uint32_t seed : {1u, 2u}) {
         const auto got = Hear({ModeRtty, SubRttyHam45_170, 1500 * 16}, InNoise(over, -2, seed));
         EXPECT_EQ(got, kText) << "seed " << seed << ": " << Narrow(got);
