@@ -109,7 +109,11 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     const int half_spacing = (m->tone_offsets[1] - m->tone_offsets[0]) / 2;
     if (error <= -half_spacing || error >= half_spacing) return;
     // No correction takes the channel out of the passband the station tunes.
-    const int next = ch->RxFreq + ((error + 8) >> 4);
+    // One sixteenth of it per symbol at "4 tps"; at the slower speeds, whose
+    // symbols hold two or four times as much of a drift, an eighth or a quarter,
+    // so that a slow drift leaves the same lag at every speed.
+    const int shift = m->symbol_len >= 8192 ? 2 : m->symbol_len >= 4096 ? 3 : 4;
+    const int next = ch->RxFreq + ((error + (1 << (shift - 1))) >> shift);
     if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
     ch->RxFreq = next;
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
