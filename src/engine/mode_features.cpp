@@ -9,7 +9,8 @@ bool ModeHasAfc(int mode) {
 }
 
 bool ModeHasSquelch(int mode) {
-    return mode == ModePsk || mode == ModeMfsk16 || mode == ModeMfsk8 || IsOliviaFamily(mode);
+    return mode == ModePsk || mode == ModeMfsk16 || mode == ModeMfsk8 || mode == ModeRtty || mode == ModeCw ||
+           mode == ModeThrob || mode == ModeThrobx || IsOliviaFamily(mode);
 }
 
 }  // namespace mt

@@ -96,13 +96,13 @@ TEST(ModemMenu, ItemsFollowModeAndSwitches) {
     } cases[] = {
         {ModePsk, SubBpsk31, 0, 0, false, true, true, true, false, "&Submode:\tBPSK31"},
         {ModePsk, SubQpsk31, 0, 0, true, true, true, true, false, "&Submode:\tQPSK31"},
-        {ModeRtty, 0, 0, 0, true, false, false, false, false, "&Submode:\tHAM 45/170"},
-        {ModeCw, 0, 0, 0, false, false, false, false, true, nullptr},
-        {ModeCw, 0, 1, 0, true, false, false, false, false, nullptr},
+        {ModeRtty, 0, 0, 0, true, false, true, false, false, "&Submode:\tHAM 45/170"},
+        {ModeCw, 0, 0, 0, false, false, true, false, true, nullptr},
+        {ModeCw, 0, 1, 0, true, false, true, false, false, nullptr},
         {ModeFeldhell, 0, 0, 0, false, false, false, false, false, nullptr},
         {ModeFeldhell, 0, 0, 1, true, false, false, false, false, nullptr},
         {ModeMfsk16, 0, 0, 0, true, true, true, false, false, nullptr},
-        {ModeThrobx, 0, 0, 0, true, true, false, false, false, "&Submode:\t2 tps"},
+        {ModeThrobx, 0, 0, 0, true, true, true, false, false, "&Submode:\t2 tps"},
         {ModeContestia, 0, 0, 0, true, false, true, false, false, "&Submode:\t16-500"},
     };
     for (const Case& c : cases) {

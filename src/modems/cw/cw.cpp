@@ -62,6 +62,8 @@ void CwRxReset(Channel* ch) {
     m->time = 0;
     m->symbol_count = 0;
     m->level = 0;
+    m->floor = 0;
+    m->floor_count = 0;
 }
 
 // Builds the channel and envelope filters for the channel's settings; both or neither.
@@ -124,7 +126,6 @@ void CwNew(Channel* ch) {
     if (!MorseIndexBuild()) return;
     std::unique_ptr<CwModem> m = NewModem<CwModem>();
     if (!m) return;
-    if (ch->Owner) m->shared = &ch->Owner->Cw;
     m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first

@@ -16,15 +16,27 @@ inline constexpr int kCwMaxSymbols = 255;  // a longer dot-dash string is droppe
 inline constexpr int kCwHistory = 10;      // dot/dash pairs the speed estimate averages
 inline constexpr int kCwSpikeUs = 10000;   // marks this short or shorter are noise
 inline constexpr int kCwMaxElements = 64;  // queued key states of one character
+inline constexpr int kCwRiseLen = 128;     // envelope values kept for a mark's rise (128 ms)
+inline constexpr int kCwFloorDelay = 32;   // ms an envelope value waits before it joins the noise floor
 
 struct CwModem {
-    uint32_t phase = 0;  // receive mixer and transmitter, 2^32 per turn
-    int32_t time = 0;    // receive clock, samples at 8000/s (+8 per decimated sample)
-    uint32_t level = 0;  // 32 x tracked envelope peak
-    int state = 0;       // 0 idle, 1 in tone, 2 after tone
+    uint32_t phase = 0;      // receive mixer and transmitter, 2^32 per turn
+    int32_t time = 0;        // receive clock, samples at 8000/s (+8 per decimated sample)
+    uint32_t level = 0;      // 32 x tracked envelope peak
+    uint32_t floor = 0;      // 256 x 32 x the envelope's noise floor
+    int floor_count = 0;     // gap samples it averages, up to 1024
+    uint32_t mark_peak = 0;  // 32 x the envelope's peak in the mark being keyed
+    int state = 0;           // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
     int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the character being received
+    int gaps[kCwMaxSymbols] = {};   // us, the gap before each of them (none before the first)
     int symbol_count = 0;
+    bool speed_taken = false;  // a dot-dash pair far from the estimate set the speed anew
+    // The last kCwRiseLen envelope values (32 x, as the level, with the fraction),
+    // by decimated sample; the sample count at the last key-down (where a mark
+    // really rose) and at the last accepted key-up.
+    uint32_t rise[kCwRiseLen] = {};
+    uint32_t ticks = 0, down_tick = 0, up_tick = 0;
     int threshold = 0;                                          // dot/dash boundary T, us (two dots)
     int start_threshold = 0;                                    // T where a new station starts: the expected speed
     int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
@@ -51,9 +63,10 @@ struct CwModem {
     FirOwner first_filter;
     FirOwner channel_filter;
     FirOwner env_filter;
-    // The values shared with the station's other CW channels (the previous accepted
-    // mark, whether a word space was delivered): the station's, or own_shared for a
-    // channel without a station.
+    // The previous accepted mark and whether a word space was delivered: the
+    // channel's own. Shared with the station's other CW channels, a mark of one
+    // station paired with a mark of another (a speed from neither) and a word
+    // space of one stood for the others' (their words ran together).
     CwShared* shared = &own_shared;
     CwShared own_shared;
 };

@@ -16,7 +16,12 @@ int CwTxStep(Channel* ch);
 // or a word space).
 void CwKeyDown(CwModem* m);
 void CwKeyUp(CwModem* m);
+// Takes back the last key-down (a noise spike, or a mark below the squelch).
+void CwUndoKeyDown(CwModem* m);
 void CwPoll(Channel* ch, CwModem* m);
+// After a dot-dash pair set the speed anew: the gaps held in the character being
+// received are judged again at that speed, ending characters and words there.
+void CwResegment(Channel* ch, CwModem* m);
 // The mark now ending came from a much stronger signal than what went before: the
 // characters received before it end there (called before its key-up).
 void CwNewStation(Channel* ch, CwModem* m);

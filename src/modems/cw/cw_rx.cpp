@@ -24,13 +24,15 @@ void DeliverString(Channel* ch, const char* s) {
 // The received dot-dash string as a character, a prosign or "*", with dots and
 // dashes told apart by the threshold as it stands at the end of the character:
 // a first character that set the speed reads right too.
-void DeliverCharacter(Channel* ch, CwModem* m) {
+void DeliverMarks(Channel* ch, CwModem* m, int from, int to) {
     char symbols[kCwMaxSymbols];
-    for (int k = 0; k < m->symbol_count; ++k) symbols[k] = m->marks[k] > m->threshold ? '-' : '.';
-    const char* text = MorseLookup(MorseKey(symbols, m->symbol_count));
+    for (int k = from; k < to; ++k) symbols[k - from] = m->marks[k] > m->threshold ? '-' : '.';
+    const char* text = MorseLookup(MorseKey(symbols, to - from));
     DeliverString(ch, text ? text : "*");
     m->shared->SpaceSent = 0;
 }
+
+void DeliverCharacter(Channel* ch, CwModem* m) { DeliverMarks(ch, m, 0, m->symbol_count); }
 
 void TrackingUpdate(CwModem* m, int dot, int dash) {
     // A pair a quarter or more from the current estimate (another station, another
@@ -41,6 +43,7 @@ void TrackingUpdate(CwModem* m, int dot, int dash) {
     if (4 * pair_threshold > 5 * m->threshold || 5 * pair_threshold < 4 * m->threshold) {
         CwFillHistory(m, dot, dash);
         m->threshold = pair_threshold;
+        m->speed_taken = true;
         CwComputeTiming(m);
         return;
     }
@@ -66,7 +69,18 @@ void CwKeyDown(CwModem* m) {
         m->time = 0;
     }
     m->mark_start = m->time;
+    m->down_tick = m->ticks;
+    m->mark_peak = 0;
     m->state = 1;
+}
+
+void CwUndoKeyDown(CwModem* m) {
+    // As if the receiver had never left the state it was in (the clock keeps the
+    // time that has passed).
+    const int32_t elapsed = Since(m->time, m->mark_start);
+    m->state = m->down_prev_state;
+    m->mark_end = m->down_prev_mark_end;
+    if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
 }
 
 void CwKeyUp(CwModem* m) {
@@ -76,12 +90,7 @@ void CwKeyUp(CwModem* m) {
     const int mark = ticks <= 0 ? 0 : int(std::min<int64_t>(int64_t(ticks) * 125, 100000000));
     if (!m->in_sync) CwComputeTiming(m);
     if (mark <= kCwSpikeUs) {
-        // A noise spike: undo its key-down, as if the receiver had never left the
-        // state it was in (the clock keeps the time that has passed).
-        const int32_t elapsed = Since(m->time, m->mark_start);
-        m->state = m->down_prev_state;
-        m->mark_end = m->down_prev_mark_end;
-        if (m->down_prev_state == 0) m->time = int32_t(uint32_t(m->down_prev_time) + uint32_t(elapsed));
+        CwUndoKeyDown(m);  // a noise spike
         return;
     }
     CwShared& shared = *m->shared;
@@ -91,6 +100,8 @@ void CwKeyUp(CwModem* m) {
         if (2 * mark < last && last < 4 * mark) TrackingUpdate(m, mark, last);
     }
     shared.LastMark = mark;
+    const int32_t gap = m->symbol_count > 0 ? Since(m->mark_start, m->down_prev_mark_end) : 0;
+    m->gaps[m->symbol_count] = gap <= 0 ? 0 : int(std::min<int64_t>(int64_t(gap) * 125, 100000000));
     m->marks[m->symbol_count++] = mark;
     if (m->symbol_count >= kCwMaxSymbols) {
         m->symbol_count = 0;
@@ -129,6 +140,56 @@ void CwNewStation(Channel* ch, CwModem* m) {
     CwStartSpeed(m);          // nor a speed taken from what went before
 }
 
+void CwResegment(Channel* ch, CwModem* m) {
+    m->speed_taken = false;
+    // The gaps of the marks still held were judged at the speed before: those
+    // that are character or word gaps at the speed now measured end characters
+    // (and words) there.
+    int from = 0;
+    for (int k = 1; k < m->symbol_count; ++k) {
+        if (int64_t(m->gaps[k]) < 2 * int64_t(m->rx_dot)) continue;
+        DeliverMarks(ch, m, from, k);
+        if (int64_t(m->gaps[k]) > 4 * int64_t(m->rx_dot)) {
+            ChannelDeliverRx(ch, ' ');
+            m->shared->SpaceSent = 1;
+        }
+        from = k;
+    }
+    if (from == 0) return;
+    std::copy(m->marks + from, m->marks + m->symbol_count, m->marks);
+    std::copy(m->gaps + from, m->gaps + m->symbol_count, m->gaps);
+    m->symbol_count -= from;
+    m->gaps[0] = 0;
+}
+
+namespace {
+
+// Squelch: a mark counts only if its peak stands SquelchLevel x 9 / 100 times
+// above the noise floor (4.5 at 50), and only once the floor has been heard for
+// 64 ms. Noise alone peaks at up to 4 times its floor but for a mark a minute
+// or less; an over at -3 dB peaks at 5.5 to 9 times, one at +6 dB at 12 to 20.
+bool AboveSquelch(const Channel* ch, const CwModem* m) {
+    const int level = std::clamp(ch->SquelchLevel, 0, 100);
+    return m->floor_count >= 64 && 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
+}
+
+// A mark keyed down while the level was still far below its own peak (the first
+// after silence or after weaker noise) began where its envelope first reached
+// two thirds of that peak, as every later mark does: its start moves there.
+void StartWhereTheMarkRose(CwModem* m) {
+    const uint32_t peak = m->level;
+    const uint32_t span = std::min<uint32_t>(m->ticks - m->down_tick, kCwRiseLen - 1);
+    for (uint32_t k = 0; k < span; ++k) {
+        const uint32_t e = m->rise[(m->down_tick + k) % kCwRiseLen];
+        if (3 * uint64_t(e) >= 2 * uint64_t(peak)) {
+            m->mark_start = int32_t(uint32_t(m->mark_start) + 8u * k);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
     auto* m = static_cast<CwModem*>(ch->Modem);
     if (!m || count <= 0 || !samples) return;
@@ -152,8 +213,25 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         fir_run_real(m->env_filter.get(), mag, &e_out);
         int32_t env = e_out >> 16;
         if (env < 0) env = 0;
+        // The same envelope 32 times over with its fraction kept, for the squelch:
+        // band noise may be only a few units of env.
+        const uint32_t fine = e_out > 0 ? uint32_t(e_out >> 11) : 0;
+        if (m->state == 1 && fine > m->mark_peak) m->mark_peak = fine;
         // Fast attack, decay with a time constant of 512 decimated samples.
         const uint32_t e = 32u * uint32_t(env);
+        m->ticks += 1;
+        m->rise[m->ticks % kCwRiseLen] = fine;
+        // The noise floor: the mean envelope of the gaps over about a second (the
+        // plain mean of what there is, while there is less). A value joins it 32 ms
+        // late, once no mark has begun rising in it, and only from 64 ms after a
+        // mark (when the mark's tail has left the envelope filter). After digital
+        // silence it starts again from what is heard.
+        if (m->state != 1 && m->ticks - m->up_tick >= 64 + kCwFloorDelay) {
+            const int64_t eq = int64_t(m->rise[(m->ticks - kCwFloorDelay) % kCwRiseLen]) << 8;
+            if (m->floor < 1024 && eq / 16 > int64_t(m->floor)) m->floor_count = 0;
+            m->floor_count = std::min(m->floor_count + 1, 1024);
+            m->floor = uint32_t(int64_t(m->floor) + (eq - int64_t(m->floor)) / m->floor_count);
+        }
         const uint32_t before = m->level;
         if (e > m->level)
             m->level = e;
@@ -169,8 +247,15 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
             // new station, not the next mark of what came before (noise, as a
             // rule): that ends there, and the new station's first character
             // starts clean with this mark.
-            if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
-            CwKeyUp(m);
+            if (ch->SquelchOn && !AboveSquelch(ch, m)) {
+                CwUndoKeyDown(m);  // below the squelch: noise
+            } else {
+                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
+                if (2 * uint64_t(m->level) > 3 * uint64_t(m->down_level)) StartWhereTheMarkRose(m);
+                CwKeyUp(m);
+                m->up_tick = m->ticks;
+                if (m->speed_taken) CwResegment(ch, m);
+            }
         }
         if (m->state != 1) CwPoll(ch, m);
     }

@@ -33,8 +33,46 @@ constexpr MorseEntry kTable[] = {
     {0, "<VE>", "...-."},
 };
 
-const char* g_index[256];
-int g_index_state = 0;  // 0 not built, 1 built, -1 failed
+constexpr int KeyOf(const char* symbols, int count) {
+    if (count < 1 || count > 7) return -1;
+    int key = 1;
+    for (int i = 0; i < count; ++i) {
+        if (symbols[i] == '-')
+            key = (key << 1) | 1;
+        else if (symbols[i] == '.')
+            key <<= 1;
+        else
+            return -1;
+    }
+    return key;
+}
+
+constexpr int Length(const char* s) {
+    int n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+// The key index of the table, built by the compiler: no state at run time.
+struct MorseIndex {
+    const char* text[256] = {};
+    bool complete = true;  // every entry indexed (no code longer than 7 symbols)
+};
+
+constexpr MorseIndex BuildIndex() {
+    MorseIndex index;
+    for (const auto& e : kTable) {
+        const int key = KeyOf(e.code, Length(e.code));
+        if (key < 0)
+            index.complete = false;
+        else
+            index.text[key] = e.text;
+    }
+    return index;
+}
+
+constexpr MorseIndex kIndex = BuildIndex();
+static_assert(kIndex.complete, "a Morse code longer than 7 symbols");
 
 // Upper-case form of a Latin-1 letter that shares its code with its lower case.
 int FoldCase(int c) {
@@ -54,37 +92,13 @@ int FoldCase(int c) {
 
 }  // namespace
 
-int MorseKey(const char* symbols, int count) {
-    if (count < 1 || count > 7) return -1;
-    int key = 1;
-    for (int i = 0; i < count; ++i) {
-        if (symbols[i] == '-')
-            key = (key << 1) | 1;
-        else if (symbols[i] == '.')
-            key <<= 1;
-        else
-            return -1;
-    }
-    return key;
-}
+int MorseKey(const char* symbols, int count) { return KeyOf(symbols, count); }
 
-int MorseIndexBuild() {
-    if (g_index_state) return g_index_state > 0;
-    for (const auto& e : kTable) {
-        const int key = MorseKey(e.code, int(std::strlen(e.code)));
-        if (key < 0) {
-            g_index_state = -1;
-            return 0;
-        }
-        g_index[key] = e.text;
-    }
-    g_index_state = 1;
-    return 1;
-}
+int MorseIndexBuild() { return kIndex.complete ? 1 : 0; }
 
 const char* MorseLookup(int key) {
-    if (key < 0 || key > 255 || !MorseIndexBuild()) return nullptr;
-    return g_index[key];
+    if (key < 0 || key > 255) return nullptr;
+    return kIndex.text[key];
 }
 
 const char* MorseCodeOf(int ch) {

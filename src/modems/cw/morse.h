@@ -13,8 +13,8 @@ int MorseKey(const char* symbols, int count);
 // "<SK>", or nullptr when the key has no entry. key 0..255.
 const char* MorseLookup(int key);
 
-// Builds the key index of the table once. Returns 0 when an entry cannot be
-// indexed (a code longer than 7 symbols); the modem is then not installed.
+// Whether the key index of the table (built at compile time, so there is no
+// state to share between threads) holds every entry: 1, as the build checks.
 int MorseIndexBuild();
 
 // The dot-dash code of a character to send (letters in either case, Latin-1),

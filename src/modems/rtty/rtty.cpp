@@ -16,6 +16,7 @@ void RttyRxReset(Channel* ch) {
     m->rx_shift = m->tx_shift = kShiftLetters;
     m->ring_pos = m->ring_count = 0;
     m->frame_error = 0;
+    m->pending = -1;
 }
 
 constexpr ModemOps kRttyOps = {RttyTxStart, RttyRxReset, RttyTxStep, RttyRxBlock, DestroyModem<RttyModem>};

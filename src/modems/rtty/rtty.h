@@ -28,6 +28,10 @@ const RttySubmode* RttyFindSubmode(int number);
 inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
 inline constexpr int kPostTaps = 64;      // post-detection filter, decimated samples
 inline constexpr int kRttyChunk = 2048;   // input samples mixed and filtered at a time
+// Squelch: tone clearness |mark - space| / (mark + space) of every decision (1/255),
+// kept over three ring spans: the character being judged is the middle one.
+inline constexpr int kRttySpans = 3;
+inline constexpr int kRttyQualityLen = kRttySpans * kRttyRingLen;
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
@@ -40,7 +44,13 @@ struct RttyModem {
     FirOwner post_filter;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
-    int since_space = kPostTaps;  // decisions since the space tone was the stronger one
+    uint8_t clearness[kRttyQualityLen] = {};  // newest at clear_pos - 1
+    int32_t strength[kRttyQualityLen] = {};   // mark + space envelope of the same decisions
+    int clear_pos = 0;
+    int span_sum[kRttySpans] = {};  // clearness sums: oldest span, middle, newest
+    int pending = -1;               // a character waiting for the span after it (squelch on)
+    int pending_age = 0;            // decisions since it was decoded
+    int since_space = kPostTaps;    // decisions since the space tone was the stronger one
     int frame_error = 0;
     int data_bits = 0;  // first bit in bit 0
     int rx_shift = 0;   // kShiftLetters / kShiftFigures; shared with the transmit echo
@@ -58,6 +68,10 @@ struct RttyModem {
 
 // Constructor of the RTTY family (mode 1).
 void RttyNew(Channel* ch);
+
+// Squelch level (percent) of the character held for judgement, once the span after
+// it is in.
+int RttySquelchLevel(const RttyModem* m);
 
 // One attempt to decode a character from a full ring whose oldest decision is at
 // ring_pos. Returns 1 on success (data_bits set), 0 on failure.

@@ -56,7 +56,54 @@ int RttyDecodeRing(RttyModem* m) {
     return 1;
 }
 
+int RttySquelchLevel(const RttyModem* m) {
+    constexpr int L = kRttyRingLen, N = kRttyQualityLen, bit = L / 7;
+    // The character's span is the middle one: its start bit first, the first
+    // half of its stop bit last.
+    const int own_begin = (m->clear_pos + L) % N;
+    int64_t start = 0, stop = 0, all = 0;
+    for (int k = 0; k < L; ++k) {
+        const int32_t s = m->strength[(own_begin + k) % N];
+        all += s;
+        if (k < bit) start += s;
+        if (k >= L - bit) stop += s;
+    }
+    // Framed across the edge of an over, a character has its start or its stop
+    // bit in the weaker noise beside the carrier: one tone is always on inside
+    // an over, so neither may be much weaker than the character as a whole.
+    if (2 * 7 * start < all || 2 * 7 * stop < all) return 0;
+    // Clearness of the character's span, and its mean with the better neighbour
+    // (the first and the last character of an over have one inside the over),
+    // 0..255; the lower of the two counts. Noise alone reaches 100 about once in
+    // five minutes, an over at the weakest copy that prints cleanly stands above
+    // it: 100 is 50 on the squelch scale.
+    const int neighbour = std::max(m->span_sum[0], m->span_sum[2]);
+    const int mean = std::min(m->span_sum[1], (neighbour + m->span_sum[1]) / 2) / L;
+    return std::min(100, mean / 2);
+}
+
 namespace {
+
+// Keeps the clearness of one decision in the three span sums.
+void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo) {
+    const int32_t sum = mag_hi + mag_lo;
+    const int32_t diff = mag_hi > mag_lo ? mag_hi - mag_lo : mag_lo - mag_hi;
+    const int q = int(int64_t(diff) * 255 / (sum + 2));
+    constexpr int L = kRttyRingLen, N = kRttyQualityLen;
+    const int p = m->clear_pos;
+    // The decisions leaving each span enter the one before it.
+    m->span_sum[0] += m->clearness[(p + L) % N] - m->clearness[p];
+    m->span_sum[1] += m->clearness[(p + 2 * L) % N] - m->clearness[(p + L) % N];
+    m->span_sum[2] += q - m->clearness[(p + 2 * L) % N];
+    m->clearness[p] = uint8_t(q);
+    m->strength[p] = sum;
+    m->clear_pos = (p + 1) % N;
+}
+
+void Deliver(Channel* ch, RttyModem* m, int code) {
+    const int c = BaudotTranslate(code, &m->rx_shift, m->usos);
+    if (c >= 0) ChannelDeliverRx(ch, c);
+}
 
 // One decimated sample: the tone envelopes and the post filter's output v, the
 // decision, the ring and the character decode.
@@ -71,13 +118,26 @@ void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t 
     m->since_space = mag_space > mag_mark ? 0 : m->since_space < kPostTaps ? m->since_space + 1 : kPostTaps;
     const int space = (mark_upper ? v < 0 : v > 0) && m->since_space < kPostTaps;
     const int bit = !space;
+    TrackClearness(m, mag_hi, mag_lo);
+    // A held character is judged once the span after it is in: by then its own
+    // span is the middle one. The decisions lag the tone envelopes by the post
+    // filter's delay (half its taps), the clearness does not.
+    if (m->pending >= 0 && ++m->pending_age >= kRttyRingLen - kPostTaps / 2) {
+        const int level = RttySquelchLevel(m);
+        if (!ch->SquelchOn || level >= ch->SquelchLevel) Deliver(ch, m, m->pending);
+        m->pending = -1;
+    }
     m->ring[m->ring_pos] = uint8_t(bit);
     m->ring_pos = (m->ring_pos + 1) % kRttyRingLen;
     m->ring_count += 1;
     if (m->ring_count < kRttyRingLen) return;
     if (RttyDecodeRing(m)) {
-        const int c = BaudotTranslate(m->data_bits & 31, &m->rx_shift, m->usos);
-        if (c >= 0) ChannelDeliverRx(ch, c);
+        if (ch->SquelchOn) {
+            m->pending = m->data_bits & 31;
+            m->pending_age = 0;
+        } else {
+            Deliver(ch, m, m->data_bits & 31);
+        }
         m->ring_pos = 0;
         m->ring_count = 0;
     } else {

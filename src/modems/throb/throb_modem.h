@@ -64,8 +64,13 @@ struct ThrobModem {
     int pos = 0;                           // 0..N-1
     int32_t timer = 0;                     // 1/65536 baseband sample until the decision
     int sync_pending = 1;
-    int shift = 0;      // THROB: shift symbol received
-    int last_char = 0;  // THROBX: last character delivered
+    int shift = 0;       // THROB: shift symbol received
+    int last_char = 0;   // THROBX: last character delivered
+    int space_owed = 0;  // THROBX, squelch on: a space printed before the next character
+    // Squelch: the strongest pair's share of all tones (1/255) of the last three
+    // symbols, oldest first, and the pair of the middle one held for judgement.
+    uint8_t share[3] = {};
+    int held_p = -1, held_q = -1;
 
     int preamble_left = 0;
     int stopping = 0;
@@ -76,6 +81,9 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode);
 
 void throb_rx_reset(ThrobModem* m);
 void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count);
+// Squelch level (percent) of a symbol whose pair share is own, between symbols of
+// the shares before and after.
+int throb_squelch_level(const ThrobModem* m, int before, int own, int after);
 // Decodes one received tone pair (0-based, p <= q).
 void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q);
 

@@ -37,7 +37,10 @@ uint32_t power(int32_t re, int32_t im) {
     return p > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(p);
 }
 
-void timing_step(ThrobModem* m, int32_t i, int32_t q) {
+// Share of all tones (1/255) of the strongest pair at squelch level 50.
+int share_at_50(const ThrobModem* m) { return m->family->mode == ModeThrob ? 120 : 105; }
+
+void timing_step(ThrobModem* m, const Channel* ch, int32_t i, int32_t q) {
     int32_t s;
     fir_run_real(m->sync_filter.get(), static_cast<int32_t>(isqrt32(power(i, q))), &s);
     m->sync_ring[m->pos] = s;
@@ -53,7 +56,12 @@ void timing_step(ThrobModem* m, int32_t i, int32_t q) {
             e = k;
         }
     }
-    m->timer += (e - N / 2) * 8192;  // an eighth of the offset, in 1/65536 sample
+    // An eighth of the offset, in 1/65536 sample. With the squelch on and no
+    // steady signal in the last two symbols, half of it: an over then starts
+    // with its pulses found within its idles, not some symbols into its text.
+    const int steady = m->share[1] < m->share[2] ? m->share[1] : m->share[2];
+    const bool searching = ch->SquelchOn && steady < share_at_50(m);
+    m->timer += (e - N / 2) * (searching ? 32768 : 8192);
     m->sync_pending = 0;
 }
 
@@ -101,10 +109,43 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     const int half_spacing = (m->tone_offsets[1] - m->tone_offsets[0]) / 2;
     if (error <= -half_spacing || error >= half_spacing) return;
     // No correction takes the channel out of the passband the station tunes.
-    const int next = ch->RxFreq + ((error + 8) >> 4);
+    // One sixteenth of it per symbol at "4 tps"; at the slower speeds, whose
+    // symbols hold two or four times as much of a drift, an eighth or a quarter,
+    // so that a slow drift leaves the same lag at every speed.
+    const int shift = m->symbol_len >= 8192 ? 2 : m->symbol_len >= 4096 ? 3 : 4;
+    const int next = ch->RxFreq + ((error + (1 << (shift - 1))) >> shift);
     if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
     ch->RxFreq = next;
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+}
+
+// The strongest pair's share of all tones, 1/255 (a single-tone throb: its tone's).
+int pair_share(const uint32_t* mag, int tones, int a, int b) {
+    uint64_t all = 0;
+    for (int t = 0; t < tones; ++t) all += mag[t];
+    const uint64_t top = uint64_t(mag[a]) + (b != a ? mag[b] : 0);
+    return all ? int(top * 255 / all) : 0;
+}
+
+// Takes the share of the newest symbol; with the squelch on, the symbol held
+// since the one before is judged now that its neighbours are in, and the newest
+// pair (p, q; -1 for none) is held in its place.
+void squelch_step(ThrobModem* m, Channel* ch, int share, int p, int q) {
+    m->share[0] = m->share[1];
+    m->share[1] = m->share[2];
+    m->share[2] = uint8_t(share);
+    if (m->held_p >= 0) {
+        const int level = throb_squelch_level(m, m->share[0], m->share[1], m->share[2]);
+        if (!ch->SquelchOn || level >= ch->SquelchLevel) throb_decode_pair(m, ch, m->held_p, m->held_q);
+        m->held_p = m->held_q = -1;
+    }
+    if (p < 0) return;
+    if (ch->SquelchOn) {
+        m->held_p = p;
+        m->held_q = q;
+    } else {
+        throb_decode_pair(m, ch, p, q);
+    }
 }
 
 void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
@@ -131,6 +172,7 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     // a reset) carries no throb: every tone ties at zero and would read as the
     // pair of tones 1 and 2.
     if (mag[a] == 0) {
+        squelch_step(m, ch, 0, -1, -1);
         m->timer = N * 65536;
         m->sync_pending = 1;
         return;
@@ -145,13 +187,28 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
         p = r;
         r = t;
     }
-    throb_decode_pair(m, ch, p, r);
+    squelch_step(m, ch, pair_share(mag, T, a, b), p, r);
     if (ch->Afc && clear_throb(mag, T, a, b)) afc(m, ch, a);
     m->timer = N * 65536;
     m->sync_pending = 1;
 }
 
 }  // namespace
+
+int throb_squelch_level(const ThrobModem* m, int before, int own, int after) {
+    // The least of the symbol's share and its neighbours': a window framed
+    // across the edge of an over, or while the symbol clock is still finding the
+    // pulses, is clear but has a neighbour in the noise; an over begins with
+    // idles and ends with one, so its first and last characters keep both
+    // neighbours. Noise alone stays below 120 (THROB's nine tones, some symbols
+    // of one tone) or 105 (THROBX's eleven, always two) but for one or two
+    // symbols in ten minutes; an over at the weakest copy that prints cleanly
+    // stands above. That share is 50 on the squelch scale.
+    int share = own < before ? own : before;
+    if (after < share) share = after;
+    const int level = share * 50 / share_at_50(m);
+    return level > 100 ? 100 : level;
+}
 
 void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
     const bool throb = m->family->mode == ModeThrob;
@@ -187,9 +244,14 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
         return;
     }
     if (entry == m->idle_sym || entry == m->space_sym) {
-        // Idles and spaces alternate; one space follows text, further idles print nothing.
+        // Idles and spaces alternate; one space follows text, further idles print
+        // nothing. With the squelch on, the space waits for the text after it, so
+        // that the idles ending an over add nothing to its text.
         if (m->last_char != 0 && m->last_char != ' ') {
-            ChannelDeliverRx(ch, ' ');
+            if (ch->SquelchOn)
+                m->space_owed = 1;
+            else
+                ChannelDeliverRx(ch, ' ');
             m->last_char = ' ';
         } else {
             m->last_char = 0;
@@ -199,7 +261,11 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
         m->space_sym = t;
         return;
     }
-    if (c != 0) ChannelDeliverRx(ch, c);
+    if (c != 0) {
+        if (m->space_owed) ChannelDeliverRx(ch, ' ');
+        ChannelDeliverRx(ch, c);
+    }
+    m->space_owed = 0;
     m->last_char = c;
 }
 
@@ -207,8 +273,10 @@ void throb_rx_reset(ThrobModem* m) {
     m->timer = m->n;  // the first decision falls on the next baseband sample
     m->pos = 0;
     m->last_char = 0;
+    m->space_owed = 0;
     m->sync_pending = 1;
     m->shift = 0;
+    m->held_p = m->held_q = -1;
 }
 
 void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
@@ -224,7 +292,7 @@ void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
         if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
         m->timer -= 65536;
-        timing_step(m, bi, bq);
+        timing_step(m, ch, bi, bq);
         symbol_step(m, ch, bi, bq);
         m->pos = (m->pos + 1) & (m->n - 1);
         cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it

@@ -105,4 +105,17 @@ inline std::string RunCapture(const std::string& command, int* status = nullptr)
     return out;
 }
 
+// The peer's RTTY over of text ("minimodem --tx ... rtty", 8000 samples/s), or
+// nothing when the peer failed.
+inline std::vector<int16_t> PeerRttyOver(const std::string& text) {
+    TempDir dir;
+    if (!dir.ok()) return {};
+    const std::string wav = dir.File("peer.wav");
+    int status = 0;
+    RunCapture("printf '%s' '" + text + "' | minimodem --tx -q -R 8000 rtty -f '" + wav + "' 2>&1", &status);
+    int rate = 0;
+    std::vector<int16_t> s = status == 0 ? ReadWav(wav, &rate) : std::vector<int16_t>();
+    return rate == 8000 ? s : std::vector<int16_t>();
+}
+
 }  // namespace mt::test

@@ -2,6 +2,7 @@
 set(FOLDER_SOURCES
     cw_first_word_test.cpp
     cw_modem_test.cpp
+    cw_operator_test.cpp
     cw_peer_test.cpp
     cw_two_stations_test.cpp
 )

@@ -116,15 +116,7 @@ TEST(RttyPeer, LettersAfterFiguresReadAsLettersByThePeer) {
 }
 
 TEST(RttyPeer, PeersDecodedByOurs) {
-    TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    const std::string wav = dir.File("peer.wav");
-    int status = 0;
-    RunCapture("printf '%s' '" + Narrow(kText) + "' | minimodem --tx -q -R 8000 rtty -f '" + wav + "' 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    int rate = 0;
-    auto s = ReadWav(wav, &rate);
-    ASSERT_EQ(rate, 8000);
+    auto s = PeerRttyOver(Narrow(kText));
     ASSERT_GT(s.size(), size_t(8000));
     // Our receiver has been running on digital silence for a second before the
     // peer keys up. The peer's file starts with only 44 ms of mark and one LTRS, so

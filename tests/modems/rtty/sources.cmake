@@ -3,4 +3,5 @@ set(FOLDER_SOURCES
     rtty_mixer_test.cpp
     rtty_modem_test.cpp
     rtty_peer_test.cpp
+    rtty_squelch_test.cpp
 )

@@ -223,9 +223,10 @@ TEST(ThrobReceive, AfcMovesTowardsTheSignal) {
             });
             ASSERT_FALSE(moves.empty()) << submode;
             // A block of 2000 samples holds at most two decisions at "4 tps", at
-            // most one at "1 tps".
+            // most one at "1 tps"; a decision corrects a sixteenth of the error
+            // at "4 tps", a quarter at "1 tps".
             EXPECT_GE(moves.front(), 1) << submode;
-            EXPECT_LE(moves.front(), submode == SubThrob4 ? 4 : 2) << submode;
+            EXPECT_LE(moves.front(), submode == SubThrob4 ? 4 : 8) << submode;
             EXPECT_NEAR(ch->RxFreq, 24032, 8) << submode;
             EXPECT_EQ(ch->TxFreq, lock ? 24000 : ch->RxFreq) << submode;
             // At "1 tps" 2 Hz is two cycles over a pulse: the first characters

@@ -1,0 +1,53 @@
+// The RTTY squelch as an operator runs it: band noise around every over, squelch 50.
+#include <gtest/gtest.h>
+
+#include "engine/modes.h"
+#include "modems/cw/peer_tools.h"
+#include "modems/rtty/noisy_over.h"
+
+namespace mt::test {
+namespace {
+
+const std::u16string kText = u"CQ CQ DE DL1ABC DL1ABC PSE K RST 599 QTH BERLIN 73 TU";
+
+// The whole printout is the over's text: nothing from the noise before or after
+// it, the first and the last character there.
+TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
+    struct Case {
+        int freq16;
+        double snr;
+        uint32_t seed;
+    } cases[] = {
+        {1234 * 16, 10, 1}, {1333 * 16 + 5, 0, 2}, {1777 * 16 + 11, -3, 3}, {2222 * 16, -4, 4}, {1500 * 16 + 7, -4, 5},
+    };
+    for (const Case& c : cases) {
+        const auto over = OurOver(ModeRtty, SubRttyHam45_170, c.freq16, kText);
+        const auto got = Hear({ModeRtty, SubRttyHam45_170, c.freq16}, InNoise(over, c.snr, c.seed));
+        EXPECT_EQ(got, kText) << c.freq16 / 16.0 << " Hz, " << c.snr << " dB: " << Narrow(got);
+    }
+}
+
+// The peer keys up with only 44 ms of mark before its first character.
+TEST(RttySquelch, PeersOverPrintsFromItsFirstCharacter) {
+    std::vector<int16_t> over;
+    for (int16_t v : PeerRttyOver(Narrow(kText))) over.push_back(int16_t(v / 8));
+    ASSERT_FALSE(over.empty());
+    for (uint32_t seed : {1u, 2u}) {
+        const auto got = Hear({ModeRtty, SubRttyHam45_170, 1500 * 16}, InNoise(over, -2, seed));
+        EXPECT_EQ(got, kText) << "seed " << seed << ": " << Narrow(got);
+    }
+}
+
+// Noise alone prints at most 2 characters a minute at squelch 50; with the
+// squelch off it prints what the receiver frames from it.
+TEST(RttySquelch, NoiseAlonePrintsNextToNothing) {
+    const auto over = OurOver(ModeRtty, SubRttyHam45_170, 1500 * 16, kText);
+    for (uint32_t seed : {11u, 12u}) {
+        const auto noise = NoiseAlone(60, seed, over);
+        EXPECT_LE(Hear({ModeRtty, SubRttyHam45_170, 1500 * 16}, noise).size(), 2u) << "seed " << seed;
+        EXPECT_GT(Hear({ModeRtty, SubRttyHam45_170, 1500 * 16, false}, noise).size(), 100u) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace mt::test
