@@ -1,3 +1,5 @@
+list(APPEND ui_tests ${CMAKE_CURRENT_SOURCE_DIR}/instance_test.cpp)
+
 # The memory soak runs in the release build only (sanitizers inflate memory); it
 # shares the station driver of the soak benchmark (bench/station_soak.h).
 if(NOT MT_SANITIZE)
