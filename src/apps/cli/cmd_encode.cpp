@@ -36,15 +36,19 @@ bool ReadTextFile(const std::string& path, std::string* bytes, std::string* erro
     const std::string name = path == "-" ? "standard input" : Quoted(path);
     int fd = STDIN_FILENO;
     if (path != "-") {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        // Without blocking, so that a FIFO nobody writes cannot stall the command;
+        // only a regular file (or "-", standard input) is read.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             *error = name + ": cannot open text file: " + std::strerror(errno);
             return false;
         }
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
             close(fd);
-            *error = name + ": is a folder, not a text file";
+            *error = name + (folder ? ": is a folder, not a text file"
+                                    : ": is not a regular file (use - to read standard input)");
             return false;
         }
     }

@@ -46,15 +46,9 @@ bool WriteWavFile(const std::string& out_path, const std::vector<int16_t>& sampl
         }
         return true;
     }
-    // A symbolic link is followed, so the link stays and its target gets the file.
-    std::string target = path;
-    struct stat lst {};
-    if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
+    // A symbolic link is followed, so the link stays and its target gets the file
+    // (also the target a dangling link names, which is created).
+    const std::string target = ResolveLinks(path);
     struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

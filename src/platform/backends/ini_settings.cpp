@@ -41,22 +41,6 @@ constexpr const char* kTempSuffix = ".tmp.XXXXXX";
 // A temporary this old was left by a save that died (a save takes well under a second).
 constexpr time_t kStaleSeconds = 600;
 
-// The file a path finally names, following symbolic links (also a dangling one,
-// whose target is created).
-std::string ResolveLinks(const std::string& path) {
-    std::string p = path;
-    for (int hops = 0; hops < 32; ++hops) {
-        struct stat st {};
-        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        char buf[4096];
-        ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return p;
-        std::string link(buf, static_cast<size_t>(n));
-        p = link[0] == '/' ? link : DirOf(p) + "/" + link;
-    }
-    return p;
-}
-
 // Deletes temporaries of earlier saves of this file that were never renamed.
 void RemoveStaleTemporaries(const std::string& target) {
     const std::string dir = DirOf(target);
