@@ -3,6 +3,7 @@
 #include "aids/aids.h"
 #include "aids/data_folder.h"
 #include "aids/macro_expand.h"
+#include "aids/utf.h"
 #include "engine/station.h"
 #include "platform/settings_store.h"
 
@@ -46,7 +47,7 @@ int AutoSendPoll(Station* st) {
     if (!aids->Files->ReadUnchanged(as.Path, now, &bytes)) return 0;
     as.LastSeen = FileStamp{};
     Channel* ch = st->Channels[0];
-    MacroExpand(aids, ch, DecodeTextFile(bytes), -1);
+    MacroExpand(aids, ch, DecodeTextBytes(bytes), -1);
     aids->Files->Remove(as.Path);
     // Behind everything the file queued, however long it was.
     ChannelQueueTx(ch, std::u16string(1, RxClearMark));

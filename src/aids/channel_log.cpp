@@ -1,6 +1,8 @@
 #include "aids/channel_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "aids/aids.h"
 #include "aids/data_folder.h"
@@ -20,9 +22,32 @@ void Narrow(std::string* out, const std::u16string& text) {
 
 std::string Stamp(ChannelLog* log) { return FormatUtcStamp((log->Clock ? log->Clock : DefaultWallClock())->Utc()); }
 
+constexpr const char* kErrorCaption = "Marrowtone Error";
+
+void Tell(Host* host, const std::string& path, const char* what, int error) {
+    if (host) host->ErrorBox(kErrorCaption, std::string(what) + " " + path + ": " + std::strerror(error) + ".");
+}
+
+// Writes bytes whole or not at all: a part written before a failure (a full disk)
+// is cut off again, so the file never ends in half a line.
+bool WriteWhole(ChannelLog* log, AppendFile* f, const std::string& bytes) {
+    if (f->Write(bytes)) {
+        if (log->Written >= 0) log->Written += int64_t(bytes.size());
+        return true;
+    }
+    const int error = errno;
+    if (log->Written >= 0) f->Truncate(log->Written);
+    errno = error;
+    return false;
+}
+
+// A write failed: logging ends for this channel and the operator is told once.
 void Close(ChannelLog* log) {
+    const int error = errno;
     log->File.reset();
-    if (log->Notify) log->Notify->RebuildModemMenu();  // the "&Logging" check goes
+    if (!log->Notify) return;
+    log->Notify->RebuildModemMenu();  // the "&Logging" check goes
+    Tell(log->Notify, log->Path, "Logging stopped: cannot write", error);
 }
 
 }  // namespace
@@ -44,18 +69,29 @@ int LogStart(ChannelLog* log, int channel_index, Aids* aids) {
     log->LastDir = 0;
     std::string folder = GetDataFolder(aids);
     if (folder.empty()) return 0;
-    std::unique_ptr<AppendFile> f = aids->Files->OpenAppend(folder + "/" + LogFileName(channel_index));
-    if (!f) return 0;
+    const std::string path = folder + "/" + LogFileName(channel_index);
+    Host* host = aids->St ? aids->St->host : nullptr;
+    errno = 0;
+    std::unique_ptr<AppendFile> f = aids->Files->OpenAppend(path);
+    if (!f) {
+        Tell(host, path, "Cannot open the log", errno ? errno : EINVAL);
+        return 0;
+    }
     log->Clock = AidsClock(aids);
-    log->Notify = aids->St ? aids->St->host : nullptr;
-    if (!f->Write("\r\n--- Logging started at " + Stamp(log) + " UTC ---\r\n")) return 0;
+    log->Notify = host;
+    log->Path = path;
+    log->Written = f->Size();
+    if (!WriteWhole(log, f.get(), "\r\n--- Logging started at " + Stamp(log) + " UTC ---\r\n")) {
+        Tell(host, path, "Cannot write the log", errno);
+        return 0;
+    }
     log->File = std::move(f);
     return 1;
 }
 
 void LogStop(ChannelLog* log) {
     if (!log || !log->File) return;
-    log->File->Write("\r\n--- Logging stopped at " + Stamp(log) + " UTC ---\r\n");
+    WriteWhole(log, log->File.get(), "\r\n--- Logging stopped at " + Stamp(log) + " UTC ---\r\n");
     log->File.reset();
 }
 
@@ -84,7 +120,7 @@ void LogText(ChannelLog* log, int direction, const std::u16string& text) {
     log->LastChar = text.back();
     log->LastDir = direction;
     // One write per character's text: it is with the kernel before the next arrives.
-    if (!log->File->Write(out)) Close(log);
+    if (!WriteWhole(log, log->File.get(), out)) Close(log);
 }
 
 }  // namespace mt

@@ -4,6 +4,7 @@
 // each line. Every text is handed to the kernel as it is written, so a log keeps
 // everything that was displayed even when the station is killed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ struct LogEntry {
 struct ChannelLog {
     std::unique_ptr<AppendFile> File;  // none while logging is off
     WallClock* Clock = nullptr;        // stamps; set by LogStart
-    Host* Notify = nullptr;            // told to rebuild the Modem menu when a write fails
+    Host* Notify = nullptr;            // told when a write fails (Modem menu, error box)
+    std::string Path;                  // the open file's path, for the operator
+    int64_t Written = -1;              // the file's size after the last whole write (-1: unknown)
     char16_t LastChar = u'\n';         // last character written
     int LastDir = 0;                   // direction of the last text written
     // When set, every LogText call is appended here whether or not a file is open
@@ -38,14 +41,16 @@ std::string LogFileName(int channel_index);
 std::string FormatUtcStamp(const CivilTime& utc);
 
 // Opens the log of channel slot `channel_index` in the data folder and writes the
-// start line. 1 when logging is on (also when it already was), 0 when there is no
-// data folder or the file cannot be opened or written.
+// start line, whole or not at all. 1 when logging is on (also when it already
+// was), 0 when there is no data folder or the file cannot be opened or written;
+// the operator is then told in one error box naming the file and the reason.
 int LogStart(ChannelLog* log, int channel_index, Aids* aids);
 // Writes the stop line and closes the file.
 void LogStop(ChannelLog* log);
 bool LogIsOpen(const ChannelLog* log);
 // Writes text of one direction (0 received, 1 transmitted) to the log if it is on.
-// A failed write closes the log without a message.
+// A failed write takes back what it left of its text, closes the log and tells
+// the operator once (an error box naming the file and the reason).
 void LogText(ChannelLog* log, int direction, const std::u16string& text);
 
 }  // namespace mt

@@ -255,28 +255,11 @@ void MacroRepeatTimerFired(Aids* aids) {
     MacroRun(aids, aids->St->ActiveChannel(), macro);
 }
 
-std::u16string DecodeTextFile(const std::string& bytes) {
-    const size_t n = bytes.size();
-    uint64_t odd_sum = 0;
-    for (size_t i = 1; i < n; i += 2) odd_sum += static_cast<unsigned char>(bytes[i]);
-    std::u16string out;
-    if (odd_sum > uint64_t(10) * n) {
-        out.reserve(n);
-        for (unsigned char c : bytes) out.push_back(char16_t(c));
-        return out;
-    }
-    out.reserve(n / 2 + 1);
-    for (size_t i = 0; i + 1 < n; i += 2)
-        out.push_back(char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    if (n % 2) out.push_back(char16_t(static_cast<unsigned char>(bytes[n - 1])));
-    return out;
-}
-
 bool MacroReadFile(Aids* aids, Channel* ch, const std::string& path) {
     if (!aids || !aids->Files || !ch) return false;
     std::string bytes;
     if (!aids->Files->ReadFile(path, kMaxSendFileBytes, &bytes)) return false;
-    MacroExpand(aids, ch, DecodeTextFile(bytes), -1);
+    MacroExpand(aids, ch, DecodeTextBytes(bytes), -1);
     return true;
 }
 

@@ -33,11 +33,6 @@ int MacroRun(Aids* aids, Channel* ch, int index);
 // again on the active channel (a macro with autocq arms the repeat again).
 void MacroRepeatTimerFired(Aids* aids);
 
-// A text file's bytes as text. When the bytes at odd offsets add up to more than
-// ten times the length the file is 8-bit text and each byte is one character;
-// otherwise it is UTF-16 little-endian (a byte-order mark stays a character), and
-// an odd final byte is kept as the low byte of one last character.
-std::u16string DecodeTextFile(const std::string& bytes);
 // Reads the whole file and expands it onto the channel with index -1; false when
 // it cannot be opened or read (or is larger than kMaxSendFileBytes).
 bool MacroReadFile(Aids* aids, Channel* ch, const std::string& path);

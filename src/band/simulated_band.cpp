@@ -78,6 +78,7 @@ SimulatedBand::SimulatedBand(std::vector<BandStation> stations, uint32_t seed, i
     for (size_t i = 0; i < stations_.size(); ++i) {
         HeadlessOptions o;
         o.device_rate = rate_;
+        o.keep_traffic = false;  // the band's stations only transmit
         on_air_[i].tx = std::make_unique<HeadlessStation>(o);
         Channel* ch = on_air_[i].tx->Active();
         on_air_[i].tx->SetMode(ch, stations_[i].mode, stations_[i].submode);

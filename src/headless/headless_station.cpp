@@ -89,7 +89,7 @@ struct HeadlessStationImpl {
     std::vector<LogEntry> traffic[kMaxChannels];
 
     void Attach(Channel* ch) {
-        if (ch) ch->Log.Sink = &traffic[ch->Index];
+        if (ch && options.keep_traffic) ch->Log.Sink = &traffic[ch->Index];
     }
 };
 
@@ -182,22 +182,54 @@ bool RunTransmission(HeadlessStationImpl& s, size_t start, std::vector<int16_t>*
         }
     }
     SndPumpEvents(&s.snd);
-    const std::vector<int16_t>& out = s.device.Output();
-    played->assign(out.begin() + long(start), out.end());
+    // The over is handed out and the device's record emptied: a station that
+    // transmits over after over (the simulated band's) must not keep them all.
+    std::vector<int16_t> out = s.device.TakeOutput();
+    played->assign(out.begin() + long(std::min(start, out.size())), out.end());
     return !killed && !ChannelIsTransmitting(ch);
 }
 
 }  // namespace
 
 bool HeadlessStation::Transmit(const std::u16string& text, std::vector<int16_t>* played, double max_seconds) {
+    played->clear();
+    return Transmit(
+        text,
+        [played](const int16_t* samples, size_t n) {
+            played->insert(played->end(), samples, samples + n);
+            return true;
+        },
+        max_seconds);
+}
+
+bool HeadlessStation::Transmit(const std::u16string& text, const SampleSinkFn& sink, double max_seconds) {
     HeadlessStationImpl& s = *impl_;
     Channel* ch = Active();
     if (!ch) return false;
     ChannelQueueTx(ch, text + RxMark);
-    // Send already queues the first buffers, so the count starts before it.
-    size_t start = s.device.Output().size();
+    // Send already queues the first buffers: what was played before is not this over's.
+    s.device.TakeOutput();
     StationCommand(s.runtime, kCmdSend);
-    return RunTransmission(s, start, played, max_seconds);
+    const size_t limit = size_t(max_seconds * s.options.device_rate);
+    size_t played = 0;
+    bool killed = false, taken = true;
+    // What the device has played so far goes to the sink and is forgotten.
+    auto drain = [&] {
+        const std::vector<int16_t> out = s.device.TakeOutput();
+        played += out.size();
+        if (taken && !out.empty()) taken = sink(out.data(), out.size());
+    };
+    while (ChannelIsTransmitting(ch)) {
+        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
+        drain();
+        if (!killed && (played >= limit || !taken)) {
+            StationCommand(s.runtime, kCmdTxKill);
+            killed = true;
+        }
+    }
+    SndPumpEvents(&s.snd);
+    drain();
+    return taken && !killed && !ChannelIsTransmitting(ch);
 }
 
 bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {

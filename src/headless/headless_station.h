@@ -46,6 +46,10 @@ struct HeadlessOptions {
     // folder, created when missing. Channel logging starts off either way.
     std::string data_folder;
     bool autosend = false;  // AutoSend on (it needs a data folder)
+    // Keep every channel's traffic for Traffic() and ReceivedText(). A station
+    // that only transmits, over after over for hours (the simulated band's), turns
+    // it off: the record grows with every character sent.
+    bool keep_traffic = true;
 };
 
 inline constexpr const char* kHeadlessDataFromEnvironment = "$MARROWTONE_DATA";
@@ -85,6 +89,11 @@ class HeadlessStation {
     // audio have been produced, then TX kill). Returns the samples played at the
     // device rate; false if the transmission did not end by itself.
     bool Transmit(const std::u16string& text, std::vector<int16_t>* played, double max_seconds = 1200);
+    // The same, handing the samples to sink as they are played and keeping none,
+    // so that memory does not grow with the text. A sink that returns false (a
+    // failed write) kills the transmission; the result is then false too.
+    using SampleSinkFn = std::function<bool(const int16_t* samples, size_t n)>;
+    bool Transmit(const std::u16string& text, const SampleSinkFn& sink, double max_seconds = 1200);
     // Tune for `seconds` of audio, then TX stop; returns the samples played.
     bool Tune(double seconds, std::vector<int16_t>* played);
     // Feeds samples at the device rate through the sound input; after_block (if

@@ -233,7 +233,8 @@ void PaneEdit::RunContextCommand(int command) {
     QString text = QApplication::clipboard()->text();
     if (text.isEmpty() || !channel_ || !channel_->QsoFields) return;
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
-    channel_->QsoFields->Fields[command - kCmdCaptureFirst] = text.toStdU16String();
+    // Trimmed, the call in upper case; the first capture of a QSO marks its start.
+    QsoCapture(channel_, command - kCmdCaptureFirst, text.toStdU16String());
     if (command == kCmdCaptureFirst && channel_->Owner && channel_->Owner->host) {
         channel_->Owner->host->RebuildChannelsMenu();
         channel_->Owner->host->RebuildModemMenu();

@@ -119,6 +119,33 @@ TEST_F(AutoSendTest, LongFileIsSentWhole) {
     EXPECT_EQ(TxPane(), u"");
 }
 
+TEST_F(AutoSendTest, TextIsSentAsWrittenWhateverItsForm) {
+    const std::u16string words = u"LEVEL \u00c9 5";
+    std::string le = "\xff\xfe", be = "\xfe\xff";
+    for (char16_t c : words) {
+        le += {char(c & 0xFF), char(c >> 8)};
+        be += {char(c >> 8), char(c & 0xFF)};
+    }
+    struct Case {
+        std::string bytes;
+        std::u16string sent;
+    } cases[] = {
+        {le, words},                        // UTF-16LE with a mark: no mark, no NUL on the air
+        {be, words},                        // UTF-16BE with a mark
+        {"1\n2\n3\n", u"1\r\n2\r\n3\r\n"},  // short ASCII: never taken as UTF-16
+        {"LEVEL \xc3\x89 5", words},        // UTF-8: one character
+        {std::string("A\0B", 3), u"AB"},    // a NUL is never sent
+    };
+    for (const Case& c : cases) {
+        test::WriteBytes(drop, c.bytes);
+        ASSERT_EQ(Poll(2), 1);
+        std::u16string sent;
+        for (int k; (k = ChannelNextTxChar(ch())) >= 0;) sent.push_back(char16_t(k));
+        EXPECT_EQ(sent, c.sent);
+        ChannelClearTx(ch());
+    }
+}
+
 // Through the real receive path: the poll runs for every input block.
 TEST_F(AutoSendTest, ReceiveDispatchPollsEveryBlock) {
     test::WriteBytes(drop, "via the input");

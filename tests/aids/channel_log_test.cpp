@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,8 +75,8 @@ TEST_F(AidsTest, EachChannelHasItsOwnFileAndReopeningAppends) {
     EXPECT_EQ(LogFileName(0), "Channel1.log");
 }
 
-// A file that cannot take more (the disk full) ends logging quietly; the Modem
-// menu is rebuilt so that "&Logging" loses its check.
+// A file that cannot take more (the disk full) ends logging with one error box
+// naming the file; the Modem menu is rebuilt so that "&Logging" loses its check.
 TEST_F(AidsTest, FailedWriteStopsTheLog) {
     EXPECT_EQ(files.OpenAppend("/dev/null"), nullptr);  // only a plain file takes a log
 
@@ -92,8 +93,58 @@ TEST_F(AidsTest, FailedWriteStopsTheLog) {
     ChannelDeliverRx(chan, 'a');
     EXPECT_FALSE(LogIsOpen(&chan->Log));
     EXPECT_EQ(host.Count("RebuildModemMenu"), 1);
-    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(data + "/Channel1.log"), std::string::npos) << host.boxes[0].text;
     ChannelDeliverRx(chan, 'b');  // nothing more happens
+    EXPECT_EQ(host.boxes.size(), 1u);
+}
+
+// The disk full for real: the kernel refuses to let the file grow past a limit
+// (RLIMIT_FSIZE, in a child process), part-way through a write. The start line is
+// written whole or not at all, and the operator is told which file and why.
+TEST_F(AidsTest, AFullDiskLeavesNoHalfLineAndIsTold) {
+    const std::string log = data + "/Channel1.log", earlier = "earlier period\r\n";
+    mkdir(data.c_str(), 0700);
+    struct Case {
+        const char* what;
+        rlim_t room;  // bytes the file may still grow by
+        bool starts;  // the start line fits
+    } cases[] = {{"start line cut", 10, false}, {"text cut later", kStart.size() + 40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(log, earlier);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{earlier.size() + c.room, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            host.Clear();
+            const int started = LogStart(&ch()->Log, 0, &aids);
+            int failures = 0;
+            if (started != (c.starts ? 1 : 0)) failures |= 1;
+            for (int i = 0; i < 40 && LogIsOpen(&ch()->Log); ++i) ChannelDeliverRx(ch(), 'a' + i % 26);
+            if (LogIsOpen(&ch()->Log)) failures |= 2;
+            if (host.boxes.size() != 1 || host.boxes[0].text.find(log) == std::string::npos ||
+                host.boxes[0].text.find("File too large") == std::string::npos)
+                failures |= 4;
+            _exit(failures);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string text = ReadBytes(log);
+        if (!c.starts) {
+            EXPECT_EQ(text, earlier);  // no half start line
+        } else {
+            // The start line and the line prefix whole, then one character per write.
+            const std::string head = earlier + kStart.substr(0, 26);
+            ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+            EXPECT_NE(text.find(" UTC ---\r\nRX ("), std::string::npos) << text;
+            EXPECT_LE(text.size(), earlier.size() + c.room);
+        }
+    }
 }
 
 TEST_F(AidsTest, NoDataFolderMeansNoLog) {

@@ -187,22 +187,32 @@ std::string Utf16Le(const std::u16string& s) {
     return out;
 }
 
-TEST(TextFiles, EightBitAndUtf16) {
+std::string Utf16Be(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) out += {char(c >> 8), char(c & 0xFF)};
+    return out;
+}
+
+TEST(TextFiles, EveryFormAFileComesIn) {
     struct Case {
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        {"cq de m0abc\r\n", u"cq de m0abc\r\n"},  // 8-bit, widened
-        {"caf\xe9", u"caf\u00e9"},
-        {std::string("h\0i\0", 4), u"hi"},                                  // UTF-16 of ASCII
-        {Utf16Le(u"\ufeffcq cq cq de m0abc"), u"\ufeffcq cq cq de m0abc"},  // the mark stays
-        {Utf16Le(u"price 5\u20ac"), u"price 5\u20ac"},
-        {std::string("\xff\xfeh\0", 4),
-         std::u16string(u"\u00ff\u00feh\0", 4)},  // too short to outweigh the mark: 8-bit
-        {std::string("h\0i", 3), u"hi"},          // odd last byte kept
+        {"cq de m0abc\r\n", u"cq de m0abc\r\n"},  // ASCII
+        {"caf\xe9", u"caf\u00e9"},                // 8-bit, widened
+        {"\xc3\x89t\xc3\xa9", u"\u00c9t\u00e9"},  // UTF-8 without a mark: one character each
+        {"\xef\xbb\xbf\xc3\x89", u"\u00c9"},      // UTF-8 with a mark
+        {"1\n2\n3\n", u"1\n2\n3\n"},              // short ASCII, even length: never UTF-16
+        {"12", u"12"},
+        {std::string("h\0i\0", 4), u"hi"},                    // UTF-16LE of ASCII, no mark
+        {Utf16Le(u"\ufeffLEVEL 5\u20ac"), u"LEVEL 5\u20ac"},  // UTF-16LE with a mark, which goes
+        {Utf16Be(u"\ufeffLEVEL 5\u20ac"), u"LEVEL 5\u20ac"},  // UTF-16BE with a mark
+        {Utf16Le(u"price 5\u20ac"), u"price 5\u20ac"},        // stored macro files read the same
+        {std::string("\xff\xfeh\0", 4), u"h"},
+        {std::string("a\0b", 3), u"ab"},  // odd length: not UTF-16; the NUL is never sent
         {"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(DecodeTextBytes(c.bytes), c.text) << c.bytes;
 }
 
 TEST_F(AidsTest, SendFileQueuesALongFileWhole) {

@@ -92,7 +92,7 @@ TEST(CliErrors, BadInputNamesTheProblemAndLeavesNoFile) {
         {{"decode", "--channel", "1tps@1500", junk}, 2, "THROB, THROBX"},
         // Text input that is not a text file.
         {{"encode", "--mode", "BPSK31", "--text-file", dir.path, "--out", out}, 1, "folder"},
-        {{"encode", "--mode", "BPSK31", "--text-file", "/dev/zero", "--out", out}, 1, "larger than"},
+        {{"encode", "--mode", "BPSK31", "--text-file", "/dev/zero", "--out", out}, 1, "not a regular file"},
     };
     for (const BadInput& c : cases) {
         CliResult r = RunCli(c.args);

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text = mt::cli::DecodeText(bytes, &replaced);
     if (replaced < 0) __builtin_trap();
     for (char16_t c : text) {
-        if (c == mt::RxMark || c == mt::RxClearMark) __builtin_trap();
+        if (c == 0 || c == mt::RxMark || c == mt::RxClearMark) __builtin_trap();  // never sent
         if (!SafeForTerminal(mt::cli::TerminalText(std::u16string(1, c)))) __builtin_trap();
     }
     // UTF-8 out and back in gives the same characters (no mark, so nothing is replaced).

@@ -4,6 +4,7 @@
 // recording.
 #include <signal.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,9 +103,14 @@ class ProcessTest : public QObject {
         p.start(kStation, {"--band", "--config", dir.path()});
         QVERIFY(WaitRunning(dir.path()));
         {
-            QFile f(ini);
+            // Mostly not settings lines: kept aside under a dated name, untouched, and
+            // nothing is written in its place while the station runs.
+            const QStringList kept = QDir(dir.path()).entryList({"marrowtone.ini.unreadable-*"});
+            QCOMPARE(kept.size(), 1);
+            QFile f(dir.path() + "/" + kept[0]);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), hostile);  // nothing is written while the station runs
+            QCOMPARE(f.readAll(), hostile);
+            QVERIFY(!QFile::exists(ini));
         }
         Terminate(p);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -36,15 +37,19 @@ bool ReadTextFile(const std::string& path, std::string* bytes, std::string* erro
     const std::string name = path == "-" ? "standard input" : Quoted(path);
     int fd = STDIN_FILENO;
     if (path != "-") {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        // Without blocking, so that a FIFO nobody writes cannot stall the command;
+        // only a regular file (or "-", standard input) is read.
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             *error = name + ": cannot open text file: " + std::strerror(errno);
             return false;
         }
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
             close(fd);
-            *error = name + ": is a folder, not a text file";
+            *error = name + (folder ? ": is a folder, not a text file"
+                                    : ": is not a regular file (use - to read standard input)");
             return false;
         }
     }
@@ -115,25 +120,41 @@ int RunEncode(const EncodeOptions& o) {
     if (o.has_ats3_preamble) trx.ats3_preamble = o.ats3_preamble_ms;
     if (o.has_ats3_postamble) trx.ats3_postamble = o.ats3_postamble_ms;
 
-    HeadlessOptions ho;
-    ho.device_rate = o.rate;
-    ho.tx_ppm = o.tx_ppm;
-    ho.tx_delay_ms = o.tx_delay_ms;
-    ho.tx_tail_ms = o.tx_tail_ms;
-    HeadlessStation hs(ho);
-    // A value the transceiver setup refuses is the command line's error.
-    if (!SetUpTransceiver(hs, trx, &error)) return Fail(kExitUsage, error);
-    if (o.volume && !SetTxVolume(hs, o.volume, &error)) return Fail(kExitRuntime, error);
-    ChannelSettings choices;
-    choices.mode = *mode;
-    choices.freq_hz = o.freq_hz;
-    choices.reverse = o.reverse;
-    choices.rsid_tx = o.rsid;
-    choices.cw = o.cw;
-    if (!SetUpActiveChannel(hs, choices, &error)) return Fail(kExitRuntime, error);
-    Channel* ch = hs.Active();
-    if (!HasModem(ch)) return Fail(kExitRuntime, "mode " + ModeDisplayName(mode->mode) + " cannot transmit");
-    if (!FitsPassband(ch, &error)) return Fail(kExitUsage, error);
+    // The station that sends the text; made again for a second pass.
+    auto make_station = [&](std::unique_ptr<HeadlessStation>* out, int* code) -> bool {
+        HeadlessOptions ho;
+        ho.device_rate = o.rate;
+        ho.tx_ppm = o.tx_ppm;
+        ho.tx_delay_ms = o.tx_delay_ms;
+        ho.tx_tail_ms = o.tx_tail_ms;
+        auto station = std::make_unique<HeadlessStation>(ho);
+        HeadlessStation& hs = *station;
+        *code = kExitUsage;
+        // A value the transceiver setup refuses is the command line's error.
+        if (!SetUpTransceiver(hs, trx, &error)) return false;
+        *code = kExitRuntime;
+        if (o.volume && !SetTxVolume(hs, o.volume, &error)) return false;
+        ChannelSettings choices;
+        choices.mode = *mode;
+        choices.freq_hz = o.freq_hz;
+        choices.reverse = o.reverse;
+        choices.rsid_tx = o.rsid;
+        choices.cw = o.cw;
+        if (!SetUpActiveChannel(hs, choices, &error)) return false;
+        Channel* ch = hs.Active();
+        if (!HasModem(ch)) {
+            error = "mode " + ModeDisplayName(mode->mode) + " cannot transmit";
+            return false;
+        }
+        *code = kExitUsage;
+        if (!FitsPassband(ch, &error)) return false;
+        *out = std::move(station);
+        return true;
+    };
+    std::unique_ptr<HeadlessStation> station;
+    int code = kExitOk;
+    if (!make_station(&station, &code)) return Fail(code, error);
+    Channel* ch = station->Active();
     if (o.rsid && rsid_code_number_for(ch->Mode, ch->Submode) < 0)
         std::fprintf(stderr, "marrowtone-cli: warning: %s has no RSID code; no RSID burst is sent\n",
                      ChannelModeName(ch).c_str());
@@ -142,21 +163,49 @@ int RunEncode(const EncodeOptions& o) {
         std::fprintf(stderr, "marrowtone-cli: warning: FELDHELL has no ATS3 control frames; its audio is written "
                              "between the ATS3 preamble and postamble\n");
 
-    std::vector<int16_t> samples;
     const double guard = TransmitGuardSeconds(text.size());
-    if (!hs.Transmit(text, &samples, guard)) {
+    auto unfinished = [&] {
         char what[160];
         std::snprintf(what, sizeof what,
                       "the transmission of %zu characters did not end within %.0f s of audio; stopped", text.size(),
                       guard);
         return Fail(kExitRuntime, what);
-    }
+    };
     if (o.has_snr) {
+        // The noise is scaled to the keyed part of the whole signal: made in memory.
+        std::vector<int16_t> samples;
+        if (!station->Transmit(text, &samples, guard)) return unfinished();
         size_t b, e;
         KeyedRange(samples, &b, &e);
         AddNoiseWithHeadroom(samples, b, e, o.snr_db, o.seed, o.rate);
+        if (!WriteWavFile(o.out, samples, o.rate, &error)) return Fail(kExitRuntime, error);
+        return kExitOk;
     }
-    if (!WriteWavFile(o.out, samples, o.rate, &error)) return Fail(kExitRuntime, error);
+    // The audio goes to the file as it is made. An output that cannot go back to
+    // fix the header (standard output, a FIFO) is told the length first: the
+    // transmission is made once to count it (the transmitter gives the same samples
+    // every time) and once more to write it.
+    int64_t total = -1;
+    if (WavStream::NeedsLength(o.out)) {
+        total = 0;
+        if (!station->Transmit(
+                text,
+                [&total](const int16_t*, size_t n) {
+                    total += int64_t(n);
+                    return true;
+                },
+                guard))
+            return unfinished();
+        if (!make_station(&station, &code)) return Fail(code, error);
+    }
+    WavStream wav;
+    if (!wav.Open(o.out, o.rate, total, &error)) return Fail(kExitRuntime, error);
+    bool wrote = true;
+    const bool ended = station->Transmit(
+        text, [&](const int16_t* samples, size_t n) { return wrote = wav.Append(samples, n, &error); }, guard);
+    if (!wrote) return Fail(kExitRuntime, error);
+    if (!ended) return unfinished();
+    if (!wav.Finish(&error)) return Fail(kExitRuntime, error);
     return kExitOk;
 }
 

@@ -41,22 +41,6 @@ constexpr const char* kTempSuffix = ".tmp.XXXXXX";
 // A temporary this old was left by a save that died (a save takes well under a second).
 constexpr time_t kStaleSeconds = 600;
 
-// The file a path finally names, following symbolic links (also a dangling one,
-// whose target is created).
-std::string ResolveLinks(const std::string& path) {
-    std::string p = path;
-    for (int hops = 0; hops < 32; ++hops) {
-        struct stat st {};
-        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        char buf[4096];
-        ssize_t n = readlink(p.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return p;
-        std::string link(buf, static_cast<size_t>(n));
-        p = link[0] == '/' ? link : DirOf(p) + "/" + link;
-    }
-    return p;
-}
-
 // Deletes temporaries of earlier saves of this file that were never renamed.
 void RemoveStaleTemporaries(const std::string& target) {
     const std::string dir = DirOf(target);
@@ -149,15 +133,26 @@ bool IniSettingsStore::Unescape(const std::string& s, std::string* out) {
 bool IniSettingsStore::Load() {
     groups_.clear();
     problems_.clear();
+    bad_lines_ = 0;
+    unusable_reason_.clear();
+    auto unusable = [&](const std::string& why) {
+        unusable_reason_ = why;
+        problems_.push_back(path_ + ": cannot be read: " + why);
+        return false;
+    };
     // Non-blocking, so that a FIFO in its place cannot stall the start; only a
     // regular file is taken.
     int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 && errno == ENOENT) return true;  // first start: no file yet
+    if (fd < 0 && errno == ENOENT) return true;  // first start (or a link to a file not yet made)
+    if (fd < 0) return unusable(errno == ELOOP ? "a loop of symbolic links" : std::strerror(errno));
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
-        problems_.push_back(path_ + ": cannot be read" + (fd >= 0 ? " (not a regular file)" : ""));
-        return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return unusable("not a regular file");
+    }
+    if (st.st_size > kMaxFileBytes) {
+        close(fd);
+        return unusable("larger than 16 MB, far larger than any settings file");
     }
     std::string text;
     char buf[16384];
@@ -165,25 +160,55 @@ bool IniSettingsStore::Load() {
     while ((n = read(fd, buf, sizeof buf)) != 0) {
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
+            const int saved = errno;
             close(fd);
-            problems_.push_back(path_ + ": read error: " + std::strerror(errno));
-            return false;
+            return unusable(std::string("read error: ") + std::strerror(saved));
         }
         text.append(buf, static_cast<size_t>(n));
+        if (static_cast<long long>(text.size()) > kMaxFileBytes) {  // it grew while being read
+            close(fd);
+            return unusable("larger than 16 MB, far larger than any settings file");
+        }
     }
     close(fd);
-    return LoadFromText(text);
+    return LoadFromText(text);  // read; Unusable() if it is mostly not settings lines
+}
+
+bool IniSettingsStore::MoveAside(std::string* moved_to, std::string* error) {
+    char stamp[32];
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path_ + ".unreadable-" + stamp;
+    for (int k = 1; k < 100; ++k) {
+        const std::string name = k == 1 ? base : base + "-" + std::to_string(k);
+        // Never over an earlier copy: the new name must not exist yet.
+        if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            *moved_to = name;
+            unusable_reason_.clear();
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    *error = std::strerror(errno);
+    return false;
 }
 
 bool IniSettingsStore::LoadFromText(const std::string& file_text) {
     groups_.clear();
+    bad_lines_ = 0;
+    unusable_reason_.clear();
     // A byte-order mark written by an editor is not part of the first line.
     std::istringstream in(file_text.rfind("\xEF\xBB\xBF", 0) == 0 ? file_text.substr(3) : file_text);
     std::string line, group;
     bool in_group = false;
     int lineno = 0;
+    int good_lines = 0;
+    // Every bad line is counted; only the first few are described.
+    constexpr int kDescribed = 20;
     auto problem = [&](const std::string& what) {
-        problems_.push_back(path_ + ":" + std::to_string(lineno) + ": " + what);
+        if (++bad_lines_ <= kDescribed) problems_.push_back(path_ + ":" + std::to_string(lineno) + ": " + what);
     };
     while (std::getline(in, line)) {
         ++lineno;
@@ -197,6 +222,7 @@ bool IniSettingsStore::LoadFromText(const std::string& file_text) {
             }
             groups_[group];
             in_group = true;
+            ++good_lines;
             continue;
         }
         size_t eq = line.find('=');
@@ -227,6 +253,7 @@ bool IniSettingsStore::LoadFromText(const std::string& file_text) {
                 continue;
             }
             groups_[group][name] = static_cast<uint32_t>(v);
+            ++good_lines;
         } else if (value.rfind("string:", 0) == 0) {
             std::string text;
             if (!Unescape(value.substr(7), &text)) {
@@ -234,16 +261,25 @@ bool IniSettingsStore::LoadFromText(const std::string& file_text) {
                 continue;
             }
             groups_[group][name] = text;
+            ++good_lines;
         } else {
             problem("value of " + name + " has no type (dword: or string:); ignored");
         }
     }
+    // More bad lines than good ones: this is no settings file (garbage, another
+    // program's file), and what it holds must not be saved over.
+    if (bad_lines_ > good_lines) unusable_reason_ = "mostly not settings lines";
     return true;
 }
 
 bool IniSettingsStore::Save() {
     ++saves_;
     problems_.clear();
+    if (Unusable()) {
+        problems_.push_back(path_ + ": not saved: the file there could not be read (" + unusable_reason_ +
+                            ") and is kept as it is");
+        return false;
+    }
     std::ostringstream text;
     text << "; Marrowtone settings. Written by the program when it closes.\n";
     for (const auto& [group, values] : groups_) {

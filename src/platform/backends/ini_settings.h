@@ -21,10 +21,15 @@ class IniSettingsStore : public MemorySettingsStore {
     static std::string DefaultPath();
     const std::string& Path() const { return path_; }
 
+    // A settings file larger than this is no settings file: it is not read.
+    static constexpr long long kMaxFileBytes = 16LL << 20;
+
     // Reads the file; a missing file is an empty store. Lines that cannot be
-    // understood are skipped and described in Problems() ("file:line: ...").
-    // Only a regular file is read (opened without blocking, so a FIFO there does
-    // not stall the start).
+    // understood are skipped and counted (BadLines()); the first few are described
+    // in Problems() ("file:line: ..."). Only a regular file of at most
+    // kMaxFileBytes is read (opened without blocking, so a FIFO there does not
+    // stall the start). False when the file is there but cannot be read (see
+    // Unusable(), which a file of mostly bad lines also is).
     bool Load();
     // Parses the text of a settings file (what Load does after reading it).
     bool LoadFromText(const std::string& file_text);
@@ -34,6 +39,19 @@ class IniSettingsStore : public MemorySettingsStore {
     // behind (killed before the rename) are removed.
     bool Save() override;
     const std::vector<std::string>& Problems() const { return problems_; }
+    // Lines of the last load that could not be understood.
+    int BadLines() const { return bad_lines_; }
+
+    // The file is there but could not be read (no permission, not a regular file,
+    // a loop of links, too large) or is mostly not settings lines. Saving over it
+    // would lose what it holds, so Save refuses until it has been moved aside.
+    bool Unusable() const { return !unusable_reason_.empty(); }
+    const std::string& UnusableReason() const { return unusable_reason_; }
+    // Renames the unusable file (the name itself: a link, a FIFO) to
+    // "<path>.unreadable-YYYYmmdd-HHMMSS" beside it (local time; "-2", "-3" ...
+    // added if that name is taken). On success *moved_to is the new name and the
+    // store may be saved; on failure *error says why.
+    bool MoveAside(std::string* moved_to, std::string* error);
 
     // Test hook: Save stops after the temporary file is written and flushed, as if
     // the program died before the rename.
@@ -45,6 +63,8 @@ class IniSettingsStore : public MemorySettingsStore {
   private:
     std::string path_;
     std::vector<std::string> problems_;
+    int bad_lines_ = 0;
+    std::string unusable_reason_;
     bool fail_before_rename_ = false;
 };
 

@@ -87,6 +87,7 @@ std::unique_ptr<AppendFile> PosixAidsFiles::OpenAppend(const std::string& path) 
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;  // said as "not a plain file" would be
         return nullptr;
     }
     return std::make_unique<PosixAppendFile>(fd);

@@ -14,4 +14,10 @@ inline bool WriteAll(int fd, const std::string& data) { return WriteAll(fd, data
 // The folder of a path: "." when it names none, "/" for a file in the root.
 std::string DirOf(const std::string& path);
 
+// The file a path finally names, following symbolic links one by one (a dangling
+// link gives the path of its missing target, which a writer then creates), so
+// that a writer replaces the target and the link stays. After 32 links (a loop)
+// the path reached so far.
+std::string ResolveLinks(const std::string& path);
+
 }  // namespace mt

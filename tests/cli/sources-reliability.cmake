@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES cli_files_test.cpp)

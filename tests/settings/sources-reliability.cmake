@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES operator_settings_test.cpp)
