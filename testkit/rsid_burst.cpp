@@ -17,10 +17,10 @@ std::vector<int16_t> Burst8000(const uint8_t* symbols, int tx_freq, bool reverse
     quarter_table_build();
     std::vector<int16_t> out(lead, 0);
     uint32_t phase = 0;
-    int16_t buf[kRsidLastSymbolSamples];
+    int16_t buf[kRsidToneSamples + kRsidToneFadeSamples];
     for (int k = 0; k < kRsidSymbols; ++k) {
         const int v = reverse ? 15 - symbols[k] : symbols[k];
-        const int n = RsidSymbolSamples(&phase, v, tx_freq, k == kRsidSymbols - 1, buf);
+        const int n = rsid_symbol_samples(&phase, v, tx_freq, k == kRsidSymbols - 1, buf);
         for (int i = 0; i < n; ++i) out.push_back(static_cast<int16_t>(std::lround(buf[i] * gain)));
     }
     out.insert(out.end(), tail, 0);

@@ -15,9 +15,9 @@ std::vector<int16_t> Burst8000(int code, int tx_freq, bool reverse = false, doub
 // 8000 -> 11025 through a fresh converter, as the receive dispatch does at 8000/s.
 std::vector<int16_t> To11025(const std::vector<int16_t>& in);
 
-// How far an identified centre may lie from the sent one, in 1/16 Hz: one detector bin
+// How far an identified carrier may lie from the sent one, in 1/16 Hz: one detector bin
 // (11025/2048 Hz = 86.1), the drift of the 10.75 Hz tone grid against the two-bin
-// search grid over 15 tones (4) and the truncation of the centre (1).
+// search grid over 15 tones (4) and the truncation of the carrier (1).
 inline constexpr int kOneBin = 91;
 
 // Detection in noise: `trials` bursts of `code` at random frequencies (400..2600 Hz)

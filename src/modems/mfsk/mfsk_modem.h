@@ -20,6 +20,8 @@ struct MfskSubmode {
     // Signed first correlation bin: tone i lies on bin (base_bin + i) and the
     // receive oscillator runs at F0 - base_bin * spacing.
     int base_bin;
+    int tone_offset;  // 1/16 Hz from tone 0 up to the channel frequency
+    int depth;        // interleaver matrices
     // Squelch scale: the smoothed strongest-tone share (Q16) of noise alone (0 on the
     // scale) and of the weakest signal still printed cleanly (50); and the delay, in
     // symbols, from a symbol to the release of the bits decoded from it.
@@ -33,7 +35,6 @@ inline constexpr int kMfskFilterTaps = 127;
 inline constexpr int kMfskMaxTones = 32;
 inline constexpr int kMfskMaxN = 64;  // decimated samples per symbol
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
-inline constexpr int kMfskToneOffset = 1875;     // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
 inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be sent
 inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
 enum { kMfskDecA = 0, kMfskDecB = 1 };
@@ -119,9 +120,11 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
 void mfsk_tx_start(MfskModem* m);
 // One transmit step: -1 when the transmission is finished, else 0.
 int mfsk_tx_step(MfskModem* m, Channel* ch);
-// F0 for a channel frequency: 117.1875 Hz below it, never below 0 (1/16 Hz).
-inline int mfsk_f0(int channel_freq) {
-    int f0 = channel_freq - kMfskToneOffset;
+// F0, tone 0, for a channel frequency (1/16 Hz): the submode's tone offset below
+// it, never below 0. MFSK16 puts tone 0 117.1875 Hz below the channel, MFSK8
+// 121.125 Hz, so that the tones of either lie evenly around it.
+inline int mfsk_f0(const MfskModem* m, int channel_freq) {
+    int f0 = channel_freq - m->sub->tone_offset;
     return f0 < 0 ? 0 : f0;
 }
 

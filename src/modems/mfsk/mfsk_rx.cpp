@@ -36,7 +36,7 @@ inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, 
 
 // Receive oscillator step: F0 - base_bin * spacing, F0 from the current RxFreq.
 inline uint32_t rx_increment(const MfskModem* m, const Channel* ch) {
-    int f = mfsk_f0(ch->RxFreq) - m->base_bin * m->spacing;
+    int f = mfsk_f0(m, ch->RxFreq) - m->base_bin * m->spacing;
     return static_cast<uint32_t>(f) * kPhasePerSixteenthHz;
 }
 
