@@ -72,4 +72,30 @@ RsidOutcome RsidTrials(int code, double snr_db, int trials, uint32_t seed) {
     return o;
 }
 
+std::vector<int> RsidCarrierErrors(double snr_db, int bursts, uint32_t seed) {
+    const int codes[] = {1, 2, 110, 57, 44, 46, 70, 53};
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> freq(400 * 16, 2600 * 16), lead(0, 4000);
+    std::vector<int> errors;
+    for (int t = 0; t < bursts; ++t) {
+        const int code = codes[t % 8], f = freq(rng);
+        auto s = Burst8000(code, f, false, 1000.0 / 16383, 8000 + lead(rng), 8000);
+        size_t b = 0, e = 0;
+        KeyedRange(s, &b, &e);
+        AddWhiteNoise(s, MeanPower(s, b, e), snr_db, rng());
+        RsidDetector* d = rsid_detector_new();
+        rsid_set_range(d, 1, 650);
+        auto x = To11025(s);
+        int err = -1;
+        for (size_t pos = 0; pos < x.size(); pos += 2756) {
+            const int n = static_cast<int>(std::min<size_t>(2756, x.size() - pos));
+            if (rsid_detect(d, x.data() + pos, n, 0, nullptr) && rsid_last_report(d)->code == code && err < 0)
+                err = std::abs(rsid_last_report(d)->frequency - f);
+        }
+        rsid_detector_free(d);
+        errors.push_back(err);
+    }
+    return errors;
+}
+
 }  // namespace mt::test

@@ -30,4 +30,11 @@ struct RsidOutcome {
 };
 RsidOutcome RsidTrials(int code, double snr_db, int trials, uint32_t seed);
 
+// Frequency accuracy in noise: `bursts` bursts, cycling through eight codes (BPSK31,
+// BPSK63, QPSK31, MFSK16, THROB 2 tps, THROBX 1 tps, OLIVIA 16-500, CONTESTIA 8-250),
+// each at a random carrier of 400..2600 Hz on any sixteenth of a hertz, with a second of
+// noise before and after, at snr_db as RsidTrials. Per burst the carrier error in 1/16
+// Hz of its identification, or -1 when it was not identified as its own code.
+std::vector<int> RsidCarrierErrors(double snr_db, int bursts, uint32_t seed);
+
 }  // namespace mt::test
