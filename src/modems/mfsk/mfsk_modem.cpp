@@ -86,6 +86,17 @@ void mfsk_build_corr_table(MfskModem* m) {
             m->corr_re[i][k] = quantise(std::cos(theta) * scale);
             m->corr_im[i][k] = quantise(std::sin(theta) * scale);
         }
+    // The guard bins, one below tone 0 and one above tone T-1, on the same scale, so
+    // that their energies compare with the tones'. Both submodes have bin 0 among
+    // their tones, so L is N, the most any row sums to: the guards cannot overflow.
+    for (int g = 0; g < 2; ++g) {
+        const int bin = g == 0 ? m->base_bin - 1 : m->base_bin + m->tones;
+        for (int k = 0; k < n; ++k) {
+            double theta = -2.0 * M_PI * k * bin / n;
+            m->guard_re[g][k] = quantise(std::cos(theta) * scale);
+            m->guard_im[g][k] = quantise(std::sin(theta) * scale);
+        }
+    }
 }
 
 std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {

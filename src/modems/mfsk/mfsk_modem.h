@@ -72,6 +72,20 @@ struct MfskModem {
     int32_t corr_im[kMfskMaxTones][kMfskMaxN] = {};
     int32_t x_re[kMfskMaxTones] = {};  // last correlation, one value per tone
     int32_t x_im[kMfskMaxTones] = {};
+    // Guard bins just below tone 0 and just above tone T-1 (rows 0 and 1): a signal
+    // whose tones land there sits a whole tone spacing (or more) off the channel,
+    // where the phase of a repeated tone cannot tell it from a signal on the grid.
+    int32_t guard_re[2][kMfskMaxN] = {};
+    int32_t guard_im[2][kMfskMaxN] = {};
+    // How often a guard bin has been stronger than every tone of a good symbol,
+    // lately (Q4, leaky: one win adds 16, every symbol takes a sixteenth away).
+    int guard_wins[2] = {};
+    // 1: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
+    // of about 2 Hz, no guard bins) instead of the one that follows drift and pulls in
+    // from a whole spacing or more off.
+    int classic_afc = 0;
+    double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
+    int afc_pulling = 0;          // 1 while the last error read was above a quarter of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
     int32_t vec_cur[2] = {}, vec_prev[2] = {};        // correlation at the hard-decision tone
@@ -90,6 +104,9 @@ struct MfskModem {
     uint32_t share = 0;
     int quality = 0;
     uint8_t quality_hist[kMfskQualityHistory] = {};
+    // 1 for a symbol received while the AFC was still pulling the channel in or
+    // found it a spacing off: the squelch keeps back what was decoded from it.
+    uint8_t suspect_hist[kMfskQualityHistory] = {};
     uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
     int word_sync = 1;  // 0 after squelched bits until the next word boundary
