@@ -85,7 +85,7 @@ struct MfskModem {
     // from a whole spacing or more off.
     int classic_afc = 0;
     double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
-    int afc_pulling = 0;          // 1 while the last error read was above a quarter of a spacing
+    int afc_pulling = 0;          // 1 while the last error read was above 3/8 of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
     int32_t vec_cur[2] = {}, vec_prev[2] = {};        // correlation at the hard-decision tone

@@ -118,8 +118,9 @@ void afc(MfskModem* m, Channel* ch) {
     const double err = std::max(std::min(a, b), std::min(std::max(a, b), reading));
     const int cap = m->spacing / 8;
     ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * 3 / 4)), -cap, cap);
-    // More than a quarter of a spacing off: what is decoded meanwhile is suspect.
-    m->afc_pulling = std::fabs(err) > m->spacing / 4;
+    // More than three eighths of a spacing off: what is decoded meanwhile is suspect.
+    // (A channel that follows a drifting station keeps within about a quarter.)
+    m->afc_pulling = std::fabs(err) > m->spacing * 3 / 8;
     clamp_channel(m, ch);
 }
 

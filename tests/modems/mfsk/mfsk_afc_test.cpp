@@ -70,7 +70,7 @@ TEST(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
 // Character errors of `seconds` of text from a station drifting `drift` Hz/s.
 double DriftErrors(int mode, double drift, double snr_db, double seconds, uint32_t seed) {
     std::u16string text;
-    const double chars_per_s = mode == ModeMfsk8 ? 2.3 : 4.6;
+    const double chars_per_s = mode == ModeMfsk8 ? 3.0 : 6.0;  // of this text
     while (text.size() < seconds * chars_per_s) text += test::QsoText() + u" ";
     const std::vector<int16_t> x =
         test::WithNoiseAround(test::ReferenceMfsk(
