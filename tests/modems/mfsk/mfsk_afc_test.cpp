@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/channel.h"
+#include "headless/channel_sim.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "testkit/signal_tools.h"
 
@@ -64,6 +65,16 @@ TEST(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
         // lost or garbled while the channel is still being pulled in).
         const std::u16string second_half = text.substr(text.size() / 2);
         EXPECT_NE(t.printed.find(second_half), std::u16string::npos) << tag << ": " << test::Narrow(t.printed);
+    }
+}
+
+// Band noise alone, ten minutes, never moves the channel more than a hertz.
+TEST(MfskAfc, NoiseAloneMovesNothing) {
+    for (int mode : {ModeMfsk16, ModeMfsk8}) {
+        std::vector<int16_t> x(600 * 8000, 0);
+        AddWhiteNoise(x, 2000.0 * 2000 / 2, -10.0, 17);  // as around a 2000-peak over at -10 dB
+        const Tuned t = Receive(mode, x, 1500.37);
+        EXPECT_NEAR(t.end_hz, 1500.37, 1.0) << "mode " << mode;
     }
 }
 
