@@ -124,13 +124,6 @@ void afc(MfskModem* m, Channel* ch) {
     clamp_channel(m, ch);
 }
 
-// A signal a whole tone spacing or more off the channel looks, to the phase of its
-// repeated tones, like one on the grid: the channel would stay there (or, started
-// more than half a spacing off, walk there) and print garbage. Its tones then land
-// on a guard bin now and then, stronger than every tone bin, which a signal on the
-// grid never does: after three such symbols close together on one side (and few on
-// the other) the channel moves a whole spacing that way, and while one is recent
-// the symbols count as no signal for the squelch.
 // The signal has been there for the last kAfcSettle symbols: the symbol clock has
 // found it, and a reading of the AFC is the carrier's and not the over's first
 // symbols'.
@@ -142,6 +135,13 @@ bool settled(const MfskModem* m, const Channel* ch) {
     return true;
 }
 
+// A signal a whole tone spacing or more off the channel looks, to the phase of its
+// repeated tones, like one on the grid: the channel would stay there (or, started
+// more than half a spacing off, walk there) and print garbage. Its tones then land
+// on a guard bin now and then, stronger than every tone bin, which a signal on the
+// grid never does: after three such symbols close together on one side (and few on
+// the other) the channel moves a whole spacing that way, and while one is recent
+// the symbols count as no signal for the squelch.
 constexpr int kGuardWin = 256, kGuardShift = 3 * 256 - 128, kGuardSuspect = 256 + 128;
 
 void guard_check(MfskModem* m, Channel* ch, const uint32_t* guard_e, uint32_t best_e) {
@@ -194,6 +194,8 @@ void process_symbol(MfskModem* m, Channel* ch) {
     m->vec_cur[0] = m->x_re[best];
     m->vec_cur[1] = m->x_im[best];
     update_quality(m, energy, best_e);
+    uint8_t& suspect = m->suspect_hist[(m->symbol_count - 1) % kMfskQualityHistory];
+    suspect = 0;
     if (ch->Afc && !m->classic_afc) {
         uint32_t guard_e[2];
         for (int g = 0; g < 2; ++g) {
@@ -204,8 +206,7 @@ void process_symbol(MfskModem* m, Channel* ch) {
         guard_check(m, ch, guard_e, best_e);
         // Off the grid by a spacing, or still being pulled in: what this symbol
         // decodes may not be what was sent, and the squelch keeps it back.
-        m->suspect_hist[(m->symbol_count - 1) % kMfskQualityHistory] =
-            m->afc_pulling || std::max(m->guard_wins[0], m->guard_wins[1]) >= kGuardSuspect;
+        suspect = m->afc_pulling || std::max(m->guard_wins[0], m->guard_wins[1]) >= kGuardSuspect;
     }
 
     // Soft bits: each tone's amplitude votes for the bits of its Gray code.
@@ -264,10 +265,10 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     const int sent_quality = std::min({m->quality_hist[(sent - kGateBefore) % kMfskQualityHistory],
                                        m->quality_hist[sent % kMfskQualityHistory],
                                        m->quality_hist[(sent + kGateAfter) % kMfskQualityHistory]});
-    const bool suspect = m->suspect_hist[(sent - kGateBefore) % kMfskQualityHistory] ||
-                         m->suspect_hist[sent % kMfskQualityHistory] ||
-                         m->suspect_hist[(sent + kGateAfter) % kMfskQualityHistory];
-    if (ch->SquelchOn && (sent_quality < ch->SquelchLevel || suspect)) {
+    const bool suspect_sent = m->suspect_hist[(sent - kGateBefore) % kMfskQualityHistory] ||
+                              m->suspect_hist[sent % kMfskQualityHistory] ||
+                              m->suspect_hist[(sent + kGateAfter) % kMfskQualityHistory];
+    if (ch->SquelchOn && (sent_quality < ch->SquelchLevel || suspect_sent)) {
         // The bits that pass next may begin in the middle of a word: the register
         // holds a non-word until the next word boundary, and that first (partial)
         // word is not printed.
