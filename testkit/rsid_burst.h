@@ -15,9 +15,9 @@ std::vector<int16_t> Burst8000(int code, int tx_freq, bool reverse = false, doub
 // 8000 -> 11025 through a fresh converter, as the receive dispatch does at 8000/s.
 std::vector<int16_t> To11025(const std::vector<int16_t>& in);
 
-// How far an identified centre may lie from the sent one, in 1/16 Hz: one detector bin
+// How far an identified carrier may lie from the sent one, in 1/16 Hz: one detector bin
 // (11025/2048 Hz = 86.1), the drift of the 10.75 Hz tone grid against the two-bin
-// search grid over 15 tones (4) and the truncation of the centre (1).
+// search grid over 15 tones (4) and the truncation of the carrier (1).
 inline constexpr int kOneBin = 91;
 
 // Detection in noise: `trials` bursts of `code` at random frequencies (400..2600 Hz)
@@ -29,5 +29,12 @@ struct RsidOutcome {
     int trials = 0;
 };
 RsidOutcome RsidTrials(int code, double snr_db, int trials, uint32_t seed);
+
+// Frequency accuracy in noise: `bursts` bursts, cycling through eight codes (BPSK31,
+// BPSK63, QPSK31, MFSK16, THROB 2 tps, THROBX 1 tps, OLIVIA 16-500, CONTESTIA 8-250),
+// each at a random carrier of 400..2600 Hz on any sixteenth of a hertz, with a second of
+// noise before and after, at snr_db as RsidTrials. Per burst the carrier error in 1/16
+// Hz of its identification, or -1 when it was not identified as its own code.
+std::vector<int> RsidCarrierErrors(double snr_db, int bursts, uint32_t seed);
 
 }  // namespace mt::test

@@ -189,7 +189,7 @@ int ChannelTxDriverStep(Channel* ch);
 void ChannelResetToRx(Channel* ch);
 
 // One RSID symbol at 8000 samples/s: tone v (0..15, already mirrored for Reverse)
-// of 16 tones 172/16 Hz apart centred on tx_freq (1/16 Hz), half scale, from *phase
+// of 16 tones 172/16 Hz apart, tone 0 1204/16 Hz below tx_freq (1/16 Hz), half scale, from *phase
 // (advanced). 743 samples, or 871 for the last symbol with its 128-sample fade-out.
 // out needs room for kRsidLastSymbolSamples. Returns the sample count.
 inline constexpr int kRsidSymbolSamples = 743;

@@ -16,7 +16,7 @@ const ModeInfo kModes[kModeCount] = {
     {ModeContestia, "CONTESTIA", "&CONTESTIA", true},
     {ModeRttym, "RTTYM", "RTTY&M", true},
     {ModeAx25, "AX25", "&AX25", true},
-    {ModeMfsk8, "MFSK8", nullptr, true},
+    {ModeMfsk8, "MFSK8", "MFSK&8", true},
     {ModeMt63, "MT63", nullptr, false},
     {ModeFmhell, "FMHELL", nullptr, false},
 };
@@ -44,7 +44,12 @@ const SubmodeInfo kSubmodes[kSubmodeCount] = {
     {SubPsk125F, "PSK125F", ModePsk, false},
 };
 
+const int kMenuOrder[kModeMenuCount] = {ModePsk,    ModeRtty,     ModeCw,     ModeMfsk16,    ModeMfsk8, ModeThrob,
+                                        ModeThrobx, ModeFeldhell, ModeOlivia, ModeContestia, ModeRttym, ModeAx25};
+
 }  // namespace
+
+const int* ModeMenuOrder() { return kMenuOrder; }
 
 bool IsOliviaFamily(int mode) { return mode == ModeOlivia || mode == ModeContestia || mode == ModeRttym; }
 

@@ -46,7 +46,7 @@ enum Submode : int {
 };
 
 inline constexpr int kModeCommandBase = 17040;  // 17040 + mode selects the mode
-inline constexpr int kModeMenuLast = 17050;     // the Mode menu offers 17040..17050
+inline constexpr int kModeMenuLast = 17051;     // the Mode menu offers 17040..17051
 inline constexpr int kModeCommandLast = 17051;  // accepted up to MFSK8
 
 struct ModeInfo {
@@ -63,7 +63,10 @@ struct SubmodeInfo {
     bool in_menu;      // offered by a Submode menu
 };
 
-const ModeInfo* ModeTable();        // kModeCount entries in mode order
+const ModeInfo* ModeTable();  // kModeCount entries in mode order
+// The modes the Mode menu offers, in the menu's order (MFSK8 beside MFSK16).
+inline constexpr int kModeMenuCount = 12;
+const int* ModeMenuOrder();
 const SubmodeInfo* SubmodeTable();  // kSubmodeCount entries in number order
 inline constexpr int kSubmodeCount = 20;
 

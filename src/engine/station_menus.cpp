@@ -154,7 +154,8 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
 
     const char* mode_name = ModeName(ch->Mode);
     MenuItem mode = MenuItem::Submenu(std::string("&Mode:\t") + (mode_name ? mode_name : ""));
-    for (int i = 0; i < kModeCount; ++i) {
+    for (int k = 0; k < kModeMenuCount; ++k) {
+        const int i = ModeMenuOrder()[k];
         const ModeInfo& info = ModeTable()[i];
         if (!info.menu_text) continue;
         MenuItem it = Checked(Item(info.menu_text, kModeCommandBase + i), i == ch->Mode, true);

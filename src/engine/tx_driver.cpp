@@ -10,11 +10,6 @@ namespace mt {
 
 namespace {
 
-// RSID tones: 172/16 Hz (10.75 Hz) apart, tone 0 at TxFreq - 1292/16 Hz.
-constexpr int kRsidSpacing = 172;
-constexpr int kRsidLowestOffset = 1292;
-// 1292 * 33554: the lowest-tone offset as a phase step.
-constexpr uint32_t kRsidOffsetStep = 43351768u;
 constexpr int kTuneSamples = 256;
 // A step that neither changes the state nor queues output is allowed this many
 // times in a row per pump; a modem that stays silent (the inert AX25) would
@@ -38,7 +33,7 @@ void RsidDecision(Channel* ch, TrxCtrl* trx, SndModem* snd) {
     TxOscillators& osc = Oscillators(ch);
     if (ch->RsidTx && rsid_code_for(ch->Mode, ch->Submode, osc.RsidSymbols)) {
         osc.RsidPhase = 0;
-        if (TrxIsAts3(trx)) Ats3SendToneMode(trx, snd, ch->TxFreq - kRsidLowestOffset, kRsidSpacing);
+        if (TrxIsAts3(trx)) Ats3SendToneMode(trx, snd, ch->TxFreq - kRsidTone0Offset, kRsidToneSpacing);
         ch->State = kStateRsidFirst;
     } else {
         ch->State = kStateModemStart;  // no code for this mode: no RSID, silently
@@ -81,25 +76,7 @@ void TuneCarrier(Channel* ch, TrxCtrl* trx, SndModem* snd) {
 }  // namespace
 
 int RsidSymbolSamples(uint32_t* phase, int v, int tx_freq, bool last, int16_t* out) {
-    // (v * 172 + TxFreq - 1292) * 33554, in 32-bit wrap-around arithmetic.
-    uint32_t step = static_cast<uint32_t>(v * kRsidSpacing + tx_freq) * kPhasePerSixteenthHz - kRsidOffsetStep;
-    uint32_t p = *phase;
-    int i = 0;
-    for (; i < kRsidSymbolSamples; ++i) {
-        out[i] = static_cast<int16_t>(nco_sin(p) >> 1);  // half scale
-        p += step;
-    }
-    if (last) {
-        // Raised-cosine fade: (sin(e) + 1) / 2 from 1 down to 0 over half a turn.
-        uint32_t e = 0x40000000u;
-        for (; i < kRsidLastSymbolSamples; ++i) {
-            out[i] = static_cast<int16_t>((nco_sin(p) * (nco_sin(e) + 32767)) >> 17);
-            p += step;
-            e += 0x01000000u;
-        }
-    }
-    *phase = p;
-    return i;
+    return rsid_symbol_samples(phase, v, tx_freq, last, out);
 }
 
 int ChannelTxDriverStep(Channel* ch) {

@@ -129,14 +129,16 @@ int rsid_mode_for_code(int code, int* mode, int* submode) {
 int rsid_known_code(int i) { return i >= 0 && i < kRsidCodeCount ? kCodes[i].code : -1; }
 
 int rsid_bin64_frequency(int bin64) {
-    // 11025/128 sixteenths of a hertz per bin; the centre is 15 bins above tone 0.
-    const int64_t centre64 = static_cast<int64_t>(bin64) + 15 * 64;
-    return static_cast<int>((centre64 * 11025 + 4096) / 8192);
+    // 11025/128 sixteenths of a hertz per bin (tone 0 rounded to a sixteenth); the
+    // carrier lies seven tone spacings above tone 0.
+    const int64_t tone0 = (static_cast<int64_t>(bin64) * 11025 + 4096) / 8192;
+    return static_cast<int>(tone0 + kRsidCarrierAboveTone0);
 }
 
 int rsid_bin_frequency(int bin) {
-    // 5.38330078125 Hz per bin (11025/2048); the centre is 15 bins above tone 0.
-    return static_cast<int>(bin * 16 * 5.38330078125 + 1292.49);
+    // 5.38330078125 Hz per bin (11025/2048); the carrier lies seven tone spacings
+    // (14 bins) above tone 0.
+    return static_cast<int>(bin * 16 * 5.38330078125 + kRsidCarrierAboveTone0);
 }
 
 }  // namespace mt

@@ -103,7 +103,7 @@ TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
 TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
     quarter_table_build();  // as every channel does when it is created
     if (nco_sin(0x40000000u) == 0) GTEST_SKIP() << "oscillator not built yet";
-    // Tone v sits at (v * 172 + TxFreq - 1292) / 16 Hz.
+    // Tone v sits at (v * 172 + TxFreq - 1204) / 16 Hz: tone 0 seven spacings below the carrier.
     struct ToneCase {
         int v, tx_freq;
     };
@@ -112,14 +112,14 @@ TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
         int16_t out[kRsidLastSymbolSamples];
         ASSERT_EQ(RsidSymbolSamples(&phase, c.v, c.tx_freq, true, out), kRsidLastSymbolSamples);
         // Turns per sample: 1/16 Hz is 33554 / 2^32 turn at 8000 samples/s.
-        double turns = (c.v * 172 + c.tx_freq - 1292) * 33554.0 / 4294967296.0;
+        double turns = (c.v * 172 + c.tx_freq - 1204) * 33554.0 / 4294967296.0;
         for (int i = 0; i < kRsidLastSymbolSamples; ++i) {
             double gain = i < 743 ? 0.5 : 0.5 * (std::cos(M_PI * (i - 743) / 128.0) + 1) / 2;
             double want = 32767 * gain * std::sin(2 * M_PI * std::fmod(turns * i, 1.0));
             ASSERT_NEAR(out[i], want, 2.5) << "v " << c.v << " sample " << i;
         }
         // The phase runs on for the next symbol.
-        uint32_t step = static_cast<uint32_t>(c.v * 172 + c.tx_freq) * 33554u - 43351768u;
+        uint32_t step = static_cast<uint32_t>(c.v * 172 + c.tx_freq) * 33554u - 40399016u;
         EXPECT_EQ(phase, step * static_cast<uint32_t>(kRsidLastSymbolSamples));
     }
 }

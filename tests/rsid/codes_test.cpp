@@ -116,9 +116,10 @@ TEST(RsidCodes, WhichPairsTransmitACode) {
     }
 }
 
-TEST(RsidCodes, CentreFrequencyOfABin) {
-    // Tone 0 at bin b: centre 15 bins higher, 11025/2048 Hz per bin, in 1/16 Hz.
-    const std::pair<int, int> cases[] = {{0, 1292}, {1, 1378}, {264, 24031}, {635, 55986}};
+TEST(RsidCodes, CarrierFrequencyOfABin) {
+    // Tone 0 at bin b: the carrier seven tone spacings (1206/16 Hz) higher,
+    // 11025/2048 Hz per bin, truncated to 1/16 Hz.
+    const std::pair<int, int> cases[] = {{0, 1206}, {1, 1292}, {264, 23945}, {635, 55900}};
     for (auto [bin, f] : cases) EXPECT_EQ(rsid_bin_frequency(bin), f) << bin;
 }
 

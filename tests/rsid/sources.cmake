@@ -3,5 +3,6 @@ set(FOLDER_SOURCES
     apply_test.cpp
     codes_test.cpp
     detector_test.cpp
+    peer_burst_test.cpp
     quality_test.cpp
 )

@@ -1,5 +1,5 @@
 // MFSK16 (mode 3) and MFSK8 (mode 11): continuous-phase multi-tone FSK with a
-// rate-1/2 K=7 convolutional code, a depth-10 diagonal interleaver, Gray-mapped
+// rate-1/2 K=7 convolutional code, a diagonal interleaver (depth 10, MFSK8 5), Gray-mapped
 // tones and the MFSK varicode.
 #pragma once
 

@@ -4,8 +4,9 @@
 
 namespace mt {
 
-void mfsk_interleaver_init(MfskInterleaver* il, int size, int reverse, uint8_t empty) {
+void mfsk_interleaver_init(MfskInterleaver* il, int size, int depth, int reverse, uint8_t empty) {
     il->size = size;
+    il->depth = depth;
     il->reverse = reverse ? 1 : 0;
     il->empty = empty;
     mfsk_interleaver_clear(il);
@@ -15,7 +16,7 @@ void mfsk_interleaver_clear(MfskInterleaver* il) { std::memset(il->cells, il->em
 
 void mfsk_interleave(MfskInterleaver* il, uint8_t* v) {
     const int s = il->size;
-    for (int m = 0; m < kMfskInterleaverDepth; ++m) {
+    for (int m = 0; m < il->depth; ++m) {
         for (int r = 0; r < s; ++r) {
             uint8_t* row = il->cells[m][r];
             for (int c = 0; c < s - 1; ++c) row[c] = row[c + 1];  // one column to the left

@@ -10,15 +10,18 @@
 namespace mt {
 namespace {
 
-// MFSK8 receive tuning: the first bin is -15, so the receive oscillator runs at
-// F0 + 15 * 7.8125 Hz, which is the channel frequency itself, and the 32 tones
-// fall on bins -15 .. +16 (-117.2 Hz .. +125 Hz at baseband), inside the
-// 218.9 Hz lowpass and on the frequencies the transmitter sends
+// MFSK8 as other stations send it: 32 tones centred on the channel, tone 0
+// 1938/16 Hz (15.5 spacings, to the nearest sixteenth) below it, and an
+// interleaver of 5 matrices, so that a coded bit reaches the decoder 20 symbols
+// after it was sent. Receive tuning: the first bin is -15, so the receive
+// oscillator runs at F0 + 15 * 7.8125 Hz, 63/16 Hz below the channel frequency,
+// and the 32 tones fall on bins -15 .. +16 (-117.2 Hz .. +125 Hz at baseband),
+// inside the 218.9 Hz lowpass and on the frequencies the transmitter sends
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
 constexpr MfskSubmode kSubmodes[] = {
-    {ModeMfsk16, 512, 4, -7, 13800, 19600, 31},
-    {ModeMfsk8, 1024, 5, -15, 8300, 19700, 40},
+    {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31},
+    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40},
 };
 
 constexpr int kPoly1 = 0x6d;  // first output bit
@@ -32,7 +35,7 @@ void slot_tx_start(Channel* ch) {
     MfskModem* m = modem_of(ch);
     mfsk_tx_start(m);
     if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
-        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(ch->TxFreq), m->spacing);
+        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(m, ch->TxFreq), m->spacing);
 }
 
 void slot_rx_reset(Channel* ch) { mfsk_rx_reset(modem_of(ch)); }
@@ -83,6 +86,17 @@ void mfsk_build_corr_table(MfskModem* m) {
             m->corr_re[i][k] = quantise(std::cos(theta) * scale);
             m->corr_im[i][k] = quantise(std::sin(theta) * scale);
         }
+    // The guard bins, one below tone 0 and one above tone T-1, on the same scale, so
+    // that their energies compare with the tones'. Both submodes have bin 0 among
+    // their tones, so L is N, the most any row sums to: the guards cannot overflow.
+    for (int g = 0; g < 2; ++g) {
+        const int bin = g == 0 ? m->base_bin - 1 : m->base_bin + m->tones;
+        for (int k = 0; k < n; ++k) {
+            double theta = -2.0 * M_PI * k * bin / n;
+            m->guard_re[g][k] = quantise(std::cos(theta) * scale);
+            m->guard_im[g][k] = quantise(std::sin(theta) * scale);
+        }
+    }
 }
 
 std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
@@ -112,8 +126,8 @@ std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
         if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
     }
     if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
-    mfsk_interleaver_init(&m->tx_il, m->bits, 0, 0);
-    mfsk_interleaver_init(&m->rx_il, m->bits, 1, 128);
+    mfsk_interleaver_init(&m->tx_il, m->bits, sub->depth, 0, 0);
+    mfsk_interleaver_init(&m->rx_il, m->bits, sub->depth, 1, 128);
     return m;
 }
 

@@ -20,6 +20,8 @@ struct MfskSubmode {
     // Signed first correlation bin: tone i lies on bin (base_bin + i) and the
     // receive oscillator runs at F0 - base_bin * spacing.
     int base_bin;
+    int tone_offset;  // 1/16 Hz from tone 0 up to the channel frequency
+    int depth;        // interleaver matrices
     // Squelch scale: the smoothed strongest-tone share (Q16) of noise alone (0 on the
     // scale) and of the weakest signal still printed cleanly (50); and the delay, in
     // symbols, from a symbol to the release of the bits decoded from it.
@@ -33,7 +35,6 @@ inline constexpr int kMfskFilterTaps = 127;
 inline constexpr int kMfskMaxTones = 32;
 inline constexpr int kMfskMaxN = 64;  // decimated samples per symbol
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
-inline constexpr int kMfskToneOffset = 1875;     // 1/16 Hz: tone 0 lies 117.1875 Hz below the channel
 inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be sent
 inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
 enum { kMfskDecA = 0, kMfskDecB = 1 };
@@ -71,6 +72,20 @@ struct MfskModem {
     int32_t corr_im[kMfskMaxTones][kMfskMaxN] = {};
     int32_t x_re[kMfskMaxTones] = {};  // last correlation, one value per tone
     int32_t x_im[kMfskMaxTones] = {};
+    // Guard bins just below tone 0 and just above tone T-1 (rows 0 and 1): a signal
+    // whose tones land there sits a whole tone spacing (or more) off the channel,
+    // where the phase of a repeated tone cannot tell it from a signal on the grid.
+    int32_t guard_re[2][kMfskMaxN] = {};
+    int32_t guard_im[2][kMfskMaxN] = {};
+    // How often a guard bin has been stronger than every tone of a good symbol,
+    // lately (Q4, leaky: one win adds 16, every symbol takes a sixteenth away).
+    int guard_wins[2] = {};
+    // 1: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
+    // of about 2 Hz, no guard bins) instead of the one that follows drift and pulls in
+    // from a whole spacing or more off.
+    int classic_afc = 0;
+    double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
+    int afc_pulling = 0;          // 1 while the last error read was above 3/8 of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
     int32_t vec_cur[2] = {}, vec_prev[2] = {};        // correlation at the hard-decision tone
@@ -89,6 +104,9 @@ struct MfskModem {
     uint32_t share = 0;
     int quality = 0;
     uint8_t quality_hist[kMfskQualityHistory] = {};
+    // 1 for a symbol received while the AFC was still pulling the channel in or
+    // found it a spacing off: the squelch keeps back what was decoded from it.
+    uint8_t suspect_hist[kMfskQualityHistory] = {};
     uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
     int word_sync = 1;  // 0 after squelched bits until the next word boundary
@@ -119,9 +137,11 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
 void mfsk_tx_start(MfskModem* m);
 // One transmit step: -1 when the transmission is finished, else 0.
 int mfsk_tx_step(MfskModem* m, Channel* ch);
-// F0 for a channel frequency: 117.1875 Hz below it, never below 0 (1/16 Hz).
-inline int mfsk_f0(int channel_freq) {
-    int f0 = channel_freq - kMfskToneOffset;
+// F0, tone 0, for a channel frequency (1/16 Hz): the submode's tone offset below
+// it, never below 0. MFSK16 puts tone 0 117.1875 Hz below the channel, MFSK8
+// 121.125 Hz, so that the tones of either lie evenly around it.
+inline int mfsk_f0(const MfskModem* m, int channel_freq) {
+    int f0 = channel_freq - m->sub->tone_offset;
     return f0 < 0 ? 0 : f0;
 }
 

@@ -4,6 +4,7 @@
 // squelch on the signal metric, collect varicode words; keep symbol timing on
 // isolated tones and, on request, the carrier frequency (AFC).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "dsp/fixed.h"
@@ -20,11 +21,10 @@ constexpr int kMfskPassbandTop = 4000 * 16;            // 1/16 Hz
 // first) with tone row `tone`; each component rounded back by 16 bits.
 // Samples are limited to 15 bits and each row's component magnitudes sum to at
 // most 32767 (plus rounding), so the 32-bit sums cannot overflow.
-inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, int32_t* out_im) {
+inline void correlate_row(const MfskModem* m, int start, const int32_t* cr, const int32_t* ci, int32_t* out_re,
+                          int32_t* out_im) {
     const int32_t* yr = m->ring_re + start;
     const int32_t* yi = m->ring_im + start;
-    const int32_t* cr = m->corr_re[tone];
-    const int32_t* ci = m->corr_im[tone];
     int32_t sr = 0, si = 0;
     for (int k = 0; k < m->n; ++k) {
         sr += yr[k] * cr[k] - yi[k] * ci[k];
@@ -34,9 +34,13 @@ inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, 
     *out_im = (si + 0x7fff) >> 16;
 }
 
+inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, int32_t* out_im) {
+    correlate_row(m, start, m->corr_re[tone], m->corr_im[tone], out_re, out_im);
+}
+
 // Receive oscillator step: F0 - base_bin * spacing, F0 from the current RxFreq.
 inline uint32_t rx_increment(const MfskModem* m, const Channel* ch) {
-    int f = mfsk_f0(ch->RxFreq) - m->base_bin * m->spacing;
+    int f = mfsk_f0(m, ch->RxFreq) - m->base_bin * m->spacing;
     return static_cast<uint32_t>(f) * kPhasePerSixteenthHz;
 }
 
@@ -75,20 +79,82 @@ void timing_search(MfskModem* m, int p) {
     m->sym_counter += best - n;
 }
 
+// Never out of the passband: every tone between 0 and 4000 Hz.
+void clamp_channel(MfskModem* m, Channel* ch) {
+    const int half = (m->tones - 1) * m->spacing / 2;
+    ch->RxFreq = std::clamp(ch->RxFreq, half, kMfskPassbandTop - half);
+    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+}
+
+// The carrier from the phase advance of a repeated tone over one symbol. The error
+// (within half a tone spacing either way) is taken out three quarters at a time, at
+// most an eighth of a spacing per symbol: only about one symbol in T repeats its
+// tone, and so the channel follows a drift of 0.1 Hz/s within about a hertz.
+// With the classic rule, about a sixty-fourth of the error per repeated tone, nothing
+// within about 2 Hz.
 void afc(MfskModem* m, Channel* ch) {
-    // Phase advance of the repeated tone over one symbol: current times the
-    // conjugate of the previous vector (components below 2^15, products below 2^30).
+    // Current times the conjugate of the previous vector (components below 2^15,
+    // products below 2^30).
     const int32_t re = m->vec_cur[0] * m->vec_prev[0] + m->vec_cur[1] * m->vec_prev[1];
     const int32_t im = m->vec_cur[1] * m->vec_prev[0] - m->vec_cur[0] * m->vec_prev[1];
     const int delta = fixed_atan2(im, re);  // a half turn is 32768
-    // 0.244140625 = 8000 / 32768: e in half hertz of frequency error.
-    const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
-    if (-m->spacing < e && e < m->spacing) {
-        ch->RxFreq += (e + 3) >> 3;  // about a sixty-fourth of the error, 1/16 Hz units
-        // Never out of the passband: every tone between 0 and 4000 Hz.
-        const int half = (m->tones - 1) * m->spacing / 2;
-        ch->RxFreq = std::clamp(ch->RxFreq, half, kMfskPassbandTop - half);
-        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    if (m->classic_afc) {
+        // 0.244140625 = 8000 / 32768: e in half hertz of frequency error.
+        const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
+        if (-m->spacing < e && e < m->spacing) {
+            ch->RxFreq += (e + 3) >> 3;  // 1/16 Hz units
+            clamp_channel(m, ch);
+        }
+        return;
+    }
+    // delta / 65536 turn in symbol_len / 8000 s, in 1/16 Hz.
+    const double reading = delta * (8000.0 * 16 / 65536) / m->symbol_len;
+    // The median of the last three readings: a window across a tone change (the
+    // symbol clock has not found the signal yet) or a tone decided wrongly reads
+    // anything up to half a spacing, once.
+    const double a = m->afc_readings[0], b = m->afc_readings[1];
+    m->afc_readings[0] = b;
+    m->afc_readings[1] = reading;
+    const double err = std::max(std::min(a, b), std::min(std::max(a, b), reading));
+    const int cap = m->spacing / 8;
+    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * 3 / 4)), -cap, cap);
+    // More than three eighths of a spacing off: what is decoded meanwhile is suspect.
+    // (A channel that follows a drifting station keeps within about a quarter.)
+    m->afc_pulling = std::fabs(err) > m->spacing * 3 / 8;
+    clamp_channel(m, ch);
+}
+
+// The signal has been there for the last kAfcSettle symbols: the symbol clock has
+// found it, and a reading of the AFC is the carrier's and not the over's first
+// symbols'.
+constexpr uint32_t kAfcSettle = 8;
+
+bool settled(const MfskModem* m, const Channel* ch) {
+    for (uint32_t k = 1; k <= kAfcSettle; ++k)
+        if (m->quality_hist[(m->symbol_count - k) % kMfskQualityHistory] < ch->SquelchLevel) return false;
+    return true;
+}
+
+// A signal a whole tone spacing or more off the channel looks, to the phase of its
+// repeated tones, like one on the grid: the channel would stay there (or, started
+// more than half a spacing off, walk there) and print garbage. Its tones then land
+// on a guard bin now and then, stronger than every tone bin, which a signal on the
+// grid never does: after three such symbols close together on one side (and few on
+// the other) the channel moves a whole spacing that way, and while one is recent
+// the symbols count as no signal for the squelch.
+constexpr int kGuardWin = 256, kGuardShift = 3 * 256 - 128, kGuardSuspect = 256 + 128;
+
+void guard_check(MfskModem* m, Channel* ch, const uint32_t* guard_e, uint32_t best_e) {
+    for (int g = 0; g < 2; ++g) {
+        m->guard_wins[g] -= (m->guard_wins[g] + 63) >> 6;
+        if (m->quality >= ch->SquelchLevel && guard_e[g] > 2 * uint64_t(best_e)) m->guard_wins[g] += kGuardWin;
+    }
+    for (int g = 0; g < 2; ++g) {
+        if (m->guard_wins[g] < kGuardShift || 4 * m->guard_wins[g ^ 1] > m->guard_wins[g]) continue;
+        ch->RxFreq += g == 0 ? -m->spacing : m->spacing;
+        clamp_channel(m, ch);
+        m->guard_wins[0] = m->guard_wins[1] = 0;
+        break;
     }
 }
 
@@ -128,6 +194,20 @@ void process_symbol(MfskModem* m, Channel* ch) {
     m->vec_cur[0] = m->x_re[best];
     m->vec_cur[1] = m->x_im[best];
     update_quality(m, energy, best_e);
+    uint8_t& suspect = m->suspect_hist[(m->symbol_count - 1) % kMfskQualityHistory];
+    suspect = 0;
+    if (ch->Afc && !m->classic_afc) {
+        uint32_t guard_e[2];
+        for (int g = 0; g < 2; ++g) {
+            int32_t re, im;
+            correlate_row(m, start % m->ring_len, m->guard_re[g], m->guard_im[g], &re, &im);
+            guard_e[g] = static_cast<uint32_t>(re * re + im * im);
+        }
+        guard_check(m, ch, guard_e, best_e);
+        // Off the grid by a spacing, or still being pulled in: what this symbol
+        // decodes may not be what was sent, and the squelch keeps it back.
+        suspect = m->afc_pulling || std::max(m->guard_wins[0], m->guard_wins[1]) >= kGuardSuspect;
+    }
 
     // Soft bits: each tone's amplitude votes for the bits of its Gray code.
     int32_t acc[kMfskMaxBits] = {};
@@ -158,7 +238,8 @@ void process_symbol(MfskModem* m, Channel* ch) {
 
     if (m->tone_prev != m->tone_cur && m->tone_prev != m->tone_prev2) timing_search(m, m->tone_prev);
     // AFC only while a signal is there, whether or not the squelch is on.
-    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel) afc(m, ch);
+    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel && (m->classic_afc || settled(m, ch)))
+        afc(m, ch);
 
     m->tone_prev2 = m->tone_prev;
     m->tone_prev = m->tone_cur;
@@ -184,7 +265,10 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     const int sent_quality = std::min({m->quality_hist[(sent - kGateBefore) % kMfskQualityHistory],
                                        m->quality_hist[sent % kMfskQualityHistory],
                                        m->quality_hist[(sent + kGateAfter) % kMfskQualityHistory]});
-    if (ch->SquelchOn && sent_quality < ch->SquelchLevel) {
+    const bool suspect_sent = m->suspect_hist[(sent - kGateBefore) % kMfskQualityHistory] ||
+                              m->suspect_hist[sent % kMfskQualityHistory] ||
+                              m->suspect_hist[(sent + kGateAfter) % kMfskQualityHistory];
+    if (ch->SquelchOn && (sent_quality < ch->SquelchLevel || suspect_sent)) {
         // The bits that pass next may begin in the middle of a word: the register
         // holds a non-word until the next word boundary, and that first (partial)
         // word is not printed.

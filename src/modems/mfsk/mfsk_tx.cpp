@@ -126,7 +126,7 @@ void emit_symbol(MfskModem* m, Channel* ch, int tone) {
         Ats3SendSymbol(sink.ats3, sink.snd, tone, m->symbol_len);
         return;
     }
-    const uint32_t inc = static_cast<uint32_t>(mfsk_f0(ch->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
+    const uint32_t inc = static_cast<uint32_t>(mfsk_f0(m, ch->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
     uint32_t phase = m->phase;
     for (int k = 0; k < m->symbol_len; ++k) {
         m->tx_buf[k] = static_cast<int16_t>(nco_sin(phase) >> 1);  // peak 16383

@@ -34,12 +34,19 @@ double ErrorRateAt(int mode, const std::vector<int16_t>& clean, const std::u16st
     return test::TextErrorRate(text, rx.ReceivedText(0));
 }
 
-// MFSK16 copies with at most 2 % character errors at -11 dB SNR.
-TEST(MfskNoise, Mfsk16CopiesAtMinus11dB) {
+// MFSK16 and MFSK8 copy with at most 2 % character errors at -11 dB SNR, MFSK8
+// also off the 1/16 Hz grid of its tones and with AFC on.
+TEST(MfskNoise, CopiesAtMinus11dB) {
+    struct Case {
+        int mode, freq, afc;
+    };
     const std::u16string text = test::QsoText();
-    const std::vector<int16_t> clean = Signal(ModeMfsk16, text);
-    for (uint32_t seed : {1u, 2u})
-        EXPECT_LE(ErrorRateAt(ModeMfsk16, clean, text, -11.0, seed), 0.02) << "seed " << seed;
+    for (const Case& c : {Case{ModeMfsk16, 24000, 0}, Case{ModeMfsk8, 24000, 0}, Case{ModeMfsk8, 27613, 1}}) {
+        const std::vector<int16_t> clean = Signal(c.mode, text, c.freq);
+        for (uint32_t seed : {1u, 2u})
+            EXPECT_LE(ErrorRateAt(c.mode, clean, text, -11.0, seed, c.freq, c.afc), 0.02)
+                << "mode " << c.mode << " at " << c.freq / 16.0 << " Hz, seed " << seed;
+    }
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ struct AfcCase {
     int rx_min, rx_max;  // where RxFreq ends, 1/16 Hz from the start
 };
 
+// The classic AFC rule, which the modem keeps beside its default one.
 TEST(MfskReceive, AfcPullsInOutsideItsDeadBand) {
     const AfcCase cases[] = {
         // 4 Hz high (e = 8): one unit per repeated tone until about 2 Hz are left (e = 4).
@@ -97,6 +98,7 @@ TEST(MfskReceive, AfcPullsInOutsideItsDeadBand) {
         Channel* ch = rx.Active();
         ch->Afc = c.afc;
         ch->TxLock = c.tx_lock;
+        ModemOf(rx)->classic_afc = 1;
         rx.Receive(x);
         EXPECT_GE(ch->RxFreq - 24000, c.rx_min) << c.what;
         EXPECT_LE(ch->RxFreq - 24000, c.rx_max) << c.what;
@@ -127,6 +129,7 @@ TEST(MfskReceive, AfcDeadBandOnASteadyTone) {
         Channel* ch = rx.Active();
         ch->SquelchLevel = 0;
         MfskModem* m = ModemOf(rx);
+        m->classic_afc = 1;
         const double f = (24000 - 1875) / 16.0 + c.error_hz;
         int16_t block[512];
         int last = ch->RxFreq, settled = ch->RxFreq;

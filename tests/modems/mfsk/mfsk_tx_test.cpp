@@ -1,6 +1,6 @@
 // What the MFSK transmitter puts on the air: the exact tone sequence of a
 // transmission, checked against an independent model of the coding chain
-// (varicode words -> K=7 code -> element r delayed 10*r symbols -> inverse Gray).
+// (varicode words -> K=7 code -> element r delayed D*r symbols -> inverse Gray).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +23,15 @@ namespace {
 
 struct Plan {
     int symbol_len, bits;
+    int depth;        // interleaver matrices
+    int tone_offset;  // 1/16 Hz from tone 0 up to the channel frequency
     int tones() const { return 1 << bits; }
     double spacing_hz() const { return 8000.0 / symbol_len; }
 };
-Plan PlanOf(int mode) { return mode == ModeMfsk16 ? Plan{512, 4} : Plan{1024, 5}; }
+// MFSK16: 16 tones from 117.1875 Hz below the channel, 10 matrices. MFSK8 as other
+// stations send it: 32 tones centred on the channel (tone 0 15.5 spacings below,
+// to the sixteenth of a hertz), 5 matrices.
+Plan PlanOf(int mode) { return mode == ModeMfsk16 ? Plan{512, 4, 10, 1875} : Plan{1024, 5, 5, 1938}; }
 
 // The strongest of the T tones in each symbol window (tone k at f0 + k * spacing).
 std::vector<int> DetectTones(const std::vector<int16_t>& x, const Plan& p, double f0_hz) {
@@ -49,7 +54,7 @@ std::vector<int> DetectTones(const std::vector<int16_t>& x, const Plan& p, doubl
 }
 
 // Data bits -> tones, modelled independently of the modem: the forward
-// interleaver is a set of delay lines, element r arriving 10*r symbols late.
+// interleaver is a set of delay lines, element r arriving D*r symbols late.
 std::vector<int> ExpectedTones(const std::string& bits, const Plan& p) {
     ConvEncoder* enc = conv_encoder_new(7, 0x6d, 0x4f);
     std::vector<int> coded;
@@ -66,7 +71,7 @@ std::vector<int> ExpectedTones(const std::string& bits, const Plan& p) {
     for (size_t t = 0; t < groups.size(); ++t) {
         int d = 0;
         for (int r = 0; r < S; ++r) {
-            long src = long(t) - 10L * r;
+            long src = long(t) - long(p.depth) * r;
             d = d * 2 + (src >= 0 ? groups[src][r] : 0);
         }
         int tone = 0;  // inverse Gray
@@ -108,7 +113,7 @@ TEST_P(MfskAirSequence, EmptyTransmissionSendsTheExactSequence) {
     EXPECT_EQ(DetectTones(played, p, c.f0_hz), tones);
     // Sample for sample: one phase from 0 running on across symbols, half-scale
     // table sine, tone k at F0 + k * spacing (1/16 Hz, 33554 per sixteenth).
-    const int f0 = std::max(c.tx_freq - 1875, 0), spacing = 128000 / p.symbol_len;
+    const int f0 = std::max(c.tx_freq - p.tone_offset, 0), spacing = 128000 / p.symbol_len;
     uint32_t phase = 0;
     size_t at = 0;
     for (size_t sym = 0; sym < tones.size() && at < played.size(); ++sym) {
@@ -120,7 +125,8 @@ TEST_P(MfskAirSequence, EmptyTransmissionSendsTheExactSequence) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, MfskAirSequence,
                          ::testing::Values(TxCase{"Mfsk16", ModeMfsk16, 24000, (24000 - 1875) / 16.0, 119},
-                                           TxCase{"Mfsk8", ModeMfsk8, 24000, (24000 - 1875) / 16.0, 95},
+                                           TxCase{"Mfsk8", ModeMfsk8, 24000, (24000 - 1938) / 16.0, 95},
+                                           TxCase{"Mfsk8Fractional", ModeMfsk8, 24011, (24011 - 1938) / 16.0, 95},
                                            // Below 117.1875 Hz tone 0 sits at 0 Hz.
                                            TxCase{"Mfsk16LowChannel", ModeMfsk16, 1000, 0.0, 119}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -134,7 +140,7 @@ TEST(MfskTransmit, ReverseMirrorsTheToneOrder) {
             tx.SetMode(tx.Active(), mode);
             tx.Active()->Reverse = rev;
             std::vector<int16_t> played = test::PlayTransmission(tx, u"mirror");
-            tones[rev] = DetectTones(played, p, (24000 - 1875) / 16.0);
+            tones[rev] = DetectTones(played, p, (24000 - p.tone_offset) / 16.0);
         }
         ASSERT_EQ(tones[0].size(), tones[1].size());
         for (size_t i = 0; i < tones[0].size(); ++i) ASSERT_EQ(tones[1][i], p.tones() - 1 - tones[0][i]) << i;
@@ -209,10 +215,11 @@ TEST(MfskTransmit, CharacterBeyondTheVaricodeGoesAsQuestionMark) {
 
 // The interleaver matrices against the delay-line model, both directions.
 TEST(MfskInterleaver, DelaysElementsAsDiagonals) {
-    for (int s : {4, 5}) {
+    // MFSK16 (S 4, 10 matrices), MFSK8 (S 5, 5 matrices), and S 5 with 10.
+    for (auto [s, depth] : {std::pair{4, 10}, std::pair{5, 5}, std::pair{5, 10}}) {
         for (int rev : {0, 1}) {
             MfskInterleaver il;
-            mfsk_interleaver_init(&il, s, rev, 0);
+            mfsk_interleaver_init(&il, s, depth, rev, 0);
             std::vector<std::vector<uint8_t>> in;
             uint32_t seed = 12345;
             for (int t = 0; t < 120; ++t) {
@@ -221,9 +228,10 @@ TEST(MfskInterleaver, DelaysElementsAsDiagonals) {
                 in.push_back(v);
                 mfsk_interleave(&il, v.data());
                 for (int r = 0; r < s; ++r) {
-                    const int delay = 10 * (rev ? s - 1 - r : r);
+                    const int delay = depth * (rev ? s - 1 - r : r);
                     const uint8_t want = t >= delay ? in[t - delay][r] : 0;
-                    ASSERT_EQ(v[r], want) << "S=" << s << " reverse=" << rev << " t=" << t << " r=" << r;
+                    ASSERT_EQ(v[r], want)
+                        << "S=" << s << " D=" << depth << " reverse=" << rev << " t=" << t << " r=" << r;
                 }
             }
         }

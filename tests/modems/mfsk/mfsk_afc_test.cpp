@@ -1,0 +1,118 @@
+// The AFC as an operator runs it (squelch 50, band noise around the over): a channel
+// tuned off a clean signal, by less than half a tone spacing or by several, is pulled
+// onto it and never walks away; a station drifting 0.1 Hz/s is followed with no more
+// errors than one that does not drift.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/channel.h"
+#include "headless/channel_sim.h"
+#include "modems/mfsk/mfsk_test_tools.h"
+#include "testkit/signal_tools.h"
+
+namespace mt {
+namespace {
+
+std::u16string WithoutLineBreaks(const std::u16string& s) {
+    std::u16string out;
+    for (char16_t c : s)
+        if (c != u'\n' && c != u'\r') out += c;
+    return out;
+}
+
+struct Tuned {
+    double end_hz;
+    std::u16string printed;
+};
+
+Tuned Receive(int mode, const std::vector<int16_t>& x, double tuned_hz) {
+    HeadlessStation rx;
+    Channel* ch = rx.Active();
+    rx.SetMode(ch, mode);
+    ch->RxFreq = ch->TxFreq = int(std::lround(tuned_hz * 16));
+    ch->SquelchOn = 1;
+    ch->SquelchLevel = 50;
+    ch->Afc = 1;
+    rx.Receive(x);
+    return {ch->RxFreq / 16.0, WithoutLineBreaks(rx.ReceivedText(0))};
+}
+
+struct OffCase {
+    int mode;
+    double off_hz;  // where the channel is tuned, from the signal
+};
+
+TEST(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
+    const std::u16string text = test::QsoText();
+    const double carrier = 1500.37;
+    const OffCase cases[] = {
+        {ModeMfsk16, -10}, {ModeMfsk16, 10}, {ModeMfsk16, 25}, {ModeMfsk16, -40}, {ModeMfsk8, -6},
+        {ModeMfsk8, 6},    {ModeMfsk8, 12},  {ModeMfsk8, -14}, {ModeMfsk16, 60},
+    };
+    for (const OffCase& c : cases) {
+        const std::vector<int16_t> x = test::WithNoiseAround(test::ReferenceMfsk(
+                                                                 c.mode, text, [&](double) { return carrier; }, 2000),
+                                                             3.0, 0.0, uint32_t(100 + c.off_hz));
+        const Tuned t = Receive(c.mode, x, carrier + c.off_hz);
+        const std::string tag = "mode " + std::to_string(c.mode) + " tuned " + std::to_string(c.off_hz) +
+                                " Hz off, ends at " + std::to_string(t.end_hz);
+        EXPECT_NEAR(t.end_hz, carrier, 1.0) << tag;
+        // Once pulled in, the text exactly (a few characters at the start may be
+        // lost or garbled while the channel is still being pulled in).
+        const std::u16string second_half = text.substr(text.size() / 2);
+        EXPECT_NE(t.printed.find(second_half), std::u16string::npos) << tag << ": " << test::Narrow(t.printed);
+    }
+}
+
+// Band noise alone, ten minutes, never moves the channel more than a hertz.
+TEST(MfskAfc, NoiseAloneMovesNothing) {
+    for (int mode : {ModeMfsk16, ModeMfsk8}) {
+        std::vector<int16_t> x(600 * 8000, 0);
+        AddWhiteNoise(x, 2000.0 * 2000 / 2, -10.0, 17);  // as around a 2000-peak over at -10 dB
+        const Tuned t = Receive(mode, x, 1500.37);
+        EXPECT_NEAR(t.end_hz, 1500.37, 1.0) << "mode " << mode;
+    }
+}
+
+// Character errors of `seconds` of text from a station drifting `drift` Hz/s.
+double DriftErrors(int mode, double drift, double snr_db, double seconds, uint32_t seed) {
+    std::u16string text;
+    const double chars_per_s = mode == ModeMfsk8 ? 3.0 : 6.0;  // of this text
+    while (text.size() < seconds * chars_per_s) text += test::QsoText() + u" ";
+    const std::vector<int16_t> x =
+        test::WithNoiseAround(test::ReferenceMfsk(
+                                  mode, text, [&](double t) { return 1400.37 + drift * t; }, 2000),
+                              2.0, snr_db, seed);
+    const Tuned t = Receive(mode, x, 1400.37);
+    return test::CharErrorRate(text, t.printed);
+}
+
+struct DriftCase {
+    int mode;
+    double snr_db;
+};
+
+TEST(MfskAfc, FollowsASlowDrift) {
+    for (const DriftCase& c : {DriftCase{ModeMfsk16, -8}, DriftCase{ModeMfsk8, -8}}) {
+        const double still = DriftErrors(c.mode, 0.0, c.snr_db, 180, 7);
+        const double drifting = DriftErrors(c.mode, 0.1, c.snr_db, 180, 7);
+        EXPECT_LE(drifting, still + 0.005) << "mode " << c.mode << ": " << still << " still, " << drifting;
+        RecordProperty("errors_still_" + std::to_string(c.mode), std::to_string(still));
+        RecordProperty("errors_drifting_" + std::to_string(c.mode), std::to_string(drifting));
+    }
+}
+
+// Ten minutes, for the performance figures (run with --gtest_also_run_disabled_tests).
+TEST(MfskAfc, DISABLED_FollowsASlowDriftForTenMinutes) {
+    for (int mode : {ModeMfsk16, ModeMfsk8})
+        for (double snr : {-10.0, -8.0})
+            std::printf("mode %d at %.0f dB: %.4f still, %.4f drifting 0.1 Hz/s\n", mode, snr,
+                        DriftErrors(mode, 0.0, snr, 600, 11), DriftErrors(mode, 0.1, snr, 600, 11));
+}
+
+}  // namespace
+}  // namespace mt
