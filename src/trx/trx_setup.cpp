@@ -234,13 +234,8 @@ bool TrxSetupSheet::Ok(TrxMessage* error, int* failed_page) {
         if (failed_page) *failed_page = 2;
         return false;
     }
-    if (page3_shown_ && !ValidatePage3(error)) {
-        if (failed_page) *failed_page = 3;
-        return false;
-    }
-    // Chosen without opening page 3: the rig there is still to be picked.
-    if (!page3_shown_ && type == TrxHamlib && live_->RigModel <= 0) {
-        if (error) *error = {kTrxErrorCaption, "No rig model chosen.\r\nType part of its name and pick it."};
+    // The rig is checked whenever CAT control is chosen, page 3 shown or not.
+    if ((page3_shown_ || type == TrxHamlib) && !ValidatePage3(error)) {
         if (failed_page) *failed_page = 3;
         return false;
     }

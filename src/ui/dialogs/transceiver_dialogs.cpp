@@ -112,8 +112,9 @@ void ReadPages(SheetState& s) {
     m.preamble = Utf8(s.page2->Text(kIdPreamble));
     m.postamble = Utf8(s.page2->Text(kIdPostamble));
     m.tx_timeout = Utf8(s.page2->Text(kIdTxTimeout));
-    if (auto* l = qobject_cast<QListWidget*>(s.page3->Item(kIdRigModels)); l && l->currentItem())
-        m.rig_model = l->currentItem()->data(Qt::UserRole).toInt();
+    // Only a model the operator picked (a selected row, not the row that merely has the focus).
+    if (auto* l = qobject_cast<QListWidget*>(s.page3->Item(kIdRigModels)); l && !l->selectedItems().isEmpty())
+        m.rig_model = l->selectedItems().first()->data(Qt::UserRole).toInt();
     m.rig_port = Utf8(s.page3->Text(kIdRigPort));
     if (auto* c = qobject_cast<QComboBox*>(s.page3->Item(kIdRigSpeed))) m.rig_speed_index = c->currentIndex();
 }
@@ -150,7 +151,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                   }
                                   case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
                                   case DlgMsg::Command:
-                                      if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + 5) {
+                                      if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + kTrxTypeCount) {
                                           m.SelectType(e.id - kIdTypeFirst);
                                           d.SetChecked(kIdTypeFirst + m.type, true);
                                           ApplyEnabling(*s);
