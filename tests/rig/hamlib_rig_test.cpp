@@ -54,14 +54,6 @@ struct Collector {
     }
 };
 
-HamlibTimings Fast() {
-    HamlibTimings t;
-    t.poll_ms = 100;
-    t.retry_ms = 300;
-    t.io_timeout_ms = 300;
-    return t;
-}
-
 bool Eventually(const std::function<bool()>& f) {
     for (int i = 0; i < 100; ++i) {
         if (f()) return true;
@@ -74,7 +66,7 @@ TEST(HamlibRig, DummyRigKeysForTheOverAndItsDialIsFollowed) {
     Rigctld peer;
     ASSERT_TRUE(peer.up()) << "rigctld did not start";
     Collector c;
-    HamlibRigs rigs(c.Wake(), Fast());
+    HamlibRigs rigs(c.Wake(), FastRigTimings());
     std::unique_ptr<RigControl> rig = rigs.Open({kNetRigctl, peer.Address(), 0});
     c.rig = rig.get();
     ASSERT_TRUE(c.WaitDial(145000000)) << "the dummy rig's own dial";
@@ -102,7 +94,7 @@ TEST(HamlibRig, RigctldGoingAwayIsReportedOnceAndKeyingIsRefused) {
     ASSERT_TRUE(peer->up());
     const std::string address = peer->Address();
     Collector c;
-    HamlibRigs rigs(c.Wake(), Fast());
+    HamlibRigs rigs(c.Wake(), FastRigTimings());
     std::unique_ptr<RigControl> rig = rigs.Open({kNetRigctl, address, 0});
     c.rig = rig.get();
     ASSERT_TRUE(c.WaitDial(145000000));
@@ -143,7 +135,7 @@ TEST(HamlibRig, BadPeersGiveOneMessageNamingTheDeviceAndNeverKey) {
     };
     for (const Case& k : cases) {
         Collector c;
-        HamlibRigs rigs(c.Wake(), Fast());
+        HamlibRigs rigs(c.Wake(), FastRigTimings());
         std::unique_ptr<RigControl> rig = rigs.Open({k.model, k.port, k.model == 1020 ? 9600 : 0});
         c.rig = rig.get();
         ASSERT_TRUE(c.WaitFor([](const RigReport& r) { return r.kind == RigReport::Kind::Down; }, 20s)) << k.what;
@@ -173,7 +165,7 @@ TEST(HamlibRig, PrintsNothingOnTheTerminal) {
     {
         Rigctld peer;
         Collector c;
-        HamlibRigs rigs(c.Wake(), Fast());
+        HamlibRigs rigs(c.Wake(), FastRigTimings());
         auto rig = rigs.Open({kNetRigctl, peer.Address(), 0});
         c.rig = rig.get();
         c.WaitDial(145000000);

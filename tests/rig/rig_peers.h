@@ -15,7 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hamlib/hamlib_rig.h"
+
 namespace mt::test {
+
+// Timings short enough for tests: the dial read every 100 ms, retries after 300 ms.
+inline HamlibTimings FastRigTimings() {
+    HamlibTimings t;
+    t.poll_ms = 100;
+    t.retry_ms = 300;
+    t.io_timeout_ms = 300;
+    return t;
+}
 
 inline int ListenLocal(int* port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

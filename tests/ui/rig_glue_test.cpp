@@ -14,17 +14,10 @@
 using namespace mt;
 using namespace mt::ui;
 using namespace mt::ui::test;
+using mt::test::FastRigTimings;
 using mt::test::Rigctld;
 
 namespace {
-
-HamlibTimings Fast() {
-    HamlibTimings t;
-    t.poll_ms = 100;
-    t.retry_ms = 300;
-    t.io_timeout_ms = 300;
-    return t;
-}
 
 void ChooseRig(MemorySettingsStore* store, const std::string& model, const std::string& port) {
     StationOptions o;
@@ -32,6 +25,21 @@ void ChooseRig(MemorySettingsStore* store, const std::string& model, const std::
     QVERIFY(ParseStationOptions({"marrowtone", "--band", "--rig", model, "--rig-port", port}, &o, &error));
     ApplyRigOptions(o, store);
 }
+
+// The station with the dummy rig behind rigctld chosen by --rig 2 --rig-port.
+struct DummyRigStation {
+    Rigctld peer;
+    ClockedSilence sound;
+    MemorySettingsStore settings;
+    std::unique_ptr<UiStation> s;
+    std::unique_ptr<RigGlue> glue;
+    DummyRigStation() {
+        ChooseRig(&settings, "2", peer.Address());
+        s = std::make_unique<UiStation>(&sound.device, &settings, Parts::Assembly);
+        glue = std::make_unique<RigGlue>(s->rt, &s->window, FastRigTimings());
+    }
+    ~DummyRigStation() { glue.reset(); }
+};
 
 int ErrorsContaining(const MainWindow& w, const QString& part) {
     int n = 0;
@@ -45,13 +53,11 @@ class RigGlueTest : public QObject {
     Q_OBJECT
   private slots:
     void dummyRigKeysWithTheOverAndItsDialReachesTheAids() {
-        Rigctld peer;
-        QVERIFY(peer.up());
-        ClockedSilence sound;
-        MemorySettingsStore settings;
-        ChooseRig(&settings, "2", peer.Address());
-        UiStation s(&sound.device, &settings, Parts::Assembly);
-        RigGlue glue(s.rt, &s.window, Fast());
+        DummyRigStation d;
+        QVERIFY(d.peer.up());
+        UiStation& s = *d.s;
+        Rigctld& peer = d.peer;
+        ClockedSilence& sound = d.sound;
         Aids* aids = s.rt->station()->aids;
         QVERIFY(s.WaitFor([&] { return aids->Dial.known && aids->Dial.dial_hz == 145000000; }));
         QCOMPARE(peer.Ask("F 14070000"), std::string("RPRT 0"));
@@ -72,13 +78,11 @@ class RigGlueTest : public QObject {
     }
 
     void rigLostDuringAnOverEndsTheOver() {
-        Rigctld peer;
-        QVERIFY(peer.up());
-        ClockedSilence sound;
-        MemorySettingsStore settings;
-        ChooseRig(&settings, "2", peer.Address());
-        UiStation s(&sound.device, &settings, Parts::Assembly);
-        RigGlue glue(s.rt, &s.window, Fast());
+        DummyRigStation d;
+        QVERIFY(d.peer.up());
+        UiStation& s = *d.s;
+        Rigctld& peer = d.peer;
+        ClockedSilence& sound = d.sound;
         QVERIFY(s.WaitFor([&] { return s.rt->station()->aids->Dial.known; }));
         QTest::keyClicks(s.Tx(0), "CQ CQ CQ");
         s.rt->Command(kCmdSend);
@@ -97,7 +101,7 @@ class RigGlueTest : public QObject {
         MemorySettingsStore settings;
         ChooseRig(&settings, "99999", "/dev/ttyUSB7");
         UiStation s(&sound.device, &settings, Parts::Assembly);
-        RigGlue glue(s.rt, &s.window, Fast());
+        RigGlue glue(s.rt, &s.window, FastRigTimings());
         QVERIFY(s.WaitFor([&] { return ErrorsContaining(s.window, "99999") == 1; }));
         QVERIFY(s.rt->snd()->InputDevice);
         // An over cannot key the rig: it ends at once, with its own message.
