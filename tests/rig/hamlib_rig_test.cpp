@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/hamlib/hamlib_rig.h"
+#include "rig/hamlib_leaks.h"
 #include "rig/rig_peers.h"
 
 namespace mt::test {

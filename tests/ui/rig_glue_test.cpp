@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "aids/aids.h"
+#include "rig/hamlib_leaks.h"
 #include "rig/rig_peers.h"
 #include "trx/trx_ctrl.h"
 #include "ui/rig_glue.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -19,11 +20,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Hamlib's own diagnostics stay off the terminal; errors reach the operator as
-// messages naming the rig instead.
+// Hamlib's own diagnostics stay off the terminal (errors reach the operator as
+// messages naming the rig instead), and its model table is filled once, before any
+// rig's thread reads it. Hamlib switches the numeric locale to "C" and back around
+// its number formatting, on the rig's thread and with the name setlocale returned
+// before the switch (freed by it unless the locale already is "C"): with "C" as the
+// process's numeric locale from the start those switches change nothing. The
+// station formats and reads its own numbers with '.' anyway.
 void Quiet() {
     static std::once_flag once;
-    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+    std::call_once(once, [] {
+        std::setlocale(LC_NUMERIC, "C");
+        rig_set_debug(RIG_DEBUG_NONE);
+        rig_load_all_backends();
+    });
 }
 
 std::string ErrorText(int code) {
@@ -329,7 +339,6 @@ int AddModel(const struct rig_caps* caps, rig_ptr_t data) {
 
 std::string HamlibModelName(int model) {
     Quiet();
-    rig_load_all_backends();
     const struct rig_caps* caps = model > 0 ? rig_get_caps(rig_model_t(model)) : nullptr;
     if (!caps) return "";
     return std::string(caps->mfg_name ? caps->mfg_name : "") + " " + (caps->model_name ? caps->model_name : "");
@@ -337,7 +346,6 @@ std::string HamlibModelName(int model) {
 
 HamlibRigs::HamlibRigs(std::function<void()> wake, HamlibTimings timings) : wake_(std::move(wake)), timings_(timings) {
     Quiet();
-    rig_load_all_backends();
 }
 
 std::unique_ptr<RigControl> HamlibRigs::Open(const RigConfig& config) {
