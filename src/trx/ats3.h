@@ -10,6 +10,7 @@ namespace mt {
 
 struct SndModem;
 struct TrxCtrl;
+struct Bell202State;
 
 // Command bytes of a packet.
 inline constexpr int Ats3CmdTest = 1;
@@ -22,19 +23,14 @@ inline constexpr int kAts3PacketStart = 0xFE;
 inline constexpr int kAts3PacketEnd = 0xFD;
 
 // BELL202: phase-continuous FSK, mark (1) 1200 Hz, space (0) 2200 Hz, 1200 bit/s.
-// A bit lasts 20 thirds of a sample. One oscillator for the whole program, never
-// reset, so the tone runs on across calls and transmissions.
-struct Bell202State {
-    uint32_t Bell202Phase = 0;  // 2^32 per turn
-    int Bell202Offset = 0;      // 0..2: thirds from the end of the last span to the next sample
-};
-Bell202State& Bell202Global();
-
-void Bell202Tone(SndModem* snd, int bit, int thirds);
-void Bell202IdleThirds(SndModem* snd, int thirds);
-void Bell202IdleSamples(SndModem* snd, int samples);  // in spans of at most 100 samples
+// A bit lasts 20 thirds of a sample. The oscillator (Bell202State) belongs to the
+// station's transceiver control and is never reset, so the tone runs on across
+// calls and transmissions.
+void Bell202Tone(Bell202State& bell, SndModem* snd, int bit, int thirds);
+void Bell202IdleThirds(Bell202State& bell, SndModem* snd, int thirds);
+void Bell202IdleSamples(Bell202State& bell, SndModem* snd, int samples);  // in spans of at most 100 samples
 // Start bit 0, the low `bits` bits of value least significant first, stop bit 1.
-void Bell202Frame(SndModem* snd, int value, int bits);
+void Bell202Frame(Bell202State& bell, SndModem* snd, int value, int bits);
 
 // MANCHESTER: 4-sample symbols, 2000 bit/s. Bit 1 is half a cycle of 1000 Hz (the
 // polarity SndModem::ManchesterPolarity flips after it), bit 0 a full cycle of 2000 Hz.

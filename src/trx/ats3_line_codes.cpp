@@ -16,11 +16,9 @@ constexpr uint32_t kSpaceSample = 1181116006u;  // the mark step plus 2^29
 constexpr int kBitThirds = 20;                  // 6 2/3 samples: 1200 bit/s
 constexpr int kIdleSpanSamples = 100;
 
-Bell202State g_bell202;
-
 void Tone(Ats3Out& out, int bit, int n) {
     if (n <= 0) return;
-    Bell202State& s = g_bell202;
+    Bell202State& s = out.bell();
     const uint32_t third = bit ? kMarkThird : kSpaceThird;
     const uint32_t whole = bit ? kMarkSample : kSpaceSample;
     if (n <= s.Bell202Offset) {  // the span ends before the next sample is due
@@ -59,7 +57,7 @@ void ManBit(Ats3Out& out, int bit) {
 
 }  // namespace
 
-Ats3Out::Ats3Out(SndModem* snd) : snd_(snd) {
+Ats3Out::Ats3Out(SndModem* snd, Bell202State* bell) : snd_(snd), bell_(bell) {
     if (!snd || !snd->Scratch) return;
     // Behind samples a producer has staged in the scratch buffer, when they leave room.
     const int base = snd->StagedCount + kChunk <= kScratchSamples ? snd->StagedCount : 0;
@@ -76,8 +74,6 @@ void Ats3Out::Flush() {
     if (buf_ && n_ > 0) SndOutputSamples(snd_, buf_, n_);
     n_ = 0;
 }
-
-Bell202State& Bell202Global() { return g_bell202; }
 
 void Bell202ToneTo(Ats3Out& out, int bit, int thirds) { Tone(out, bit, thirds); }
 
@@ -114,32 +110,32 @@ void PacketTo(Ats3Out& out, bool bell, int command, const uint8_t* data, int len
 }
 
 // The public coders: each one call, flushed at its end.
-void Bell202Tone(SndModem* snd, int bit, int thirds) {
-    Ats3Out out(snd);
+void Bell202Tone(Bell202State& bell, SndModem* snd, int bit, int thirds) {
+    Ats3Out out(snd, &bell);
     Tone(out, bit, thirds);
 }
-void Bell202IdleThirds(SndModem* snd, int thirds) { Bell202Tone(snd, 1, thirds); }
-void Bell202IdleSamples(SndModem* snd, int samples) {
-    Ats3Out out(snd);
+void Bell202IdleThirds(Bell202State& bell, SndModem* snd, int thirds) { Bell202Tone(bell, snd, 1, thirds); }
+void Bell202IdleSamples(Bell202State& bell, SndModem* snd, int samples) {
+    Ats3Out out(snd, &bell);
     Bell202IdleSamplesTo(out, samples);
 }
-void Bell202Frame(SndModem* snd, int value, int bits) {
-    Ats3Out out(snd);
+void Bell202Frame(Bell202State& bell, SndModem* snd, int value, int bits) {
+    Ats3Out out(snd, &bell);
     Bell202FrameTo(out, value, bits);
 }
 void ManchesterBit(SndModem* snd, int bit) {
     if (!snd) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, nullptr);  // MANCHESTER needs no BELL202 oscillator
     ManBit(out, bit);
 }
 void ManchesterIdle(SndModem* snd, int samples) {
     if (!snd) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, nullptr);  // MANCHESTER needs no BELL202 oscillator
     ManchesterIdleTo(out, samples);
 }
 void ManchesterFrame(SndModem* snd, int value, int bits) {
     if (!snd) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, nullptr);  // MANCHESTER needs no BELL202 oscillator
     ManchesterFrameTo(out, value, bits);
 }
 

@@ -6,13 +6,15 @@
 
 #include "audio/snd_modem.h"
 #include "trx/ats3.h"
+#include "trx/trx_ctrl.h"
 
 namespace mt {
 
 class Ats3Out {
   public:
     static constexpr int kChunk = 1024;
-    explicit Ats3Out(SndModem* snd);
+    // bell: the BELL202 oscillator of the transceiver control the samples are for.
+    Ats3Out(SndModem* snd, Bell202State* bell);
     ~Ats3Out() { Flush(); }
     Ats3Out(const Ats3Out&) = delete;
     Ats3Out& operator=(const Ats3Out&) = delete;
@@ -20,9 +22,11 @@ class Ats3Out {
     void Put(int v);  // v within -32767..32767
     void Flush();
     SndModem* snd() const { return snd_; }
+    Bell202State& bell() const { return *bell_; }
 
   private:
     SndModem* snd_;
+    Bell202State* bell_;
     int16_t* buf_ = nullptr;  // null without a scratch buffer: samples are dropped
     int n_ = 0;
 };

@@ -59,7 +59,7 @@ void Frame(const TrxCtrl* trx, Ats3Out& out, int value, int bits) {
 }
 
 void ModeCommand(TrxCtrl* trx, SndModem* snd, int command, const uint8_t* data, int length) {
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     PacketTo(out, IsBell(trx), command, data, length);
     IdleSamples(trx, out, IsBell(trx) ? kModeIdleBell202 : kModeIdleManchester);
 }
@@ -87,7 +87,7 @@ int Ats3SpacingCode(int spacing) {
 void Ats3SendPreamble(TrxCtrl* trx, SndModem* snd) {
     if (!Active(trx, snd)) return;
     const int ms = AmbleMs(trx->Ats3Preamble);
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     if (IsBell(trx)) {
         Bell202IdleSamplesTo(out, ms * 8);
         return;
@@ -104,7 +104,7 @@ void Ats3SendPreamble(TrxCtrl* trx, SndModem* snd) {
 void Ats3SendPostamble(TrxCtrl* trx, SndModem* snd) {
     if (!Active(trx, snd)) return;
     const int ms = AmbleMs(trx->Ats3Postamble);
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     if (IsBell(trx)) {
         Bell202IdleSamplesTo(out, ms * 8);
         return;
@@ -128,7 +128,7 @@ void Ats3SendPostamble(TrxCtrl* trx, SndModem* snd) {
 
 void Ats3SendGap(TrxCtrl* trx, SndModem* snd) {
     if (!Active(trx, snd)) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     IdleSamples(trx, out, kGapSamples);
 }
 
@@ -153,7 +153,7 @@ void Ats3SendSymbol(TrxCtrl* trx, SndModem* snd, int value, int samples) {
     if (!Active(trx, snd)) return;
     const int w = trx->FrameBits;
     const int v = w > 0 ? (value | (1 << (w - 1))) : value;  // the marker bit of a symbol frame
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     // The idle fills the rest of the symbol; a symbol shorter than its frame gets
     // none (the frame itself is never cut).
     if (IsBell(trx)) {
@@ -169,7 +169,7 @@ void Ats3SendSymbol(TrxCtrl* trx, SndModem* snd, int value, int samples) {
 
 void Ats3SendEndOfData(TrxCtrl* trx, SndModem* snd) {
     if (!Active(trx, snd) || trx->FrameBits == 0) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     IdleSamples(trx, out, kEndIdleSamples);
     Frame(trx, out, 0, trx->FrameBits);
     trx->FrameBits = 0;
@@ -177,7 +177,7 @@ void Ats3SendEndOfData(TrxCtrl* trx, SndModem* snd) {
 
 void Ats3TuneStep(TrxCtrl* trx, SndModem* snd) {
     if (!Active(trx, snd)) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     Frame(trx, out, kKeyDownFrame, 3);
     if (IsBell(trx))
         Bell202ToneTo(out, 1, 3 * kTuneIdleSamples);
@@ -187,13 +187,13 @@ void Ats3TuneStep(TrxCtrl* trx, SndModem* snd) {
 
 void Ats3SendFrame(TrxCtrl* trx, SndModem* snd, int value, int bits) {
     if (!Active(trx, snd)) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     Frame(trx, out, value, bits);
 }
 
 void Ats3SendIdle(TrxCtrl* trx, SndModem* snd, int span) {
     if (!Active(trx, snd) || span <= 0) return;
-    Ats3Out out(snd);
+    Ats3Out out(snd, &trx->Bell202);
     if (IsBell(trx))
         Bell202ToneTo(out, 1, span);
     else
@@ -216,7 +216,7 @@ int Ats3SendBurst(TrxCtrl* trx, SndModem* snd, int command, const uint8_t* data,
     TrxSendTxDelay(trx, snd);
     Ats3SendPreamble(trx, snd);
     {
-        Ats3Out out(snd);
+        Ats3Out out(snd, &trx->Bell202);
         PacketTo(out, IsBell(trx), command, data, length);
     }
     Ats3SendPostamble(trx, snd);

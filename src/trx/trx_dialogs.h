@@ -27,7 +27,7 @@ struct TrxMessage {
 };
 
 struct TrxDialogControl {
-    enum Kind { Radio, DropList, Button, Label, Edit };
+    enum Kind { Radio, DropList, Button, Label, Edit, ListBox, ComboEdit };
     int id;
     Kind kind;
     const char* text;
@@ -50,12 +50,22 @@ inline constexpr int kIdTxDelay = 401;
 inline constexpr int kIdTxTail = 402;
 inline constexpr int kIdPreamble = 403;
 inline constexpr int kIdPostamble = 404;
+inline constexpr int kIdTxTimeout = 405;
+// Page 3, "Hamlib": the rig under CAT control.
+inline constexpr int kIdRigSearch = 501;
+inline constexpr int kIdRigModels = 502;
+inline constexpr int kIdRigPort = 504;
+inline constexpr int kIdRigSpeed = 506;
 
 inline constexpr const char* kTrxPage1Title = "TRX Control";
 inline constexpr const char* kTrxPage1Caption = "Transceiver Control Setup";
 inline constexpr const char* kTrxPage2Title = "Timing";
+inline constexpr const char* kTrxPage3Title = "Hamlib";
 extern const std::vector<TrxDialogControl> kTrxSetupPage1;
 extern const std::vector<TrxDialogControl> kTrxSetupPage2;
+extern const std::vector<TrxDialogControl> kTrxSetupPage3;
+// The serial speeds page 3 offers; 0 is "Rig default".
+extern const std::vector<int> kTrxRigSpeeds;
 
 // One entry of the port list: "COM3:" and the device it maps to.
 struct TrxPortEntry {
@@ -73,13 +83,23 @@ class TrxSetupSheet {
     TrxSetupSheet(TrxCtrl* live, SndModem* snd, std::vector<TrxPortEntry> ports);
 
     // Page 1.
-    int type = 0;         // the selected radio button, 0..4
+    int type = 0;         // the selected radio button, 0..5
     int port_index = -1;  // into ports(); -1: nothing selected (an empty list)
     std::string offset;   // hertz, as the edit shows it ("577.00")
     // Page 2, as the edits show them.
-    std::string tx_delay, tx_tail, preamble, postamble;
+    std::string tx_delay, tx_tail, preamble, postamble, tx_timeout;
+    // Page 3: the search text, the chosen model (0: none), the port, the speed (an
+    // index into kTrxRigSpeeds).
+    std::string rig_search;
+    int rig_model = 0;
+    std::string rig_port;
+    int rig_speed_index = 0;
 
     const std::vector<TrxPortEntry>& ports() const { return ports_; }
+    const std::vector<RigModelInfo>& rig_models() const { return rig_models_; }
+    // The models whose number, maker or name contains the search text (any case),
+    // as indices into rig_models().
+    std::vector<int> RigMatches() const;
     // Whether control `id` of page 1 or 2 is enabled now.
     bool Enabled(int page, int id) const;
 
@@ -89,9 +109,11 @@ class TrxSetupSheet {
     // the live record as they are read.
     bool ValidatePage1(TrxMessage* error);
     bool ValidatePage2(TrxMessage* error);
+    bool ValidatePage3(TrxMessage* error);
     bool LeavePage(int page, TrxMessage* error);
-    // OK: validates page 1 and, once it has been shown, page 2. On refusal
-    // *failed_page names the page to show. true: the sheet closes.
+    // OK: validates page 1 and, once they have been shown, pages 2 and 3, then opens
+    // or closes the CAT rig as the settings now say. On refusal *failed_page names
+    // the page to show. true: the sheet closes.
     bool Ok(TrxMessage* error, int* failed_page);
     // Cancel: the live record gets back every setting it had when the sheet opened.
     void Cancel();
@@ -103,7 +125,9 @@ class TrxSetupSheet {
     SndModem* snd_;
     TrxCtrl backup_;
     std::vector<TrxPortEntry> ports_;
+    std::vector<RigModelInfo> rig_models_;
     bool page2_shown_ = false;
+    bool page3_shown_ = false;
     bool page2_ats3_ = false;
 };
 
@@ -159,8 +183,8 @@ class TrxKeypad {
     bool sent_ = false;
 };
 
-// The C&AT menu: "Frequency ..." for an ATS3 type (greyed outside the receive
-// set), otherwise the disabled "TRX not supported".
+// The C&AT menu: "Frequency ..." for an ATS3 type and for a rig under CAT control
+// (greyed outside the receive set), otherwise the disabled "TRX not supported".
 void TrxBuildMenu(const TrxCtrl* trx, MenuSet set, Menu* menu);
 
 }  // namespace mt

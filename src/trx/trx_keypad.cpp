@@ -61,6 +61,26 @@ bool TrxDialFrequencyBytes(const std::string& khz, uint8_t out[4]) {
     return true;
 }
 
+namespace {
+
+// The kilohertz text (checked by TrxDialFrequencyBytes) in whole hertz.
+int64_t DialHz(const std::string& khz) {
+    int64_t hz = 0;
+    int decimals = -1;
+    for (char c : khz) {
+        if (c == '.') {
+            decimals = 0;
+            continue;
+        }
+        hz = hz * 10 + (c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    for (int i = decimals < 0 ? 0 : decimals; i < kDecimals; ++i) hz *= 10;
+    return hz;
+}
+
+}  // namespace
+
 TrxKeypad::Result TrxKeypad::Press(int id, TrxMessage* error) {
     if (id == kIdOk) return CloseOk;
     if (id == kIdClose) return CloseCancel;
@@ -82,6 +102,11 @@ TrxKeypad::Result TrxKeypad::Press(int id, TrxMessage* error) {
         if (!TrxDialFrequencyBytes(text, data)) {
             if (error && !text.empty())
                 *error = {kTrxErrorCaption, "Invalid frequency.\r\nAt most 99999.999 kHz can be set."};
+            return Stay;
+        }
+        if (trx_ && trx_->Type == TrxHamlib) {  // a rig under CAT control takes the dial in hertz
+            if (trx_->Rig) trx_->Rig->SetFrequency(DialHz(text));
+            sent_ = trx_->Rig != nullptr;
             return Stay;
         }
         sent_ = Ats3SendBurst(trx_, snd_, Ats3CmdSetFrequency, data, 4) == 1;

@@ -1,4 +1,5 @@
-// The C&AT menu: the keypad dialog is offered only for an ATS3 transceiver.
+// The C&AT menu: the keypad dialog is offered for an ATS3 transceiver (it sends the
+// dial in a burst) and for a rig under CAT control (it sets the rig's dial).
 #include "trx/trx_dialogs.h"
 
 namespace mt {
@@ -7,7 +8,7 @@ void TrxBuildMenu(const TrxCtrl* trx, MenuSet set, Menu* menu) {
     if (!menu) return;
     menu->title = "C&AT";
     menu->items.clear();
-    if (TrxIsAts3(trx)) {
+    if (TrxIsAts3(trx) || (trx && trx->Type == TrxHamlib)) {
         MenuItem m = MenuItem::Command("Frequency ...", kCmdTrxFrequency);
         m.greyed = set != MenuSet::Receive;
         m.enabled = !m.greyed;

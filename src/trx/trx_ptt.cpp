@@ -1,5 +1,6 @@
-// Serial PTT: DTR and RTS of the chosen port raised for the whole transmission
-// (type 2 only). The port stays open from keying on to keying off.
+// PTT: DTR and RTS of the chosen serial port raised for the whole transmission
+// (type 2; the port stays open from keying on to keying off), or a PTT command to
+// a rig under CAT control (type 5; queued for the rig's thread).
 #include "platform/host.h"
 #include "trx/trx_ctrl.h"
 
@@ -12,7 +13,12 @@ void Box(TrxCtrl* trx, const char* caption, const char* text) {
 }  // namespace
 
 void TrxSetPtt(TrxCtrl* trx, int on) {
-    if (!trx || trx->Type != TrxPttCom) return;
+    if (!trx) return;
+    if (trx->Type == TrxHamlib || trx->Rig) {
+        trx->RigPttOn = on && trx->Type == TrxHamlib;
+        if (trx->Rig) trx->Rig->SetPtt(trx->RigPttOn);
+    }
+    if (trx->Type != TrxPttCom) return;
     if (!on) {
         // Keying off is silent whatever fails; with no port open there is nothing to lower.
         if (trx->PortHandle) {

@@ -1,5 +1,8 @@
 // The transceiver setup sheet: control type, serial port, ATS3 offset on page 1;
-// TX delay and tail, ATS3 preamble and postamble on page 2.
+// TX delay and tail, transmit time-out, ATS3 preamble and postamble on page 2; the
+// CAT rig's model, port and speed on page 3.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +19,12 @@ using C = TrxDialogControl;
 constexpr int kMaxMs = 500;
 constexpr double kMinOffsetHz = 200.0, kMaxOffsetHz = 2000.0;
 constexpr size_t kOffsetMaxChars = 80;
+constexpr size_t kRigPortMaxChars = 200;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -64,6 +73,7 @@ const std::vector<TrxDialogControl> kTrxSetupPage1 = {
     {105, C::Radio, "ATS3/MANCHESTER", 5, 75, 130, 12},
     {kIdOffsetLabel, C::Label, "Offset [Hz]:", 25, 91, 45, 12},
     {kIdOffset, C::Edit, "", 70, 89, 10, 10, true, false, 0, true, false},
+    {kIdTypeFirst + TrxHamlib, C::Radio, "Hamlib (CAT)", 5, 103, 130, 12},
 };
 
 const std::vector<TrxDialogControl> kTrxSetupPage2 = {
@@ -71,12 +81,26 @@ const std::vector<TrxDialogControl> kTrxSetupPage2 = {
     {kIdTxDelay, C::Edit, "", 84, 2, 10, 10, true, true, 3, true, false},
     {301, C::Label, "TX tail [msec]", 2, 14, 80, 10, true},
     {kIdTxTail, C::Edit, "", 84, 14, 10, 10, true, true, 3, true, false},
+    {302, C::Label, "TX time-out [min]", 2, 26, 80, 10, true},
+    {kIdTxTimeout, C::Edit, "", 84, 26, 10, 10, true, true, 3, true, false},
     {303, C::Label, "ATS3 preamble [msec]", 2, 38, 80, 10, true},
     {kIdPreamble, C::Edit, "", 84, 38, 10, 10, true, true, 3, true, false},
     {304, C::Label, "ATS3 postamble [msec]", 2, 50, 80, 10, true},
     {kIdPostamble, C::Edit, "", 84, 50, 10, 10, true, true, 3, true, false},
     {kIdTestAts3, C::Button, "Test ATS3", 0, 65, 50, 12, false, false, 0, false, true},
 };
+
+const std::vector<TrxDialogControl> kTrxSetupPage3 = {
+    {500, C::Label, "Rig model:", 2, 2, 44, 10},
+    {kIdRigSearch, C::Edit, "", 48, 1, 10, 11, false, false, 40, true, false},
+    {kIdRigModels, C::ListBox, "", 2, 14, 10, 50, false, false, 0, true, false},
+    {503, C::Label, "Port:", 2, 68, 44, 10},
+    {kIdRigPort, C::ComboEdit, "", 48, 67, 10, 12, false, false, int(kRigPortMaxChars), true, false},
+    {505, C::Label, "Speed [baud]:", 2, 83, 44, 10},
+    {kIdRigSpeed, C::DropList, "", 48, 82, 50, 100},
+};
+
+const std::vector<int> kTrxRigSpeeds = {0, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 std::vector<TrxPortEntry> TrxListPorts(const SerialPorts* ports) {
     std::vector<TrxPortEntry> list;
@@ -89,7 +113,7 @@ std::vector<TrxPortEntry> TrxListPorts(const SerialPorts* ports) {
 TrxSetupSheet::TrxSetupSheet(TrxCtrl* live, SndModem* snd, std::vector<TrxPortEntry> ports)
     : live_(live), snd_(snd), ports_(std::move(ports)) {
     TrxCtrlCopy(&backup_, live_);
-    type = (live_->Type >= 0 && live_->Type <= 4) ? live_->Type : 0;
+    type = (live_->Type >= 0 && live_->Type < kTrxTypeCount) ? live_->Type : 0;
     port_index = ports_.empty() ? -1 : 0;
     for (size_t i = 0; i < ports_.size(); ++i)
         if (ports_[i].number == live_->COM) port_index = static_cast<int>(i);
@@ -98,6 +122,20 @@ TrxSetupSheet::TrxSetupSheet(TrxCtrl* live, SndModem* snd, std::vector<TrxPortEn
     tx_tail = std::to_string(live_->TxTail);
     preamble = std::to_string(live_->Ats3Preamble);
     postamble = std::to_string(live_->Ats3Postamble);
+    tx_timeout = std::to_string(live_->TxTimeoutMinutes);
+    if (live_->Rigs) rig_models_ = live_->Rigs->Models();
+    rig_model = live_->RigModel;
+    rig_port = live_->RigPort;
+    const auto speed = std::find(kTrxRigSpeeds.begin(), kTrxRigSpeeds.end(), live_->RigSpeed);
+    rig_speed_index = speed == kTrxRigSpeeds.end() ? 0 : int(speed - kTrxRigSpeeds.begin());
+}
+
+std::vector<int> TrxSetupSheet::RigMatches() const {
+    const std::string want = Lower(rig_search);
+    std::vector<int> out;
+    for (size_t i = 0; i < rig_models_.size(); ++i)
+        if (Lower(rig_models_[i].Text()).find(want) != std::string::npos) out.push_back(int(i));
+    return out;
 }
 
 bool TrxSetupSheet::Enabled(int page, int id) const {
@@ -107,15 +145,17 @@ bool TrxSetupSheet::Enabled(int page, int id) const {
         if (id == kIdOffset || id == kIdTestAts3) return TrxTypeIsAts3(type);
         return true;
     }
+    if (page == 3) return type == TrxHamlib;
     if (id == kIdPreamble || id == kIdPostamble || id == kIdTestAts3) return page2_ats3_;
     return true;
 }
 
 void TrxSetupSheet::SelectType(int t) {
-    if (t >= 0 && t <= 4 && t != TrxPttTone) type = t;
+    if (t >= 0 && t < kTrxTypeCount && t != TrxPttTone) type = t;
 }
 
 void TrxSetupSheet::ShowPage(int page) {
+    if (page == 3) page3_shown_ = true;
     if (page != 2) return;
     page2_shown_ = true;
     page2_ats3_ = TrxIsAts3(live_);  // as page 1 last stored it
@@ -144,11 +184,13 @@ bool TrxSetupSheet::ValidatePage2(TrxMessage* error) {
         {tx_tail, &live_->TxTail, "Invalid TX tail.\r\nMaximum 500 msec allowed."},
         {preamble, &live_->Ats3Preamble, "Invalid ATS3 preamble.\r\nMaximum 500 msec allowed."},
         {postamble, &live_->Ats3Postamble, "Invalid ATS3 postamble.\r\nMaximum 500 msec allowed."},
+        {tx_timeout, &live_->TxTimeoutMinutes, "Invalid TX time-out.\r\nAt most 999 minutes; 0 for none."},
     };
     for (const Field& f : fields) {
         const int v = ParseCount(f.text);
         if (v >= 0) *f.value = v;  // stored before it is tested; Cancel restores it
-        if (v < 0 || v > kMaxMs) {
+        const int max = f.value == &live_->TxTimeoutMinutes ? kTrxMaxTimeoutMinutes : kMaxMs;
+        if (v < 0 || v > max) {
             if (error) *error = {kTrxErrorCaption, f.message};
             return false;
         }
@@ -156,7 +198,30 @@ bool TrxSetupSheet::ValidatePage2(TrxMessage* error) {
     return true;
 }
 
+bool TrxSetupSheet::ValidatePage3(TrxMessage* error) {
+    const bool hamlib = type == TrxHamlib;
+    const bool listed = std::any_of(rig_models_.begin(), rig_models_.end(),
+                                    [&](const RigModelInfo& m) { return m.model == rig_model; });
+    if (hamlib && (rig_model <= 0 || (!rig_models_.empty() && !listed))) {
+        if (error) *error = {kTrxErrorCaption, "No rig model chosen.\r\nType part of its name and pick it."};
+        return false;
+    }
+    const bool printable = std::all_of(rig_port.begin(), rig_port.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
+    if (hamlib && (rig_port.size() > kRigPortMaxChars || !printable)) {
+        if (error)
+            *error = {kTrxErrorCaption, "Invalid rig port.\r\nA serial device such as /dev/ttyUSB0, or host:port."};
+        return false;
+    }
+    live_->RigModel = rig_model;
+    live_->RigPort = rig_port;
+    if (rig_speed_index >= 0 && rig_speed_index < int(kTrxRigSpeeds.size()))
+        live_->RigSpeed = kTrxRigSpeeds[size_t(rig_speed_index)];
+    return true;
+}
+
 bool TrxSetupSheet::LeavePage(int page, TrxMessage* error) {
+    if (page == 3) return ValidatePage3(error);
     return page == 1 ? ValidatePage1(error) : ValidatePage2(error);
 }
 
@@ -169,10 +234,19 @@ bool TrxSetupSheet::Ok(TrxMessage* error, int* failed_page) {
         if (failed_page) *failed_page = 2;
         return false;
     }
+    // The rig is checked whenever CAT control is chosen, page 3 shown or not.
+    if ((page3_shown_ || type == TrxHamlib) && !ValidatePage3(error)) {
+        if (failed_page) *failed_page = 3;
+        return false;
+    }
+    TrxRigApply(live_);
     return true;
 }
 
-void TrxSetupSheet::Cancel() { TrxCtrlCopy(live_, &backup_); }
+void TrxSetupSheet::Cancel() {
+    TrxCtrlCopy(live_, &backup_);
+    TrxRigApply(live_);
+}
 
 int TrxSetupSheet::Test(int page, TrxMessage* error) {
     if (!LeavePage(page, error)) return 0;

@@ -15,7 +15,13 @@ struct StationOptions {
     double speed = 1;     // --speed N: a recording plays N times faster
     std::string device;   // --device NAME
     bool device_given = false;
-    std::string config;         // --config DIR
+    std::string config;  // --config DIR
+    // --rig MODEL, --rig-port PORT, --rig-speed BAUD: CAT control through Hamlib,
+    // kept in the settings. -1 / not given: the stored values stay.
+    int rig_model = -1;
+    std::string rig_port;
+    bool rig_port_given = false;
+    int rig_speed = -1;
     bool list_devices = false;  // --list-devices
     bool help = false, version = false;
     // Documentation pictures: after `screenshot_after` seconds of station time the

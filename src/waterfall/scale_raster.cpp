@@ -17,6 +17,8 @@ constexpr uint8_t kDigits[10][kScaleGlyphHeight] = {
     {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
 };
 
+constexpr uint8_t kPoint[kScaleGlyphHeight] = {0, 0, 0, 0, 0, 0x0C, 0x0C};
+
 constexpr int kTextCellHeight = 9;  // the label row down to the strip's bottom
 
 struct Canvas {
@@ -78,8 +80,8 @@ void DrawText(const Canvas& c, const ScaleOp& op) {
     c.Fill(left, op.y0, left + width, op.y0 + kTextCellHeight, op.background);
     for (int i = 0; i < len; ++i) {
         const char ch = op.text[size_t(i)];
-        if (ch < '0' || ch > '9') continue;
-        const uint8_t* glyph = kDigits[ch - '0'];
+        if ((ch < '0' || ch > '9') && ch != '.') continue;
+        const uint8_t* glyph = ch == '.' ? kPoint : kDigits[ch - '0'];
         for (int r = 0; r < kScaleGlyphHeight; ++r)
             for (int col = 0; col < kScaleGlyphWidth; ++col)
                 if (glyph[r] & (0x10 >> col)) c.Set(left + i * kScaleGlyphAdvance + col, op.y0 + 1 + r, op.colour);

@@ -1,6 +1,6 @@
 // Draws the scale strip's operations into a plain pixel buffer, for pictures made
-// without a toolkit. Text uses a built-in 5 x 7 font of the digits (the scale
-// writes only numbers); other characters leave a gap.
+// without a toolkit. Text uses a built-in 5 x 7 font of the digits and the decimal
+// point (the scale writes only numbers); other characters leave a gap.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,12 @@
 // The scale strip under the picture and the pointer: tuning, channel marks and
-// scrolling.
+// scrolling. While the transceiver's control reports its dial, the scale counts in
+// RF kilohertz (dial plus or minus the audio frequency, by the rig's sideband).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "aids/aids.h"
 #include "engine/station.h"
 #include "waterfall/waterfall_display.h"
 
@@ -46,7 +49,25 @@ ScaleOp Pointer(int x, int top, int label_row, uint32_t colour) {
     return Triangle(x, top, x - 5, label_row, x + 5, label_row, colour);
 }
 
-constexpr int kMarkReach = 6;  // a tap this close to a mark hits it
+constexpr int kMarkReach = 6;      // a tap this close to a mark hits it
+constexpr int kAudioTopHz = 4000;  // the spectrum's last bin
+constexpr int kGlyphAdvance = 6;   // pixels per character of a label
+constexpr int kLabelGap = 6;       // pixels kept free between two labels
+
+// An RF frequency in kilohertz with the decimals the label step needs ("14070.5").
+std::string RfLabel(int64_t hz, int step_hz) {
+    const int decimals = step_hz % 100 == 0 ? 1 : 2;
+    const int64_t unit = decimals == 1 ? 100 : 10;
+    const int64_t v = hz / unit;
+    const int64_t div = decimals == 1 ? 10 : 100;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%lld.%0*lld", static_cast<long long>(v / div), decimals,
+                  static_cast<long long>(v % div));
+    return buf;
+}
+
+// The first multiple of step at or above v (v >= 0).
+int64_t CeilTo(int64_t v, int64_t step) { return (v + step - 1) / step * step; }
 
 }  // namespace
 
@@ -67,15 +88,37 @@ std::vector<ScaleOp> WaterfallDisplay::DrawScale() {
     const WaterfallZoom& zoom = kWaterfallZooms[settings_.Magnification];
 
     ops.push_back(Box(kWaterfallArrowWidth, top, W - kWaterfallArrowWidth, H, kWaterfallBlack));
-    // Ticks and labels count from 0 Hz, over the bins the window shows.
     const int end_x = std::min(W, Bins() - scroll_);
-    for (int hz = 0; HzX(hz) < end_x; hz += zoom.tick_hz)
-        if (HzX(hz) >= 0) ops.push_back(Line(HzX(hz), top, HzX(hz), top + 2, kWaterfallWhite));
-    for (int hz = 0; HzX(hz) < end_x; hz += zoom.label_hz) {
-        const int x = HzX(hz);
-        if (x < 0) continue;
-        ops.push_back(Line(x, top, x, label_row, kWaterfallWhite));
-        ops.push_back(Text(x, label_row, std::to_string(hz), kWaterfallWhite, kWaterfallBlack, false));
+    const RigDial* dial = station_ && station_->aids && station_->aids->Dial.known ? &station_->aids->Dial : nullptr;
+    if (!dial) {
+        // Ticks and labels count from 0 Hz, over the bins the window shows.
+        for (int hz = 0; HzX(hz) < end_x; hz += zoom.tick_hz)
+            if (HzX(hz) >= 0) ops.push_back(Line(HzX(hz), top, HzX(hz), top + 2, kWaterfallWhite));
+        for (int hz = 0; HzX(hz) < end_x; hz += zoom.label_hz) {
+            const int x = HzX(hz);
+            if (x < 0) continue;
+            ops.push_back(Line(x, top, x, label_row, kWaterfallWhite));
+            ops.push_back(Text(x, label_row, std::to_string(hz), kWaterfallWhite, kWaterfallBlack, false));
+        }
+    } else {
+        // Ticks and labels at round RF frequencies; each lies at its audio frequency
+        // |RF - dial|. Labels longer than their spacing are thinned to every n-th.
+        const bool lower = dial->sideband == Sideband::Lower;
+        const int64_t rf_low = lower ? dial->dial_hz - kAudioTopHz : dial->dial_hz;
+        const int64_t rf_high = lower ? dial->dial_hz : dial->dial_hz + kAudioTopHz;
+        auto audio_x = [&](int64_t rf) { return HzX(int(lower ? dial->dial_hz - rf : rf - dial->dial_hz)); };
+        for (int64_t rf = CeilTo(std::max<int64_t>(rf_low, 0), zoom.tick_hz); rf <= rf_high; rf += zoom.tick_hz)
+            if (const int x = audio_x(rf); x >= 0 && x < end_x)
+                ops.push_back(Line(x, top, x, top + 2, kWaterfallWhite));
+        const int spacing = std::max(1, HzX(zoom.label_hz) - HzX(0));
+        const int width = int(RfLabel(rf_high, zoom.label_hz).size()) * kGlyphAdvance + kLabelGap;
+        const int64_t every = zoom.label_hz * int64_t((width + spacing - 1) / spacing);
+        for (int64_t rf = CeilTo(std::max<int64_t>(rf_low, 0), every); rf <= rf_high; rf += every) {
+            const int x = audio_x(rf);
+            if (x < 0 || x >= end_x) continue;
+            ops.push_back(Line(x, top, x, label_row, kWaterfallWhite));
+            ops.push_back(Text(x, label_row, RfLabel(rf, zoom.label_hz), kWaterfallWhite, kWaterfallBlack, false));
+        }
     }
 
     // The marks need an active channel: without one the strip shows only the scale.

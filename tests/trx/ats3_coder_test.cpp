@@ -10,10 +10,7 @@ namespace mt::test {
 namespace {
 
 struct Bell202Reset {
-    Bell202Reset() {
-        sine_table_build();
-        Bell202Global() = Bell202State{};
-    }
+    Bell202Reset() { sine_table_build(); }
 };
 
 TEST(Bell202, TenBitsAre66Or67SamplesAndThirtyAre200) {
@@ -24,10 +21,10 @@ TEST(Bell202, TenBitsAre66Or67SamplesAndThirtyAre200) {
                  {2, 30, 200, 2}, {0, 1, 7, 1},   {1, 1, 7, 2},   {2, 1, 6, 0}};
     for (const Case& c : cases) {
         CoderRig rig;
-        Bell202Global().Bell202Offset = c.offset;
-        for (int i = 0; i < c.bits; ++i) Bell202Tone(&rig.s.snd, i & 1, 20);
+        rig.trx.Bell202.Bell202Offset = c.offset;
+        for (int i = 0; i < c.bits; ++i) Bell202Tone(rig.trx.Bell202, &rig.s.snd, i & 1, 20);
         EXPECT_EQ(rig.Take().size(), size_t(c.samples)) << c.bits << " bits from offset " << c.offset;
-        EXPECT_EQ(Bell202Global().Bell202Offset, c.next_offset);
+        EXPECT_EQ(rig.trx.Bell202.Bell202Offset, c.next_offset);
     }
 }
 
@@ -40,22 +37,23 @@ TEST(Bell202, SpansSplitAnyWayGiveTheSameSamples) {
     Bell202State after{};
     for (size_t k = 0; k < splits.size(); ++k) {
         Bell202Reset reset;
-        Bell202Global().Bell202Offset = 2;
         CoderRig rig;
-        Bell202Frame(&rig.s.snd, 0x5A, 8);
-        for (int n : splits[k]) Bell202IdleThirds(&rig.s.snd, n);
-        Bell202Frame(&rig.s.snd, 0x3, 3);
+        Bell202State& bell = rig.trx.Bell202;
+        bell.Bell202Offset = 2;
+        Bell202Frame(bell, &rig.s.snd, 0x5A, 8);
+        for (int n : splits[k]) Bell202IdleThirds(bell, &rig.s.snd, n);
+        Bell202Frame(bell, &rig.s.snd, 0x3, 3);
         auto got = rig.Take();
         if (k == 0) {
             first = got;
-            after = Bell202Global();
+            after = bell;
             EXPECT_EQ(got.size(), size_t((200 + 40 + 100 - 2 + 2) / 3));
         } else {
             EXPECT_EQ(got, first) << "split " << k;
             // A whole-sample step is one less than three third-steps: the phase may
             // differ by a few parts in 2^32, never audibly.
-            EXPECT_LT(std::abs(int32_t(Bell202Global().Bell202Phase - after.Bell202Phase)), 64);
-            EXPECT_EQ(Bell202Global().Bell202Offset, after.Bell202Offset);
+            EXPECT_LT(std::abs(int32_t(bell.Bell202Phase - after.Bell202Phase)), 64);
+            EXPECT_EQ(bell.Bell202Offset, after.Bell202Offset);
         }
     }
 }
@@ -63,12 +61,30 @@ TEST(Bell202, SpansSplitAnyWayGiveTheSameSamples) {
 TEST(Bell202, IdleSamplesAreMarkInSpansOf100) {
     Bell202Reset reset;
     CoderRig a, b;
-    Bell202IdleSamples(&a.s.snd, 250);
+    Bell202IdleSamples(a.trx.Bell202, &a.s.snd, 250);
     const auto whole = a.Take();
     ASSERT_EQ(whole.size(), 250u);
-    Bell202Global() = Bell202State{};
-    for (int span : {100, 100, 50}) Bell202Tone(&b.s.snd, 1, span * 3);
+    for (int span : {100, 100, 50}) Bell202Tone(b.trx.Bell202, &b.s.snd, 1, span * 3);
     EXPECT_EQ(b.Take(), whole);
+}
+
+TEST(Bell202, EachStationRunsItsOwnOscillator) {
+    // Two stations in one process, their bursts interleaved, send exactly what
+    // each sends alone: the tone of one never continues from the other's phase.
+    Bell202Reset reset;
+    auto burst = [](CoderRig& r, int value) {
+        Ats3SendToneMode(&r.trx, &r.s.snd, 1000 * 16, 250);
+        Ats3SendSymbol(&r.trx, &r.s.snd, value, 101);
+    };
+    CoderRig alone;
+    burst(alone, 3);
+    burst(alone, 5);
+    const auto expected = alone.Take();
+    CoderRig a, b;
+    burst(a, 3);
+    burst(b, 9);
+    burst(a, 5);
+    EXPECT_EQ(a.Take(), expected);
 }
 
 TEST(Manchester, BitsFramesAndPolarity) {
@@ -162,7 +178,6 @@ TEST(Manchester, PostambleFallsToSilenceInPhase) {
 TEST(Ats3Stream, SymbolsFillTheirTimeAndEndOfDataNeedsAnOpenFrame) {
     sine_table_build();
     for (int type : {TrxAts3Bell202, TrxAts3Manchester}) {
-        Bell202Global() = Bell202State{};
         CoderRig rig(type);
         TrxCtrl& trx = rig.trx;
         Ats3SendEndOfData(&trx, &rig.s.snd);

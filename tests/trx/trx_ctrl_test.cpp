@@ -31,6 +31,10 @@ TEST(TrxSettings, EmptyStoreGivesDefaults) {
     EXPECT_EQ(f.trx.Ats3Preamble, 50);
     EXPECT_EQ(f.trx.Ats3Postamble, 50);
     EXPECT_EQ(f.trx.Ats3FreqOffset, 9232);
+    EXPECT_EQ(f.trx.TxTimeoutMinutes, 10);
+    EXPECT_EQ(f.trx.RigModel, 0);
+    EXPECT_EQ(f.trx.RigPort, "");
+    EXPECT_EQ(f.trx.RigSpeed, 0);
     EXPECT_FALSE(f.trx.PortHandle);
     EXPECT_EQ(f.trx.FrameBits, 0);
 }
@@ -49,6 +53,14 @@ TEST(TrxSettings, LoadValidatesTypeAndPort) {
         {"Type", 1, &TrxCtrl::Type, 1},
         {"Type", 4, &TrxCtrl::Type, 4},
         {"Type", 0xFFFFFFFFu, &TrxCtrl::Type, 0},
+        {"Type", 5, &TrxCtrl::Type, 5},  // CAT control
+        {"Type", 6, &TrxCtrl::Type, 0},
+        {"TxTimeoutMinutes", 0, &TrxCtrl::TxTimeoutMinutes, 0},  // no limit
+        {"TxTimeoutMinutes", 999, &TrxCtrl::TxTimeoutMinutes, 999},
+        {"TxTimeoutMinutes", 1000, &TrxCtrl::TxTimeoutMinutes, 10},
+        {"TxTimeoutMinutes", 0xFFFFFFFFu, &TrxCtrl::TxTimeoutMinutes, 10},
+        {"RigModel", 0xFFFFFFFFu, &TrxCtrl::RigModel, 0},
+        {"RigSpeed", 0xFFFFFFFFu, &TrxCtrl::RigSpeed, 0},
         {"TxDelay", 700, &TrxCtrl::TxDelay, 700},  // taken as stored
         {"Ats3FreqOffset", 3200, &TrxCtrl::Ats3FreqOffset, 3200},
     };
@@ -60,7 +72,7 @@ TEST(TrxSettings, LoadValidatesTypeAndPort) {
     }
 }
 
-TEST(TrxSettings, SaveWritesTheSevenValuesAndLoadReadsThemBack) {
+TEST(TrxSettings, SaveWritesEveryStoredValueAndLoadReadsThemBack) {
     TrxFixture f;
     f.Init();
     f.trx.Type = 3;
@@ -70,15 +82,21 @@ TEST(TrxSettings, SaveWritesTheSevenValuesAndLoadReadsThemBack) {
     f.trx.Ats3FreqOffset = 10000;
     f.trx.Ats3Preamble = 30;
     f.trx.Ats3Postamble = 40;
+    f.trx.TxTimeoutMinutes = 25;
+    f.trx.RigModel = 3073;
+    f.trx.RigPort = "/dev/ttyUSB1";
+    f.trx.RigSpeed = 19200;
     f.trx.FrameBits = 6;
     TrxCtrlSave(&f.trx);
     const auto& g = f.store.Groups().at("TrxCtrl");
-    EXPECT_EQ(g.size(), 7u) << "PortHandle and FrameBits are never stored";
+    EXPECT_EQ(g.size(), 11u) << "the seven, the time-out and the rig's three; PortHandle and FrameBits never";
     TrxCtrl back;
     TrxCtrlInit(&back, &f.ports, &f.host, &f.store);
     for (auto field : {&TrxCtrl::Type, &TrxCtrl::COM, &TrxCtrl::TxDelay, &TrxCtrl::TxTail, &TrxCtrl::Ats3FreqOffset,
-                       &TrxCtrl::Ats3Preamble, &TrxCtrl::Ats3Postamble})
+                       &TrxCtrl::Ats3Preamble, &TrxCtrl::Ats3Postamble, &TrxCtrl::TxTimeoutMinutes, &TrxCtrl::RigModel,
+                       &TrxCtrl::RigSpeed})
         EXPECT_EQ(back.*field, f.trx.*field);
+    EXPECT_EQ(back.RigPort, "/dev/ttyUSB1");
     EXPECT_EQ(back.FrameBits, 0);
 }
 
@@ -88,8 +106,12 @@ TEST(TrxSettings, CopyRestoresAllSevenSettings) {
     f.trx.Type = 2;
     f.trx.COM = 3;
     f.trx.TxDelay = 250;
+    f.trx.TxTimeoutMinutes = 3;
+    f.trx.RigPort = "rig:4532";
     TrxCtrl backup;
     TrxCtrlCopy(&backup, &f.trx);
+    f.trx.TxTimeoutMinutes = 0;
+    f.trx.RigPort = "/dev/ttyS0";
     f.trx.Type = 4;
     f.trx.COM = 9;
     f.trx.TxDelay = 10;
@@ -106,6 +128,8 @@ TEST(TrxSettings, CopyRestoresAllSevenSettings) {
     EXPECT_EQ(f.trx.Ats3FreqOffset, 9232);
     EXPECT_EQ(f.trx.Ats3Preamble, 50);
     EXPECT_EQ(f.trx.Ats3Postamble, 50);
+    EXPECT_EQ(f.trx.TxTimeoutMinutes, 3);
+    EXPECT_EQ(f.trx.RigPort, "rig:4532");
     EXPECT_EQ(f.trx.FrameBits, 0);
     EXPECT_EQ(f.trx.Ports, &f.ports) << "the platform stays";
 }

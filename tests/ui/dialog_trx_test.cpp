@@ -2,6 +2,7 @@
 // type enables, refused values that keep the page, Cancel restoring, and "Set".
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 #include "audio/snd_fixture.h"
 #include "dialog_fixture.h"
 #include "dsp/fixed.h"
+#include "trx/fake_rig.h"
 #include "trx/trx_ctrl.h"
 #include "trx/trx_dialogs.h"
 #include "ui/dialogs/transceiver_dialogs.h"
@@ -48,6 +50,8 @@ class DialogTrxTest : public QObject {
     void RefusedOffsetKeepsTheSheetOpenUntilAGoodOne();
     void RefusedTxDelayKeepsThePageAndCancelRestores();
     void KeypadButtonsBuildTheFrequencyAndSetSendsIt();
+    void HamlibPageFindsTheModelAndOkOpensTheRig();
+    void TxTimeOutIsOnTheTimingPage();
 };
 
 void DialogTrxTest::StoredAts3TypeEnablesOffsetAndTest() {
@@ -147,6 +151,59 @@ void DialogTrxTest::KeypadButtonsBuildTheFrequencyAndSetSendsIt() {
     QCOMPARE(Q(s->Text(kIdKeypadEdit)), QString(""));
     press(kIdClose);
     QVERIFY(closed && !ok);
+}
+
+void DialogTrxTest::HamlibPageFindsTheModelAndOkOpensTheRig() {
+    Rig r;
+    mt::test::FakeRigFactory rigs;
+    r.trx.Rigs = &rigs;
+    bool closed = false, ok = false;
+    PropertySheet* sheet =
+        OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->tabs()->tabText(2), QString("Hamlib"));
+    DialogSurface* p1 = sheet->page(0);
+    QTest::mouseClick(ItemAs<QRadioButton>(p1, kIdTypeFirst + TrxHamlib), Qt::LeftButton, {}, QPoint(6, 6));
+    Snapshot(sheet, "dialog-trx-setup-hamlib");
+    sheet->okButton()->click();  // no model yet: refused, page 3 shown
+    QVERIFY(!closed);
+    QCOMPARE(sheet->tabs()->currentIndex(), 2);
+    QCOMPARE(LastMessage(sheet), QString("No rig model chosen.\r\nType part of its name and pick it."));
+    DialogSurface* p3 = sheet->page(2);
+    auto* list = ItemAs<QListWidget>(p3, kIdRigModels);
+    QVERIFY(list->isEnabled());
+    QCOMPARE(list->count(), 2);
+    QTest::keyClicks(ItemAs<QLineEdit>(p3, kIdRigSearch), "NET");
+    QCOMPARE(list->count(), 1);
+    list->setCurrentRow(0);
+    auto* port = ItemAs<QComboBox>(p3, kIdRigPort);
+    port->setEditText("127.0.0.1:4532");
+    ItemAs<QComboBox>(p3, kIdRigSpeed)->setCurrentIndex(4);
+    Snapshot(sheet, "dialog-trx-hamlib");
+    sheet->okButton()->click();
+    QVERIFY2(closed && ok, qPrintable(LastMessage(sheet)));
+    QCOMPARE(r.trx.Type, int(TrxHamlib));
+    QCOMPARE(r.trx.RigModel, 2);
+    QCOMPARE(r.trx.RigPort, std::string("127.0.0.1:4532"));
+    QCOMPARE(r.trx.RigSpeed, 9600);
+    QVERIFY(r.trx.Rig);  // opened on OK
+    QCOMPARE(rigs.last.port, std::string("127.0.0.1:4532"));
+}
+
+void DialogTrxTest::TxTimeOutIsOnTheTimingPage() {
+    Rig r;
+    bool closed = false, ok = false;
+    PropertySheet* sheet =
+        OpenTrxSetupSheet(&r.trx, &r.s.snd, nullptr, nullptr, [&](bool o) { closed = true, ok = o; });
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    sheet->tabs()->setCurrentIndex(1);
+    DialogSurface* p2 = sheet->page(1);
+    QCOMPARE(Q(p2->Text(kIdTxTimeout)), QString("10"));
+    QVERIFY(p2->Item(kIdTxTimeout)->isEnabled());
+    SetEdit(p2, kIdTxTimeout, "0");
+    sheet->okButton()->click();
+    QVERIFY(closed && ok);
+    QCOMPARE(r.trx.TxTimeoutMinutes, 0);
 }
 
 }  // namespace mt::ui::test

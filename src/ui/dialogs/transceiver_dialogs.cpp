@@ -3,6 +3,8 @@
 #include "ui/dialogs/transceiver_dialogs.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <memory>
@@ -37,6 +39,8 @@ DialogBuilder PageTemplate(const char* title, const std::vector<TrxDialogControl
             DlgAddEdit(&b, u"", style | kItemBorder | kItemAutoHScroll, c.x, c.y, c.w, c.h, c.id);
             b.tmpl.items.back().max_chars = c.max_chars;
             break;
+        case TrxDialogControl::ListBox: DlgAddListBox(&b, style | kItemVScroll, c.x, c.y, c.w, c.h, c.id); break;
+        case TrxDialogControl::ComboEdit: DlgAddComboBox(&b, style, c.x, c.y, c.w, c.h, c.id); break;
         }
     }
     return b;
@@ -82,7 +86,22 @@ struct SheetState {
     std::unique_ptr<TrxSetupSheet> model;
     DialogSurface* page1 = nullptr;
     DialogSurface* page2 = nullptr;
+    DialogSurface* page3 = nullptr;
 };
+
+// The models matching the search text; the chosen one stays selected when listed.
+void FillRigModels(DialogSurface& page3, const TrxSetupSheet& m) {
+    auto* list = qobject_cast<QListWidget*>(page3.Item(kIdRigModels));
+    if (!list) return;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (int i : m.RigMatches()) {
+        const RigModelInfo& info = m.rig_models()[size_t(i)];
+        auto* item = new QListWidgetItem(QString::fromStdString(info.Text()), list);
+        item->setData(Qt::UserRole, info.model);
+        if (info.model == m.rig_model) list->setCurrentItem(item);
+    }
+}
 
 void ReadPages(SheetState& s) {
     TrxSetupSheet& m = *s.model;
@@ -92,11 +111,18 @@ void ReadPages(SheetState& s) {
     m.tx_tail = Utf8(s.page2->Text(kIdTxTail));
     m.preamble = Utf8(s.page2->Text(kIdPreamble));
     m.postamble = Utf8(s.page2->Text(kIdPostamble));
+    m.tx_timeout = Utf8(s.page2->Text(kIdTxTimeout));
+    // Only a model the operator picked (a selected row, not the row that merely has the focus).
+    if (auto* l = qobject_cast<QListWidget*>(s.page3->Item(kIdRigModels)); l && !l->selectedItems().isEmpty())
+        m.rig_model = l->selectedItems().first()->data(Qt::UserRole).toInt();
+    m.rig_port = Utf8(s.page3->Text(kIdRigPort));
+    if (auto* c = qobject_cast<QComboBox*>(s.page3->Item(kIdRigSpeed))) m.rig_speed_index = c->currentIndex();
 }
 
 void ApplyEnabling(SheetState& s) {
     for (const TrxDialogControl& c : kTrxSetupPage1) s.page1->Enable(c.id, s.model->Enabled(1, c.id));
     for (const TrxDialogControl& c : kTrxSetupPage2) s.page2->Enable(c.id, s.model->Enabled(2, c.id));
+    for (const TrxDialogControl& c : kTrxSetupPage3) s.page3->Enable(c.id, s.model->Enabled(3, c.id));
 }
 
 }  // namespace
@@ -125,7 +151,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                   }
                                   case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
                                   case DlgMsg::Command:
-                                      if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + 5) {
+                                      if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + kTrxTypeCount) {
                                           m.SelectType(e.id - kIdTypeFirst);
                                           d.SetChecked(kIdTypeFirst + m.type, true);
                                           ApplyEnabling(*s);
@@ -151,6 +177,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                       d.SetText(kIdTxTail, FromUtf8(m.tx_tail));
                                       d.SetText(kIdPreamble, FromUtf8(m.preamble));
                                       d.SetText(kIdPostamble, FromUtf8(m.postamble));
+                                      d.SetText(kIdTxTimeout, FromUtf8(m.tx_timeout));
                                       return 1;
                                   case DlgMsg::Size: LayOutPage(d, kTrxSetupPage2); return 0;
                                   case DlgMsg::Activate:
@@ -169,6 +196,41 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                   default: return -1;
                                   }
                               });
+    s->page3 =
+        sheet->AddPage(PageTemplate(kTrxPage3Title, kTrxSetupPage3), [s](DialogSurface& d, const DlgEvent& e) -> int {
+            TrxSetupSheet& m = *s->model;
+            switch (e.msg) {
+            case DlgMsg::Init: {
+                if (auto* search = qobject_cast<QLineEdit*>(d.Item(kIdRigSearch))) {
+                    search->setPlaceholderText(QObject::tr("search"));
+                    QObject::connect(search, &QLineEdit::textChanged, &d, [s, &d](const QString& t) {
+                        ReadPages(*s);
+                        s->model->rig_search = t.toStdString();
+                        FillRigModels(d, *s->model);
+                    });
+                }
+                FillRigModels(d, m);
+                if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigPort))) {
+                    for (const TrxPortEntry& p : m.ports())
+                        if (!p.path.empty()) c->addItem(QString::fromStdString(p.path));
+                    c->setEditText(QString::fromStdString(m.rig_port));
+                    c->lineEdit()->setPlaceholderText(QObject::tr("/dev/ttyUSB0 or host:port"));
+                }
+                if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigSpeed))) {
+                    for (int baud : kTrxRigSpeeds)
+                        c->addItem(baud ? QString::number(baud) : QObject::tr("Rig default"));
+                    c->setCurrentIndex(m.rig_speed_index);
+                }
+                return 1;
+            }
+            case DlgMsg::Size: LayOutPage(d, kTrxSetupPage3); return 0;
+            case DlgMsg::Activate:
+                m.ShowPage(3);
+                ApplyEnabling(*s);
+                return 0;
+            default: return -1;
+            }
+        });
     ApplyEnabling(*s);
 
     // Leaving a page validates it; a refused page stays with its message.
@@ -187,7 +249,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
         TrxMessage err;
         int failed = 0;
         if (s->model->Ok(&err, &failed)) return true;
-        if (failed == 1 || failed == 2) sheet->ShowPage(failed - 1);
+        if (failed >= 1 && failed <= 3) sheet->ShowPage(failed - 1);
         ShowMessage(sheet, err);
         return false;
     };

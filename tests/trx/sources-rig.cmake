@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES trx_rig_test.cpp)

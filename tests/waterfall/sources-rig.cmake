@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES rf_scale_test.cpp)
