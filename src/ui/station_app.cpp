@@ -32,6 +32,7 @@
 #include "platform/backends/steady_clock.h"
 #include "platform/backends/termios_serial.h"
 #include "ui/main_window.h"
+#include "ui/rig_glue.h"
 #include "ui/single_instance.h"
 #include "ui/station_assembly.h"
 #include "ui/station_settings.h"
@@ -206,6 +207,7 @@ int RunStation(int argc, char** argv) {
     if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
     IniSettingsStore settings(folder + "/marrowtone.ini");
     const std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
+    ApplyRigOptions(o, &settings);  // --rig: CAT control, kept in the settings
     // The installation record is kept apart from the operator's settings, which are
     // written only at a normal close.
     IniSettingsStore machine(folder + "/installation.ini");
@@ -286,6 +288,7 @@ int RunStation(int argc, char** argv) {
         Line("the main window could not be created");
         return 1;
     }
+    RigGlue rig(&runtime, &window);  // the CAT rig, if one is chosen; goes before the station
     if (!recording_error.empty()) window.ErrorBox(kSndErrorCaption, recording_error);
     for (const std::string& note : settings_notes) window.ErrorBox(kSettingsCaption, note);
     if (band) OpenBandChannels(runtime, band->Stations());
