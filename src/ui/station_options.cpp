@@ -18,7 +18,7 @@ const char* const kStationUsage =
     "  --speed N       play the recording N times faster than real time (default 1)\n"
     "  --device NAME   the sound card of that name (or containing it); kept for later starts\n"
     "  --config DIR    the settings folder (default $XDG_CONFIG_HOME/marrowtone)\n"
-    "  --rig MODEL     key and follow a rig through Hamlib (its model number: rigctl -l); kept\n"
+    "  --rig MODEL     key and follow a rig through Hamlib (its Hamlib model number); kept\n"
     "  --rig-port PORT the rig's serial device, or host:port of rigctld or a network rig; kept\n"
     "  --rig-speed BAUD  the serial speed (0: the model's default); kept\n"
     "  --list-devices  prints the sound cards' input and output devices and ends\n"
