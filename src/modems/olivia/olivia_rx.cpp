@@ -16,6 +16,8 @@ namespace {
 constexpr int kM = kOliviaSearchMargin;
 constexpr int kOffsets = kOliviaOffsets;
 constexpr int kBatchSteps = 32;  // steps of N/2 samples per batch of 16 N
+// The figure that tells an over from noise: the squelch's at its default level.
+constexpr int kOverFigure = 6 + 50 / 5;
 
 template <typename T> bool alloc_zeroed(std::unique_ptr<T[]>& out, size_t n) {
     out = NewArray<T>(n);
@@ -139,6 +141,12 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         const int32_t inside = stronger <= 2 * static_cast<int64_t>(weaker) ? (from + upto) / 2 : weaker;
         const int32_t edge = 4 * static_cast<int64_t>(own) >= stronger ? std::min<int32_t>(stronger, own + own / 5) : 0;
         rx->last_judged = std::max(inside, edge);
+        // A transmitter begins every over in letters: the first block that stands
+        // out of the noise after blocks that did not (whatever the noise left in
+        // the shift, printed with the squelch off) is read in letters too.
+        const bool signal = rx->last_judged >= kOverFigure;
+        if (signal && !rx->last_was_signal) *rx_shift = kShiftLetters;
+        rx->last_was_signal = signal;
         // A block with a symbol from digital silence carries nothing that was sent.
         if (!rx->history_silent[at] && rx->last_judged >= rx->threshold) {
             uint64_t packed = rx->history[at * kOffsets + off];
@@ -323,6 +331,7 @@ void olivia_rx_reset(OliviaReceiver* rx) {
     rx->best_offset = 0;
     rx->last_snr = 0;
     rx->last_judged = 0;
+    rx->last_was_signal = false;
     // The emptied decoders hold no received symbol: as silence, until some have come.
     rx->silent_mask[0] = rx->silent_mask[1] = L == 64 ? ~uint64_t{0} : (uint64_t{1} << L) - 1;
     rx->out_head = rx->out_tail = 0;

@@ -81,7 +81,8 @@ struct OliviaReceiver {
     int32_t best_total = 0;
     int best_offset = 0;
     int32_t last_snr = 0;
-    int32_t last_judged = 0;  // the figure the last block was judged by
+    int32_t last_judged = 0;       // the figure the last block was judged by
+    bool last_was_signal = false;  // it stood out of the noise (an over's shift starts in letters)
 
     uint8_t out_queue[kOliviaRxQueueSize] = {};
     int out_head = 0, out_tail = 0;
