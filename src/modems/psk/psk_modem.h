@@ -25,7 +25,7 @@ struct PskModem {
     // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
     int32_t prev_i = 0, prev_q = 0;
     uint32_t rx_bits = 0;  // receive bit shift register
-    int word_sync = 1;     // 0 after squelched bits, until the next word boundary; -1: two boundaries
+    int word_sync = 1;     // 0 after squelched bits, until the next word boundary; below 0: more of them
     FirOwner filter1;      // fixed T1 or designed low-pass, decimation L/16
     FirOwner filter2;      // fixed T2, decimation 1
     EncoderOwner encoder;

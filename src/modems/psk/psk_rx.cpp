@@ -22,6 +22,9 @@ namespace {
 constexpr int kCentroidSmoothing = 16;
 constexpr int kPullGain = 48;
 constexpr int kSettleSymbols = 40;
+// The coded submodes' decoders still hold symbols of the pull-in for a few words
+// after it: that many are not printed.
+constexpr int kSettleWords = 3;
 // Without the carrier detect, the centroid must lie beyond twice the detector's
 // reach for this many symbols in a row.
 constexpr int kFarSymbols = 48;
@@ -64,9 +67,9 @@ void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
     if (ch->SquelchOn && (m->qpsk || m->fec)) {
         if (const uint8_t sent = SentState(m, age); sent != 1) {
             // What passes next may begin inside a word: the first word after it is
-            // not printed (its start may be missing); after a pull-in, nor is the
-            // one after it (decoded while the detector settled).
-            m->word_sync = sent == 2 ? -1 : std::min(m->word_sync, 0);
+            // not printed (its start may be missing); after a pull-in, nor are the
+            // next few (decoded from the symbols of the pull-in as well).
+            m->word_sync = sent == 2 ? -kSettleWords : std::min(m->word_sync, 0);
             return;
         }
     }
@@ -145,7 +148,7 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
     // 65536 per turn per slot, sixteen slots a symbol: a / 65536 * 16 * 8000 / L Hz.
     const int a = fixed_atan2(int32_t(im), int32_t(re));
     m->centroid_offset = int(int64_t(a) * 125 / (4 * m->symbol_len));
-    const int reach = PskBaud16(m) / (m->qpsk ? 12 : 6);
+    const int reach = PskBaud16(m) / 6;
     const int c = std::abs(m->centroid_offset);
     // Far off, the carrier detect cannot open: a signal holds the centroid there
     // for many symbols in a row, which noise does not.
@@ -156,8 +159,17 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
     if (!m->pull_in || !ch->Afc) {
         m->pulling = 0;
     } else if ((m->dcd && c > reach) || m->far_symbols >= kFarSymbols) {
+        if (!m->pulling) {
+            // The centroid lags the signal: the symbols just before it showed the
+            // channel far off were already another signal's fold. The coded
+            // submodes' decoders have not released their bits yet: shut them too.
+            for (uint32_t k = 1; k <= kCentroidSmoothing; ++k) {
+                uint8_t& h = m->dcd_hist[(m->symbol_count - k) % kPskDcdHistory];
+                if (h == 1 && ch->SquelchOn) h = 2;
+            }
+        }
         m->pulling = kSettleSymbols + 1;
-    } else if (c < reach / 4 && m->pulling > 0) {
+    } else if (m->dcd && c < reach / 4 && m->pulling > 0) {
         --m->pulling;  // pulled in: the phase detector settles before anything prints
     }
 }
