@@ -5,7 +5,7 @@
 // noise alone prints at squelch 50, and how far off a station AFC pulls in.
 // Prints CSV lines; scripts/measure-onair turns them into tables.
 //
-//   onair_sweep [--quick] [--jobs N] [--modes LABEL,LABEL]
+//   onair_sweep [--quick] [--jobs N] [--modes LABEL,LABEL] [--freq HZ (every station there)]
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -92,8 +92,11 @@ std::u16string Upper(std::u16string s) {
     return s;
 }
 
+int g_fixed_freq = 0;  // --freq: every station there (1/16 Hz)
+
 // A station frequency for a seed: 800 .. 2200 Hz with a fraction of a hertz (1/16 Hz).
 int StationFreq(uint32_t seed, size_t row) {
+    if (g_fixed_freq) return g_fixed_freq;
     std::mt19937 rng(seed * 7919u + uint32_t(row) * 104729u);
     return std::uniform_int_distribution<int>(800 * 16, 2200 * 16)(rng);
 }
@@ -116,8 +119,10 @@ int main(int argc, char** argv) {
             jobs = unsigned(std::max(1, std::atoi(argv[++i])));
         else if (!std::strcmp(argv[i], "--modes") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--freq") && i + 1 < argc)
+            g_fixed_freq = 16 * std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--jobs N] [--modes LABEL,LABEL]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--jobs N] [--modes LABEL,LABEL] [--freq HZ]\n", argv[0]);
             return 2;
         }
     }
