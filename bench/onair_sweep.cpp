@@ -50,7 +50,7 @@ std::vector<Row> Rows() {
         {"BPSK125", {"BPSK125", ModePsk, PskNew, SubBpsk125}, -10, 2, false, 125},
         {"QPSK31", {"QPSK31", ModePsk, PskNew, SubQpsk31}, -12, 0, false, 31},
         {"PSK63F", {"PSK63F", ModePsk, PskNew, SubPsk63F}, -16, -4, false, 63},
-        {"PSK125F", {"PSK125F", ModePsk, PskNew, SubPsk125F}, -14, -2, false, 125},
+        {"PSK125F", {"PSK125F", ModePsk, PskNew, SubPsk125F}, -14, -2, false, 222},
         {"RTTY 45/170", {"RTTY", ModeRtty, RttyNew, SubRttyHam45_170}, -8, 4, true, 0},
         {"RTTY 45/200", {"RTTY", ModeRtty, RttyNew, SubRttyHam45_200}, -8, 4, true, 0},
         {"RTTY 50/85", {"RTTY", ModeRtty, RttyNew, SubRttyDwd50_85}, -8, 4, true, 0},
