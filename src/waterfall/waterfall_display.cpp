@@ -9,6 +9,7 @@
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
 #include "engine/station.h"
+#include "waterfall/waterfall_snap.h"
 
 namespace mt {
 
@@ -194,6 +195,37 @@ std::vector<uint64_t> WaterfallDisplay::RecentPower() const {
         }
     }
     return power;
+}
+
+WaterfallAction WaterfallDisplay::Snapped(WaterfallAction a) {
+    Channel* ch = station_ ? station_->ActiveChannel() : nullptr;
+    if (a.kind != WaterfallAction::Kind::Tuned || !settings_.Snap || !ch || a.channel != station_->Active) return a;
+    ch->RxFreq = WaterfallSnap(RecentPower(), kSnapTransform,
+                               WaterfallSignalShape(ch->Mode, ch->Submode, ch->Bandwidth), ch->RxFreq);
+    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    a.frequency = ch->RxFreq;
+    return a;
+}
+
+WaterfallAction WaterfallDisplay::Tap(int x, int y, PointerButton button) {
+    drag_ = {};
+    return Snapped(PointerDown(x, y, button));
+}
+
+WaterfallAction WaterfallDisplay::Drag(int x, int y) {
+    const WaterfallAction a = PointerMove(x, y);
+    if (a.kind == WaterfallAction::Kind::Tuned) drag_ = a;
+    return a;
+}
+
+WaterfallAction WaterfallDisplay::Release(PointerButton button) {
+    WaterfallAction a = PointerUp(button);
+    // The end of a drag lands on the signal as a tap does.
+    if (button == PointerButton::Left && drag_.kind == WaterfallAction::Kind::Tuned) {
+        a = Snapped(drag_);
+        drag_ = {};
+    }
+    return a;
 }
 
 bool WaterfallDisplay::MarksDrifted() const {

@@ -139,6 +139,12 @@ class WaterfallDisplay : public Waterfall {
     WaterfallAction PointerDown(int x, int y, PointerButton button);
     WaterfallAction PointerMove(int x, int y);
     WaterfallAction PointerUp(PointerButton button);
+    // The same gestures as the front end sees them: with the Snap setting on, a tap
+    // and the end of a drag that tuned the active channel land on the signal of its
+    // mode near the bin (WaterfallSnap); a drag in progress tunes to the bin itself.
+    WaterfallAction Tap(int x, int y, PointerButton button);
+    WaterfallAction Drag(int x, int y);
+    WaterfallAction Release(PointerButton button);
 
   private:
     enum class Gesture { None, Tune, Scale, Scrolled };
@@ -148,11 +154,11 @@ class WaterfallDisplay : public Waterfall {
     bool MarksDrifted() const;
     void AllocateHistory(int lines, bool keep);
     void ClampScroll();
-    // snap: a tap or the end of a drag (with the Snap setting on, the signal near
-    // the bin is looked for); a drag in progress tunes to the bin itself.
-    WaterfallAction TuneAt(int x, bool snap);
+    WaterfallAction TuneAt(int x);
     // The power spectrum of the last seconds of input, for snapping.
     std::vector<uint64_t> RecentPower() const;
+    // A Tuned action moved to the signal near the frequency it tuned to.
+    WaterfallAction Snapped(WaterfallAction a);
     int MarkAt(int x) const;  // channel whose mark lies within 6 pixels, lowest first; -1
     int HzX(int hz) const;
 
@@ -165,7 +171,7 @@ class WaterfallDisplay : public Waterfall {
     int fill_ = 0;
     std::vector<int16_t> recent_;  // the last kSnapSamples input samples, a ring
     int recent_pos_ = 0;
-    bool dragged_ = false;        // the pointer moved while tuning
+    WaterfallAction drag_;        // the last tuning of a drag in progress (kind None: no drag)
     int skip_ = 0;                // samples still to skip after a window (hop above N)
     std::vector<int16_t> work_;   // the transform
     std::vector<int32_t> level_;  // dB in Q16 per bin

@@ -6,7 +6,6 @@
 
 #include "engine/station.h"
 #include "waterfall/waterfall_display.h"
-#include "waterfall/waterfall_snap.h"
 
 namespace mt {
 
@@ -124,7 +123,7 @@ int WaterfallDisplay::MarkAt(int x) const {
     return -1;
 }
 
-WaterfallAction WaterfallDisplay::TuneAt(int x, bool snap) {
+WaterfallAction WaterfallDisplay::TuneAt(int x) {
     WaterfallAction a;
     Channel* ch = station_ ? station_->ActiveChannel() : nullptr;
     if (!ch) return a;
@@ -134,9 +133,6 @@ WaterfallAction WaterfallDisplay::TuneAt(int x, bool snap) {
     const int bin = std::clamp(scroll_ + x, 0, Bins() - 1);
     const int64_t f = (int64_t(bin) * kWaterfallZooms[settings_.Magnification].tune_k + 2048) >> 12;
     ch->RxFreq = int(f);
-    if (snap && settings_.Snap)
-        ch->RxFreq = WaterfallSnap(RecentPower(), kSnapTransform,
-                                   WaterfallSignalShape(ch->Mode, ch->Submode, ch->Bandwidth), ch->RxFreq);
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     a.kind = WaterfallAction::Kind::Tuned;
     a.channel = station_->Active;
@@ -155,8 +151,7 @@ WaterfallAction WaterfallDisplay::PointerDown(int x, int y, PointerButton button
     if (left) held_ = true;
 
     if (gesture_ == Gesture::Tune) {
-        if (left) a = TuneAt(x, true);
-        dragged_ = false;
+        if (left) a = TuneAt(x);
     } else if (!left || (x > kWaterfallArrowWidth && x < W - kWaterfallArrowWidth)) {
         const int i = MarkAt(x);
         if (i >= 0) {
@@ -191,8 +186,7 @@ WaterfallAction WaterfallDisplay::PointerMove(int x, int y) {
         a.kind = WaterfallAction::Kind::Scrolled;
         a.redraw_all = true;
     } else if (held_ && gesture_ == Gesture::Tune) {
-        a = TuneAt(x, false);
-        dragged_ = true;
+        a = TuneAt(x);
     }
     last_x_ = x;
     last_y_ = y;
@@ -200,15 +194,11 @@ WaterfallAction WaterfallDisplay::PointerMove(int x, int y) {
 }
 
 WaterfallAction WaterfallDisplay::PointerUp(PointerButton button) {
-    WaterfallAction a;
     if (button == PointerButton::Left) {
-        // The end of a drag lands on the signal as a tap does.
-        if (held_ && gesture_ == Gesture::Tune && dragged_) a = TuneAt(last_x_, true);
         held_ = false;
         gesture_ = Gesture::None;
-        dragged_ = false;
     }
-    return a;
+    return {};
 }
 
 }  // namespace mt

@@ -71,7 +71,6 @@ TEST(WaterfallLine, ToneLandsInItsBinAtEveryZoom) {
         test::MarkStation ms;
         ms.Add(0, 24000);
         WaterfallDisplay d(&ms.st, nullptr);
-        d.SetSnap(false);  // the bin itself, not the signal in it
         d.SetZoom(zoom, true);
         ASSERT_EQ(d.Size(), kWaterfallZooms[zoom].n);
         d.Resize(d.Bins(), 14 + 4);

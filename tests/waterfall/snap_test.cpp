@@ -56,11 +56,11 @@ int TapOneLineOff(const std::vector<int16_t>& rec, size_t at, const SnapCase& c,
     const int bin = int((int64_t(c.signal) * 4096 + k / 2) / k) + side;
     // The right arrow until the bin is in view.
     while (d.ScrollBins() + kW - kWaterfallArrowWidth <= bin) {
-        d.PointerDown(kW - 2, kH - 3, PointerButton::Left);
-        d.PointerUp(PointerButton::Left);
+        d.Tap(kW - 2, kH - 3, PointerButton::Left);
+        d.Release(PointerButton::Left);
     }
-    d.PointerDown(bin - d.ScrollBins(), 10, PointerButton::Left);
-    d.PointerUp(PointerButton::Left);
+    d.Tap(bin - d.ScrollBins(), 10, PointerButton::Left);
+    d.Release(PointerButton::Left);
     return ch->RxFreq;
 }
 
@@ -76,6 +76,29 @@ TEST(WaterfallSnap, ATapOneLineOffLandsOnTheSignalAtEveryZoom) {
                     << c.kind.name << " zoom " << zoom << " side " << side << ": " << got / 16.0 << " Hz";
             }
     }
+}
+
+// A drag tunes to the bins it passes; where it ends it lands on the signal.
+TEST(WaterfallSnap, TheEndOfADragLandsOnTheSignal) {
+    const SnapCase& c = kCases[0];
+    const std::vector<int16_t> rec =
+        test::OverInNoise(test::SendOver(c.kind, test::U16(c.text), c.signal), 2, 2, 6, 11);
+    test::MarkStation ms;
+    Channel* ch = ms.Add(0, 0);
+    ch->Mode = c.kind.mode;
+    ch->Submode = c.kind.submode;
+    WaterfallDisplay d(&ms.st, nullptr);
+    d.SetZoom(0, true);
+    d.Resize(kW, kH);
+    d.AddSamples(rec.data(), int(rec.size() * 3 / 4));
+    const int k = kWaterfallZooms[0].tune_k;
+    const int bin = int((int64_t(c.signal) * 4096 + k / 2) / k) + 1;  // one line above the signal
+    d.Tap(bin + 40, 10, PointerButton::Left);
+    EXPECT_EQ(d.Drag(bin, 12).frequency, int((int64_t(bin) * k + 2048) >> 12));  // the bin itself while dragging
+    const WaterfallAction a = d.Release(PointerButton::Left);
+    EXPECT_EQ(a.kind, WaterfallAction::Kind::Tuned);
+    EXPECT_LE(std::abs(ch->RxFreq - c.signal), c.tolerance) << ch->RxFreq / 16.0 << " Hz";
+    EXPECT_EQ(ch->TxFreq, ch->RxFreq);
 }
 
 TEST(WaterfallSnap, NoSignalOrSnapOffTunesToTheTap) {
