@@ -134,8 +134,9 @@ void FlushDecoders(Channel* ch, PskModem* m) {
 }
 
 // The energy's centre from the slot rotations of the symbol just ended, and
-// whether AFC must pull in on it: beyond a sixth of the symbol rate (a twelfth in
-// QPSK31) the phase detector is near its fold; within a quarter of that it takes over.
+// whether AFC must pull in on it: beyond a sixth of the symbol rate the phase
+// detector is near its fold (BPSK folds at a half, QPSK31 at a quarter); within a
+// quarter of that the detector takes over again.
 void UpdateCentroid(const Channel* ch, PskModem* m) {
     m->centroid_re += m->rot_re - m->centroid_re / kCentroidSmoothing;
     m->centroid_im += m->rot_im - m->centroid_im / kCentroidSmoothing;
@@ -151,9 +152,9 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
     const int reach = PskBaud16(m) / 6;
     const int c = std::abs(m->centroid_offset);
     // Far off, the carrier detect cannot open: a signal holds the centroid there
-    // for many symbols in a row, which noise does not.
-    // (and with a centroid of some size: as the end of a signal fades, the last
-    // few units left in the filters would turn it anywhere).
+    // for many symbols in a row, which noise does not, and with a centroid of some
+    // size (as the end of a signal fades, the last few units left in the filters
+    // would turn it anywhere).
     const bool sizeable = std::abs(re) + std::abs(im) >= kFarLeast;
     m->far_symbols = c > 2 * reach && sizeable ? std::min(m->far_symbols + 1, kFarSymbols) : 0;
     if (!m->pull_in || !ch->Afc) {
