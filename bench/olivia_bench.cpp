@@ -70,6 +70,20 @@ BENCHMARK(BM_OliviaRx)
     ->Args({ModeRttym, 33012})
     ->Unit(benchmark::kMillisecond);
 
+// One receive channel between the receiver's bins (1508 Hz: half a bin off in the
+// 250 and 1000 Hz submodes), where each spectrum is shifted and transformed on its own.
+void BM_OliviaRxOffGrid(benchmark::State& state) {
+    const int submode = static_cast<int>(state.range(0));
+    std::vector<int16_t> x = RealisticSignal(ModeOlivia, submode, 1508 * 16);
+    BenchChannel b(ModeOlivia, submode, 1508 * 16);
+    for (auto _ : state) {
+        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.RxBlock(&b.ch, x.data() + i, 2000);
+        b.rx.Clear();
+    }
+    SetRealtime(state, x.size() / 2000 * 2000);
+}
+BENCHMARK(BM_OliviaRxOffGrid)->ArgName("submode")->Arg(33014)->Arg(33016)->Unit(benchmark::kMillisecond);
+
 // Ten receive channels of the same submode on one block (each at its own frequency).
 void BM_OliviaRxTen(benchmark::State& state) {
     const int submode = static_cast<int>(state.range(0));

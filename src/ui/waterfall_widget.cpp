@@ -246,21 +246,21 @@ void WaterfallWidget::mousePressEvent(QMouseEvent* e) {
     else
         return;
     e->accept();
-    Act(display_->PointerDown(pos.x(), pos.y(), b));
+    Act(display_->Tap(pos.x(), pos.y(), b));
 }
 
 void WaterfallWidget::mouseMoveEvent(QMouseEvent* e) {
     if (!display_ || !(e->buttons() & Qt::LeftButton)) return;
     const QPoint pos = e->position().toPoint();
-    Act(display_->PointerMove(pos.x(), pos.y()));
+    Act(display_->Drag(pos.x(), pos.y()));
 }
 
 void WaterfallWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (!display_) return;
     if (e->button() == Qt::LeftButton)
-        Act(display_->PointerUp(PointerButton::Left));
+        Act(display_->Release(PointerButton::Left));
     else if (e->button() == Qt::RightButton)
-        Act(display_->PointerUp(PointerButton::Right));
+        Act(display_->Release(PointerButton::Right));
 }
 
 bool WaterfallWidget::event(QEvent* e) {
@@ -274,15 +274,15 @@ bool WaterfallWidget::event(QEvent* e) {
         e->accept();
         if (!display_) return true;
         if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
-            Act(display_->PointerUp(PointerButton::Left));
+            Act(display_->Release(PointerButton::Left));
             return true;
         }
         if (t->points().isEmpty()) return true;
         const QPoint pos = t->points().first().position().toPoint();
         if (e->type() == QEvent::TouchBegin)
-            Act(display_->PointerDown(pos.x(), pos.y(), PointerButton::Left));
+            Act(display_->Tap(pos.x(), pos.y(), PointerButton::Left));
         else
-            Act(display_->PointerMove(pos.x(), pos.y()));
+            Act(display_->Drag(pos.x(), pos.y()));
         return true;
     }
     default: return QWidget::event(e);

@@ -9,6 +9,7 @@
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
 #include "engine/station.h"
+#include "waterfall/waterfall_snap.h"
 
 namespace mt {
 
@@ -31,7 +32,7 @@ int WaterfallColour(int32_t level, int threshold_db, int range_db) {
 
 WaterfallDisplay::WaterfallDisplay(Station* station, const SettingsStore* store)
     : station_(station), settings_(WaterfallLoadSettings(store)), samples_(kWaterfallMaxSize, 0),
-      work_(kWaterfallMaxSize, 0), level_(kWaterfallMaxSize / 2, 0) {
+      recent_(kSnapSamples, 0), work_(kWaterfallMaxSize, 0), level_(kWaterfallMaxSize / 2, 0) {
     std::fill(std::begin(drawn_freq_), std::end(drawn_freq_), INT_MIN);
     n_ = kWaterfallZooms[settings_.Magnification].n;
 }
@@ -112,6 +113,10 @@ void WaterfallDisplay::PictureRow(int row, uint8_t* out) const {
 
 void WaterfallDisplay::AddSamples(const int16_t* samples, int count) {
     if (!samples) return;
+    for (int j = 0; j < count; ++j) {
+        recent_[size_t(recent_pos_)] = samples[j];
+        recent_pos_ = (recent_pos_ + 1) % kSnapSamples;
+    }
     int i = 0;
     while (i < count) {
         if (skip_ > 0) {
@@ -174,6 +179,53 @@ void WaterfallDisplay::ComputeLine() {
         for (int k = 0; k < bins; k += 3) line[k] = kWaterfallPaletteSize - 1;
     write_ = (write_ + 1) % lines_;
     ++line_count_;
+}
+
+std::vector<uint64_t> WaterfallDisplay::RecentPower() const {
+    std::vector<uint64_t> power(kSnapTransform / 2, 0);
+    std::vector<int16_t> x(kSnapTransform);
+    for (int w = 0; w < kSnapSamples / kSnapTransform; ++w) {
+        for (int t = 0; t < kSnapTransform; ++t)
+            x[size_t(t)] = recent_[size_t((recent_pos_ + w * kSnapTransform + t) % kSnapSamples)];
+        window_hamming(x.data(), kSnapTransform);
+        fft_real(x.data(), kSnapTransform);
+        for (int k = 1; k < kSnapTransform / 2; ++k) {
+            const int64_t re = x[size_t(k)], im = x[size_t(kSnapTransform - k)];
+            power[size_t(k)] += uint64_t(re * re + im * im);
+        }
+    }
+    return power;
+}
+
+WaterfallAction WaterfallDisplay::Snapped(WaterfallAction a) {
+    Channel* ch = station_ ? station_->ActiveChannel() : nullptr;
+    if (a.kind != WaterfallAction::Kind::Tuned || !settings_.Snap || !ch || a.channel != station_->Active) return a;
+    ch->RxFreq = WaterfallSnap(RecentPower(), kSnapTransform,
+                               WaterfallSignalShape(ch->Mode, ch->Submode, ch->Bandwidth), ch->RxFreq);
+    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    a.frequency = ch->RxFreq;
+    return a;
+}
+
+WaterfallAction WaterfallDisplay::Tap(int x, int y, PointerButton button) {
+    drag_ = {};
+    return Snapped(PointerDown(x, y, button));
+}
+
+WaterfallAction WaterfallDisplay::Drag(int x, int y) {
+    const WaterfallAction a = PointerMove(x, y);
+    if (a.kind == WaterfallAction::Kind::Tuned) drag_ = a;
+    return a;
+}
+
+WaterfallAction WaterfallDisplay::Release(PointerButton button) {
+    WaterfallAction a = PointerUp(button);
+    // The end of a drag lands on the signal as a tap does.
+    if (button == PointerButton::Left && drag_.kind == WaterfallAction::Kind::Tuned) {
+        a = Snapped(drag_);
+        drag_ = {};
+    }
+    return a;
 }
 
 bool WaterfallDisplay::MarksDrifted() const {

@@ -24,6 +24,10 @@ struct Station;
 inline constexpr int kWaterfallScaleRows = 14;   // height of the scale strip
 inline constexpr int kWaterfallArrowWidth = 14;  // the scroll arrows at both ends of the strip
 inline constexpr int kWaterfallChannels = 10;    // marks of the channel table
+// A tap snaps to a signal found in the last eight seconds, eight 8192-point spectra
+// (a slow THROBX sends eight symbols in them).
+inline constexpr int kSnapTransform = 8192;
+inline constexpr int kSnapSamples = 8 * kSnapTransform;
 
 // One drawing operation of the scale strip, in window pixels, colours 0x00BBGGRR.
 struct ScaleOp {
@@ -99,6 +103,7 @@ class WaterfallDisplay : public Waterfall {
     void SetThreshold(int db);  // clamped to 0..80
     void SetRange(int db);      // clamped to 0..80
     void SetAvc(bool on);
+    void SetSnap(bool on) { settings_.Snap = on ? 1 : 0; }
     const WaterfallSettings& settings() const { return settings_; }
     void Save(SettingsStore* store) const { WaterfallSaveSettings(settings_, store); }
 
@@ -134,6 +139,12 @@ class WaterfallDisplay : public Waterfall {
     WaterfallAction PointerDown(int x, int y, PointerButton button);
     WaterfallAction PointerMove(int x, int y);
     WaterfallAction PointerUp(PointerButton button);
+    // The same gestures as the front end sees them: with the Snap setting on, a tap
+    // and the end of a drag that tuned the active channel land on the signal of its
+    // mode near the bin (WaterfallSnap); a drag in progress tunes to the bin itself.
+    WaterfallAction Tap(int x, int y, PointerButton button);
+    WaterfallAction Drag(int x, int y);
+    WaterfallAction Release(PointerButton button);
 
   private:
     enum class Gesture { None, Tune, Scale, Scrolled };
@@ -144,6 +155,10 @@ class WaterfallDisplay : public Waterfall {
     void AllocateHistory(int lines, bool keep);
     void ClampScroll();
     WaterfallAction TuneAt(int x);
+    // The power spectrum of the last seconds of input, for snapping.
+    std::vector<uint64_t> RecentPower() const;
+    // A Tuned action moved to the signal near the frequency it tuned to.
+    WaterfallAction Snapped(WaterfallAction a);
     int MarkAt(int x) const;  // channel whose mark lies within 6 pixels, lowest first; -1
     int HzX(int hz) const;
 
@@ -154,6 +169,9 @@ class WaterfallDisplay : public Waterfall {
 
     std::vector<int16_t> samples_;  // room for the largest window
     int fill_ = 0;
+    std::vector<int16_t> recent_;  // the last kSnapSamples input samples, a ring
+    int recent_pos_ = 0;
+    WaterfallAction drag_;        // the last tuning of a drag in progress (kind None: no drag)
     int skip_ = 0;                // samples still to skip after a window (hop above N)
     std::vector<int16_t> work_;   // the transform
     std::vector<int32_t> level_;  // dB in Q16 per bin

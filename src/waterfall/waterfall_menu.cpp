@@ -27,10 +27,10 @@ MenuItem WaterfallMenu(const WaterfallSettings& s) {
     MenuItem speed = MenuItem::Submenu("&Speed");
     for (int i = 0; i < kWaterfallSpeedCount; ++i)
         speed.items.push_back(MenuItem::Command(kWaterfallSpeeds[i].menu_text, kCmdWaterfallSpeed + i));
-    MenuItem w = MenuItem::Submenu("&Waterfall", {std::move(zoom), std::move(speed),
-                                                  MenuItem::Command("&Threshold dB", kCmdWaterfallThreshold),
-                                                  MenuItem::Command("&Range dB", kCmdWaterfallRange),
-                                                  MenuItem::Command("&AVC", kCmdWaterfallAvc)});
+    MenuItem w = MenuItem::Submenu(
+        "&Waterfall", {std::move(zoom), std::move(speed), MenuItem::Command("&Threshold dB", kCmdWaterfallThreshold),
+                       MenuItem::Command("&Range dB", kCmdWaterfallRange), MenuItem::Command("&AVC", kCmdWaterfallAvc),
+                       MenuItem::Command("Sna&p to signal", kCmdWaterfallSnap)});
     WaterfallUpdateMenu(s, w);
     return w;
 }
@@ -45,6 +45,8 @@ void WaterfallUpdateMenu(const WaterfallSettings& s, MenuItem& waterfall) {
             RadioCheck(m, kCmdWaterfallSpeed, kCmdWaterfallSpeed + 3, kCmdWaterfallSpeed + s.Speed);
         else if (m.kind == MenuItem::Kind::Command && m.command == kCmdWaterfallAvc)
             m.checked = s.AVC != 0;
+        else if (m.kind == MenuItem::Kind::Command && m.command == kCmdWaterfallSnap)
+            m.checked = s.Snap != 0;
     }
 }
 

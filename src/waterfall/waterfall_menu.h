@@ -14,7 +14,8 @@ inline constexpr int kCmdWaterfallThreshold = 17135;  // opens the "Threshold dB
 inline constexpr int kCmdWaterfallThresholdSet = 17136;
 inline constexpr int kCmdWaterfallRange = 17137;  // opens the "Range dB" slider
 inline constexpr int kCmdWaterfallRangeSet = 17138;
-inline constexpr int kCmdWaterfallAvc = 17163;  // toggles AVC
+inline constexpr int kCmdWaterfallAvc = 17163;   // toggles AVC
+inline constexpr int kCmdWaterfallSnap = 17164;  // toggles snapping a tap to the signal
 
 // The submenu with its items and checks.
 MenuItem WaterfallMenu(const WaterfallSettings& s);

@@ -57,6 +57,7 @@ WaterfallSettings WaterfallLoadSettings(const SettingsStore* store) {
     LoadRanged(store, "Threshold", 0, 80, &s.Threshold);
     LoadRanged(store, "Range", 0, 80, &s.Range);
     LoadRanged(store, "AVC", 0, 1, &s.AVC);
+    LoadRanged(store, "Snap", 0, 1, &s.Snap);
     return s;
 }
 
@@ -67,6 +68,7 @@ void WaterfallSaveSettings(const WaterfallSettings& s, SettingsStore* store) {
     store->SetDword(kGroup, "Threshold", uint32_t(s.Threshold));
     store->SetDword(kGroup, "Range", uint32_t(s.Range));
     store->SetDword(kGroup, "AVC", uint32_t(s.AVC));
+    store->SetDword(kGroup, "Snap", uint32_t(s.Snap));
     store->Save();
 }
 

@@ -51,13 +51,14 @@ struct WaterfallSettings {
     int Threshold = 10;     // dB: lower end of the colour scale, 0..80
     int Range = 75;         // dB: width of the colour scale without AVC, 0..80
     int AVC = 1;            // 1: the range follows the strongest signal
+    int Snap = 1;           // 1: a tap tunes to the signal of the channel's mode near it; 0: to the bin tapped
 };
 
 // The defaults, then every stored value that lies in its range (a missing or
 // out-of-range value keeps its default, so a stored zoom or speed outside 0..3
 // never indexes past a table).
 WaterfallSettings WaterfallLoadSettings(const SettingsStore* store);
-// Writes the five values and commits the store (a failed commit is not shown).
+// Writes the six values and commits the store (a failed commit is not shown).
 void WaterfallSaveSettings(const WaterfallSettings& s, SettingsStore* store);
 
 }  // namespace mt

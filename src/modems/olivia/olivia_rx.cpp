@@ -16,6 +16,8 @@ namespace {
 constexpr int kM = kOliviaSearchMargin;
 constexpr int kOffsets = kOliviaOffsets;
 constexpr int kBatchSteps = 32;  // steps of N/2 samples per batch of 16 N
+// The figure that tells an over from noise: the squelch's at its default level.
+constexpr int kOverFigure = 6 + 50 / 5;
 
 template <typename T> bool alloc_zeroed(std::unique_ptr<T[]>& out, size_t n) {
     out = NewArray<T>(n);
@@ -139,6 +141,12 @@ void run_phase(OliviaReceiver* rx, int phase, int* rx_shift) {
         const int32_t inside = stronger <= 2 * static_cast<int64_t>(weaker) ? (from + upto) / 2 : weaker;
         const int32_t edge = 4 * static_cast<int64_t>(own) >= stronger ? std::min<int32_t>(stronger, own + own / 5) : 0;
         rx->last_judged = std::max(inside, edge);
+        // A transmitter begins every over in letters: the first block that stands
+        // out of the noise after blocks that did not (whatever the noise left in
+        // the shift, printed with the squelch off) is read in letters too.
+        const bool signal = rx->last_judged >= kOverFigure;
+        if (signal && !rx->last_was_signal) *rx_shift = kShiftLetters;
+        rx->last_was_signal = signal;
         // A block with a symbol from digital silence carries nothing that was sent.
         if (!rx->history_silent[at] && rx->last_judged >= rx->threshold) {
             uint64_t packed = rx->history[at * kOffsets + off];
@@ -170,6 +178,36 @@ void ring_write(OliviaReceiver* rx, const int16_t* x, int n) {
     }
 }
 
+// The two spectra a fraction of a bin higher: spectrum A's windowed input (in
+// fft_re) and spectrum B's (in fft_im) are each turned down by frac / 256 bin over
+// the N samples and transformed on their own. Four times the power of each bin, as
+// the packed transform gives it.
+void shifted_spectra(OliviaReceiver* rx) {
+    const int N = rx->p.fft_len;
+    int16_t* a_re = rx->fft_re.get();
+    int16_t* b_re = rx->fft_im.get();
+    int16_t* a_im = rx->fft2_re.get();
+    int16_t* b_im = rx->fft2_im.get();
+    const int16_t* c = rx->shift_cos.get();
+    const int16_t* sn = rx->shift_sin.get();
+    for (int n = 0; n < N; ++n) {
+        // x * e^(-j theta): (x cos, -x sin), Q15 products of 16-bit values.
+        const int32_t xa = a_re[n], xb = b_re[n];
+        a_re[n] = static_cast<int16_t>((xa * c[n]) >> 15);
+        a_im[n] = static_cast<int16_t>(-((xa * sn[n]) >> 15));
+        b_re[n] = static_cast<int16_t>((xb * c[n]) >> 15);
+        b_im[n] = static_cast<int16_t>(-((xb * sn[n]) >> 15));
+    }
+    fft_complex(a_re, a_im, rx->p.fft_log2, false);
+    fft_complex(b_re, b_im, rx->p.fft_log2, false);
+    for (int j = 0; j < rx->energy_len; ++j) {
+        const int k = (rx->k0 - kM + j) & (N - 1);
+        const int idx = rx->reverse ? rx->energy_len - 1 - j : j;
+        rx->energy[0][idx] = bin_power(2 * a_im[k], 2 * a_re[k]);
+        rx->energy[1][idx] = bin_power(2 * b_im[k], 2 * b_re[k]);
+    }
+}
+
 // One step: N/2 new samples, two spectra, both phases.
 void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
     const int N = rx->p.fft_len, quarter = N / 4;
@@ -184,16 +222,20 @@ void run_step(OliviaReceiver* rx, const int16_t* x, int* rx_shift) {
     const uint64_t keep = rx->p.block_len == 64 ? ~uint64_t{0} : (uint64_t{1} << rx->p.block_len) - 1;
     rx->silent_mask[0] = ((rx->silent_mask[0] << 1) | (silent_a ? 1u : 0u)) & keep;
     rx->silent_mask[1] = ((rx->silent_mask[1] << 1) | (silent_b ? 1u : 0u)) & keep;
-    fft_complex(rx->fft_re.get(), rx->fft_im.get(), rx->p.fft_log2, false);
-    const int16_t* re = rx->fft_re.get();
-    const int16_t* im = rx->fft_im.get();
-    // Bins are periodic in N: the search range wraps rather than reading outside.
-    for (int j = 0; j < rx->energy_len; ++j) {
-        int k = (rx->k0 - kM + j) & (N - 1);
-        int kp = (N - k) & (N - 1);
-        int idx = rx->reverse ? rx->energy_len - 1 - j : j;
-        rx->energy[0][idx] = bin_power(im[k] - im[kp], re[k] + re[kp]);
-        rx->energy[1][idx] = bin_power(re[kp] - re[k], im[k] + im[kp]);
+    if (rx->frac != 0) {
+        shifted_spectra(rx);
+    } else {
+        fft_complex(rx->fft_re.get(), rx->fft_im.get(), rx->p.fft_log2, false);
+        const int16_t* re = rx->fft_re.get();
+        const int16_t* im = rx->fft_im.get();
+        // Bins are periodic in N: the search range wraps rather than reading outside.
+        for (int j = 0; j < rx->energy_len; ++j) {
+            int k = (rx->k0 - kM + j) & (N - 1);
+            int kp = (N - k) & (N - 1);
+            int idx = rx->reverse ? rx->energy_len - 1 - j : j;
+            rx->energy[0][idx] = bin_power(im[k] - im[kp], re[k] + re[kp]);
+            rx->energy[1][idx] = bin_power(re[kp] - re[k], im[k] + im[kp]);
+        }
     }
     run_phase(rx, 0, rx_shift);
     run_phase(rx, 1, rx_shift);
@@ -257,7 +299,8 @@ std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p) {
               alloc_zeroed(rx->history_silent, static_cast<size_t>(2) * L * kOliviaIntegration) &&
               alloc_zeroed(rx->history_index, 2 * L) &&
               alloc_zeroed(rx->signal_sum, static_cast<size_t>(2) * L * kOffsets) &&
-              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets);
+              alloc_zeroed(rx->noise_sum, static_cast<size_t>(2) * L * kOffsets) && alloc_zeroed(rx->shift_cos, N) &&
+              alloc_zeroed(rx->shift_sin, N) && alloc_zeroed(rx->fft2_re, N) && alloc_zeroed(rx->fft2_im, N);
     for (int ph = 0; ph < 2 && ok; ++ph)
         ok = alloc_zeroed(rx->dec[ph].ring, static_cast<size_t>(2) * L * b * kOliviaLanes);
     if (!ok) return nullptr;
@@ -288,6 +331,7 @@ void olivia_rx_reset(OliviaReceiver* rx) {
     rx->best_offset = 0;
     rx->last_snr = 0;
     rx->last_judged = 0;
+    rx->last_was_signal = false;
     // The emptied decoders hold no received symbol: as silence, until some have come.
     rx->silent_mask[0] = rx->silent_mask[1] = L == 64 ? ~uint64_t{0} : (uint64_t{1} << L) - 1;
     rx->out_head = rx->out_tail = 0;
@@ -296,12 +340,27 @@ void olivia_rx_reset(OliviaReceiver* rx) {
 
 void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold) {
     const int N = rx->p.fft_len;
-    // Bin of the lower band edge plus one (tone 0); RxFreq is the centre, 8 B half the band in 1/16 Hz.
-    int64_t k0 = (((static_cast<int64_t>(rx_freq) - 8 * rx->p.bandwidth_hz) * (N >> 4)) / 500) >> 4;
-    k0 += 1;
-    if (k0 < kM) k0 = kM;
-    if (k0 > 2 * N) k0 = 2 * N;  // far above the band: any bin wraps the same
+    // Tone 0 lies one bin above the lower band edge; RxFreq is the centre, 8 B half
+    // the band in 1/16 Hz. Its bin position in 1/256 bin: (edge * N / 128000 + 1) * 256.
+    const int64_t edge = static_cast<int64_t>(rx_freq) - 8 * rx->p.bandwidth_hz;
+    int64_t pos = edge * N * 256 / 128000;
+    if (edge * N * 256 % 128000 < 0) --pos;  // towards minus infinity
+    pos += 256;
+    int64_t k0 = (pos + 128) >> 8;  // the nearest bin
+    int frac = static_cast<int>(pos - (k0 << 8));
+    if (k0 < kM) k0 = kM, frac = 0;
+    if (k0 > 2 * N) k0 = 2 * N, frac = 0;  // far above the band: any bin wraps the same
     rx->k0 = static_cast<int>(k0);
+    if (frac != rx->frac) {
+        // Turned by frac / 256 bin over N samples: 2^32 * frac / (256 N) per sample.
+        const uint32_t step = static_cast<uint32_t>(static_cast<int64_t>(frac) * (int64_t{1} << 24) / N);
+        for (int n = 0; n < N; ++n) {
+            const uint32_t phase = step * static_cast<uint32_t>(n);
+            rx->shift_cos[n] = static_cast<int16_t>(nco_cos(phase));
+            rx->shift_sin[n] = static_cast<int16_t>(nco_sin(phase));
+        }
+        rx->frac = frac;
+    }
     rx->reverse = reverse ? 1 : 0;
     rx->threshold = threshold;
 }

@@ -35,7 +35,14 @@ struct OliviaMovingSum {
 struct OliviaReceiver {
     OliviaParams p{};
     int threshold = 0;             // signal-to-noise figure needed to print
-    int k0 = kOliviaSearchMargin;  // FFT bin of tone 0 at offset 0
+    int k0 = kOliviaSearchMargin;  // FFT bin of tone 0 at offset 0 (the nearest to it)
+    // Tone 0's distance above bin k0, 1/256 bin (-128 .. 127). When it is not 0 the
+    // spectra are taken a fraction of a bin higher, so that the tones fall on bins
+    // wherever the channel sits: each spectrum's input is turned by this many bins
+    // (shift_cos, shift_sin: Q15 over the N samples) and transformed on its own.
+    int frac = 0;
+    std::unique_ptr<int16_t[]> shift_cos, shift_sin;
+    std::unique_ptr<int16_t[]> fft2_re, fft2_im;  // N: spectrum B, when frac is not 0
     int reverse = 0;
     int energy_len = 0;  // 2 (T + M) - 1
 
@@ -74,7 +81,8 @@ struct OliviaReceiver {
     int32_t best_total = 0;
     int best_offset = 0;
     int32_t last_snr = 0;
-    int32_t last_judged = 0;  // the figure the last block was judged by
+    int32_t last_judged = 0;       // the figure the last block was judged by
+    bool last_was_signal = false;  // it stood out of the noise (an over's shift starts in letters)
 
     uint8_t out_queue[kOliviaRxQueueSize] = {};
     int out_head = 0, out_tail = 0;

@@ -87,6 +87,11 @@ void PskRxReset(Channel* ch) {
     m->metric_a = m->metric_b = 0;
     for (uint8_t& d : m->dcd_hist) d = 0;
     m->word_sync = 1;
+    m->slot_prev_i = m->slot_prev_q = 0;
+    m->rot_re = m->rot_im = m->centroid_re = m->centroid_im = 0;
+    m->centroid_offset = 0;
+    m->pulling = 0;
+    m->far_symbols = 0;
     if (m->decoder_a) viterbi_reset(m->decoder_a.get());
     if (m->decoder_b) viterbi_reset(m->decoder_b.get());
     // The filters, sync_buf and the encoder keep their contents.

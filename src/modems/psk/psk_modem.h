@@ -25,7 +25,7 @@ struct PskModem {
     // with an ATS3 transceiver prev_i holds the transmitted phase state 0..3.
     int32_t prev_i = 0, prev_q = 0;
     uint32_t rx_bits = 0;  // receive bit shift register
-    int word_sync = 1;     // 0 after squelched bits, until the next word boundary
+    int word_sync = 1;     // 0 after squelched bits, until the next word boundary; below 0: more of them
     FirOwner filter1;      // fixed T1 or designed low-pass, decimation L/16
     FirOwner filter2;      // fixed T2, decimation 1
     EncoderOwner encoder;
@@ -47,6 +47,17 @@ struct PskModem {
     // symbol count, for the bits their decoders release a traceback later.
     uint8_t dcd_hist[kPskDcdHistory] = {};
     uint32_t symbol_count = 0;
+    // Where the energy in the passband lies, the AFC's guide beyond the reach of the
+    // phase detector (which folds an error of a quarter symbol rate, an eighth in
+    // QPSK31, onto its neighbour): the rotation between successive clock slots,
+    // summed over a symbol and smoothed over about eight.
+    int32_t slot_prev_i = 0, slot_prev_q = 0;
+    int64_t rot_re = 0, rot_im = 0;            // this symbol's sum of z[n] * conj(z[n-1])
+    int64_t centroid_re = 0, centroid_im = 0;  // smoothed
+    int centroid_offset = 0;                   // 1/16 Hz: the energy's centre above RxFreq
+    int pulling = 0;      // AFC pulls in on the centroid, then waits for the detector: nothing prints
+    int far_symbols = 0;  // symbols in a row with the centroid far off
+    int pull_in = 1;      // PskSetAfcPullIn
 };
 
 // Slot operations.
@@ -59,11 +70,18 @@ int PskTxStep(Channel* ch);
 // the symbol clock, and one symbol through detection, squelch, AFC and decoding.
 void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q);
 void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q);
+// The AFC's guide: each slot's rotation from the previous one; at the end of a
+// symbol (before PskRxSymbol) the smoothed centre of the energy and the pull-in.
+void PskRxEnergyCentre(const Channel* ch, PskModem* m, int32_t i, int32_t q, bool symbol_end);
 
 // Channel settings as the receiver uses them: a value outside its range (from a
 // settings file, say) is taken as the nearest valid one rather than overflowing.
 int PskSyncSpeed(const Channel* ch);     // 0 fast, 1 normal, 2 slow
 int PskSquelchLevel(const Channel* ch);  // percent 0..100
+// Whether AFC pulls a channel in from beyond the phase detector's reach and holds
+// it against walking away (the default); off, AFC follows the phase detector alone,
+// which can lock on a signal half a symbol rate away, on its neighbour's fold.
+void PskSetAfcPullIn(Channel* ch, bool on);
 // A channel frequency (1/16 Hz) brought inside the passband: the whole signal of
 // this bandwidth between 0 and 4000 Hz. AFC never moves a channel out of it.
 inline constexpr int kPskPassbandTop = 4000 * 16;

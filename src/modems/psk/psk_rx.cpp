@@ -1,6 +1,8 @@
 // The PSK receiver: mixer, two filters, symbol clock, differential phase detector,
 // squelch, AFC, and the QPSK, F and varicode decoders.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "dsp/fir.h"
@@ -14,6 +16,24 @@
 
 namespace mt {
 namespace {
+
+// The pull-in: the centroid smoothed over about 16 symbols, a 48th of it corrected
+// per symbol, and 40 symbols for the phase detector to settle after it.
+constexpr int kCentroidSmoothing = 16;
+constexpr int kPullGain = 48;
+constexpr int kSettleSymbols = 40;
+// The coded submodes' decoders still hold symbols of the pull-in for a few words
+// after it: that many are not printed.
+constexpr int kSettleWords = 3;
+// Without the carrier detect, the centroid must lie beyond twice the detector's
+// reach for this many symbols in a row.
+constexpr int kFarSymbols = 48;
+// |re| + |im| of the smoothed centroid that a signal of 1/8 of the transmit level
+// reaches (sixteen symbols of sixteen slots of |z|^2 = 64^2).
+constexpr int64_t kFarLeast = 16 * 16 * 64 * 64;
+
+// The symbol rate in 1/16 Hz (500 at 31.25 baud).
+inline int PskBaud16(const PskModem* m) { return 128000 / m->symbol_len; }
 
 // The detector's products are 32-bit wrap-around arithmetic. Only the
 // first symbol after a receive reset (previous vector 2^31 - 1) ever wraps.
@@ -38,32 +58,36 @@ inline bool Measurable(int32_t i, int32_t q) {
 // `age` symbols ago (the decoder's traceback): the noise before an over, decoded
 // after the preamble has opened the squelch, is not printed, and the end of the
 // over still is after it has closed.
-bool SentOpen(const PskModem* m, int age) {
-    return m->dcd_hist[(m->symbol_count - uint32_t(age)) % kPskDcdHistory] != 0;
+// 1: open; 0: shut; 2: shut while AFC pulled the channel in.
+uint8_t SentState(const PskModem* m, int age) {
+    return m->dcd_hist[(m->symbol_count - uint32_t(age)) % kPskDcdHistory];
 }
 
 void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
-    if (ch->SquelchOn && (m->qpsk || m->fec) && !SentOpen(m, age)) {
-        // What passes next may begin inside a word: the first word after it is
-        // not printed (its start may be missing).
-        m->word_sync = 0;
-        return;
+    if (ch->SquelchOn && (m->qpsk || m->fec)) {
+        if (const uint8_t sent = SentState(m, age); sent != 1) {
+            // What passes next may begin inside a word: the first word after it is
+            // not printed (its start may be missing); after a pull-in, nor are the
+            // next few (decoded from the symbols of the pull-in as well).
+            m->word_sync = sent == 2 ? -kSettleWords : std::min(m->word_sync, 0);
+            return;
+        }
     }
     m->rx_bits = (m->rx_bits << 1) | uint32_t(bit);
     if (m->fec) {
         // MFSK varicode: a 1 after two zeros begins the next word.
         if ((m->rx_bits & 7) == 1) {
             const int c = mfsk_varicode_lookup(m->rx_bits >> 1);
-            if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
+            if (c >= 0 && m->word_sync > 0) ChannelDeliverRx(ch, c);
             m->rx_bits = 1;
-            m->word_sync = 1;
+            m->word_sync = std::min(m->word_sync + 1, 1);
         }
     } else if ((m->rx_bits & 3) == 0) {
         // PSK31 Varicode: two zeros end a word. Non-words are dropped.
         const int c = psk_varicode_lookup(m->rx_bits >> 2);
-        if (c >= 0 && m->word_sync) ChannelDeliverRx(ch, c);
+        if (c >= 0 && m->word_sync > 0) ChannelDeliverRx(ch, c);
         m->rx_bits = 0;
-        m->word_sync = 1;
+        m->word_sync = std::min(m->word_sync + 1, 1);
     }
 }
 
@@ -109,7 +133,66 @@ void FlushDecoders(Channel* ch, PskModem* m) {
     }
 }
 
+// The energy's centre from the slot rotations of the symbol just ended, and
+// whether AFC must pull in on it: beyond a sixth of the symbol rate the phase
+// detector is near its fold (BPSK folds at a half, QPSK31 at a quarter); within a
+// quarter of that the detector takes over again.
+void UpdateCentroid(const Channel* ch, PskModem* m) {
+    m->centroid_re += m->rot_re - m->centroid_re / kCentroidSmoothing;
+    m->centroid_im += m->rot_im - m->centroid_im / kCentroidSmoothing;
+    m->rot_re = m->rot_im = 0;
+    int64_t re = m->centroid_re, im = m->centroid_im;
+    while (re > INT32_MAX / 2 || re < -INT32_MAX / 2 || im > INT32_MAX / 2 || im < -INT32_MAX / 2) {
+        re /= 2;
+        im /= 2;
+    }
+    // 65536 per turn per slot, sixteen slots a symbol: a / 65536 * 16 * 8000 / L Hz.
+    const int a = fixed_atan2(int32_t(im), int32_t(re));
+    m->centroid_offset = int(int64_t(a) * 125 / (4 * m->symbol_len));
+    const int reach = PskBaud16(m) / 6;
+    const int c = std::abs(m->centroid_offset);
+    // Far off, the carrier detect cannot open: a signal holds the centroid there
+    // for many symbols in a row, which noise does not, and with a centroid of some
+    // size (as the end of a signal fades, the last few units left in the filters
+    // would turn it anywhere).
+    const bool sizeable = std::abs(re) + std::abs(im) >= kFarLeast;
+    m->far_symbols = c > 2 * reach && sizeable ? std::min(m->far_symbols + 1, kFarSymbols) : 0;
+    if (!m->pull_in || !ch->Afc) {
+        m->pulling = 0;
+    } else if ((m->dcd && c > reach) || m->far_symbols >= kFarSymbols) {
+        if (!m->pulling) {
+            // The centroid lags the signal: the symbols just before it showed the
+            // channel far off were already another signal's fold. The coded
+            // submodes' decoders have not released their bits yet: shut them too.
+            for (uint32_t k = 1; k <= kCentroidSmoothing; ++k) {
+                uint8_t& h = m->dcd_hist[(m->symbol_count - k) % kPskDcdHistory];
+                if (h == 1 && ch->SquelchOn) h = 2;
+            }
+        }
+        m->pulling = kSettleSymbols + 1;
+    } else if (m->dcd && c < reach / 4 && m->pulling > 0) {
+        --m->pulling;  // pulled in: the phase detector settles before anything prints
+    }
+}
+
 }  // namespace
+
+void PskRxEnergyCentre(const Channel* ch, PskModem* m, int32_t i, int32_t q, bool symbol_end) {
+    // The rotation from the previous slot (16-bit values: products below 2^31).
+    // Vectors of a few units, the rounding left in the filters by digital
+    // silence, turn by the rounding's pattern: they are left out.
+    if (Measurable(i, q) && Measurable(m->slot_prev_i, m->slot_prev_q)) {
+        m->rot_re += int64_t(i) * m->slot_prev_i + int64_t(q) * m->slot_prev_q;
+        m->rot_im += int64_t(q) * m->slot_prev_i - int64_t(i) * m->slot_prev_q;
+    }
+    m->slot_prev_i = i;
+    m->slot_prev_q = q;
+    if (symbol_end) UpdateCentroid(ch, m);
+}
+
+void PskSetAfcPullIn(Channel* ch, bool on) {
+    if (auto* m = static_cast<PskModem*>(ch->Modem)) m->pull_in = on ? 1 : 0;
+}
 
 void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     // Angle of the current vector times the conjugate of the previous one.
@@ -148,7 +231,10 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         m->dcd = int64_t(m->quality_re) * m->quality_re + int64_t(m->quality_im) * m->quality_im > open2;
     }
 
-    m->dcd_hist[m->symbol_count % kPskDcdHistory] = uint8_t(m->dcd || !ch->SquelchOn);
+    // While AFC pulls a channel in from afar the symbols are another signal's
+    // fold: the squelch stays shut for them.
+    const bool open = m->dcd && !m->pulling;
+    m->dcd_hist[m->symbol_count % kPskDcdHistory] = open || !ch->SquelchOn ? 1 : m->pulling ? 2 : 0;
     ++m->symbol_count;
     // The coded submodes' decoders follow every symbol, so that a squelch opening
     // and closing on a weak signal never breaks their trellis; what they release
@@ -157,13 +243,22 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         QpskDecode(ch, m, n);
     else if (m->fec)
         FecDecode(ch, m, r);
-    else if (m->dcd || !ch->SquelchOn)
+    else if (open || !ch->SquelchOn)
         BitReceive(ch, m, n == 0 ? 1 : 0);
+    else if (m->pulling)
+        m->word_sync = -1;  // the first word after the pull-in may have begun inside it, the next
+                            // one inside the detector's settling
 
     // No phase can be measured against a (nearly) zero vector (digital silence, as
     // before and after a recording): AFC then holds the frequency instead of
     // walking away from it. Nor does it move on noise: only with the carrier detected.
-    if (ch->Afc && m->dcd && measurable) {
+    if (ch->Afc && (m->dcd || m->far_symbols >= kFarSymbols) && m->pulling > kSettleSymbols) {
+        // Towards the energy's centre, a fraction of the way per symbol.
+        const int c = m->centroid_offset;
+        const int move = c / kPullGain != 0 ? c / kPullGain : (c > 0) - (c < 0);
+        ch->RxFreq = PskKeepInPassband(ch->RxFreq + move, ch->Bandwidth);
+        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    } else if (ch->Afc && m->dcd && measurable) {
         // e is near +-32767 for a small phase error and its sign follows the error.
         int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
         if (e > 32767) e -= 65535;
@@ -171,7 +266,11 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         // the dither around a signal has no bias.
         const int step = (e * 8000) / m->symbol_len;
         const int move = step >= 0 ? (step + (1 << 17)) >> 18 : -((-step + (1 << 17)) >> 18);
-        ch->RxFreq = PskKeepInPassband(ch->RxFreq - move, ch->Bandwidth);
+        // Never away from where the energy clearly lies: that is the detector
+        // sliding towards a fold.
+        const int c = m->centroid_offset, clear = PskBaud16(m) / 24;
+        const bool away = m->pull_in && ((move > 0 && c > clear) || (move < 0 && c < -clear));
+        if (!away) ch->RxFreq = PskKeepInPassband(ch->RxFreq - move, ch->Bandwidth);
         if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     }
     m->prev_i = i;
@@ -190,7 +289,9 @@ void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int32_t corr = total ? (diff * 4096) / total : 0;
     // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
     m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(ch))));
-    if (m->bit_clock & 0xFF000000u) {
+    const bool symbol_end = (m->bit_clock & 0xFF000000u) != 0;
+    PskRxEnergyCentre(ch, m, i, q, symbol_end);
+    if (symbol_end) {
         m->bit_clock &= 0x00FFFFFFu;
         PskRxSymbol(ch, m, i, q);
     }

@@ -1,0 +1,86 @@
+// A clean over with band noise around it, as an operator meets it on the band, in
+// the OLIVIA family and PSK: with the squelch at 50 exactly its text prints,
+// wherever the station sits and whether or not an RSID burst goes before it; with
+// the squelch off its text prints unbroken among what the noise gives.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/modes.h"
+#include "modems/olivia/olivia.h"
+#include "modems/psk/psk.h"
+#include "rsid/rsid.h"
+#include "testkit/rsid_burst.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
+
+namespace mt {
+namespace {
+
+using test::ModemKind;
+
+const ModemKind kModes[] = {
+    {"BPSK31", ModePsk, PskNew, SubBpsk31},
+    {"BPSK63", ModePsk, PskNew, SubBpsk63},
+    {"BPSK125", ModePsk, PskNew, SubBpsk125},
+    {"QPSK31", ModePsk, PskNew, SubQpsk31},
+    {"PSK63F", ModePsk, PskNew, SubPsk63F},
+    {"PSK125F", ModePsk, PskNew, SubPsk125F},
+    {"OLIVIA 8-250", ModeOlivia, OliviaNew, SubOlivia8_250},
+    {"OLIVIA 16-500", ModeOlivia, OliviaNew, SubOlivia16_500},
+    {"OLIVIA 32-1000", ModeOlivia, OliviaNew, SubOlivia32_1K},
+    {"CONTESTIA 4-250", ModeContestia, OliviaNew, SubOlivia4_250},
+    {"CONTESTIA 8-250", ModeContestia, OliviaNew, SubOlivia8_250},
+    {"RTTYM 8-250", ModeRttym, OliviaNew, SubOlivia8_250},
+    {"RTTYM 16-500", ModeRttym, OliviaNew, SubOlivia16_500},
+};
+
+// Upper case and digits: every alphabet of these modes holds it.
+const std::u16string kOver = u"CQ CQ DE W1AW W1AW PSE K 599 73";
+
+// The frequencies that showed stray characters, and random ones with a fraction
+// of a hertz (1/16 Hz).
+std::vector<int> Frequencies() {
+    std::vector<int> f = {1234 * 16, 1333 * 16, 1777 * 16, 2222 * 16};
+    std::mt19937 rng(23);
+    for (int i = 0; i < 3; ++i) f.push_back(int(std::uniform_int_distribution<int>(600 * 16, 2400 * 16)(rng)));
+    return f;
+}
+
+// An RSID burst of the mode's code at the station's frequency, then the over.
+std::vector<int16_t> WithBurst(const ModemKind& k, const std::vector<int16_t>& over, int freq) {
+    uint8_t symbols[15];
+    if (!rsid_code_for(k.mode, k.submode, symbols)) return over;  // a mode without a code
+    // Half scale, as the transmitter sends both.
+    std::vector<int16_t> x = test::Burst8000(symbols, freq, false, 1.0, 0, 4000);
+    x.insert(x.end(), over.begin(), over.end());
+    return x;
+}
+
+TEST(CleanOver, PrintsExactlyItsText) {
+    for (const ModemKind& k : kModes) {
+        for (int freq : Frequencies()) {
+            const std::vector<int16_t> over = test::SendOver(k, kOver, freq);
+            for (bool burst : {false, true}) {
+                const std::vector<int16_t> sent = burst ? WithBurst(k, over, freq) : over;
+                const std::vector<int16_t> rec = test::OverInNoise(sent, 6, 12, 15, uint32_t(freq));
+                test::RxSettings rx;
+                rx.freq = freq;
+                rx.squelch = 1;
+                rx.afc = 1;
+                EXPECT_EQ(test::Narrow(test::Trimmed(test::Hear(k, rec, rx))), test::Narrow(kOver))
+                    << k.name << " at " << freq / 16.0 << " Hz, squelch 50" << (burst ? ", after an RSID burst" : "");
+                rx.squelch = 0;
+                const std::string open = test::Narrow(test::Hear(k, rec, rx));
+                EXPECT_NE(open.find(test::Narrow(kOver)), std::string::npos)
+                    << k.name << " at " << freq / 16.0 << " Hz, squelch off" << (burst ? ", after an RSID burst" : "")
+                    << ": " << open;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mt

@@ -1,0 +1,84 @@
+// AFC on a PSK channel tuned beside a station, within the submode's bandwidth, as a
+// tap leaves it: it pulls in or stays, never away from the station, and what a
+// channel it moved prints with the squelch at 50 is the over's own text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/modes.h"
+#include "modems/psk/psk.h"
+#include "modems/psk/psk_modem.h"
+#include "testkit/bare_channel.h"
+#include "testkit/rx_situations.h"
+#include "testkit/signal_tools.h"
+
+namespace mt {
+namespace {
+
+using test::ModemKind;
+
+struct Submode {
+    ModemKind kind;
+    int baud_hz;  // the symbol rate, about: the offsets tried are fractions of it
+};
+
+const Submode kSubmodes[] = {
+    {{"BPSK31", ModePsk, PskNew, SubBpsk31}, 31},    {{"QPSK31", ModePsk, PskNew, SubQpsk31}, 31},
+    {{"BPSK63", ModePsk, PskNew, SubBpsk63}, 63},    {{"PSK63F", ModePsk, PskNew, SubPsk63F}, 63},
+    {{"BPSK125", ModePsk, PskNew, SubBpsk125}, 125}, {{"PSK125F", ModePsk, PskNew, SubPsk125F}, 222},
+};
+
+const std::u16string kOver = u"CQ CQ DE W1AW W1AW PSE K the quick brown fox jumps over the lazy dog 73";
+
+TEST(PskAfcReach, NeverWalksAwayAndPrintsNoGarbage) {
+    // Station frequencies with a fraction of a hertz; offsets in hundredths of the
+    // symbol rate, either side (10 Hz below a BPSK31 station walked to 17 Hz away).
+    const int stations[] = {24163, 21331};
+    const int offsets[] = {-90, -60, -32, 32, 50, 80};
+    for (const Submode& s : kSubmodes) {
+        for (int station : stations) {
+            const std::vector<int16_t> over = test::SendOver(s.kind, kOver, station);
+            const std::vector<int16_t> rec = test::OverInNoise(over, 4, 4, 10, uint32_t(station));
+            for (int off : offsets) {
+                test::RxSettings rx;
+                rx.squelch = 1;
+                rx.afc = 1;
+                rx.freq = station + off * s.baud_hz * 16 / 100;
+                int end = 0;
+                const std::string got = test::Narrow(test::Trimmed(test::Hear(s.kind, rec, rx, &end)));
+                const int before = std::abs(rx.freq - station), after = std::abs(end - station);
+                EXPECT_LE(after, before) << s.kind.name << " tuned " << off << "% of the symbol rate off "
+                                         << station / 16.0 << " Hz: ends " << (end - station) / 16.0 << " Hz off";
+                // Every line printed is a piece of the over.
+                std::string line;
+                for (std::istringstream lines(got); end != rx.freq && std::getline(lines, line);) {
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    EXPECT_NE(test::Narrow(kOver).find(line), std::string::npos)
+                        << s.kind.name << " tuned " << off << "% off " << station / 16.0 << " Hz, ends "
+                        << (end - station) / 16.0 << " Hz off: " << line;
+                }
+            }
+        }
+    }
+}
+
+// With the pull-in off, AFC follows the phase detector alone, as before: 10 Hz
+// below a BPSK31 station it slides onto the fold half a symbol rate away.
+TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
+    const ModemKind& k = kSubmodes[0].kind;
+    const int station = 24163;
+    const std::vector<int16_t> rec = test::OverInNoise(test::SendOver(k, kOver, station), 4, 4, 10, 3);
+    test::BareChannel rx(k.mode, k.ctor, k.submode);
+    rx.ch.RxFreq = rx.ch.TxFreq = station - 160;
+    rx.ch.Afc = 1;
+    rx.ch.SquelchOn = 1;
+    PskSetAfcPullIn(&rx.ch, false);
+    rx.Receive(rec);
+    EXPECT_GT(std::abs(rx.ch.RxFreq - station), 160) << (rx.ch.RxFreq - station) / 16.0 << " Hz off";
+}
+
+}  // namespace
+}  // namespace mt

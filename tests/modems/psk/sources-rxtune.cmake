@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES afc_reach_test.cpp)

@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES snap_test.cpp)
