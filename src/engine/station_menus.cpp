@@ -111,10 +111,11 @@ Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
     setup.enabled = rx;
     m.items.push_back(setup);
     MenuItem wf = MenuItem::Submenu(
-        "&Waterfall", {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
-                       MenuItem::Submenu("&Speed", {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116),
-                                                    Item("x&3", 17117)}),
-                       Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163)});
+        "&Waterfall",
+        {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
+         MenuItem::Submenu("&Speed",
+                           {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116), Item("x&3", 17117)}),
+         Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163), Item("Sna&p to signal", 17164)});
     wf.enabled = rx;
     if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);  // radio and AVC checks
     m.items.push_back(wf);

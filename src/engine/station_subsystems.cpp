@@ -18,17 +18,19 @@ bool IsMacroEdit(int id) { return id >= kCmdMacroEditFirst && id < kCmdMacroEdit
 // The Tools menu carries the waterfall's checks; it is rebuilt with the whole bar.
 void RefreshToolsMenu(StationRuntime& rt) { rt.SwitchMenuSet(rt.CurrentMenuSet()); }
 
-// Zoom, speed and AVC. 1 when the command was one of them.
+// Zoom, speed, AVC and snapping a tap to the signal. 1 when the command was one of them.
 int WaterfallCommand(StationRuntime& rt, WaterfallDisplay* wf, int id) {
     const bool zoom = id >= kCmdWaterfallZoom && id < kCmdWaterfallZoom + kWaterfallZoomCount;
     const bool speed = id >= kCmdWaterfallSpeed && id < kCmdWaterfallSpeed + kWaterfallSpeedCount;
-    if (!zoom && !speed && id != kCmdWaterfallAvc) return 0;
+    if (!zoom && !speed && id != kCmdWaterfallAvc && id != kCmdWaterfallSnap) return 0;
     if (!wf) return 1;  // not started: nothing to change
     if (zoom) {
         // A new size empties the picture: the front end draws the display anew.
         if (wf->SetZoom(id - kCmdWaterfallZoom, true)) rt.host()->RedrawWaterfallMarks();
     } else if (speed) {
         wf->SetSpeed(id - kCmdWaterfallSpeed);
+    } else if (id == kCmdWaterfallSnap) {
+        wf->SetSnap(!wf->settings().Snap);
     } else {
         wf->SetAvc(!wf->settings().AVC);
     }
