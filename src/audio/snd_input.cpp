@@ -51,6 +51,7 @@ int SndOpenInput(SndModem* snd) {
         return 0;
     }
     snd->InputDevice = std::move(stream);
+    snd->InputLost = 0;
     snd->SeenOverruns = 0;
     snd->InputMemory = memory;
     for (int i = 0; i < snd->InputBufferCount; ++i) {

@@ -56,6 +56,8 @@ void ResetFields(SndModem* snd) {
     snd->RepeatDelay = 0;
     snd->RepeatMacro = 0;
     snd->OutputFailed = 0;
+    snd->OutputBuffersDone = 0;
+    snd->InputLost = snd->OutputLost = 0;
     snd->Device = nullptr;
     snd->Settings = nullptr;
     snd->Events.Clear();
@@ -199,6 +201,7 @@ int SndPumpEvents(SndModem* snd) {
         ++handled;
     }
     SndCheckFailedOutput(snd);
+    SndCheckLostDevices(snd);
     return handled;
 }
 

@@ -71,6 +71,12 @@ struct SndModem {
     // Set when an output buffer could not be written: the driver gets no more room,
     // and the transmission ends once the buffers already queued have played.
     int OutputFailed = 0;
+    // Output buffers the device has handed back since start-up (the transmit
+    // watchdog sees a stalled device by this count standing still).
+    uint32_t OutputBuffersDone = 0;
+    // A direction whose device went away while running (closed since; an error box
+    // named it). Cleared when that direction opens again.
+    int InputLost = 0, OutputLost = 0;
 
     // Platform: where the streams come from, where events arrive, where settings live.
     SoundDevice* Device = nullptr;
@@ -94,6 +100,14 @@ void SndOutputClosed(SndModem* snd);
 // Ends a transmission whose output failed once none of its buffers is queued
 // (the pump calls it; no buffer-done event would come).
 void SndCheckFailedOutput(SndModem* snd);
+// Ends whatever the output plays now, at once: the over of the active channel is
+// ended, its queued audio dropped, PTT released and the output closed. The input
+// is left as it is (the caller reopens it). Returns whether anything was playing.
+int SndAbortOutput(SndModem* snd);
+// Looks for streams that stopped by themselves (a device pulled out or failed):
+// one error box naming the device, the over ended, PTT released, the lost
+// directions closed; the station runs on. The pump calls it.
+void SndCheckLostDevices(SndModem* snd);
 void SndArmRepeatTimer(SndModem* snd, int delay_ms, int macro);
 void SndCancelRepeatTimer(SndModem* snd);
 // Handles one device event (the main loop's dispatch of the audio notifications).

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <cstdio>
 
@@ -71,6 +72,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
             Qt::QueuedConnection);
     });
 
+    wake_notifier_ = new QSocketNotifier(wake_.Fd(), QSocketNotifier::Read, this);
+    connect(wake_notifier_, &QSocketNotifier::activated, this, [this] {
+        wake_.Take();
+        PumpAudio();
+    });
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        if (rt_ && rt_->Started()) rt_->TxWatchdog();
+    });
+
     repeat_.setSingleShot(true);
     connect(&repeat_, &QTimer::timeout, this, [this] {
         if (rt_ && rt_->Started()) rt_->RepeatTimerFired();
@@ -83,23 +93,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::Detach() {
-    if (rt_) rt_->snd()->Events.SetWakeup(nullptr);
+    if (rt_) rt_->snd()->Events.SetWake(nullptr);
     rt_ = nullptr;
+    watchdog_.stop();
 }
 
 void MainWindow::Attach(StationRuntime* rt) {
     rt_ = rt;
-    // Device events may arrive on an audio thread: they only ask the event loop to pump.
-    rt_->snd()->Events.SetWakeup([this] {
-        if (!pump_pending_.exchange(true))
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    pump_pending_ = false;
-                    PumpAudio();
-                },
-                Qt::QueuedConnection);
-    });
+    // The sound device wakes the engine through an eventfd, from whatever thread
+    // completed a buffer (a card's real-time callback included); the event loop
+    // watches it and pumps here, on the window's thread.
+    rt_->snd()->Events.SetWake(&wake_);
 }
 
 void MainWindow::RunCommand(int command) {
@@ -144,6 +148,9 @@ void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
         box->open();
     });
 }
+
+void MainWindow::StartTxWatchdog(int ms) { watchdog_.start(std::max(10, ms)); }
+void MainWindow::StopTxWatchdog() { watchdog_.stop(); }
 
 void MainWindow::StartRepeatTimer(int ms) { repeat_.start(std::max(0, ms)); }
 void MainWindow::KillRepeatTimer() { repeat_.stop(); }

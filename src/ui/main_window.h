@@ -7,14 +7,15 @@
 // goes to the core's command handler; the window keeps none of the rules.
 #pragma once
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 
 #include "engine/station_layout.h"
 #include "engine/station_runtime.h"
+#include "platform/backends/eventfd_wake.h"
 #include "platform/host.h"
 #include "ui/channel_container.h"
 #include "ui/dialog_host.h"
@@ -68,6 +69,10 @@ class MainWindow : public QWidget, public Host {
     void RebuildModemMenu() override { ScheduleMenus(); }
     void RebuildChannelsMenu() override { ScheduleMenus(); }
     void RebuildMacrosMenu() override { ScheduleMenus(); }
+    void RebuildCatMenu() override { ScheduleMenus(); }
+    void StartTxWatchdog(int interval_ms) override;
+    void StopTxWatchdog() override;
+    bool TxWatchdogActive() const { return watchdog_.isActive(); }
     void SwitchMenus(MenuSet) override { ScheduleMenus(); }
     void RedrawWaterfallMarks() override { emit waterfallMarksChanged(); }
     void LayoutWindow() override { ApplyLayout(); }
@@ -104,11 +109,13 @@ class MainWindow : public QWidget, public Host {
     QtChannelWindows windows_;
     DialogHost dialogs_;
     QTimer repeat_;
+    QTimer watchdog_;  // only while the sound output runs
+    EventFdWake wake_;
+    QSocketNotifier* wake_notifier_ = nullptr;
     MainWindowLayout layout_{};
     QStringList errors_;
     bool show_boxes_ = true;
     bool menus_pending_ = false;
-    std::atomic<bool> pump_pending_{false};
     std::function<void()> on_closed_;
 };
 

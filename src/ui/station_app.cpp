@@ -83,9 +83,8 @@ class DeviceClock : public QObject {
         const auto due = int64_t(double(elapsed_.nsecsElapsed()) * 1e-9 * rate * speed_);
         if (due > advanced_) {
             device_->Advance(int(std::min<int64_t>(due - advanced_, 1 << 20)));
-            advanced_ = due;
+            advanced_ = due;  // what completed wakes the engine, as a card does
         }
-        window_->PumpAudio();
         if (device_->InputEnded() && !ended_) {
             ended_ = true;
             Line("the recording has ended; the station goes on without input");
@@ -124,9 +123,10 @@ void SaveScreenshot(MainWindow& window, const StationOptions& o) {
     });
 }
 
-// SIGTERM and SIGINT (a logout, Ctrl+C) end the station as a close would, with
-// its settings saved: a running transmission is killed first, since a close is
-// refused while it runs. The handler only writes a byte; the event loop does the rest.
+// SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, the terminal closed) end the
+// station as a close would, with its settings saved: a running transmission is
+// killed first (PTT drops), since a close is refused while it runs. The handler only writes a byte; the event loop does
+// the rest.
 int g_signal_pipe[2] = {-1, -1};
 
 void OnTerminate(int) {
@@ -144,6 +144,8 @@ void CatchTerminate(MainWindow* window, StationRuntime* rt) {
         (void)r;
         if (rt->Started()) rt->Command(kCmdTxKill);
         window->PumpAudio();
+        // Still refused (an ATS3 end of data still to play): the runtime, destroyed
+        // without a close, stops the output and releases PTT.
         if (!window->close()) QApplication::exit(0);
     });
     struct sigaction sa {};
@@ -151,6 +153,7 @@ void CatchTerminate(MainWindow* window, StationRuntime* rt) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 }  // namespace
