@@ -274,9 +274,9 @@ bool StationRuntime::TxWatchdog() {
     const Channel* ch = s.station.ActiveChannel();
     const int limit = s.trx.TxTimeoutMinutes;
     std::string device = s.platform.sound ? s.platform.sound->Name(SoundDirection::Output) : "";
-    device = device.empty() ? "the sound output" : "\"" + device + "\"";
+    device = device.empty() ? "" : " \"" + device + "\"";
     if (now - s.watch_moved_ms >= uint32_t(kTxStallMs)) {
-        why = "The sound output " + device + " played nothing for " + std::to_string(kTxStallMs / 1000) +
+        why = "The sound output" + device + " played nothing for " + std::to_string(kTxStallMs / 1000) +
               " seconds.\r\nThe over was ended and PTT released.";
     } else if (limit > 0 && ChannelIsTransmitting(ch) && now - s.watch_start_ms >= uint32_t(limit) * 60000u) {
         why = "The over ran longer than the transmit time-out of " + std::to_string(limit) +
