@@ -252,6 +252,26 @@ int StationRuntime::PumpEvents() {
     return n;
 }
 
+bool StationRuntime::ChooseSoundCards(const std::string& input, const std::string& output, std::string* error) {
+    StationRuntimeImpl& s = *impl_;
+    if (!Started() || !s.platform.sound) return false;
+    if (ChannelIsTransmitting(s.station.ActiveChannel()) || s.snd.OutputDevice) {
+        if (error) *error = "The sound card cannot be changed during an over.";
+        return false;
+    }
+    SndCloseInput(&s.snd, 1);
+    std::string why;
+    const bool ok = s.platform.sound->Choose(input, output, &why);
+    if (error) *error = why;
+    if (s.platform.settings) {
+        s.platform.settings->SetString(kSoundCardGroup, kInputDeviceName, input);
+        s.platform.settings->SetString(kSoundCardGroup, kOutputDeviceName, output);
+    }
+    // A card that is not there has said so once; its input is not tried as well.
+    if (s.platform.sound->HasInput()) SndOpenInput(&s.snd);
+    return ok;
+}
+
 int StationRuntime::WaitAndPump(int timeout_ms) {
     if (!Started()) return 0;
     impl_->snd.Events.Wait(timeout_ms);

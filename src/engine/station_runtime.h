@@ -90,6 +90,12 @@ inline constexpr int kCmdExit = 17004;
 inline constexpr int kCmdEditMacroBase = kCmdMacroEditFirst;
 inline constexpr int kCmdSendMacroBase = kCmdMacroRunFirst;
 inline constexpr int kCmdSampleRate = 17164;
+// Tools > Setup > Sound card: the input and output cards, chosen by name.
+inline constexpr int kCmdSoundCard = 33060;
+// Settings of the chosen cards (group "Station"); "Device" names both at once.
+inline constexpr const char* kSoundCardGroup = "Station";
+inline constexpr const char* kInputDeviceName = "InputDevice";
+inline constexpr const char* kOutputDeviceName = "OutputDevice";
 
 // The transmit watchdog: the check interval, and how long the output may go
 // without handing back a buffer before the over is ended.
@@ -133,6 +139,12 @@ class StationRuntime {
     // Handles every pending sound-device event; returns how many. Starts and
     // stops the host's transmit watchdog as the output opens and closes.
     int PumpEvents();
+    // Uses the sound cards of these names ("": the default) from now on, through
+    // the device's choice (SoundDevice::Choose): the input is closed, the cards
+    // picked, the choice remembered in the settings and the input opened again.
+    // Refused (false, *error says why) during an over; false with the device's
+    // message when a card is not there.
+    bool ChooseSoundCards(const std::string& input, const std::string& output, std::string* error);
     // Waits until the sound device wakes the engine (or timeout_ms passes), then
     // pumps and runs the transmit watchdog: the loop of a front end without an
     // event loop of its own. Returns the events handled.

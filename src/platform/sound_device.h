@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace mt {
 
@@ -113,6 +114,20 @@ class SoundDevice {
     virtual std::string Name(SoundDirection dir) const {
         (void)dir;
         return "";
+    }
+    // A device that stands for a choice of cards (the sound system's devices) lists
+    // them by name per direction and picks one per direction ("": the default),
+    // looking afresh for what is plugged in now. Only while no stream is open.
+    // False, with *error naming what is missing, when a name is not there (that
+    // direction then has no device).
+    virtual std::vector<std::string> Choices(SoundDirection dir) const {
+        (void)dir;
+        return {};
+    }
+    virtual bool Choose(const std::string& input, const std::string& output, std::string* error) {
+        (void)input, (void)output;
+        if (error) *error = "this sound device offers no choice";
+        return false;
     }
     // Opens one direction. Returns nullptr and sets *error (non-zero) on failure.
     virtual std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) = 0;

@@ -118,7 +118,26 @@ void MainWindow::PostStationCommand(int command) {
 }
 
 void MainWindow::PumpAudio() {
-    if (rt_ && rt_->Started()) rt_->PumpEvents();
+    if (!rt_ || !rt_->Started()) return;
+    rt_->PumpEvents();
+    ShowSoundLosses();
+}
+
+QString SoundLossTitle(uint32_t overruns, uint32_t underruns) {
+    QString title = "Marrowtone";
+    QStringList lost;
+    if (overruns) lost << QString("%1 input overrun%2").arg(overruns).arg(overruns == 1 ? "" : "s");
+    if (underruns) lost << QString("%1 output underrun%2").arg(underruns).arg(underruns == 1 ? "" : "s");
+    if (!lost.isEmpty()) title += " - " + lost.join(", ");
+    return title;
+}
+
+void MainWindow::ShowSoundLosses() {
+    const SndModem* snd = rt_->snd();
+    if (snd->InputOverruns == shown_overruns_ && snd->OutputUnderruns == shown_underruns_) return;
+    shown_overruns_ = snd->InputOverruns;
+    shown_underruns_ = snd->OutputUnderruns;
+    setWindowTitle(SoundLossTitle(shown_overruns_, shown_underruns_));
 }
 
 void MainWindow::SetWaterfallWidget(QWidget* w) {

@@ -99,6 +99,8 @@ class MainWindow : public QWidget, public Host {
 
   private:
     void ScheduleMenus();
+    // The window title tells of audio the sound device lost (overruns, underruns).
+    void ShowSoundLosses();
     bool IsKeyTarget(QObject* obj) const;
 
     StationRuntime* rt_ = nullptr;
@@ -116,8 +118,13 @@ class MainWindow : public QWidget, public Host {
     QStringList errors_;
     bool show_boxes_ = true;
     bool menus_pending_ = false;
+    uint32_t shown_overruns_ = 0, shown_underruns_ = 0;
     std::function<void()> on_closed_;
 };
+
+// The window title: "Marrowtone", with the input overruns and output underruns
+// since start-up when there were any ("Marrowtone - 2 input overruns").
+QString SoundLossTitle(uint32_t overruns, uint32_t underruns);
 
 // Qt key to the key filter's key code (Escape, F1..F12; 0 for others).
 int KeyFilterCode(int qt_key);

@@ -193,6 +193,17 @@ int RunStation(int argc, char** argv) {
         std::printf("marrowtone %s\n", MT_VERSION);
         return 0;
     }
+    if (o.list_devices) {
+        PortAudioSoundDevice cards;
+        if (!cards.LastError().empty() && cards.DeviceNames(SoundDirection::Input).empty() &&
+            cards.DeviceNames(SoundDirection::Output).empty())
+            Line(cards.LastError());
+        for (SoundDirection dir : {SoundDirection::Input, SoundDirection::Output}) {
+            std::printf("%s devices:\n", dir == SoundDirection::Input ? "Input" : "Output");
+            for (const std::string& n : cards.DeviceNames(dir)) std::printf("  %s\n", n.c_str());
+        }
+        return 0;
+    }
 
     // Settings first: the scale factor must be known before the application exists.
     const std::string folder = SettingsFolder(o);
@@ -241,15 +252,25 @@ int RunStation(int argc, char** argv) {
         clocked = d.get();
         device = std::move(d);
     } else {
+        // --device names both directions; otherwise the cards chosen in Sound card.
         std::string name = o.device_given ? o.device : settings.GetString(kStationGroup, "Device").value_or("");
-        auto d = std::make_unique<PortAudioSoundDevice>(name, name);
+        std::string in = name, out = name;
+        if (!o.device_given) {
+            in = settings.GetString(kSoundCardGroup, kInputDeviceName).value_or(name);
+            out = settings.GetString(kSoundCardGroup, kOutputDeviceName).value_or(name);
+        }
+        auto d = std::make_unique<PortAudioSoundDevice>(in, out);
         if (o.device_given && !d->HasInput() && !d->HasOutput()) {
             Line("no sound device named \"" + name +
                  "\"; input devices: " + Join(d->DeviceNames(SoundDirection::Input)) +
                  "; output devices: " + Join(d->DeviceNames(SoundDirection::Output)));
             return 2;
         }
-        if (o.device_given) settings.SetString(kStationGroup, "Device", name);
+        if (o.device_given) {
+            settings.SetString(kStationGroup, "Device", name);
+            settings.SetString(kSoundCardGroup, kInputDeviceName, name);
+            settings.SetString(kSoundCardGroup, kOutputDeviceName, name);
+        }
         device = std::move(d);
     }
 

@@ -7,10 +7,15 @@
 // message and PTT released while the station receives on.
 #include <QTemporaryDir>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include "audio/fake_ports.h"
 #include "platform/backends/paced_sound.h"
 #include "platform/backends/steady_clock.h"
 #include "trx/trx_ctrl.h"
+#include "ui/dialogs/sound_card_dialog.h"
 #include "ui_fixture.h"
 
 using namespace mt;
@@ -268,15 +273,32 @@ class PacedStationTest : public QObject {
         QVERIFY2(s.window.Errors()[0].contains("\"Paced test card\" stopped"), qPrintable(s.window.Errors()[0]));
         QVERIFY(s.rt->Started());
         QCOMPARE(card.paced_device.OpenStreams(), 0);
-        // Back in: opened again, it hears the next over.
+        // Picked again in Sound card while still out: one message naming it.
+        auto pick = [&](const QString& shown) {
+            s.window.RunCommand(kCmdSoundCard);
+            s.Settle();
+            SoundCardDialog* d = s.window.findChild<SoundCardDialog*>();
+            QVERIFY(d);
+            QCOMPARE(d->input()->currentText(), shown);
+            d->input()->setCurrentIndex(d->input()->findText("Paced test card"));
+            d->output()->setCurrentIndex(d->output()->findText("Paced test card"));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            s.Settle();
+        };
+        pick("Default");
+        QCOMPARE(s.window.Errors().size(), 2);
+        QVERIFY2(s.window.Errors()[1].contains("\"Paced test card\" is not plugged in"),
+                 qPrintable(s.window.Errors()[1]));
+        // Back in and picked again, it hears the next over; the choice is remembered.
         card.paced_device.Plug();
-        s.rt->Wakeup();
+        pick("Paced test card");
+        QCOMPARE(settings.GetString(kSoundCardGroup, kInputDeviceName).value_or(""), std::string("Paced test card"));
         card.Feed(over);
         QVERIFY2(
             card.Until(
                 s, [&] { return s.Rx(0)->toPlainText().contains("BACK AGAIN K"); }, double(over.size()) / 8000 + 6),
             qPrintable(s.Rx(0)->toPlainText()));
-        QCOMPARE(s.window.Errors().size(), 1);
+        QCOMPARE(s.window.Errors().size(), 2);
     }
 };
 

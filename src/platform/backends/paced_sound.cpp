@@ -163,6 +163,15 @@ void PacedSoundDevice::Play(const int16_t* src, int n) {
     audible_ += size_t(std::count_if(src, src + n, [](int16_t v) { return v != 0; }));
 }
 
+bool PacedSoundDevice::Choose(const std::string& input, const std::string& output, std::string* error) {
+    std::string why;
+    for (const std::string* n : {&input, &output})
+        if (!n->empty() && *n != name_) why = "no sound device named \"" + *n + "\" (there is: " + name_ + ")";
+    if (why.empty() && unplugged_.load()) why = "the sound device \"" + name_ + "\" is not plugged in";
+    if (error) *error = why;
+    return why.empty();
+}
+
 std::unique_ptr<SoundStream> PacedSoundDevice::Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) {
     if (!events || rate <= 0 || unplugged_.load()) {
         if (error) *error = unplugged_.load() ? kUnplugged : -1;

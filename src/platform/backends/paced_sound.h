@@ -50,9 +50,12 @@ class PacedSoundDevice : public SoundDevice {
     // Streams open now.
     int OpenStreams() const { return open_streams_.load(); }
 
-    bool HasInput() const override { return true; }
-    bool HasOutput() const override { return true; }
+    bool HasInput() const override { return !unplugged_.load(); }
+    bool HasOutput() const override { return !unplugged_.load(); }
     std::string Name(SoundDirection) const override { return name_; }
+    // One card to choose, by its name (or the default).
+    std::vector<std::string> Choices(SoundDirection) const override { return {name_}; }
+    bool Choose(const std::string& input, const std::string& output, std::string* error) override;
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
   private:

@@ -182,6 +182,26 @@ PortAudioSoundDevice::PortAudioSoundDevice(std::string input_name, std::string o
     output_index_ = FindDevice(SoundDirection::Output, output_name);
 }
 
+bool PortAudioSoundDevice::Choose(const std::string& input, const std::string& output, std::string* error) {
+    // Started afresh, PortAudio sees the devices plugged in since.
+    if (initialized_) Pa_Terminate();
+    initialized_ = false;
+    input_index_ = output_index_ = -1;
+    last_error_.clear();
+    PaError e = QuietInitialize();
+    if (e != paNoError) {
+        last_error_ = std::string("PortAudio: ") + Pa_GetErrorText(e);
+    } else {
+        initialized_ = true;
+        input_index_ = FindDevice(SoundDirection::Input, input);
+        std::string in_error = last_error_;
+        output_index_ = FindDevice(SoundDirection::Output, output);
+        if (!in_error.empty() && last_error_ != in_error) last_error_ = in_error + "; " + last_error_;
+    }
+    if (error) *error = last_error_;
+    return last_error_.empty();
+}
+
 PortAudioSoundDevice::~PortAudioSoundDevice() {
     if (initialized_) Pa_Terminate();
 }
