@@ -89,7 +89,7 @@ void SndInputBlock(SndModem* snd) {
     snd->InputIndex += 1;
     if (snd->InputIndex == snd->InputBufferCount) snd->InputIndex = 0;
     if (snd->Measuring) {
-        snd->MeasureCount += 1;
+        SndMeasureBlock(snd);
         return;
     }
     StationDispatchInput(snd->Channels, data, snd->BufferBytes);

@@ -100,7 +100,7 @@ void SndOutputDone(SndModem* snd) {
     snd->OutputQueued -= 1;
     snd->OutputBuffersDone += 1;
     if (snd->Measuring) {
-        snd->MeasureCount += 1;
+        SndMeasureBlock(snd);
         if (!snd->Closing) QueueSilence(snd);
         return;
     }

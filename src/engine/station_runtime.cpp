@@ -186,6 +186,7 @@ int StationRuntime::Start() {
         return 0;
     }
     SndInit(&s.snd, &s.relay, &st, kMaxChannels, s.platform.waterfall, s.platform.sound, s.platform.settings);
+    s.snd.MeasureClock = s.Now();  // the sample-rate measurement times the card's buffers
     TrxCtrlInit(&s.trx, s.platform.serial ? s.platform.serial : &s.no_ports, &s.relay, s.platform.settings);
     sine_table_build();
     quarter_table_build();

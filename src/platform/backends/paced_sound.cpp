@@ -97,7 +97,10 @@ class PacedStream : public SoundStream {
                 done = exchange_.Process(nullptr, period.data(), period.size());
                 device_->Play(period.data(), int(period.size()));
             }
-            if (done > 0) events_->Wake();
+            if (done > 0) {
+                device_->last_completion_ns_.store(clock::now().time_since_epoch().count());
+                events_->Wake();
+            }
         }
     }
 

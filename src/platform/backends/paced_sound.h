@@ -49,6 +49,8 @@ class PacedSoundDevice : public SoundDevice {
     void Plug() { unplugged_.store(false); }
     // Streams open now.
     int OpenStreams() const { return open_streams_.load(); }
+    // When a stream last completed a buffer (steady clock, nanoseconds since its epoch).
+    int64_t LastCompletionNs() const { return last_completion_ns_.load(); }
 
     bool HasInput() const override { return !unplugged_.load(); }
     bool HasOutput() const override { return !unplugged_.load(); }
@@ -74,6 +76,7 @@ class PacedSoundDevice : public SoundDevice {
     std::atomic<bool> stalled_{false};
     std::atomic<bool> unplugged_{false};
     std::atomic<int> open_streams_{0};
+    std::atomic<int64_t> last_completion_ns_{0};
 };
 
 }  // namespace mt
