@@ -103,7 +103,27 @@ bool PttKeyed(const mt::test::FakePorts& ports) {
     return std::find(ports.log.begin(), ports.log.end(), "dtr+") != ports.log.end();
 }
 
+// A station on the card whose PTT keys the fake port, and the start of a long over.
+struct Keyed {
+    explicit Keyed(Card& card, Clock* clock = nullptr)
+        : s(card.Device(), Key(&settings), Parts::Runtime, &ports, clock) {}
+    static MemorySettingsStore* Key(MemorySettingsStore* settings) {
+        KeyByCom(settings);
+        return settings;
+    }
+    void StartOver(Card& card);
+    MemorySettingsStore settings;
+    mt::test::FakePorts ports;
+    UiStation s;
+};
+
 const char* kLong = "THIS OVER IS LONG ENOUGH TO STILL RUN WHEN THE TEST ENDS IT EARLY ONE TWO THREE FOUR FIVE";
+
+void Keyed::StartOver(Card& card) {
+    QTest::keyClicks(s.Tx(0), kLong);
+    s.rt->Command(kCmdSend);
+    card.Pass(s);
+}
 
 }  // namespace
 
@@ -168,13 +188,10 @@ class PacedStationTest : public QObject {
             for (bool paced : {false, true}) {
                 const QString what = QString("%1, %2").arg(wakeup ? "wake-up" : "TX kill", paced ? "paced" : "clocked");
                 Card card(paced);
-                MemorySettingsStore settings;
-                KeyByCom(&settings);
-                mt::test::FakePorts ports;
-                UiStation s(card.Device(), &settings, Parts::Runtime, &ports);
-                QTest::keyClicks(s.Tx(0), kLong);
-                s.rt->Command(kCmdSend);
-                card.Pass(s);
+                Keyed k(card);
+                UiStation& s = k.s;
+                const mt::test::FakePorts& ports = k.ports;
+                k.StartOver(card);
                 card.Pass(s);
                 QVERIFY2(s.Transmitting() && PttKeyed(ports), qPrintable(what));
                 if (wakeup)
@@ -200,13 +217,10 @@ class PacedStationTest : public QObject {
     void aStalledOutputEndsTheOverWithAMessage() {
         for (bool paced : {false, true}) {
             Card card(paced);
-            MemorySettingsStore settings;
-            KeyByCom(&settings);
-            mt::test::FakePorts ports;
-            UiStation s(card.Device(), &settings, Parts::Runtime, &ports);
-            QTest::keyClicks(s.Tx(0), kLong);
-            s.rt->Command(kCmdSend);
-            card.Pass(s);
+            Keyed k(card);
+            UiStation& s = k.s;
+            const mt::test::FakePorts& ports = k.ports;
+            k.StartOver(card);
             card.Pass(s);
             QVERIFY(s.Transmitting());
             if (paced) card.paced_device.StallOutput(true);
@@ -231,14 +245,11 @@ class PacedStationTest : public QObject {
             const QString what = QString("%1 min after %2 ms").arg(c.minutes).arg(c.after_ms);
             Card card(false);
             ManualClock clock;
-            mt::test::FakePorts ports;
-            MemorySettingsStore settings;
-            KeyByCom(&settings);
-            UiStation s(card.Device(), &settings, Parts::Runtime, &ports, &clock);
+            Keyed k(card, &clock);
+            UiStation& s = k.s;
+            const mt::test::FakePorts& ports = k.ports;
             s.rt->trx()->TxTimeoutMinutes = c.minutes;
-            QTest::keyClicks(s.Tx(0), kLong);
-            s.rt->Command(kCmdSend);
-            card.Pass(s);
+            k.StartOver(card);
             clock.Advance(c.after_ms);
             card.Pass(s);  // buffers come back: the output is not stalled
             QCOMPARE(s.rt->TxWatchdog(), c.ended);
@@ -256,13 +267,10 @@ class PacedStationTest : public QObject {
     void aDevicePulledOutMidOverEndsItWithOneMessage() {
         const std::vector<int16_t> over = Over(u"BACK AGAIN K");
         Card card(true);
-        MemorySettingsStore settings;
-        KeyByCom(&settings);
-        mt::test::FakePorts ports;
-        UiStation s(card.Device(), &settings, Parts::Runtime, &ports);
-        QTest::keyClicks(s.Tx(0), kLong);
-        s.rt->Command(kCmdSend);
-        card.Pass(s);
+        Keyed k(card);
+        UiStation& s = k.s;
+        const mt::test::FakePorts& ports = k.ports;
+        k.StartOver(card);
         QVERIFY(s.Transmitting());
         card.paced_device.Unplug();
         QVERIFY(card.Until(
@@ -292,7 +300,7 @@ class PacedStationTest : public QObject {
         // Back in and picked again, it hears the next over; the choice is remembered.
         card.paced_device.Plug();
         pick("Paced test card");
-        QCOMPARE(settings.GetString(kSoundCardGroup, kInputDeviceName).value_or(""), std::string("Paced test card"));
+        QCOMPARE(k.settings.GetString(kSoundCardGroup, kInputDeviceName).value_or(""), std::string("Paced test card"));
         card.Feed(over);
         QVERIFY2(
             card.Until(
