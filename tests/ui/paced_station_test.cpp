@@ -15,7 +15,9 @@
 #include "platform/backends/paced_sound.h"
 #include "platform/backends/steady_clock.h"
 #include "trx/trx_ctrl.h"
+#include "ui/dialogs/device_report.h"
 #include "ui/dialogs/sound_card_dialog.h"
+#include "ui/dialogs/subsystem_dialogs.h"
 #include "ui_fixture.h"
 
 using namespace mt;
@@ -260,6 +262,23 @@ class PacedStationTest : public QObject {
             QCOMPARE(s.window.Errors().size(), 1);
             QVERIFY2(s.window.Errors()[0].contains("transmit time-out of 1 minute"), qPrintable(s.window.Errors()[0]));
         }
+    }
+
+    // An engine that falls behind loses input at the card: the window title and
+    // the device report say so.
+    void lostInputIsShownToTheOperator() {
+        Card card(true);
+        UiStation s(card.Device());
+        card.Pass(s);
+        QCOMPARE(s.window.windowTitle(), QString("Marrowtone"));
+        QTest::qSleep(3000);  // the eight input buffers last two seconds
+        card.Pass(s);
+        QVERIFY2(s.window.windowTitle().startsWith("Marrowtone - 1 input overrun"), qPrintable(s.window.windowTitle()));
+        DeviceReportInputs in;
+        AddStationSound(*s.rt, &in);
+        const std::vector<std::string> lines = DeviceReportLines(in);
+        QVERIFY(std::find(lines.begin(), lines.end(), "sound input in use    \tPaced test card") != lines.end());
+        QVERIFY(std::find(lines.begin(), lines.end(), "input overruns        \t1") != lines.end());
     }
 
     // A card pulled out mid-over: one message naming it, PTT down, no crash; once

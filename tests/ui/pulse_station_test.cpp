@@ -176,7 +176,8 @@ class PulseStationTest : public QObject {
         QVERIFY2(sent.contains("cq cq cq de"), qPrintable(sent));
 
         const std::vector<int16_t> next = Over(u"NEXT OVER K");
-        pulse.Play(play, next);
+        QProcess play_next;  // a player of its own: the first may still be draining on a busy machine
+        pulse.Play(play_next, next);
         QVERIFY2(
             s.WaitFor([&] { return s.Rx(0)->toPlainText().contains("NEXT OVER K"); }, int(next.size() / 8) + 10000),
             qPrintable(s.Rx(0)->toPlainText()));
