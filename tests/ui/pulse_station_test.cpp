@@ -180,8 +180,10 @@ class PulseStationTest : public QObject {
         pulse.Play(play_next, next);
         QVERIFY2(
             s.WaitFor([&] { return s.Rx(0)->toPlainText().contains("NEXT OVER K"); }, int(next.size() / 8) + 10000),
-            qPrintable(s.Rx(0)->toPlainText()));
-        play.waitForFinished(5000);
+            qPrintable(s.Rx(0)->toPlainText() + " | input open: " +
+                       QString::number(s.rt->snd()->InputDevice != nullptr) + " | " + s.window.Errors().join("; ") +
+                       " | player: " + QString::fromUtf8(play_next.readAllStandardError())));
+        play_next.waitForFinished(5000);
         QVERIFY2(s.window.Errors().isEmpty(), qPrintable(s.window.Errors().join("; ")));
         qunsetenv("MARROWTONE_DATA");
     }
