@@ -51,6 +51,7 @@ int SndOpenInput(SndModem* snd) {
         return 0;
     }
     snd->InputDevice = std::move(stream);
+    snd->InputLost = 0;
     snd->SeenOverruns = 0;
     snd->InputMemory = memory;
     for (int i = 0; i < snd->InputBufferCount; ++i) {
@@ -88,7 +89,7 @@ void SndInputBlock(SndModem* snd) {
     snd->InputIndex += 1;
     if (snd->InputIndex == snd->InputBufferCount) snd->InputIndex = 0;
     if (snd->Measuring) {
-        snd->MeasureCount += 1;
+        SndMeasureBlock(snd);
         return;
     }
     StationDispatchInput(snd->Channels, data, snd->BufferBytes);

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/settings_store.h"
 #include "rsid/rsid.h"
@@ -50,12 +51,18 @@ void ResetFields(SndModem* snd) {
     snd->OneShot = 0;
     snd->Measuring = 0;
     snd->MeasureCount = 0;
+    snd->MeasureClock = nullptr;
+    snd->MeasureTimed = 0;
+    snd->MeasureBaseMs = 0;
+    snd->MeasureStartPoint = snd->MeasureLastWindow = snd->MeasureThisWindow = {};
     snd->ManchesterPolarity = 0;
     snd->MenuSwitchSuspended = 0;
     snd->RepeatArmed = 0;
     snd->RepeatDelay = 0;
     snd->RepeatMacro = 0;
     snd->OutputFailed = 0;
+    snd->OutputBuffersDone = 0;
+    snd->InputLost = snd->OutputLost = 0;
     snd->Device = nullptr;
     snd->Settings = nullptr;
     snd->Events.Clear();
@@ -129,6 +136,39 @@ void SndRelease(SndModem* snd) {
     ResetFields(snd);
 }
 
+void SndMeasureBlock(SndModem* snd) {
+    snd->MeasureCount += 1;
+    if (!snd->MeasureClock || snd->MeasureCount <= kMeasureSettleBlocks) return;
+    const uint32_t now = snd->MeasureClock->NowMs();
+    const int k = snd->MeasureTimed++;
+    if (k == 0) {
+        snd->MeasureStartPoint = snd->MeasureLastWindow = snd->MeasureThisWindow = {};
+        snd->MeasureBaseMs = now;
+    }
+    // Milliseconds since the first timed buffer against k nominal buffer times, both
+    // scaled by the rate (ms * samples/s): exact in 64 bits.
+    const uint32_t since = now - snd->MeasureBaseMs;
+    const int64_t rate = snd->SampleRate.SampleRate > 0 ? snd->SampleRate.SampleRate : 8000;
+    const SndModem::MeasurePoint p{k, now, int64_t(since) * rate - int64_t(k) * (snd->BufferBytes / 2) * 1000};
+    if (k == 0 || (k < kMeasureWindowBlocks && p.lead < snd->MeasureStartPoint.lead)) snd->MeasureStartPoint = p;
+    if (k % kMeasureWindowBlocks == 0) {
+        snd->MeasureLastWindow = snd->MeasureThisWindow;
+        snd->MeasureThisWindow = p;
+    } else if (p.lead < snd->MeasureThisWindow.lead) {
+        snd->MeasureThisWindow = p;
+    }
+}
+
+bool SndMeasureSpan(const SndModem* snd, uint32_t* elapsed_ms, int* blocks) {
+    const SndModem::MeasurePoint& a = snd->MeasureStartPoint;
+    SndModem::MeasurePoint b = snd->MeasureThisWindow;
+    if (snd->MeasureLastWindow.block >= 0 && snd->MeasureLastWindow.lead <= b.lead) b = snd->MeasureLastWindow;
+    if (!snd->MeasureClock || a.block < 0 || b.block <= a.block) return false;
+    *elapsed_ms = b.ms - a.ms;
+    *blocks = b.block - a.block;
+    return true;
+}
+
 void SndArmRepeatTimer(SndModem* snd, int delay_ms, int macro) {
     snd->RepeatMacro = macro;
     snd->RepeatArmed = 1;
@@ -199,6 +239,7 @@ int SndPumpEvents(SndModem* snd) {
         ++handled;
     }
     SndCheckFailedOutput(snd);
+    SndCheckLostDevices(snd);
     return handled;
 }
 

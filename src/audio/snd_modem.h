@@ -17,12 +17,17 @@ struct TrxCtrl;
 class Host;
 class SettingsStore;
 class Waterfall;
+class Clock;
 
 inline constexpr int kScratchSamples = 32768;
 inline constexpr int kMaxBlock = 4000;  // most samples the transmit resampler takes per call
 inline constexpr int kInputBuffers = 8;
 inline constexpr int kOutputBuffers = 16;
 inline constexpr int kBufferBytes = 4000;  // 2000 samples
+// Buffers a measurement lets pass before it times them: a stream that starts
+// hands back what it buffered while starting in a burst.
+inline constexpr int kMeasureSettleBlocks = 4;
+inline constexpr int kMeasureWindowBlocks = 32;
 inline constexpr const char* kSndErrorCaption = "Marrowtone - Error";
 
 struct SndModem {
@@ -63,6 +68,21 @@ struct SndModem {
     int OneShot = 0;
     int Measuring = 0;
     int MeasureCount = 0;  // buffers counted while measuring
+    // The times the buffers after the first kMeasureSettleBlocks came back, by this
+    // clock (null: untimed, the count alone is measured). A buffer comes back at the
+    // end of the device period that completes it, a little after it was full; the
+    // buffer of least delay near the start and near the end (the earliest against
+    // the nominal buffer time, each within kMeasureWindowBlocks) give the card's
+    // clock free of that delay.
+    Clock* MeasureClock = nullptr;
+    int MeasureTimed = 0;        // timed buffers so far
+    uint32_t MeasureBaseMs = 0;  // when the first of them came back
+    struct MeasurePoint {
+        int block = -1;  // timed buffer number (-1: none)
+        uint32_t ms = 0;
+        int64_t lead = 0;  // against the nominal time: lower is earlier
+    };
+    MeasurePoint MeasureStartPoint, MeasureLastWindow, MeasureThisWindow;
     int ManchesterPolarity = 0;
     // Set by a stand-alone ATS3 burst: the menus stay in their receive set while it
     // plays; the next opening of the sound input clears it.
@@ -71,6 +91,12 @@ struct SndModem {
     // Set when an output buffer could not be written: the driver gets no more room,
     // and the transmission ends once the buffers already queued have played.
     int OutputFailed = 0;
+    // Output buffers the device has handed back since start-up (the transmit
+    // watchdog sees a stalled device by this count standing still).
+    uint32_t OutputBuffersDone = 0;
+    // A direction whose device went away while running (closed since; an error box
+    // named it). Cleared when that direction opens again.
+    int InputLost = 0, OutputLost = 0;
 
     // Platform: where the streams come from, where events arrive, where settings live.
     SoundDevice* Device = nullptr;
@@ -94,6 +120,20 @@ void SndOutputClosed(SndModem* snd);
 // Ends a transmission whose output failed once none of its buffers is queued
 // (the pump calls it; no buffer-done event would come).
 void SndCheckFailedOutput(SndModem* snd);
+// Ends whatever the output plays now, at once: the over of the active channel is
+// ended, its queued audio dropped, PTT released and the output closed. The input
+// is left as it is (the caller reopens it). Returns whether anything was playing.
+int SndAbortOutput(SndModem* snd);
+// Looks for streams that stopped by themselves (a device pulled out or failed):
+// one error box naming the device, the over ended, PTT released, the lost
+// directions closed; the station runs on. The pump calls it.
+void SndCheckLostDevices(SndModem* snd);
+// A buffer came back during a sample-rate measurement: counted, and timed once
+// the stream has settled.
+void SndMeasureBlock(SndModem* snd);
+// The timed span of the measurement so far: from the start point to the earliest
+// buffer of the last two windows. False while there is none yet.
+bool SndMeasureSpan(const SndModem* snd, uint32_t* elapsed_ms, int* blocks);
 void SndArmRepeatTimer(SndModem* snd, int delay_ms, int macro);
 void SndCancelRepeatTimer(SndModem* snd);
 // Handles one device event (the main loop's dispatch of the audio notifications).

@@ -2,6 +2,7 @@
 // and the end of a transmission once its last buffer has played.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "audio/snd_error.h"
 #include "audio/snd_modem.h"
@@ -81,6 +82,7 @@ int SndOpenOutput(SndModem* snd, int oneShot) {
         return 0;
     }
     snd->OutputDevice = std::move(stream);
+    snd->OutputLost = 0;
     snd->SeenUnderruns = 0;
     snd->OutputMemory = memory;
     ClearOutputRing(snd);
@@ -96,8 +98,9 @@ void SndOutputDone(SndModem* snd) {
     if (!snd->OutputDevice || snd->OutputQueued <= 0) return;  // nothing of ours is queued
     // The returned buffer is the oldest queued one, OutputPos - OutputQueued in ring order.
     snd->OutputQueued -= 1;
+    snd->OutputBuffersDone += 1;
     if (snd->Measuring) {
-        snd->MeasureCount += 1;
+        SndMeasureBlock(snd);
         if (!snd->Closing) QueueSilence(snd);
         return;
     }
@@ -137,5 +140,49 @@ int SndCloseOutput(SndModem* snd) {
 }
 
 void SndOutputClosed(SndModem* snd) { FreeOutput(snd); }
+
+int SndAbortOutput(SndModem* snd) {
+    if (!snd->OutputDevice) return 0;
+    Channel* ch = ActiveChannel(snd);
+    const bool over = !snd->OneShot && !snd->Measuring && ch && ChannelIsTransmitting(ch);
+    if (over) {
+        ch->StopRequested = 1;
+        ch->State = kStateFinished;
+    }
+    SndCloseOutput(snd);
+    if (snd->Channels && snd->Channels->Trx) TrxSetPtt(snd->Channels->Trx, 0);
+    // Closing drops the queued buffers, so nothing comes back to end the over.
+    if (over && ChannelIsTransmitting(ch)) ChannelResetToRx(ch);
+    return 1;
+}
+
+void SndCheckLostDevices(SndModem* snd) {
+    const bool in = snd->InputDevice && snd->InputDevice->Lost();
+    const bool out = snd->OutputDevice && snd->OutputDevice->Lost();
+    if (!in && !out) return;
+    const bool transmitting = out && !snd->Measuring;
+    std::string name;
+    if (snd->Device) name = snd->Device->Name(out ? SoundDirection::Output : SoundDirection::Input);
+    if (name.empty()) name = out ? "the sound output" : "the sound input";
+    std::string text = "The sound device \"" + name + "\" stopped (unplugged or failed).";
+    if (transmitting) text += "\r\nThe over was ended and PTT released.";
+    text += "\r\nPick the sound card again in Tools > Setup > Sound card once it is back.";
+    if (out) {
+        SndAbortOutput(snd);
+        snd->OutputLost = 1;
+    }
+    if (in) {
+        SndCloseInput(snd, 0);
+        snd->InputLost = 1;
+    }
+    SndErrorBox(snd, text.c_str());
+    // The input of a device that only lost its output may still work.
+    if (out && !in && !snd->InputDevice && snd->Device && snd->Device->HasInput()) {
+        Host* window = snd->Window;
+        snd->Window = nullptr;  // one box for one loss: a failing reopen says nothing more
+        if (!SndOpenInput(snd)) snd->InputLost = 1;
+        snd->Window = window;
+    }
+}
 
 }  // namespace mt

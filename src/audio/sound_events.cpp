@@ -11,10 +11,8 @@ void SoundEventQueue::Push(const SoundEvent& e) {
         events_.push_back(e);
     }
     cv_.notify_all();
-    if (wakeup_) wakeup_();
+    Wake();
 }
-
-void SoundEventQueue::SetWakeup(std::function<void()> wakeup) { wakeup_ = std::move(wakeup); }
 
 bool SoundEventQueue::Pop(SoundEvent& e) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +50,7 @@ void SoundEventQueue::Clear() {
 }
 
 bool SoundEventQueue::Wait(int timeout_ms) {
+    if (wake_) return !Empty() || wake_->Wait(timeout_ms) || !Empty();
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !events_.empty(); });
 }

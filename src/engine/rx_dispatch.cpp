@@ -49,7 +49,7 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
     if (!raw) bytes = 0;
     SndModem* snd = st->Snd;
     if (snd && snd->Measuring) {  // a sample-rate measurement only counts buffers
-        snd->MeasureCount += 1;
+        SndMeasureBlock(snd);
         return;
     }
     if (snd && snd->HistoryEnabled && bytes > 0) SndHistoryRecord(snd, raw, bytes);

@@ -19,20 +19,21 @@ struct SubsystemCommand {
     enum How { Hook, Dialog } how;
 };
 constexpr SubsystemCommand kSubsystemCommands[] = {
-    {17000, 17003, SubsystemCommand::Hook},    // waterfall zoom
-    {17005, 17005, SubsystemCommand::Dialog},  // About
-    {17055, 17055, SubsystemCommand::Hook},    // channel logging on/off
-    {17080, 17092, SubsystemCommand::Hook},    // edit macro 1..12, load default macros
-    {17100, 17111, SubsystemCommand::Hook},    // send macro 1..12
-    {17112, 17112, SubsystemCommand::Dialog},  // station information
-    {17113, 17113, SubsystemCommand::Dialog},  // QSO fields of the active channel
-    {17114, 17117, SubsystemCommand::Hook},    // waterfall speed
-    {17119, 17119, SubsystemCommand::Hook},    // send a text file
-    {17135, 17138, SubsystemCommand::Hook},    // waterfall threshold and range popups and their applies
-    {17150, 17150, SubsystemCommand::Dialog},  // transceiver frequency (ATS3)
-    {17163, 17163, SubsystemCommand::Hook},    // waterfall AVC
-    {17164, 17164, SubsystemCommand::Dialog},  // sample-rate correction
-    {33040, 33040, SubsystemCommand::Dialog},  // transceiver setup
+    {17000, 17003, SubsystemCommand::Hook},                    // waterfall zoom
+    {17005, 17005, SubsystemCommand::Dialog},                  // About
+    {17055, 17055, SubsystemCommand::Hook},                    // channel logging on/off
+    {17080, 17092, SubsystemCommand::Hook},                    // edit macro 1..12, load default macros
+    {17100, 17111, SubsystemCommand::Hook},                    // send macro 1..12
+    {17112, 17112, SubsystemCommand::Dialog},                  // station information
+    {17113, 17113, SubsystemCommand::Dialog},                  // QSO fields of the active channel
+    {17114, 17117, SubsystemCommand::Hook},                    // waterfall speed
+    {17119, 17119, SubsystemCommand::Hook},                    // send a text file
+    {17135, 17138, SubsystemCommand::Hook},                    // waterfall threshold and range popups and their applies
+    {17150, 17150, SubsystemCommand::Dialog},                  // transceiver frequency (ATS3)
+    {17163, 17163, SubsystemCommand::Hook},                    // waterfall AVC
+    {17164, 17164, SubsystemCommand::Dialog},                  // sample-rate correction
+    {33040, 33040, SubsystemCommand::Dialog},                  // transceiver setup
+    {kCmdSoundCard, kCmdSoundCard, SubsystemCommand::Dialog},  // the sound cards
 };
 
 const SubsystemCommand* FindSubsystemCommand(int id) {
@@ -62,7 +63,8 @@ void ReconfigureCw(StationRuntime& rt, Channel* ch) {
 
 bool StationCommandRefusedWhileTransmitting(int id) {
     return (id >= 17010 && id <= 17031) || (id >= kModeCommandBase && id <= kModeCommandLast) || id == 17053 ||
-           id == 17150 || id == 17164 || (id >= 33000 && id <= 33035) || id == 33040 || id == 33041;
+           id == 17150 || id == 17164 || (id >= 33000 && id <= 33035) || id == 33040 || id == 33041 ||
+           id == kCmdSoundCard;
 }
 
 int StationCommand(StationRuntime& rt, int id) {

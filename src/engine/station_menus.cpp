@@ -107,7 +107,7 @@ Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
     m.items.push_back(MenuItem::Separator());
     MenuItem setup = MenuItem::Submenu("S&etup", {Item("&Station Info", 17112), Item("TRX &Control", 33040),
                                                   Item("Sample &Rate", kCmdSampleRate), Item("TX &Buffers", 17139),
-                                                  Item("Sound &History", 33042)});
+                                                  Item("Sound &History", 33042), Item("Sound c&ard", kCmdSoundCard)});
     setup.enabled = rx;
     m.items.push_back(setup);
     MenuItem wf = MenuItem::Submenu(

@@ -5,6 +5,7 @@
 
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
+#include "platform/backends/steady_clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "trx/trx_ctrl.h"
@@ -48,6 +49,8 @@ class RuntimeHost : public Host {
     void OpenDialog(int command) override { Front()->OpenDialog(command); }
     void RequestClose() override { Front()->RequestClose(); }
     void SetMenuSwitchingEnabled(bool on) override;
+    void StartTxWatchdog(int ms) override { Front()->StartTxWatchdog(ms); }
+    void StopTxWatchdog() override { Front()->StopTxWatchdog(); }
 
   private:
     Host* Front();
@@ -65,6 +68,13 @@ struct StationRuntimeImpl {
     TrxCtrl trx;
     MenuSet set = MenuSet::Receive;
     bool started = false, closed = false, released = false;
+    // The transmit watchdog: running while the output is open.
+    SteadyClock steady;  // when the platform gives no clock
+    bool watching = false;
+    uint32_t watch_start_ms = 0;  // the output opened
+    uint32_t watch_done = 0;      // OutputBuffersDone when last seen moving
+    uint32_t watch_moved_ms = 0;  // and when
+    Clock* Now() { return platform.clock ? platform.clock : &steady; }
 };
 
 Host* RuntimeHost::Front() { return rt_->platform.host ? rt_->platform.host : &rt_->null_host; }
@@ -98,6 +108,21 @@ void RecordInstallation(StationRuntimeImpl& s) {
     if (s.platform.machine_settings) s.platform.machine_settings->Save();
 }
 
+// The watchdog runs while the output is open (the rate measurement's silence
+// aside): started when it opens, stopped when it closes.
+void UpdateWatchdog(StationRuntimeImpl& s) {
+    const bool out = s.snd.OutputDevice && !s.snd.Measuring && !s.released;
+    if (out == s.watching) return;
+    s.watching = out;
+    if (out) {
+        s.watch_start_ms = s.watch_moved_ms = s.Now()->NowMs();
+        s.watch_done = s.snd.OutputBuffersDone;
+        s.relay.StartTxWatchdog(kTxWatchdogIntervalMs);
+    } else {
+        s.relay.StopTxWatchdog();
+    }
+}
+
 void Run(const std::function<void(StationRuntime&)>& hook, StationRuntime& rt) {
     if (hook) hook(rt);
 }
@@ -114,6 +139,9 @@ void Release(StationRuntimeImpl& s, StationRuntime& rt, bool save) {
     }
     if (!save) s.snd.Settings = nullptr;  // not a normal close: nothing is written
     SndRelease(&s.snd);
+    TrxSetPtt(&s.trx, 0);  // whatever keyed it, the transmitter is released with the station
+    if (s.watching) s.relay.StopTxWatchdog();
+    s.watching = false;
     TrxCtrlRelease(&s.trx);
     StationFreeAll(&s.station);
 }
@@ -138,7 +166,8 @@ StationRuntime::~StationRuntime() {
     if (!s.started || s.released) return;
     // Destroyed without a normal close (a transmission was running, or the front
     // end ended without closing): stop the devices and free everything, unsaved.
-    SndCloseOutput(&s.snd);
+    SndAbortOutput(&s.snd);
+    TrxSetPtt(&s.trx, 0);
     SndCloseInput(&s.snd, 1);
     Release(s, *this, false);
 }
@@ -157,6 +186,7 @@ int StationRuntime::Start() {
         return 0;
     }
     SndInit(&s.snd, &s.relay, &st, kMaxChannels, s.platform.waterfall, s.platform.sound, s.platform.settings);
+    s.snd.MeasureClock = s.Now();  // the sample-rate measurement times the card's buffers
     TrxCtrlInit(&s.trx, s.platform.serial ? s.platform.serial : &s.no_ports, &s.relay, s.platform.settings);
     sine_table_build();
     quarter_table_build();
@@ -186,20 +216,13 @@ void StationRuntime::Wakeup() {
     StationRuntimeImpl& s = *impl_;
     if (!Started()) return;
     Channel* ch = s.station.ActiveChannel();
-    if (ChannelIsTransmitting(ch)) {
-        ch->StopRequested = 1;
-        ch->State = kStateFinished;
-        SndCloseOutput(&s.snd);
-        // Closing drops the queued buffers; when none was queued nothing comes back to
-        // end the over, so it is ended here.
-        if (ChannelIsTransmitting(ch)) {
-            TrxSetPtt(&s.trx, 0);
-            ChannelResetToRx(ch);
-        }
-    } else {
+    if (ChannelIsTransmitting(ch) || s.snd.OutputDevice)
+        SndAbortOutput(&s.snd);
+    else
         SndCloseInput(&s.snd, 0);
-    }
+    TrxSetPtt(&s.trx, 0);
     SndOpenInput(&s.snd);
+    UpdateWatchdog(s);
 }
 
 bool StationRuntime::KeyDown(int key, bool ctrl) {
@@ -223,9 +246,78 @@ void StationRuntime::RepeatTimerFired() {
     if (macro != -1 && s.hooks.MacroSend) s.hooks.MacroSend(*this, macro);
 }
 
-int StationRuntime::PumpEvents() { return SndPumpEvents(&impl_->snd); }
+int StationRuntime::PumpEvents() {
+    StationRuntimeImpl& s = *impl_;
+    const int n = SndPumpEvents(&s.snd);
+    UpdateWatchdog(s);
+    return n;
+}
 
-int StationRuntime::Command(int id) { return StationCommand(*this, id); }
+bool StationRuntime::ChooseSoundCards(const std::string& input, const std::string& output, std::string* error) {
+    StationRuntimeImpl& s = *impl_;
+    if (!Started() || !s.platform.sound) return false;
+    if (ChannelIsTransmitting(s.station.ActiveChannel()) || s.snd.OutputDevice) {
+        if (error) *error = "The sound card cannot be changed during an over.";
+        return false;
+    }
+    SndCloseInput(&s.snd, 1);
+    std::string why;
+    const bool ok = s.platform.sound->Choose(input, output, &why);
+    if (error) *error = why;
+    if (s.platform.settings) {
+        s.platform.settings->SetString(kSoundCardGroup, kInputDeviceName, input);
+        s.platform.settings->SetString(kSoundCardGroup, kOutputDeviceName, output);
+    }
+    // A card that is not there has said so once; its input is not tried as well.
+    if (s.platform.sound->HasInput()) SndOpenInput(&s.snd);
+    return ok;
+}
+
+int StationRuntime::WaitAndPump(int timeout_ms) {
+    if (!Started()) return 0;
+    impl_->snd.Events.Wait(timeout_ms);
+    const int n = PumpEvents();
+    TxWatchdog();
+    return n;
+}
+
+bool StationRuntime::TxWatchdog() {
+    StationRuntimeImpl& s = *impl_;
+    if (!Started()) return false;
+    UpdateWatchdog(s);
+    if (!s.watching) return false;
+    const uint32_t now = s.Now()->NowMs();
+    if (s.snd.OutputBuffersDone != s.watch_done) {
+        s.watch_done = s.snd.OutputBuffersDone;
+        s.watch_moved_ms = now;
+    }
+    std::string why;
+    const Channel* ch = s.station.ActiveChannel();
+    const int limit = s.trx.TxTimeoutMinutes;
+    std::string device = s.platform.sound ? s.platform.sound->Name(SoundDirection::Output) : "";
+    device = device.empty() ? "" : " \"" + device + "\"";
+    if (now - s.watch_moved_ms >= uint32_t(kTxStallMs)) {
+        why = "The sound output" + device + " played nothing for " + std::to_string(kTxStallMs / 1000) +
+              " seconds.\r\nThe over was ended and PTT released.";
+    } else if (limit > 0 && ChannelIsTransmitting(ch) && now - s.watch_start_ms >= uint32_t(limit) * 60000u) {
+        why = "The over ran longer than the transmit time-out of " + std::to_string(limit) +
+              (limit == 1 ? " minute" : " minutes") + ".\r\nIt was ended and PTT released.";
+    } else {
+        return false;
+    }
+    SndAbortOutput(&s.snd);
+    TrxSetPtt(&s.trx, 0);
+    if (!s.snd.InputDevice) SndOpenInput(&s.snd);
+    UpdateWatchdog(s);
+    s.relay.ErrorBox(kTxWatchdogCaption, why);
+    return true;
+}
+
+int StationRuntime::Command(int id) {
+    const int r = StationCommand(*this, id);
+    if (Started()) UpdateWatchdog(*impl_);
+    return r;
+}
 
 MenuSet StationRuntime::CurrentMenuSet() const { return impl_->set; }
 bool StationRuntime::MenuSwitchingEnabled() const { return !impl_->snd.MenuSwitchSuspended; }

@@ -90,6 +90,18 @@ inline constexpr int kCmdExit = 17004;
 inline constexpr int kCmdEditMacroBase = kCmdMacroEditFirst;
 inline constexpr int kCmdSendMacroBase = kCmdMacroRunFirst;
 inline constexpr int kCmdSampleRate = 17164;
+// Tools > Setup > Sound card: the input and output cards, chosen by name.
+inline constexpr int kCmdSoundCard = 33060;
+// Settings of the chosen cards (group "Station"); "Device" names both at once.
+inline constexpr const char* kSoundCardGroup = "Station";
+inline constexpr const char* kInputDeviceName = "InputDevice";
+inline constexpr const char* kOutputDeviceName = "OutputDevice";
+
+// The transmit watchdog: the check interval, and how long the output may go
+// without handing back a buffer before the over is ended.
+inline constexpr int kTxWatchdogIntervalMs = 500;
+inline constexpr int kTxStallMs = 2000;
+inline constexpr const char* kTxWatchdogCaption = "Marrowtone - Transmit";
 
 struct StationRuntimeImpl;
 
@@ -124,8 +136,24 @@ class StationRuntime {
     bool KeyDown(int key, bool ctrl);
     // The repeat timer (the only timer) expired.
     void RepeatTimerFired();
-    // Handles every pending sound-device event; returns how many.
+    // Handles every pending sound-device event; returns how many. Starts and
+    // stops the host's transmit watchdog as the output opens and closes.
     int PumpEvents();
+    // Uses the sound cards of these names ("": the default) from now on, through
+    // the device's choice (SoundDevice::Choose): the input is closed, the cards
+    // picked, the choice remembered in the settings and the input opened again.
+    // Refused (false, *error says why) during an over; false with the device's
+    // message when a card is not there.
+    bool ChooseSoundCards(const std::string& input, const std::string& output, std::string* error);
+    // Waits until the sound device wakes the engine (or timeout_ms passes), then
+    // pumps and runs the transmit watchdog: the loop of a front end without an
+    // event loop of its own. Returns the events handled.
+    int WaitAndPump(int timeout_ms);
+    // The transmit watchdog, while the output runs: an over during which no
+    // output buffer has come back for kTxStallMs, or one that has run longer than
+    // the transceiver's time-out, is ended with PTT released and a message that
+    // says why. Returns whether it ended one.
+    bool TxWatchdog();
 
     // The command handler (StationCommand).
     int Command(int id);

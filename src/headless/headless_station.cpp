@@ -10,6 +10,7 @@
 #include "engine/station_subsystems.h"
 #include "modems/cw/cw.h"
 #include "modems/registry.h"
+#include "platform/backends/eventfd_wake.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/memory_sound.h"
 #include "platform/backends/posix_aids_files.h"
@@ -79,6 +80,7 @@ struct HeadlessStationImpl {
     Host* host = nullptr;
     MemorySettingsStore settings;
     MemorySoundDevice device;
+    EventFdWake wake;  // the engine's wake-up, as in every front end
     MemoryWindows windows{nullptr};
     HeadlessFiles files;
     StationSubsystems subsystems;
@@ -109,6 +111,7 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options)
     s.settings.SetDword("TrxCtrl", "TxTail", uint32_t(options.tx_tail_ms));
     if (options.autosend) s.settings.SetDword(kProgramGroup, kAutoSendSetting, 1);
 
+    s.snd.Events.SetWake(&s.wake);
     s.runtime.Start();
     if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
     s.Attach(s.station.ActiveChannel());

@@ -47,6 +47,11 @@ class Host {
     // output does not put the menus into the transmit set; the next opening of the
     // sound input turns it on again.
     virtual void SetMenuSwitchingEnabled(bool on) { (void)on; }
+    // While the sound output runs the front end calls the runtime's transmit
+    // watchdog (StationRuntime::TxWatchdog) every interval_ms, until it is stopped.
+    // This is the station's only periodic timer, and it runs only during an over.
+    virtual void StartTxWatchdog(int interval_ms) { (void)interval_ms; }
+    virtual void StopTxWatchdog() {}
     // Mode identification switched the active channel (frequency in 1/16 Hz).
     virtual void ModeIdentified(int mode, int submode, int frequency) { (void)mode, (void)submode, (void)frequency; }
 };

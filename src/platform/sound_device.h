@@ -4,8 +4,9 @@
 // A backend never calls into the engine from its own threads: it appends events
 // to the queue given at open, and the engine thread drains that queue in order
 // (SndModem's event pump). A backend whose own thread must not lock or allocate
-// (a real-time sound callback) instead keeps what its thread completed and posts
-// it from Poll(), which the pump calls on the engine thread before it drains.
+// (a real-time sound callback) instead keeps what its thread completed, gives the
+// queue's wake-up (SoundEventQueue::Wake) and posts the completed buffers from
+// Poll(), which the pump calls on the engine thread before it drains.
 // The close operations drain the events of their own direction synchronously,
 // so a backend must have posted every event that Stop(), Reset() or Close()
 // causes before that call returns: after Reset() a BufferDone for every buffer
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace mt {
 
@@ -30,6 +32,24 @@ struct SoundEvent {
     int bytes = 0;    // bytes filled (input) or played (output)
 };
 
+// How the engine thread learns that a device has something for it: signalled
+// from any thread, a sound card's real-time callback included (so no lock, no
+// allocation), and waited on or watched by the front end's event loop.
+class SoundWake {
+  public:
+    virtual ~SoundWake() = default;
+    // Any thread, real-time safe.
+    virtual void Signal() = 0;
+    // Engine thread: blocks until signalled or timeout_ms passes; true when it
+    // was signalled. Takes the signals given so far.
+    virtual bool Wait(int timeout_ms) = 0;
+    // Engine thread: takes the signals given so far without waiting; true if any.
+    virtual bool Take() = 0;
+    // A descriptor that is readable while a signal is pending, for an event loop
+    // to watch (-1: none).
+    virtual int Fd() const { return -1; }
+};
+
 // Thread-safe FIFO of device events; backends push, the engine thread pops.
 class SoundEventQueue {
   public:
@@ -40,17 +60,24 @@ class SoundEventQueue {
     bool Empty() const;
     int Size() const;
     void Clear();
-    // Blocks until an event arrives or timeout_ms passes; returns whether one is there.
+    // Blocks until an event arrives, the wake-up is signalled or timeout_ms
+    // passes; returns whether an event is there or the wake-up was signalled.
     bool Wait(int timeout_ms);
-    // Called after every Push, on the pushing thread (for example to wake a GUI
-    // event loop). Set it before any stream is opened.
-    void SetWakeup(std::function<void()> wakeup);
+    // The wake-up every Push and every stream's Wake signals. Set it before any
+    // stream is opened; it must outlive the streams (null: none).
+    void SetWake(SoundWake* wake) { wake_ = wake; }
+    SoundWake* GetWake() const { return wake_; }
+    // Signals the wake-up; real-time safe (a stream's own thread calls it when it
+    // has completed buffers that its Poll() will post).
+    void Wake() {
+        if (wake_) wake_->Signal();
+    }
 
   private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<SoundEvent> events_;
-    std::function<void()> wakeup_;
+    SoundWake* wake_ = nullptr;
 };
 
 class SoundStream {
@@ -73,6 +100,9 @@ class SoundStream {
     // none was queued in time (underruns).
     virtual uint32_t Overruns() const { return 0; }
     virtual uint32_t Underruns() const { return 0; }
+    // The stream stopped by itself while running: the device went away or failed.
+    // Its buffers stay with it until Reset or Close.
+    virtual bool Lost() const { return false; }
 };
 
 class SoundDevice {
@@ -80,6 +110,25 @@ class SoundDevice {
     virtual ~SoundDevice() = default;
     virtual bool HasInput() const = 0;
     virtual bool HasOutput() const = 0;
+    // The name of the device of one direction, as the operator knows it ("" : none).
+    virtual std::string Name(SoundDirection dir) const {
+        (void)dir;
+        return "";
+    }
+    // A device that stands for a choice of cards (the sound system's devices) lists
+    // them by name per direction and picks one per direction ("": the default),
+    // looking afresh for what is plugged in now. Only while no stream is open.
+    // False, with *error naming what is missing, when a name is not there (that
+    // direction then has no device).
+    virtual std::vector<std::string> Choices(SoundDirection dir) const {
+        (void)dir;
+        return {};
+    }
+    virtual bool Choose(const std::string& input, const std::string& output, std::string* error) {
+        (void)input, (void)output;
+        if (error) *error = "this sound device offers no choice";
+        return false;
+    }
     // Opens one direction. Returns nullptr and sets *error (non-zero) on failure.
     virtual std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) = 0;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <cstdio>
 
@@ -71,6 +72,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
             Qt::QueuedConnection);
     });
 
+    wake_notifier_ = new QSocketNotifier(wake_.Fd(), QSocketNotifier::Read, this);
+    connect(wake_notifier_, &QSocketNotifier::activated, this, [this] {
+        wake_.Take();
+        PumpAudio();
+    });
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        if (rt_ && rt_->Started()) rt_->TxWatchdog();
+    });
+
     repeat_.setSingleShot(true);
     connect(&repeat_, &QTimer::timeout, this, [this] {
         if (rt_ && rt_->Started()) rt_->RepeatTimerFired();
@@ -83,23 +93,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::Detach() {
-    if (rt_) rt_->snd()->Events.SetWakeup(nullptr);
+    if (rt_) rt_->snd()->Events.SetWake(nullptr);
     rt_ = nullptr;
+    watchdog_.stop();
 }
 
 void MainWindow::Attach(StationRuntime* rt) {
     rt_ = rt;
-    // Device events may arrive on an audio thread: they only ask the event loop to pump.
-    rt_->snd()->Events.SetWakeup([this] {
-        if (!pump_pending_.exchange(true))
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    pump_pending_ = false;
-                    PumpAudio();
-                },
-                Qt::QueuedConnection);
-    });
+    // The sound device wakes the engine through an eventfd, from whatever thread
+    // completed a buffer (a card's real-time callback included); the event loop
+    // watches it and pumps here, on the window's thread.
+    rt_->snd()->Events.SetWake(&wake_);
 }
 
 void MainWindow::RunCommand(int command) {
@@ -114,7 +118,26 @@ void MainWindow::PostStationCommand(int command) {
 }
 
 void MainWindow::PumpAudio() {
-    if (rt_ && rt_->Started()) rt_->PumpEvents();
+    if (!rt_ || !rt_->Started()) return;
+    rt_->PumpEvents();
+    ShowSoundLosses();
+}
+
+QString SoundLossTitle(uint32_t overruns, uint32_t underruns) {
+    QString title = "Marrowtone";
+    QStringList lost;
+    if (overruns) lost << QString("%1 input overrun%2").arg(overruns).arg(overruns == 1 ? "" : "s");
+    if (underruns) lost << QString("%1 output underrun%2").arg(underruns).arg(underruns == 1 ? "" : "s");
+    if (!lost.isEmpty()) title += " - " + lost.join(", ");
+    return title;
+}
+
+void MainWindow::ShowSoundLosses() {
+    const SndModem* snd = rt_->snd();
+    if (snd->InputOverruns == shown_overruns_ && snd->OutputUnderruns == shown_underruns_) return;
+    shown_overruns_ = snd->InputOverruns;
+    shown_underruns_ = snd->OutputUnderruns;
+    setWindowTitle(SoundLossTitle(shown_overruns_, shown_underruns_));
 }
 
 void MainWindow::SetWaterfallWidget(QWidget* w) {
@@ -144,6 +167,9 @@ void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
         box->open();
     });
 }
+
+void MainWindow::StartTxWatchdog(int ms) { watchdog_.start(std::max(10, ms)); }
+void MainWindow::StopTxWatchdog() { watchdog_.stop(); }
 
 void MainWindow::StartRepeatTimer(int ms) { repeat_.start(std::max(0, ms)); }
 void MainWindow::KillRepeatTimer() { repeat_.stop(); }

@@ -7,14 +7,15 @@
 // goes to the core's command handler; the window keeps none of the rules.
 #pragma once
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 
 #include "engine/station_layout.h"
 #include "engine/station_runtime.h"
+#include "platform/backends/eventfd_wake.h"
 #include "platform/host.h"
 #include "ui/channel_container.h"
 #include "ui/dialog_host.h"
@@ -68,6 +69,10 @@ class MainWindow : public QWidget, public Host {
     void RebuildModemMenu() override { ScheduleMenus(); }
     void RebuildChannelsMenu() override { ScheduleMenus(); }
     void RebuildMacrosMenu() override { ScheduleMenus(); }
+    void RebuildCatMenu() override { ScheduleMenus(); }
+    void StartTxWatchdog(int interval_ms) override;
+    void StopTxWatchdog() override;
+    bool TxWatchdogActive() const { return watchdog_.isActive(); }
     void SwitchMenus(MenuSet) override { ScheduleMenus(); }
     void RedrawWaterfallMarks() override { emit waterfallMarksChanged(); }
     void LayoutWindow() override { ApplyLayout(); }
@@ -94,6 +99,8 @@ class MainWindow : public QWidget, public Host {
 
   private:
     void ScheduleMenus();
+    // The window title tells of audio the sound device lost (overruns, underruns).
+    void ShowSoundLosses();
     bool IsKeyTarget(QObject* obj) const;
 
     StationRuntime* rt_ = nullptr;
@@ -104,13 +111,20 @@ class MainWindow : public QWidget, public Host {
     QtChannelWindows windows_;
     DialogHost dialogs_;
     QTimer repeat_;
+    QTimer watchdog_;  // only while the sound output runs
+    EventFdWake wake_;
+    QSocketNotifier* wake_notifier_ = nullptr;
     MainWindowLayout layout_{};
     QStringList errors_;
     bool show_boxes_ = true;
     bool menus_pending_ = false;
-    std::atomic<bool> pump_pending_{false};
+    uint32_t shown_overruns_ = 0, shown_underruns_ = 0;
     std::function<void()> on_closed_;
 };
+
+// The window title: "Marrowtone", with the input overruns and output underruns
+// since start-up when there were any ("Marrowtone - 2 input overruns").
+QString SoundLossTitle(uint32_t overruns, uint32_t underruns);
 
 // Qt key to the key filter's key code (Escape, F1..F12; 0 for others).
 int KeyFilterCode(int qt_key);

@@ -84,9 +84,8 @@ class DeviceClock : public QObject {
         const auto due = int64_t(double(elapsed_.nsecsElapsed()) * 1e-9 * rate * speed_);
         if (due > advanced_) {
             device_->Advance(int(std::min<int64_t>(due - advanced_, 1 << 20)));
-            advanced_ = due;
+            advanced_ = due;  // what completed wakes the engine, as a card does
         }
-        window_->PumpAudio();
         if (device_->InputEnded() && !ended_) {
             ended_ = true;
             Line("the recording has ended; the station goes on without input");
@@ -125,9 +124,10 @@ void SaveScreenshot(MainWindow& window, const StationOptions& o) {
     });
 }
 
-// SIGTERM and SIGINT (a logout, Ctrl+C) end the station as a close would, with
-// its settings saved: a running transmission is killed first, since a close is
-// refused while it runs. The handler only writes a byte; the event loop does the rest.
+// SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, the terminal closed) end the
+// station as a close would, with its settings saved: a running transmission is
+// killed first (PTT drops), since a close is refused while it runs. The handler only writes a byte; the event loop does
+// the rest.
 int g_signal_pipe[2] = {-1, -1};
 
 void OnTerminate(int) {
@@ -145,6 +145,8 @@ void CatchTerminate(MainWindow* window, StationRuntime* rt) {
         (void)r;
         if (rt->Started()) rt->Command(kCmdTxKill);
         window->PumpAudio();
+        // Still refused (an ATS3 end of data still to play): the runtime, destroyed
+        // without a close, stops the output and releases PTT.
         if (!window->close()) QApplication::exit(0);
     });
     struct sigaction sa {};
@@ -152,6 +154,7 @@ void CatchTerminate(MainWindow* window, StationRuntime* rt) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 }  // namespace
@@ -189,6 +192,17 @@ int RunStation(int argc, char** argv) {
     }
     if (o.version) {
         std::printf("marrowtone %s\n", MT_VERSION);
+        return 0;
+    }
+    if (o.list_devices) {
+        PortAudioSoundDevice cards;
+        if (!cards.LastError().empty() && cards.DeviceNames(SoundDirection::Input).empty() &&
+            cards.DeviceNames(SoundDirection::Output).empty())
+            Line(cards.LastError());
+        for (SoundDirection dir : {SoundDirection::Input, SoundDirection::Output}) {
+            std::printf("%s devices:\n", dir == SoundDirection::Input ? "Input" : "Output");
+            for (const std::string& n : cards.DeviceNames(dir)) std::printf("  %s\n", n.c_str());
+        }
         return 0;
     }
 
@@ -240,15 +254,25 @@ int RunStation(int argc, char** argv) {
         clocked = d.get();
         device = std::move(d);
     } else {
+        // --device names both directions; otherwise the cards chosen in Sound card.
         std::string name = o.device_given ? o.device : settings.GetString(kStationGroup, "Device").value_or("");
-        auto d = std::make_unique<PortAudioSoundDevice>(name, name);
+        std::string in = name, out = name;
+        if (!o.device_given) {
+            in = settings.GetString(kSoundCardGroup, kInputDeviceName).value_or(name);
+            out = settings.GetString(kSoundCardGroup, kOutputDeviceName).value_or(name);
+        }
+        auto d = std::make_unique<PortAudioSoundDevice>(in, out);
         if (o.device_given && !d->HasInput() && !d->HasOutput()) {
             Line("no sound device named \"" + name +
                  "\"; input devices: " + Join(d->DeviceNames(SoundDirection::Input)) +
                  "; output devices: " + Join(d->DeviceNames(SoundDirection::Output)));
             return 2;
         }
-        if (o.device_given) settings.SetString(kStationGroup, "Device", name);
+        if (o.device_given) {
+            settings.SetString(kStationGroup, "Device", name);
+            settings.SetString(kSoundCardGroup, kInputDeviceName, name);
+            settings.SetString(kSoundCardGroup, kOutputDeviceName, name);
+        }
         device = std::move(d);
     }
 

@@ -17,6 +17,7 @@
 #include "audio/recording_host.h"
 #include "audio/snd_modem.h"
 #include "engine/station.h"
+#include "platform/backends/eventfd_wake.h"
 #include "platform/backends/portaudio_sound.h"
 #include "platform/backends/stream_buffer_exchange.h"
 
@@ -40,6 +41,16 @@ pcm.!default {
     card 31
 }
 )";
+
+// The engine's wake-up, counting the signals the streams give.
+class CountingWake : public EventFdWake {
+  public:
+    void Signal() override {
+        signals.fetch_add(1);
+        EventFdWake::Signal();
+    }
+    std::atomic<int> signals{0};
+};
 
 class PortAudio : public ::testing::Test {
   protected:
@@ -86,8 +97,9 @@ TEST_F(PortAudio, StreamsASecondOutAndInOnTheNullDevice) {
     ASSERT_TRUE(dev.HasInput()) << dev.LastError();
     ASSERT_TRUE(dev.HasOutput()) << dev.LastError();
     SndInit(&snd, &host, &st, 10, nullptr, &dev, nullptr);
-    std::atomic<int> wakeups{0};
-    snd.Events.SetWakeup([&] { ++wakeups; });
+    // The engine waits on the wake-up alone: what completes must wake it.
+    CountingWake wake;
+    snd.Events.SetWake(&wake);
 
     // One second out: four buffers of a tone, as a one-shot burst.
     ASSERT_EQ(SndOpenOutput(&snd, 1), 1) << dev.LastError();
@@ -117,9 +129,9 @@ TEST_F(PortAudio, StreamsASecondOutAndInOnTheNullDevice) {
     EXPECT_EQ(SndCloseInput(&snd, 1), 1);
     EXPECT_TRUE(snd.Events.Empty());
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_GE(wakeups.load(), 8);
+    EXPECT_GE(wake.signals.load(), 8);
     SndRelease(&snd);
-    snd.Events.SetWakeup(nullptr);
+    snd.Events.SetWake(nullptr);
 }
 
 TEST_F(PortAudio, DevicesArePickedByName) {

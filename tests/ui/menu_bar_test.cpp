@@ -4,6 +4,13 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dialog_fixture.h"
+#include "trx/trx_ctrl.h"
+#include "trx/trx_dialogs.h"
+#include "ui/dialogs/property_sheet.h"
 #include "ui/menu_bar.h"
 #include "ui_fixture.h"
 
@@ -135,6 +142,51 @@ class MenuBarTest : public QObject {
         s.Settle();
         QCOMPARE(s.Active()->Mode, int(ModeRtty));
         QVERIFY(s.window.menus()->FindAction(17041)->isChecked());
+    }
+
+    // The C&AT menu follows the transceiver type chosen on the setup sheet, both
+    // ways, and is rebuilt after the keypad too.
+    void catMenuFollowsTheTransceiverSetup() {
+        UiStation s(nullptr, nullptr, Parts::Assembly);
+        auto sheet = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<PropertySheet*>(w); p && p->isVisible()) return p;
+            return static_cast<PropertySheet*>(nullptr);
+        };
+        auto cat_says = [&] {
+            QStringList texts;
+            for (QAction* a : s.window.menus()->bar()->actions())
+                if (a->text().remove('&') == "CAT" && a->menu())
+                    for (QAction* i : a->menu()->actions()) texts << i->text();
+            return texts.join("|");
+        };
+        QCOMPARE(cat_says(), QString("TRX not supported"));
+        struct Step {
+            int type;
+            const char* menu;
+        };
+        for (const Step& step : {Step{TrxAts3Manchester, "Frequency ..."}, Step{TrxVox, "TRX not supported"},
+                                 Step{TrxAts3Bell202, "Frequency ..."}}) {
+            s.window.RunCommand(kCmdTrxSetup);
+            s.Settle();
+            PropertySheet* p = sheet();
+            QVERIFY(p);
+            QTest::mouseClick(qobject_cast<QRadioButton*>(p->page(0)->Item(kIdTypeFirst + step.type)), Qt::LeftButton,
+                              {}, QPoint(6, 6));
+            p->okButton()->click();
+            s.Settle();
+            QCOMPARE(s.rt->trx()->Type, step.type);
+            QCOMPARE(cat_says(), QString(step.menu));
+        }
+        // The keypad, opened from the menu it rebuilt, rebuilds it once it closes.
+        s.window.menus()->FindAction(kCmdTrxFrequency)->trigger();
+        s.Settle();
+        s.rt->trx()->Type = TrxVox;  // changed while the keypad was open
+        BuiltDialog* keypad = OpenDialog();
+        QVERIFY(keypad);
+        keypad->close();
+        s.Settle();
+        QCOMPARE(cat_says(), QString("TRX not supported"));
     }
 
     void toolButtonImagesAreOurOwnSixteenPixelPictures() {

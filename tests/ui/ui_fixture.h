@@ -67,11 +67,15 @@ enum class Parts { Runtime, Assembly };
 
 class UiStation {
   public:
-    explicit UiStation(SoundDevice* device = nullptr, SettingsStore* settings = nullptr, Parts parts = Parts::Runtime) {
+    // serial: the ports PTT keys (null: none); clock: the runtime's clock (null: the system's).
+    explicit UiStation(SoundDevice* device = nullptr, SettingsStore* settings = nullptr, Parts parts = Parts::Runtime,
+                       SerialPorts* serial = nullptr, Clock* clock = nullptr) {
         window.SetShowErrorBoxes(false);
         StationPlatform p;
         p.sound = device ? device : &memory_device;
         p.settings = settings ? settings : &memory_settings;
+        p.serial = serial;
+        p.clock = clock;
         p.host = &window;
         p.windows = window.windows();
         p.modems = &HeadlessModems();

@@ -36,6 +36,8 @@ int MeasureRunStart(MeasureRun* run, SndModem* snd, int tx, uint32_t now_ms) {
     run->state = tx ? MeasureTx : MeasureRx;
     snd->Measuring = 1;
     snd->MeasureCount = 0;
+    snd->MeasureTimed = 0;
+    snd->MeasureStartPoint = snd->MeasureLastWindow = snd->MeasureThisWindow = {};
     MeasureStart(m, run->state, now_ms);
     const int opened = tx ? SndOpenOutput(snd, 0) : SndOpenInput(snd);
     if (!opened) {
@@ -63,7 +65,10 @@ int MeasureRunTick(MeasureRun* run, uint32_t now_ms, bool* status_changed) {
         return 0;
     }
     int shown = 0;
-    if (MeasureProgress(m, snd->SampleRate.SampleRate, now_ms, snd->MeasureCount, &run->status, &shown)) {
+    MeasureSpan span;
+    if (!SndMeasureSpan(snd, &span.elapsed_ms, &span.blocks)) span.blocks = 0;
+    if (MeasureProgress(m, snd->SampleRate.SampleRate, now_ms, snd->MeasureCount, &run->status, &shown,
+                        span.blocks > 0 ? &span : nullptr)) {
         Finish(run, true);
         return 0;
     }

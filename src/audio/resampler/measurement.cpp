@@ -28,8 +28,8 @@ int MeasurePpm(int sample_rate, uint32_t elapsed_ms, int block_count) {
     return static_cast<int>(1000000u - e);
 }
 
-int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status,
-                    int* shown) {
+int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status, int* shown,
+                    const MeasureSpan* span) {
     if (shown) *shown = 0;
     m->BlockCount = block_count;
     const uint32_t elapsed = now_ms - m->StartTick;  // wraps correctly across the tick's wrap
@@ -37,7 +37,8 @@ int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_
     if (s > m->Duration) return 1;
     const int remaining = m->Duration - s;
     if (remaining != m->LastShown) {
-        m->MeasuredPpm = MeasurePpm(sample_rate, elapsed, block_count);
+        m->MeasuredPpm = span && span->blocks > 0 ? MeasurePpm(sample_rate, span->elapsed_ms, span->blocks)
+                                                  : MeasurePpm(sample_rate, elapsed, block_count);
         if (status) {
             char text[64];
             std::snprintf(text, sizeof text, "%d seconds remaining, ppm: %d", remaining, m->MeasuredPpm);

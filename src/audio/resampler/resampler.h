@@ -97,7 +97,15 @@ void MeasureStart(Measurement* m, int state, uint32_t now_ms);
 // One progress step with the buffer count so far. Returns 1 when the duration is over.
 // When the remaining seconds change, writes "%d seconds remaining, ppm: %d" into
 // *status (if given) and returns through *shown = 1.
-int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status, int* shown);
+// With a span, the ppm comes from the buffers counted in it and its time (the
+// card's own clock, free of the start-up and of where between two buffers the
+// tick falls).
+struct MeasureSpan {
+    uint32_t elapsed_ms = 0;  // from the buffer that starts the span to the one that ends it
+    int blocks = 0;           // buffers that came back in that time
+};
+int MeasureProgress(Measurement* m, int sample_rate, uint32_t now_ms, int block_count, std::string* status, int* shown,
+                    const MeasureSpan* span = nullptr);
 // The ppm formula: positive when the card runs fast. 8000: 1000000 - elapsed*4000/b;
 // 11025: 1000000 - elapsed*11025/(2b), in unsigned 32-bit arithmetic; b = 0 counts as 1.
 int MeasurePpm(int sample_rate, uint32_t elapsed_ms, int block_count);

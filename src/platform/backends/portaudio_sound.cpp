@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include "platform/backends/stream_buffer_exchange.h"
 
@@ -49,6 +53,7 @@ class PortAudioStream : public SoundStream {
             stream_ = nullptr;
             return e;
         }
+        Pa_SetStreamFinishedCallback(stream_, &PortAudioStream::Finished);
         // The last output buffer is handed back once the device's latency has
         // passed after it, that is when it has been heard (at most a second).
         int hold = 0;
@@ -69,9 +74,11 @@ class PortAudioStream : public SoundStream {
         // The output plays as soon as something is queued. It starts first, so a
         // start that fails leaves the buffer with the caller and nothing counted.
         if (dir_ == SoundDirection::Output && Pa_IsStreamActive(stream_) != 1) {
-            Halt();  // a stream that ended by itself (a device error) must be stopped to restart
+            if (running_) return paDeviceUnavailable;  // it ended by itself: the device is lost
+            Halt();
             PaError e = Pa_StartStream(stream_);
             if (e != paNoError) return e;
+            running_ = true;
         }
         return exchange_->Queue(index, data, bytes / 2) ? 0 : paInsufficientMemory;
     }
@@ -80,7 +87,9 @@ class PortAudioStream : public SoundStream {
         if (Pa_IsStreamActive(stream_) == 1) return 0;
         Halt();
         PaError e = Pa_StartStream(stream_);
-        return e == paNoError ? 0 : e;
+        if (e != paNoError) return e;
+        running_ = true;
+        return 0;
     }
     // Stops at once, and posts what the callback completed before it stopped.
     int Stop() override {
@@ -106,35 +115,64 @@ class PortAudioStream : public SoundStream {
         return e == paNoError ? 0 : e;
     }
     int Poll() override { return stream_ ? exchange_->Poll(events_) : 0; }
+    // Started by the engine and not stopped by it, yet no longer running.
+    bool Lost() const override { return stream_ && running_ && Pa_IsStreamActive(stream_) != 1; }
     uint32_t Overruns() const override { return exchange_ ? exchange_->Overruns() : 0; }
     uint32_t Underruns() const override { return exchange_ ? exchange_->Underruns() : 0; }
 
   private:
+    // PortAudio's thread: copies, and wakes the engine when a buffer completed.
     static int Callback(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags, void* self) {
-        static_cast<PortAudioStream*>(self)->exchange_->Process(static_cast<const int16_t*>(in),
-                                                                static_cast<int16_t*>(out), frames);
+        auto* s = static_cast<PortAudioStream*>(self);
+        if (s->exchange_->Process(static_cast<const int16_t*>(in), static_cast<int16_t*>(out), frames) > 0)
+            s->events_->Wake();
         return paContinue;
     }
+    // The stream became inactive: stopped by the engine, or ended by itself (a
+    // device error). The engine is woken to look (Lost).
+    static void Finished(void* self) { static_cast<PortAudioStream*>(self)->events_->Wake(); }
 
     // Aborting drops what the device still holds instead of waiting for it to
     // play, so the engine thread waits at most for a callback period in progress.
     // Once it returns the callback no longer runs.
     void Halt() {
+        running_ = false;
         if (Pa_IsStreamStopped(stream_) == 0) Pa_AbortStream(stream_);
     }
 
     SoundDirection dir_;
     SoundEventQueue* events_;
     PaStream* stream_ = nullptr;
+    bool running_ = false;  // started by the engine and not stopped by it since
     std::unique_ptr<StreamBufferExchange> exchange_;
 };
+
+// PortAudio probes every sound system it was built with; one that is not running
+// (JACK, above all) prints its failure to connect straight onto stderr. Those
+// lines mean nothing to an operator: stderr is quiet while PortAudio starts, and
+// no sound server is started just to be probed.
+PaError QuietInitialize() {
+    setenv("JACK_NO_START_SERVER", "1", 0);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    PaError e = Pa_Initialize();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return e;
+}
 
 }  // namespace
 
 PortAudioSoundDevice::PortAudioSoundDevice(std::string input_name, std::string output_name) {
     snd_lib_error_set_handler(&QuietAlsa);
-    PaError e = Pa_Initialize();
+    PaError e = QuietInitialize();
     if (e != paNoError) {
         last_error_ = std::string("PortAudio: ") + Pa_GetErrorText(e);
         return;
@@ -144,8 +182,34 @@ PortAudioSoundDevice::PortAudioSoundDevice(std::string input_name, std::string o
     output_index_ = FindDevice(SoundDirection::Output, output_name);
 }
 
+bool PortAudioSoundDevice::Choose(const std::string& input, const std::string& output, std::string* error) {
+    // Started afresh, PortAudio sees the devices plugged in since.
+    if (initialized_) Pa_Terminate();
+    initialized_ = false;
+    input_index_ = output_index_ = -1;
+    last_error_.clear();
+    PaError e = QuietInitialize();
+    if (e != paNoError) {
+        last_error_ = std::string("PortAudio: ") + Pa_GetErrorText(e);
+    } else {
+        initialized_ = true;
+        input_index_ = FindDevice(SoundDirection::Input, input);
+        std::string in_error = last_error_;
+        output_index_ = FindDevice(SoundDirection::Output, output);
+        if (!in_error.empty() && last_error_ != in_error) last_error_ = in_error + "; " + last_error_;
+    }
+    if (error) *error = last_error_;
+    return last_error_.empty();
+}
+
 PortAudioSoundDevice::~PortAudioSoundDevice() {
     if (initialized_) Pa_Terminate();
+}
+
+std::string PortAudioSoundDevice::Name(SoundDirection dir) const {
+    const int i = dir == SoundDirection::Input ? input_index_ : output_index_;
+    const PaDeviceInfo* d = initialized_ && i >= 0 ? Pa_GetDeviceInfo(i) : nullptr;
+    return d && d->name ? d->name : "";
 }
 
 std::vector<std::string> PortAudioSoundDevice::DeviceNames(SoundDirection dir) const {

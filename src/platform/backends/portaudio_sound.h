@@ -28,6 +28,9 @@ class PortAudioSoundDevice : public SoundDevice {
 
     bool HasInput() const override { return input_index_ >= 0; }
     bool HasOutput() const override { return output_index_ >= 0; }
+    std::string Name(SoundDirection dir) const override;
+    std::vector<std::string> Choices(SoundDirection dir) const override { return DeviceNames(dir); }
+    bool Choose(const std::string& input, const std::string& output, std::string* error) override;
     std::unique_ptr<SoundStream> Open(SoundDirection dir, int rate, SoundEventQueue* events, int* error) override;
 
   private:

@@ -56,16 +56,21 @@ int StreamBufferExchange::ReturnAll(SoundEventQueue* events) {
     return n;
 }
 
-void StreamBufferExchange::Process(const int16_t* in, int16_t* out, unsigned long frames) {
+int StreamBufferExchange::Process(const int16_t* in, int16_t* out, unsigned long frames) {
+    completed_now_ = 0;
     if (dir_ == SoundDirection::Input)
         TakeInput(in, frames);
     else
         GiveOutput(out, frames);
+    return completed_now_;
 }
 
 // Cannot fail: a buffer is completed at most once per time it was queued, and
 // no more than the capacity are queued.
-void StreamBufferExchange::Complete(const Buffer& b) { completed_.Push(b); }
+void StreamBufferExchange::Complete(const Buffer& b) {
+    completed_.Push(b);
+    ++completed_now_;
+}
 
 void StreamBufferExchange::TakeInput(const int16_t* in, unsigned long frames) {
     unsigned long done = 0;

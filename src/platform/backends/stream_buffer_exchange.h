@@ -53,8 +53,9 @@ class StreamBufferExchange {
 
     // --- Callback thread ---
     // One device period: `frames` recorded samples from `in` (null: silence) for
-    // an input, or `frames` samples to play into `out` for an output.
-    void Process(const int16_t* in, int16_t* out, unsigned long frames);
+    // an input, or `frames` samples to play into `out` for an output. Returns
+    // how many buffers it completed (the engine is then to be woken).
+    int Process(const int16_t* in, int16_t* out, unsigned long frames);
 
   private:
     struct Buffer {
@@ -85,6 +86,8 @@ class StreamBufferExchange {
     bool losing_ = false;   // input: the last period lost data
     bool played_ = false;   // output: audio has been played since the start
     bool starved_ = false;  // output: silence has been played since the last audio
+
+    int completed_now_ = 0;  // buffers completed in the current Process call
 
     std::atomic<uint32_t> overruns_{0};
     std::atomic<uint32_t> underruns_{0};

@@ -86,6 +86,13 @@ std::vector<std::string> DeviceReportLines(const DeviceReportInputs& in) {
         out.push_back(Format("%-16s\t%02x \t%02x \t%02x", c.role.c_str(), c.red & 0xFF, c.green & 0xFF, c.blue & 0xFF));
     AddDevices(&out, "Input", in.inputs);
     AddDevices(&out, "Output", in.outputs);
+    if (in.has_station) {
+        out.push_back(Format("sound input in use    \t%s", in.input_in_use.empty() ? "none" : in.input_in_use.c_str()));
+        out.push_back(
+            Format("sound output in use   \t%s", in.output_in_use.empty() ? "none" : in.output_in_use.c_str()));
+        out.push_back(Format("input overruns        \t%u", unsigned(in.input_overruns)));
+        out.push_back(Format("output underruns      \t%u", unsigned(in.output_underruns)));
+    }
     return out;
 }
 

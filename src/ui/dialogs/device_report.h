@@ -58,6 +58,10 @@ struct DeviceReportInputs {
     std::vector<ReportScreen> screens;
     std::vector<ReportColour> colours;
     std::vector<ReportSoundDevice> inputs, outputs;
+    // The running station's sound: the devices in use and the audio they lost.
+    bool has_station = false;
+    std::string input_in_use, output_in_use;
+    uint32_t input_overruns = 0, output_underruns = 0;
 };
 
 // The report, one line per entry (labels padded, a tab, the value).

@@ -1,5 +1,7 @@
 #include "ui/dialogs/subsystem_dialogs.h"
 
+#include "audio/snd_modem.h"
+
 #include "aids/aids.h"
 #include "aids/aids_commands.h"
 #include "engine/station_runtime.h"
@@ -9,6 +11,7 @@
 #include "ui/dialogs/macro_editor_dialog.h"
 #include "ui/dialogs/sample_rate_window.h"
 #include "ui/dialogs/send_file_dialog.h"
+#include "ui/dialogs/sound_card_dialog.h"
 #include "ui/dialogs/transceiver_dialogs.h"
 
 namespace mt::ui {
@@ -17,9 +20,25 @@ namespace {
 constexpr int kCmdAbout = 17005;
 }
 
+void AddStationSound(StationRuntime& rt, DeviceReportInputs* in) {
+    if (!rt.Started()) return;
+    in->has_station = true;
+    if (SoundDevice* d = rt.platform().sound) {
+        if (d->HasInput()) in->input_in_use = d->Name(SoundDirection::Input);
+        if (d->HasOutput()) in->output_in_use = d->Name(SoundDirection::Output);
+    }
+    in->input_overruns = rt.snd()->InputOverruns;
+    in->output_underruns = rt.snd()->OutputUnderruns;
+}
+
 void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report) {
     host.Register(kCmdAbout, [report](StationRuntime& rt, QWidget* parent, int command) {
-        DeviceReportSource source = report ? report : [parent] { return GatherDeviceReport(parent); };
+        DeviceReportSource gather = report ? report : [parent] { return GatherDeviceReport(parent); };
+        DeviceReportSource source = [gather, &rt] {
+            DeviceReportInputs in = gather();
+            AddStationSound(rt, &in);
+            return in;
+        };
         OpenAboutSheet(parent, source, rt.station()->aids, [&rt, command] { StationDialogEnded(rt, command); });
     });
     host.Register(kCmdStationInfo, [](StationRuntime& rt, QWidget* parent, int command) {
@@ -50,6 +69,7 @@ void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report) {
                                [&rt, command](bool) { StationDialogEnded(rt, command); }))
             StationDialogEnded(rt, command);
     });
+    host.Register(kCmdSoundCard, [](StationRuntime& rt, QWidget* parent, int) { OpenSoundCardDialog(rt, parent); });
     host.Register(kCmdTrxFrequency, [](StationRuntime& rt, QWidget* parent, int command) {
         if (!OpenTrxKeypad(rt.trx(), rt.snd(), parent, [&rt, command](bool) { StationDialogEnded(rt, command); }))
             StationDialogEnded(rt, command);

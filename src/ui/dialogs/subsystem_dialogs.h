@@ -12,5 +12,7 @@ namespace mt::ui {
 // file 17119, Sample Rate 17164, TRX Control 33040, Frequency 17150. The
 // report source of the About sheet defaults to this machine.
 void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report = {});
+// The running station's sound devices and the audio they lost, for the report.
+void AddStationSound(StationRuntime& rt, DeviceReportInputs* in);
 
 }  // namespace mt::ui

@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES paced_device_test.cpp)
