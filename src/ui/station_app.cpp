@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -71,8 +72,10 @@ QString InstanceKey(const std::string& folder) {
 // Drives a clocked device from the wall clock: real time, or `speed` times faster.
 class DeviceClock : public QObject {
   public:
-    DeviceClock(ClockedSoundDevice* device, MainWindow* window, double speed, QObject* parent)
-        : QObject(parent), device_(device), window_(window), speed_(speed) {
+    // recording (may be null): the file played, whose reading may stop early.
+    DeviceClock(ClockedSoundDevice* device, MainWindow* window, double speed, const RecordingSource* recording,
+                QObject* parent)
+        : QObject(parent), device_(device), window_(window), speed_(speed), recording_(recording) {
         elapsed_.start();
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
         timer_.start(10);
@@ -89,12 +92,18 @@ class DeviceClock : public QObject {
         if (device_->InputEnded() && !ended_) {
             ended_ = true;
             Line("the recording has ended; the station goes on without input");
+            const std::string why = recording_ ? recording_->StopReason() : "";
+            if (!why.empty()) {
+                Line(why);
+                window_->ErrorBox(kSndErrorCaption, why);
+            }
         }
     }
 
     ClockedSoundDevice* device_;
     MainWindow* window_;
     double speed_;
+    const RecordingSource* recording_;
     QElapsedTimer elapsed_;
     QTimer timer_;
     int64_t advanced_ = 0;
@@ -233,6 +242,9 @@ int RunStation(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("marrowtone");
     QApplication::setApplicationVersion(MT_VERSION);
+    // The installed desktop entry and icon: the desktop shows this window under them.
+    QGuiApplication::setDesktopFileName("marrowtone");
+    QApplication::setWindowIcon(QIcon::fromTheme("marrowtone"));
 
     if (!instance.Become()) return 0;
 
@@ -319,7 +331,7 @@ int RunStation(int argc, char** argv) {
     window.RenderMenus();
     window.ApplyLayout();
     std::unique_ptr<DeviceClock> ticker;
-    if (clocked) ticker = std::make_unique<DeviceClock>(clocked, &window, o.speed, nullptr);
+    if (clocked) ticker = std::make_unique<DeviceClock>(clocked, &window, o.speed, recording.get(), nullptr);
     if (!o.screenshot.empty())
         QTimer::singleShot(int(o.screenshot_after * 1000 / o.speed), &window, [&] { SaveScreenshot(window, o); });
     return app.exec();
