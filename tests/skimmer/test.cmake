@@ -1,0 +1,1 @@
+target_link_libraries(test_skimmer PRIVATE mt_skimmer mt_testkit)
