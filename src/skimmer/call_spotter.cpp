@@ -32,7 +32,12 @@ std::string CallSpotter::EndWord() {
         if (!IsCallingWord(words_[i])) continue;
         size_t j = i + 1;
         while (j < n && (IsCallingWord(words_[j]) || words_[j] == "DX")) ++j;
-        if (j < n && words_[j] == "DE") ++j;
+        if (j < n && words_[j] == "DE") {
+            ++j;
+        } else {
+            // A DE that reached us broken (D E, a lone D): up to two words of one or two characters.
+            for (int skip = 0; skip < 2 && j < n - 1 && words_[j].size() <= 2 && words_[j] != w; ++skip) ++j;
+        }
         if (j >= n - 1 || words_[j] != w) continue;  // the call must stand right after the pattern, and be seen again
         int seen = 0;
         for (size_t k = j; k < n; ++k) seen += words_[k] == w;

@@ -47,6 +47,8 @@ TEST(CallSpotter, CallingPatterns) {
         {"TEST W1AW W1AW", {"W1AW"}},
         {"QRZ? DE G4XYZ G4XYZ", {"G4XYZ"}},
         {"CQ DX DE 9A1A 9A1A", {"9A1A"}},
+        {"CQ CQ D E YV3MCG YV3MCG", {"YV3MCG"}},  // DE as CW may print it
+        {"CQ CQ D CF2STN CF2STN", {"CF2STN"}},
         // Once is not enough; a conversation opens no call.
         {"CQ CQ DE K1ABC PSE K", {}},
         {"W2XYZ DE K1ABC K1ABC TNX FER CALL", {}},
