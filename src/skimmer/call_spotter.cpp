@@ -48,8 +48,10 @@ std::string CallSpotter::EndWord() {
 
 std::string CallSpotter::Feed(char16_t c) {
     char a = 0;
-    if (c >= 'a' && c <= 'z') a = char(c - 32);
-    else if (c >= 32 && c < 127) a = char(c);
+    if (c >= 'a' && c <= 'z')
+        a = char(c - 32);
+    else if (c >= 32 && c < 127)
+        a = char(c);
     if (c == '\r' || c == '\n' || c == '\t') a = ' ';
     if (a) {
         recent_ += a;

@@ -44,8 +44,7 @@ bool IsCallsign(std::string_view word) {
     if (slash2 != std::string_view::npos) {
         // EA8/DL1ABC/P
         std::string_view base = rest.substr(0, slash2), tail = rest.substr(slash2 + 1);
-        return IsAlnum(first) && first.size() <= 4 && HasLetter(first) && IsBaseCall(base) &&
-               IsPortableSuffix(tail);
+        return IsAlnum(first) && first.size() <= 4 && HasLetter(first) && IsBaseCall(base) && IsPortableSuffix(tail);
     }
     if (IsBaseCall(first) && IsPortableSuffix(rest)) return true;  // DL1ABC/P
     // EA8/DL1ABC: a country prefix of up to four characters with a letter.

@@ -10,9 +10,10 @@ namespace {
 constexpr int kBins = SignalFinder::kFft / 2;
 constexpr double kBinHz = 8000.0 / SignalFinder::kFft;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kFirstBin = 6;           // nothing below about 100 Hz
-constexpr int kLastBin = kBins - 7;    // nor above about 3900 Hz
+constexpr int kFirstBin = 6;            // nothing below about 100 Hz
+constexpr int kLastBin = kBins - 7;     // nor above about 3900 Hz
 constexpr double kPeakOverNoise = 2.0;  // 3 dB in the three-bin sum
+constexpr double kMinSnrDb = 5;         // in the signal's own bandwidth
 constexpr double kRttyShiftBins = 170.0 / kBinHz;
 
 // In-place radix-2 complex FFT (n a power of two).
@@ -67,10 +68,10 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
 
 const char* KindName(SignalKind k) {
     switch (k) {
-        case SignalKind::Bpsk31: return "BPSK31";
-        case SignalKind::Bpsk63: return "BPSK63";
-        case SignalKind::Rtty: return "RTTY";
-        case SignalKind::Cw: return "CW";
+    case SignalKind::Bpsk31: return "BPSK31";
+    case SignalKind::Bpsk63: return "BPSK63";
+    case SignalKind::Rtty: return "RTTY";
+    case SignalKind::Cw: return "CW";
     }
     return "?";
 }
@@ -188,8 +189,10 @@ void SignalFinder::Look() {
             // Keyed on and off, or always on?
             int on = 0, off = 0;
             for (double v : s) {
-                if (v > 6 * noise) ++on;
-                else if (v < 2.2 * noise) ++off;
+                if (v > 6 * noise)
+                    ++on;
+                else if (v < 2.2 * noise)
+                    ++off;
             }
             const bool keyed = off >= nf / 8 && on >= nf / 8;
             // Width: the spread of the power above the noise over +-5 bins.
@@ -222,7 +225,8 @@ void SignalFinder::Look() {
             for (int j = k - half; j <= k + half; ++j)
                 if (j >= 0 && j < kBins) claimed[size_t(j)] = 1;
         }
-        if (kinds_ & KindBit(sig.kind)) found_.push_back(sig);
+        // Weaker than this, a peak is as likely the noise; no receiver copies it anyway.
+        if ((kinds_ & KindBit(sig.kind)) && sig.snr_db >= kMinSnrDb) found_.push_back(sig);
     }
 }
 

@@ -21,17 +21,17 @@ inline unsigned KindBit(SignalKind k) { return 1u << unsigned(k); }
 
 struct FoundSignal {
     SignalKind kind;
-    double hz;       // centre (RTTY: between the two tones)
-    double snr_db;   // power over the noise in the signal's bandwidth
-    double power;    // for ranking: mean power above the noise
+    double hz;      // centre (RTTY: between the two tones)
+    double snr_db;  // power over the noise in the signal's bandwidth
+    double power;   // for ranking: mean power above the noise
 };
 
 class SignalFinder {
   public:
-    static constexpr int kFft = 512;            // 15.625 Hz bins at 8000 samples/s
-    static constexpr int kHop = 256;            // a frame every 32 ms
-    static constexpr int kFramesPerLook = 31;   // a look about every second
-    static constexpr int kFramesLooked = 62;    // over about two seconds
+    static constexpr int kFft = 512;           // 15.625 Hz bins at 8000 samples/s
+    static constexpr int kHop = 256;           // a frame every 32 ms
+    static constexpr int kFramesPerLook = 31;  // a look about every second
+    static constexpr int kFramesLooked = 62;   // over about two seconds
 
     explicit SignalFinder(unsigned kinds = kAllKinds);
     // Samples at 8000/s. Returns true when a look has been made (Found() is new).

@@ -26,10 +26,10 @@ constexpr int kReplayBlock = 2000;
 // in a passing state (an RTTY tone alone, the end of a PSK over looking keyed).
 double CoveredHz(SignalKind k) {
     switch (k) {
-        case SignalKind::Bpsk31: return 30;
-        case SignalKind::Bpsk63: return 50;
-        case SignalKind::Rtty: return 120;
-        case SignalKind::Cw: return 0;
+    case SignalKind::Bpsk31: return 30;
+    case SignalKind::Bpsk63: return 50;
+    case SignalKind::Rtty: return 120;
+    case SignalKind::Cw: return 0;
     }
     return 0;
 }
@@ -37,10 +37,10 @@ double CoveredHz(SignalKind k) {
 // How close a found signal must be to a running receiver to be the same signal.
 double SameSignalHz(SignalKind k) {
     switch (k) {
-        case SignalKind::Bpsk31: return 12;
-        case SignalKind::Bpsk63: return 20;
-        case SignalKind::Rtty: return 30;
-        case SignalKind::Cw: return 25;
+    case SignalKind::Bpsk31: return 12;
+    case SignalKind::Bpsk63: return 20;
+    case SignalKind::Rtty: return 30;
+    case SignalKind::Cw: return 25;
     }
     return 20;
 }
@@ -48,10 +48,10 @@ double SameSignalHz(SignalKind k) {
 int ModeOf(SignalKind k) { return k == SignalKind::Rtty ? ModeRtty : k == SignalKind::Cw ? ModeCw : ModePsk; }
 int SubmodeOf(SignalKind k) {
     switch (k) {
-        case SignalKind::Bpsk31: return SubBpsk31;
-        case SignalKind::Bpsk63: return SubBpsk63;
-        case SignalKind::Rtty: return SubRttyHam45_170;
-        case SignalKind::Cw: return 0;
+    case SignalKind::Bpsk31: return SubBpsk31;
+    case SignalKind::Bpsk63: return SubBpsk63;
+    case SignalKind::Rtty: return SubRttyHam45_170;
+    case SignalKind::Cw: return 0;
     }
     return 0;
 }
@@ -77,8 +77,8 @@ struct PoolReceiver {
         ch.RxWindow = &pane;
         ch.Afc = s.kind == SignalKind::Bpsk31 || s.kind == SignalKind::Bpsk63;
         ch.RxFreq = ch.TxFreq = int(std::lround(slice_hz * 16));
-        ch.CwMaxRxSpeed = 4;   // up to 20 WPM
-        ch.CwFilterLength = 3; // 256 taps: the neighbours kept out
+        ch.CwMaxRxSpeed = 4;    // up to 20 WPM
+        ch.CwFilterLength = 3;  // 256 taps: the neighbours kept out
         ch.LoneModems = &AllModems();
         if (ModemConstructor ctor = ModemSetConstructor(&AllModems(), ch.Mode)) ctor(&ch);
         if (ch.RxReset) ch.RxReset(&ch);
@@ -89,13 +89,13 @@ struct PoolReceiver {
     }
     int Speed() const {
         switch (kind) {
-            case SignalKind::Bpsk31: return 31;
-            case SignalKind::Bpsk63: return 63;
-            case SignalKind::Rtty: return 45;
-            case SignalKind::Cw: {
-                const auto* m = static_cast<const CwModem*>(ch.Modem);
-                return m ? m->rx_speed : 0;
-            }
+        case SignalKind::Bpsk31: return 31;
+        case SignalKind::Bpsk63: return 63;
+        case SignalKind::Rtty: return 45;
+        case SignalKind::Cw: {
+            const auto* m = static_cast<const CwModem*>(ch.Modem);
+            return m ? m->rx_speed : 0;
+        }
         }
         return 0;
     }
@@ -152,8 +152,10 @@ void SliceSkimmer::Feed(const int16_t* samples, int count, std::vector<Spot>* sp
         const std::u16string text = r->pane.Text();
         r->pane.Clear();
         for (char16_t c : text) {
-            if (c >= 32 && c < 127) r->latest += char(c);
-            else if (c == '\n') r->latest += ' ';
+            if (c >= 32 && c < 127)
+                r->latest += char(c);
+            else if (c == '\n')
+                r->latest += ' ';
             std::string call = r->spotter.Feed(c);
             if (call.empty()) continue;
             Spot sp;

@@ -44,8 +44,8 @@ std::string Khz(const Spot& s) {
 double SpotKhz(const Spot& s) { return s.dial_khz + s.audio_hz / 1000.0; }
 
 std::string ClusterLine(const Spot& s, const std::string& mycall) {
-    return "DX de " + mycall + "-#: " + Khz(s) + " " + s.call + " " + s.mode + " " + std::to_string(s.snr_db) +
-           " dB " + std::to_string(s.speed) + (s.speed_wpm ? " WPM" : " BPS") + " CQ " + Hhmm(s.utc_seconds) + "Z";
+    return "DX de " + mycall + "-#: " + Khz(s) + " " + s.call + " " + s.mode + " " + std::to_string(s.snr_db) + " dB " +
+           std::to_string(s.speed) + (s.speed_wpm ? " WPM" : " BPS") + " CQ " + Hhmm(s.utc_seconds) + "Z";
 }
 
 std::string JsonLine(const Spot& s, const std::string& mycall) {
@@ -54,8 +54,8 @@ std::string JsonLine(const Spot& s, const std::string& mycall) {
     return "{\"spotter\":\"" + JsonEscape(mycall + "-#") + "\",\"khz\":" + Khz(s) + ",\"audio_hz\":" + audio +
            ",\"call\":\"" + JsonEscape(s.call) + "\",\"mode\":\"" + JsonEscape(s.mode) +
            "\",\"snr_db\":" + std::to_string(s.snr_db) + ",\"speed\":" + std::to_string(s.speed) + ",\"unit\":\"" +
-           (s.speed_wpm ? "WPM" : "BPS") + "\",\"time\":\"" + Hhmm(s.utc_seconds) + "Z\",\"utc\":" +
-           std::to_string(s.utc_seconds) + ",\"text\":\"" + JsonEscape(s.text) + "\"}";
+           (s.speed_wpm ? "WPM" : "BPS") + "\",\"time\":\"" + Hhmm(s.utc_seconds) +
+           "Z\",\"utc\":" + std::to_string(s.utc_seconds) + ",\"text\":\"" + JsonEscape(s.text) + "\"}";
 }
 
 }  // namespace mt::skim

@@ -8,11 +8,11 @@ namespace mt::skim {
 
 struct Spot {
     std::string call;
-    std::string mode;      // BPSK31, BPSK63, RTTY, CW
-    double audio_hz = 0;   // the signal's frequency in the recording's audio
-    double dial_khz = 0;   // the receiver's dial: the spot is at dial + audio
-    int snr_db = 0;        // signal over the noise in the signal's own bandwidth
-    int speed = 0;         // WPM for CW, baud otherwise
+    std::string mode;     // BPSK31, BPSK63, RTTY, CW
+    double audio_hz = 0;  // the signal's frequency in the recording's audio
+    double dial_khz = 0;  // the receiver's dial: the spot is at dial + audio
+    int snr_db = 0;       // signal over the noise in the signal's own bandwidth
+    int speed = 0;        // WPM for CW, baud otherwise
     bool speed_wpm = false;
     int64_t utc_seconds = 0;  // seconds since 1970-01-01 00:00 UTC
     std::string text;         // the decoded text around the call

@@ -15,12 +15,12 @@ TEST(Callsign, Structure) {
         const char* word;
         bool call;
     } cases[] = {
-        {"K1ABC", true},      {"DL1ABC", true},      {"2E0ABC", true},     {"9A1A", true},     {"3DA0RS", true},
-        {"A61AB", true},      {"DL1ABC/P", true},    {"DL1ABC/M", true},   {"G4XYZ/MM", true}, {"W1AW/QRP", true},
-        {"EA8/DL1ABC", true}, {"F/G4XYZ/P", true},   {"CQ", false},        {"599", false},     {"5NN", false},
-        {"RST599", false},    {"73", false},         {"TEST", false},      {"K1", false},      {"1ABC", false},
-        {"ABCD1EF", false},   {"K1ABCDE", false},    {"DL1ABC/X", false},  {"/P", false},      {"DL1ABC/", false},
-        {"k1abc", false},     {"K1ABC/P/M", false},  {"QTH2", false},      {"", false},
+        {"K1ABC", true},      {"DL1ABC", true},     {"2E0ABC", true},    {"9A1A", true},     {"3DA0RS", true},
+        {"A61AB", true},      {"DL1ABC/P", true},   {"DL1ABC/M", true},  {"G4XYZ/MM", true}, {"W1AW/QRP", true},
+        {"EA8/DL1ABC", true}, {"F/G4XYZ/P", true},  {"CQ", false},       {"599", false},     {"5NN", false},
+        {"RST599", false},    {"73", false},        {"TEST", false},     {"K1", false},      {"1ABC", false},
+        {"ABCD1EF", false},   {"K1ABCDE", false},   {"DL1ABC/X", false}, {"/P", false},      {"DL1ABC/", false},
+        {"k1abc", false},     {"K1ABC/P/M", false}, {"QTH2", false},     {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsCallsign(c.word), c.call) << c.word;
 }

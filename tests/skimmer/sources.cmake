@@ -2,5 +2,6 @@
 set(FOLDER_SOURCES
     callsign_test.cpp
     skim_band_test.cpp
+    skim_cli_test.cpp
     test_band.cpp
 )

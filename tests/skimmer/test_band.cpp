@@ -13,16 +13,14 @@
 
 namespace mt::test {
 
-std::string CqText(const std::string& call) {
-    return "CQ CQ CQ DE " + call + " " + call + " " + call + " PSE K ";
-}
+std::string CqText(const std::string& call) { return "CQ CQ CQ DE " + call + " " + call + " " + call + " PSE K "; }
 
 double ThresholdDb(skim::SignalKind k) {
     switch (k) {
-        case skim::SignalKind::Bpsk31: return -11;
-        case skim::SignalKind::Bpsk63: return -8;
-        case skim::SignalKind::Rtty: return -5;
-        case skim::SignalKind::Cw: return -7;
+    case skim::SignalKind::Bpsk31: return -11;
+    case skim::SignalKind::Bpsk63: return -8;
+    case skim::SignalKind::Rtty: return -5;
+    case skim::SignalKind::Cw: return -7;
     }
     return 0;
 }
@@ -66,8 +64,7 @@ std::vector<int16_t> MakeBand(const std::vector<TestStation>& stations, double s
     std::mt19937 rng(seed);
     std::normal_distribution<double> g(0.0, std::sqrt(kNoise2500 * 4000.0 / 2500.0));
     std::vector<int16_t> out(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        out[i] = int16_t(std::clamp(std::lround(mix[i] + g(rng)), -32767L, 32767L));
+    for (size_t i = 0; i < mix.size(); ++i) out[i] = int16_t(std::clamp(std::lround(mix[i] + g(rng)), -32767L, 32767L));
     return out;
 }
 
