@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "skimmer/band_skimmer.h"
 #include "skimmer/call_spotter.h"
 #include "skimmer/slice_skimmer.h"
 #include "test_band.h"
@@ -117,6 +118,33 @@ TEST(SkimBand, RandomBandsAroundThreshold) {
     EXPECT_LE(plus9.false_calls * 100, std::max(plus9.spots, 1));
     if (std::getenv("MT_SKIM_SWEEP"))
         for (double m : {-3.0, 0.0, 6.0, 12.0}) Print(m, Sweep(m, 6));
+}
+
+}  // namespace
+}  // namespace mt::skim
+namespace mt::skim {
+namespace {
+
+// A wideband recording: stations all over 0..24 kHz, near and across the slices'
+// edges (every 3.5 kHz), spotted at their band frequency on one thread and on four.
+TEST(SkimWideband, StationsAcrossTheSlices) {
+    const std::vector<test::TestStation> st = {
+        {SignalKind::Bpsk31, 1200, 0, "K1ABC", 0.5, ""},   {SignalKind::Cw, 3480, 3, "JA1QRS", 1.0, ""},
+        {SignalKind::Rtty, 7050, 3, "G4KLM", 0.7, ""},     {SignalKind::Bpsk63, 10400, 0, "DL2XYZ", 0.3, ""},
+        {SignalKind::Bpsk31, 14000, 0, "VK2AAA", 0.9, ""}, {SignalKind::Rtty, 17600, 3, "ZS6BBB", 0.2, ""},
+        {SignalKind::Cw, 21020, 3, "PY2CCC", 0.4, ""},     {SignalKind::Bpsk31, 23200, 0, "LU1DDD", 0.6, ""},
+    };
+    const std::vector<int16_t> band = test::MakeWideband(st, 40, 5);
+    for (int threads : {1, 4}) {
+        BandSkimmer sk(kWidebandRate, {}, threads);
+        EXPECT_EQ(sk.Slices(), 7);
+        std::vector<Spot> spots;
+        sk.Feed(band.data(), band.size(), &spots);
+        const Score sc = Compare(st, spots);
+        EXPECT_EQ(sc.spotted, int(st.size())) << threads << " threads";
+        EXPECT_EQ(sc.false_calls, 0);
+        EXPECT_EQ(sc.spots, int(st.size()));  // a station in two slices' overlap is spotted once
+    }
 }
 
 }  // namespace

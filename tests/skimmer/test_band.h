@@ -24,6 +24,9 @@ std::string CqText(const std::string& call);
 // The band at 8000 samples/s, seconds long at least (longer if a station needs it).
 std::vector<int16_t> MakeBand(const std::vector<TestStation>& stations, double seconds, uint32_t seed);
 
+// The same at 48000 samples/s: each station's hz is its place in 0..24000 Hz.
+std::vector<int16_t> MakeWideband(const std::vector<TestStation>& stations, double seconds, uint32_t seed);
+
 // Stations at random frequencies (100 Hz steps 300..3700 Hz, or anywhere with
 // overlap allowed), random modes and calls; each at its mode's threshold + margin_db.
 std::vector<TestStation> RandomStations(int count, double margin_db, uint32_t seed, double spread_s);
