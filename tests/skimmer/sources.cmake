@@ -3,5 +3,6 @@ set(FOLDER_SOURCES
     callsign_test.cpp
     skim_band_test.cpp
     skim_cli_test.cpp
+    spot_server_test.cpp
     test_band.cpp
 )

@@ -13,6 +13,7 @@
 #include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "skimmer/band_skimmer.h"
+#include "skimmer/spot_server.h"
 
 namespace mt::cli {
 
@@ -113,7 +114,10 @@ int RunSkim(const SkimCommandOptions& o) {
     if (!ParseModes(o.modes, &so.kinds, &error)) return Fail(kExitUsage, error);
     if (!ParseMycall(o.mycall, &mycall))
         return Fail(kExitUsage, "--mycall " + Quoted(o.mycall) + ": letters, digits, / or -, at most 16");
-    if (!o.listen.empty()) return Fail(kExitUsage, "--listen is not available in this build");
+    std::string address;
+    int port = 0;
+    if (!o.listen.empty() && !skim::ParseListenAddress(o.listen, &address, &port, &error))
+        return Fail(kExitUsage, error);
     int file_rate = 0;
     if (!CheckFormat(o.file, &file_rate, &error)) return Fail(kExitUsage, error);
     // Standard input is taken as wideband: it covers a sound card's passband too.
@@ -125,6 +129,12 @@ int RunSkim(const SkimCommandOptions& o) {
 
     SoundFileReader reader;
     if (!reader.Open(o.file, rate, &error)) return Fail(kExitRuntime, error);
+    std::unique_ptr<skim::SpotServer> server;
+    if (!o.listen.empty()) {
+        server = skim::NewSocketSpotServer();
+        if (!server->Start(address, port, mycall + "-#", &error)) return Fail(kExitRuntime, error);
+        std::fprintf(stderr, "marrowtone-cli: serving spots on %s:%d\n", address.c_str(), server->Port());
+    }
     skim::BandSkimmer band(rate, so, threads);
     std::vector<int16_t> buf(kReadBlock);
     std::vector<skim::Spot> spots;
@@ -132,10 +142,13 @@ int RunSkim(const SkimCommandOptions& o) {
         spots.clear();
         band.Feed(buf.data(), n, &spots);
         for (const skim::Spot& s : spots) {
-            std::cout << (o.json ? skim::JsonLine(s, mycall) : skim::ClusterLine(s, mycall)) << "\n";
+            const std::string line = skim::ClusterLine(s, mycall);
+            std::cout << (o.json ? skim::JsonLine(s, mycall) : line) << "\n";
             std::cout.flush();
+            if (server) server->Publish(line);
         }
     }
+    if (server) server->Stop();  // what is queued goes out first
     if (!reader.StopReason().empty()) return Fail(kExitRuntime, reader.Name() + ": " + reader.StopReason());
     return kExitOk;
 }
