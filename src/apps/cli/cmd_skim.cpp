@@ -127,14 +127,14 @@ int RunSkim(const SkimCommandOptions& o) {
     so.start_utc = int64_t(std::time(nullptr));
     const int threads = o.threads > 0 ? o.threads : int(std::max(1u, std::thread::hardware_concurrency()));
 
-    SoundFileReader reader;
-    if (!reader.Open(o.file, rate, &error)) return Fail(kExitRuntime, error);
     std::unique_ptr<skim::SpotServer> server;
     if (!o.listen.empty()) {
         server = skim::NewSocketSpotServer();
         if (!server->Start(address, port, mycall + "-#", &error)) return Fail(kExitRuntime, error);
         std::fprintf(stderr, "marrowtone-cli: serving spots on %s:%d\n", address.c_str(), server->Port());
     }
+    SoundFileReader reader;
+    if (!reader.Open(o.file, rate, &error)) return Fail(kExitRuntime, error);
     skim::BandSkimmer band(rate, so, threads);
     std::vector<int16_t> buf(kReadBlock);
     std::vector<skim::Spot> spots;
