@@ -13,7 +13,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kFirstBin = 6;            // nothing below about 100 Hz
 constexpr int kLastBin = kBins - 7;     // nor above about 3900 Hz
 constexpr double kPeakOverNoise = 2.0;  // 3 dB in the three-bin sum
-constexpr double kMinSnrDb = 5;         // in the signal's own bandwidth
+constexpr double kMinSnrDb = 3;         // in the signal's own bandwidth
 constexpr double kRttyShiftBins = 170.0 / kBinHz;
 
 // In-place radix-2 complex FFT (n a power of two).
