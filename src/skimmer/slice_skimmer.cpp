@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/resampler/resampler.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/registry.h"
 #include "platform/memory/memory_text_pane.h"
+#include "rsid/rsid.h"
 #include "skimmer/call_spotter.h"
 
 namespace mt::skim {
@@ -105,9 +107,42 @@ SliceSkimmer::SliceSkimmer(const SkimOptions& options, double offset_hz, double 
     : options_(options), offset_hz_(offset_hz), own_low_hz_(own_low_hz), own_high_hz_(own_high_hz),
       finder_(options.kinds) {
     quarter_table_build();
+    rsid_ = rsid_detector_new();
+    rsid_rate_ = ResamplerNew(2048, 11025.0 / 8000.0);
 }
 
-SliceSkimmer::~SliceSkimmer() = default;
+SliceSkimmer::~SliceSkimmer() {
+    rsid_detector_free(rsid_);
+    ResamplerFree(rsid_rate_);
+}
+
+// An RSID burst names the mode and frequency outright: a receiver is started there
+// at once, before the finder's look.
+void SliceSkimmer::Identify(const int16_t* samples, int count) {
+    if (!rsid_ || !rsid_rate_) return;
+    for (int at = 0; at < count;) {
+        const int n = std::min(count - at, ResamplerMaxBlock(rsid_rate_));
+        const int16_t* out = nullptr;
+        const int got = ResamplerProcess(rsid_rate_, samples + at, n, &out);
+        at += n;
+        RsidIdentification id;
+        if (got <= 0 || !rsid_detect(rsid_, out, got, 0, &id)) continue;
+        FoundSignal s{};
+        if (id.mode == ModePsk && id.submode == SubBpsk31)
+            s.kind = SignalKind::Bpsk31;
+        else if (id.mode == ModePsk && id.submode == SubBpsk63)
+            s.kind = SignalKind::Bpsk63;
+        else if (id.mode == ModeRtty && id.submode == SubRttyHam45_170)
+            s.kind = SignalKind::Rtty;
+        else if (id.mode == ModeCw)
+            s.kind = SignalKind::Cw;
+        else
+            continue;  // a mode the skimmer does not copy
+        if (!(options_.kinds & KindBit(s.kind))) continue;
+        s.hz = double(id.frequency) / 16;
+        Place(s);
+    }
+}
 
 void SliceSkimmer::Place(const FoundSignal& s) {
     if (s.hz < own_low_hz_ || s.hz >= own_high_hz_) return;  // a neighbouring slice's signal
@@ -141,6 +176,7 @@ void SliceSkimmer::Place(const FoundSignal& s) {
 }
 
 void SliceSkimmer::Feed(const int16_t* samples, int count, std::vector<Spot>* spots) {
+    Identify(samples, count);
     if (finder_.Feed(samples, count)) {
         for (const FoundSignal& s : finder_.Found()) Place(s);
         std::erase_if(pool_, [this](const auto& r) { return samples_ - r->last_seen > kSilenceSamples; });

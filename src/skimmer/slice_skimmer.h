@@ -12,6 +12,11 @@
 #include "skimmer/signal_finder.h"
 #include "skimmer/spot.h"
 
+namespace mt {
+struct Resampler;
+struct RsidDetector;
+}  // namespace mt
+
 namespace mt::skim {
 
 struct SkimOptions {
@@ -47,12 +52,15 @@ class SliceSkimmer {
 
   private:
     void Place(const FoundSignal& s);
+    void Identify(const int16_t* samples, int count);
     SkimOptions options_;
     double offset_hz_, own_low_hz_, own_high_hz_;
     SignalFinder finder_;
     std::vector<std::unique_ptr<PoolReceiver>> pool_;
     int64_t samples_ = 0;
-    std::vector<int16_t> history_;  // the last seconds, replayed to a new receiver
+    std::vector<int16_t> history_;
+    RsidDetector* rsid_ = nullptr;    // bursts looked for at 11025 samples/s
+    Resampler* rsid_rate_ = nullptr;  // the last seconds, replayed to a new receiver
 };
 
 }  // namespace mt::skim

@@ -10,6 +10,7 @@
 #include "skimmer/call_spotter.h"
 #include "skimmer/slice_skimmer.h"
 #include "test_band.h"
+#include "testkit/rsid_burst.h"
 
 namespace mt::skim {
 namespace {
@@ -144,6 +145,33 @@ TEST(SkimWideband, StationsAcrossTheSlices) {
         EXPECT_EQ(sc.spotted, int(st.size())) << threads << " threads";
         EXPECT_EQ(sc.false_calls, 0);
         EXPECT_EQ(sc.spots, int(st.size()));  // a station in two slices' overlap is spotted once
+    }
+}
+
+}  // namespace
+}  // namespace mt::skim
+namespace mt::skim {
+namespace {
+
+// An RSID burst names mode and frequency: the receiver runs at once, before the
+// finder has looked at the band at all; a burst of a mode the skimmer does not copy starts nothing.
+TEST(SkimRsid, BurstStartsItsReceiver) {
+    const struct {
+        int code;
+        bool starts;
+        SignalKind kind;
+    } cases[] = {{2, true, SignalKind::Bpsk63}, {39, true, SignalKind::Rtty}, {61, false, SignalKind::Cw}};
+    for (const auto& c : cases) {
+        std::vector<int16_t> burst = test::Burst8000(c.code, 1700 * 16, false, 1.0, 800, 1600);
+        SliceSkimmer sk({});
+        std::vector<Spot> spots;
+        for (size_t i = 0; i < burst.size(); i += 500)
+            sk.Feed(burst.data() + i, int(std::min<size_t>(500, burst.size() - i)), &spots);
+        const auto r = sk.Receivers();
+        ASSERT_EQ(r.size(), c.starts ? 1u : 0u) << c.code;
+        if (!c.starts) continue;
+        EXPECT_EQ(r[0].kind, c.kind);
+        EXPECT_NEAR(r[0].audio_hz, 1700, 6);
     }
 }
 

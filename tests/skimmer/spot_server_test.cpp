@@ -49,8 +49,7 @@ std::string ReadUntil(int fd, const std::string& until, bool* closed = nullptr) 
 void Drain(int fd) {
     pollfd p{fd, POLLIN, 0};
     char b[4096];
-    while (poll(&p, 1, 0) > 0 && recv(fd, b, sizeof b, 0) > 0) {
-    }
+    while (poll(&p, 1, 0) > 0 && recv(fd, b, sizeof b, 0) > 0) {}
 }
 
 void Send(int fd, const std::string& s) { (void)!send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
