@@ -128,9 +128,16 @@ TEST(SkimCli, BadInput) {
     auto r = test::RunCli({"skim", dir.File("missing.wav")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("missing.wav"), std::string::npos) << r.err;
-    r = test::RunCli({"skim", dir.File("silent.wav"), "--modes", "BPSK31,OLIVIA"});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("OLIVIA"), std::string::npos) << r.err;
+    // Options out of range: usage errors naming the value.
+    // {option, value, what the message names}
+    const std::vector<std::vector<std::string>> bad = {
+        {"--modes", "BPSK31,OLIVIA", "OLIVIA"}, {"--dial-khz", "nan", "nan"},      {"--dial-khz", "-1", "-1"},
+        {"--mycall", "N0 XYZ", "N0 XYZ"},       {"--listen", "host:7300", "host"}, {"--threads", "0", "0"}};
+    for (const auto& b : bad) {
+        r = test::RunCli({"skim", dir.File("silent.wav"), b[0], b[1]});
+        EXPECT_EQ(r.exit_code, 2) << b[0] << " " << b[1];
+        EXPECT_NE(r.err.find(b[2]), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

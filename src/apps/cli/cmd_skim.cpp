@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -92,11 +94,20 @@ CLI::App* AddSkimCommand(CLI::App& app, SkimCommandOptions* o) {
     CLI::App* cmd = app.add_subcommand("skim", "Decode every PSK, RTTY and CW signal of a recording and spot the "
                                                "stations calling CQ in the DX-cluster format");
     cmd->add_option("file", o->file,
-                    "WAV or FLAC file, - for standard input: 8000 samples/s covers 0..4 kHz, 48000 (from 12001) "
-                    "covers 0..24 kHz in 4 kHz slices")
+                    "WAV or FLAC file (8000..192000 samples/s, 1 or 2 channels), - for standard input. Up to "
+                    "12000 samples/s: the 0..4 kHz passband; faster files and standard input: 0..24 kHz in "
+                    "4 kHz slices")
         ->required();
     cmd->add_option("--dial-khz", o->dial_khz, "Receiver dial frequency in kHz (spot = dial + audio)")
-        ->check(CLI::Range(0.0, 300000000.0));
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                char* end = nullptr;
+                const double v = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 300000000.0)
+                    return "value " + text + " is not a number in 0..300000000";
+                return "";
+            },
+            "KHZ in 0..300000000"));
     cmd->add_option("--mycall", o->mycall, "Call the spots go out under (as MYCALL-#)");
     cmd->add_option("--modes", o->modes, "Modes to look for, comma-separated: BPSK31, BPSK63, PSK, RTTY, CW");
     cmd->add_flag("--json", o->json, "One JSON object per spot, with the text around the call");
