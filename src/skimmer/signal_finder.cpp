@@ -187,14 +187,20 @@ void SignalFinder::Look() {
                 if (j >= 0 && j < kBins) claimed[size_t(j)] = 1;
         } else {
             // Keyed on and off, or always on?
-            int on = 0, off = 0;
+            // Keyed means on and off several times: one start or one end of an over is not keying.
+            int on = 0, off = 0, runs = 0;
+            bool was_on = false;
             for (double v : s) {
-                if (v > 6 * noise)
+                if (v > 6 * noise) {
                     ++on;
-                else if (v < 2.2 * noise)
+                    runs += !was_on;
+                    was_on = true;
+                } else if (v < 2.2 * noise) {
                     ++off;
+                    was_on = false;
+                }
             }
-            const bool keyed = off >= nf / 8 && on >= nf / 8;
+            const bool keyed = off >= nf / 8 && on >= nf / 8 && runs >= 3;
             // Width: the spread of the power above the noise over +-5 bins.
             double w = 0, m2 = 0;
             const double c = centroid(k, 2) / kBinHz;
@@ -213,7 +219,8 @@ void SignalFinder::Look() {
                 const double outer = std::max(0.0, avg[size_t(k - 3)] + avg[size_t(k - 4)] + avg[size_t(k + 3)] +
                                                        avg[size_t(k + 4)] - 4 * noise);
                 const double inner = std::max(1e-9, sum3(k) - 3 * noise);
-                const bool wide = outer / inner > 0.012 || spread_hz > 15.5;
+                // (BPSK31 idling shows its two tones 15.6 Hz either side: a spread of about 16 Hz.)
+                const bool wide = outer / inner > 0.012 || spread_hz > 22;
                 sig.kind = wide ? SignalKind::Bpsk63 : SignalKind::Bpsk31;
                 sig.hz = centroid(k, sig.kind == SignalKind::Bpsk63 ? 4 : 2);
                 sig.power = band(k, sig.kind == SignalKind::Bpsk63 ? 4 : 2, &bins);

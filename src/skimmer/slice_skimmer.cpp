@@ -159,7 +159,16 @@ void SliceSkimmer::Place(const FoundSignal& s) {
         if (r->kind != s.kind && d < CoveredHz(r->kind) && (s.kind == SignalKind::Cw || r->kind == SignalKind::Rtty))
             return;
     }
+    const bool psk = s.kind == SignalKind::Bpsk31 || s.kind == SignalKind::Bpsk63;
     if (int(pool_.size()) >= options_.max_receivers) {
+        // Full: a PSK signal taken for the other speed keeps the receiver it has
+        // rather than pushing a second one in for itself.
+        for (auto& r : pool_)
+            if (psk && r->kind != s.kind && (r->kind == SignalKind::Bpsk31 || r->kind == SignalKind::Bpsk63) &&
+                std::fabs(double(r->ch.RxFreq) / 16 - s.hz) <= SameSignalHz(SignalKind::Bpsk63)) {
+                r->last_seen = samples_;
+                return;
+            }
         // Full: the weakest receiver gives way to a stronger signal.
         auto weakest = std::min_element(pool_.begin(), pool_.end(),
                                         [](const auto& a, const auto& b) { return a->power < b->power; });

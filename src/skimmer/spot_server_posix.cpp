@@ -217,6 +217,8 @@ class SocketSpotServer : public SpotServer {
                 if (c.fd >= 0 && (ev & POLLIN)) Read(c);
                 if (c.fd >= 0 && (ev & POLLOUT)) Write(c);
             }
+            std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
+            clients_count_ = int(clients_.size());
         }
     }
 

@@ -2,6 +2,7 @@
 // with the right mode and frequency, nothing from noise, silence or a QSO.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,41 @@ TEST(SkimRsid, BurstStartsItsReceiver) {
         EXPECT_EQ(r[0].kind, c.kind);
         EXPECT_NEAR(r[0].audio_hz, 1700, 6);
     }
+}
+
+}  // namespace
+}  // namespace mt::skim
+namespace mt::skim {
+namespace {
+
+// More signals than receivers: the strongest are copied, and a receiver whose
+// signal has gone is retired after the silence.
+TEST(SkimPool, CapKeepsTheStrongestAndSilenceRetires) {
+    const std::vector<test::TestStation> st = {
+        {SignalKind::Bpsk31, 600, -2, "K1ABC", 0.5, ""},
+        {SignalKind::Bpsk31, 1200, 8, "W2XYZ", 0.5, ""},
+        {SignalKind::Bpsk31, 1800, -4, "G4KLM", 0.5, ""},
+        {SignalKind::Bpsk31, 2400, 12, "JA1QRS", 0.5, ""},
+    };
+    const std::vector<int16_t> band = test::MakeBand(st, 80, 7);
+    SkimOptions o;
+    o.max_receivers = 2;
+    SliceSkimmer sk(o);
+    std::vector<Spot> spots;
+    for (size_t i = 0; i < 16 * 8000; i += 2000) sk.Feed(band.data() + i, 2000, &spots);
+    auto r = sk.Receivers();
+    ASSERT_EQ(r.size(), 2u);
+    std::vector<double> hz = {r[0].audio_hz, r[1].audio_hz};
+    std::sort(hz.begin(), hz.end());
+    EXPECT_NEAR(hz[0], 1200, 10);
+    EXPECT_NEAR(hz[1], 2400, 10);
+    std::vector<std::string> calls;
+    for (const Spot& s : spots) calls.push_back(s.call);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"JA1QRS", "W2XYZ"}));
+    // The stations end after about 25 s; 20 s of silence later the pool is empty.
+    for (size_t i = 16 * 8000; i + 2000 <= band.size(); i += 2000) sk.Feed(band.data() + i, 2000, &spots);
+    EXPECT_EQ(sk.ActiveReceivers(), 0);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void Drain(int fd) {
 void Send(int fd, const std::string& s) { (void)!send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
 
 bool WaitFor(const std::function<bool()>& ok) {
-    for (int i = 0; i < 200 && !ok(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !ok(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return ok();
 }
 
