@@ -70,6 +70,7 @@ struct PoolReceiver {
     double hz, snr_db, power;
     int64_t last_seen;
     std::string latest;
+    std::string spotted;
 
     PoolReceiver(const FoundSignal& s, double slice_hz, int64_t now)
         : kind(s.kind), hz(slice_hz), snr_db(s.snr_db), power(s.power), last_seen(now) {
@@ -203,6 +204,7 @@ void SliceSkimmer::Feed(const int16_t* samples, int count, std::vector<Spot>* sp
                 r->latest += ' ';
             std::string call = r->spotter.Feed(c);
             if (call.empty()) continue;
+            r->spotted = call;
             Spot sp;
             sp.call = call;
             sp.mode = KindName(r->kind);
@@ -224,7 +226,8 @@ void SliceSkimmer::Feed(const int16_t* samples, int count, std::vector<Spot>* sp
 
 std::vector<ReceiverView> SliceSkimmer::Receivers() const {
     std::vector<ReceiverView> v;
-    for (const auto& r : pool_) v.push_back({r->kind, offset_hz_ + double(r->ch.RxFreq) / 16, r->snr_db, r->latest});
+    for (const auto& r : pool_)
+        v.push_back({r->kind, offset_hz_ + double(r->ch.RxFreq) / 16, r->snr_db, r->latest, r->spotted});
     return v;
 }
 

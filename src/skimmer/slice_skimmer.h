@@ -31,7 +31,8 @@ struct ReceiverView {
     SignalKind kind;
     double audio_hz;
     double snr_db;
-    std::string text;  // the latest text
+    std::string text;     // the latest text
+    std::string spotted;  // the call this signal was spotted with, "" if none yet
 };
 
 struct PoolReceiver;
