@@ -11,6 +11,7 @@
 
 #include "apps/cli/audio_files.h"
 #include "apps/cli/cmd_ats3.h"
+#include "apps/cli/cmd_skim.h"
 #include "apps/cli/cmd_waterfall.h"
 #include "apps/cli/commands.h"
 #include "engine/modes.h"
@@ -46,7 +47,7 @@ int CheckedExit(int code) {
 }
 
 constexpr const char* kUsage =
-    "usage: marrowtone-cli [--help] [--version] <modes|encode|decode|demo|bench|waterfall|ats3> [options]";
+    "usage: marrowtone-cli [--help] [--version] <modes|encode|decode|demo|bench|waterfall|ats3|skim> [options]";
 
 void AddCwOptions(CLI::App* cmd, mt::cli::CwOptions* cw, bool tx, bool rx) {
     if (tx) cmd->add_option("--wpm", cw->wpm, "CW transmit speed in words per minute")->check(CLI::Range(8, 60));
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
     CLI::App* waterfall_cmd = AddWaterfallCommand(app, &waterfall);
     Ats3Options ats3;
     CLI::App* ats3_cmd = AddAts3Command(app, &ats3);
+    SkimCommandOptions skim;
+    CLI::App* skim_cmd = AddSkimCommand(app, &skim);
 
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "modes" && first != "encode" && first != "decode" &&
-        first != "demo" && first != "bench" && first != "waterfall" && first != "ats3") {
+        first != "demo" && first != "bench" && first != "waterfall" && first != "ats3" && first != "skim") {
         Fail(kExitUsage, "unknown command " + Quoted(argv[1]));
         std::fprintf(stderr, "%s\n", kUsage);
         return kExitUsage;
@@ -181,5 +184,6 @@ int main(int argc, char** argv) {
     if (bench->parsed()) return CheckedExit(RunBench(bench_seconds));
     if (waterfall_cmd->parsed()) return CheckedExit(RunWaterfall(waterfall));
     if (ats3_cmd->parsed()) return CheckedExit(RunAts3(ats3));
+    if (skim_cmd->parsed()) return CheckedExit(RunSkim(skim));
     return CheckedExit(RunModes());
 }

@@ -1,0 +1,4 @@
+# The signal browser: the skimmer's signals listed live.
+list(APPEND MT_UI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/signal_browser.cpp ${CMAKE_CURRENT_SOURCE_DIR}/signal_browser.h)
+# The widget library is made after these lists are read: link the skimmer to it then.
+cmake_language(DEFER CALL target_link_libraries mt_ui PUBLIC mt_skimmer)
