@@ -27,6 +27,21 @@ TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
     }
 }
 
+// Led by the RSID burst (sixteen tones 10.77 Hz apart, one at a time, the
+// outer ones close to the mark and space tones): still exactly the over's text.
+TEST(RttySquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
+    struct Case {
+        int freq16;
+        double snr;
+        uint32_t seed;
+    } cases[] = {{1500 * 16, 10, 31}, {1234 * 16 + 3, 0, 32}, {1777 * 16 + 11, -3, 33}, {2222 * 16, -3, 34}};
+    for (const Case& c : cases) {
+        const auto over = OurOver(ModeRtty, SubRttyHam45_170, c.freq16, kText, true);
+        const auto got = Hear({ModeRtty, SubRttyHam45_170, c.freq16}, InNoise(over, c.snr, c.seed));
+        EXPECT_EQ(got, kText) << c.freq16 / 16.0 << " Hz, " << c.snr << " dB: " << Narrow(got);
+    }
+}
+
 // The peer keys up with only 44 ms of mark before its first character.
 TEST(RttySquelch, PeersOverPrintsFromItsFirstCharacter) {
     std::vector<int16_t> over;
