@@ -27,7 +27,7 @@ TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
     }
 }
 
-// Led by the RSID burst (sixteen tones 10.77 Hz apart, one at a time, the
+// Led by the RSID burst (sixteen tones 10.75 Hz apart, one at a time, the
 // outer ones close to the mark and space tones): still exactly the over's text.
 TEST(RttySquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
     struct Case {
