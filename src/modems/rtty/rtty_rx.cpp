@@ -65,6 +65,7 @@ namespace {
 // to mark and space, frame characters as clean as a real signal's.
 bool HeardBetweenTheTones(const RttyModem* m, int own_begin) {
     constexpr int L = kRttyRingLen, N = kRttyQualityLen;
+    if (!m->filter_mid) return false;  // a shift too narrow to leave a band between
     int64_t own = 0, most = 0;
     for (int span = -1; span <= 0; ++span) {
         // The energy between the tones, less what band noise puts there: the
@@ -187,8 +188,6 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     const uint32_t step_lo = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz - uint32_t(half) * kPhasePerSixteenthHz;
     m->phase_hi = rtty_mix_chunk(samples, count, m->phase_hi, step_hi, m->mixed[0], m->mixed[1]);
     m->phase_lo = rtty_mix_chunk(samples, count, m->phase_lo, step_lo, m->mixed[2], m->mixed[3]);
-    const uint32_t step_mid = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
-    m->phase_mid = rtty_mix_chunk(samples, count, m->phase_mid, step_mid, m->mixed[4], m->mixed[5]);
     int32_t* fh_i = m->filtered[0];
     int32_t* fh_q = m->filtered[1];
     int32_t* fl_i = m->filtered[2];
@@ -196,7 +195,6 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     fir_run_complex_block16(m->filter_hi.get(), m->mixed[0], m->mixed[1], count, fh_i, fh_q);
     // Both filters have the same decimation and were fed alike: their outputs pair up.
     const int outputs = fir_run_complex_block16(m->filter_lo.get(), m->mixed[2], m->mixed[3], count, fl_i, fl_q);
-    fir_run_complex_block16(m->filter_mid.get(), m->mixed[4], m->mixed[5], count, m->filtered[4], m->filtered[5]);
     // Tone filter outputs are Q15 sums; >> 16 leaves room for the squares.
     int32_t* mag_hi = m->detected[0];
     int32_t* mag_lo = m->detected[1];
@@ -205,7 +203,14 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     rtty_magnitudes(fh_i, fh_q, outputs, mag_hi);
     rtty_magnitudes(fl_i, fl_q, outputs, mag_lo);
     int32_t* mag_mid = m->detected[4];
-    rtty_magnitudes(m->filtered[4], m->filtered[5], outputs, mag_mid);
+    if (m->filter_mid) {
+        const uint32_t step_mid = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        m->phase_mid = rtty_mix_chunk(samples, count, m->phase_mid, step_mid, m->mixed[4], m->mixed[5]);
+        fir_run_complex_block16(m->filter_mid.get(), m->mixed[4], m->mixed[5], count, m->filtered[4], m->filtered[5]);
+        rtty_magnitudes(m->filtered[4], m->filtered[5], outputs, mag_mid);
+    } else {
+        std::fill(mag_mid, mag_mid + outputs, 0);
+    }
     for (int k = 0; k < outputs; ++k) diff[k] = mag_hi[k] - mag_lo[k];
     fir_run_real_block(m->post_filter.get(), diff, outputs, v);
     for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], mag_mid[k], v[k]);

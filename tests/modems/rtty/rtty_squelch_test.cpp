@@ -27,6 +27,22 @@ TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
     }
 }
 
+// Every shift: the band between the tones, which the squelch also judges, is
+// as wide as the shift leaves it, so no submode's own keying closes it.
+TEST(RttySquelch, EverySubmodePrintsExactlyTheOver) {
+    struct Case {
+        int submode;
+        double snr;
+        uint32_t seed;
+    } cases[] = {{SubRttyHam45_200, -3, 51}, {SubRttyDwd50_85, -3, 52}, {SubRttyDwd50_450, -3, 53}};
+    for (const Case& c : cases) {
+        const int freq16 = 1612 * 16 + 3;
+        const auto over = OurOver(ModeRtty, c.submode, freq16, kText);
+        const auto got = Hear({ModeRtty, c.submode, freq16}, InNoise(over, c.snr, c.seed));
+        EXPECT_EQ(got, kText) << c.submode << ", " << c.snr << " dB: " << Narrow(got);
+    }
+}
+
 // Led by the RSID burst (sixteen tones 10.75 Hz apart, one at a time, the
 // outer ones close to the mark and space tones): still exactly the over's text.
 TEST(RttySquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
