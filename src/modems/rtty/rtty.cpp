@@ -45,6 +45,16 @@ void RttyNew(Channel* ch) {
     m->filter_lo.reset(fir_create_lowpass(127, sub->decimation, 0.6 * baud / 8000.0));
     m->post_filter.reset(fir_create_lowpass(kPostTaps, 1, sub->decimation * baud * 0.000075));
     if (!m->filter_hi || !m->filter_lo || !m->post_filter) return;
+    // The band between the tone filters, for the squelch, where the shift leaves
+    // one at least as wide as a tone filter (a narrower shift's own keying fills
+    // it): as long as they, so that its envelope lines up with theirs.
+    const double between_hz = sub->shift / 32.0 - 0.6 * baud;  // either side of the centre
+    if (between_hz >= 0.6 * baud) {
+        m->filter_mid.reset(fir_create_lowpass(127, sub->decimation, between_hz / 8000.0));
+        if (!m->filter_mid) return;
+        // Their widths: band noise between the tones is this many times the weaker tone's.
+        m->between_noise = int(256 * between_hz / (0.6 * baud) + 0.5);
+    }
     ch->Bandwidth = sub->shift;
     InstallModem(ch, std::move(m), kRttyOps);
 }

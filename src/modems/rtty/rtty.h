@@ -39,13 +39,18 @@ struct RttyModem {
     int bit_len = 0, stop_len = 0;        // samples at 8000/s
     bool mark_upper = true;               // after Reverse
     uint32_t phase_hi = 0, phase_lo = 0;  // 2^32 per turn; phase_hi is also the transmit phase
+    uint32_t phase_mid = 0;               // the channel frequency, between the tones
     FirOwner filter_hi;
     FirOwner filter_lo;
+    FirOwner filter_mid;  // the band between the two tone filters
     FirOwner post_filter;
     uint8_t ring[kRttyRingLen] = {};  // bit decisions, 0 space, 1 mark
     int ring_pos = 0, ring_count = 0;
     uint8_t clearness[kRttyQualityLen] = {};  // newest at clear_pos - 1
     int32_t strength[kRttyQualityLen] = {};   // mark + space envelope of the same decisions
+    int32_t between[kRttyQualityLen] = {};    // envelope of the band between the tones
+    int32_t weaker[kRttyQualityLen] = {};     // the weaker tone's envelope: noise, mostly
+    int between_noise = 0;                    // band noise between the tones per weaker tone's, Q8
     int clear_pos = 0;
     int span_sum[kRttySpans] = {};  // clearness sums: oldest span, middle, newest
     int pending = -1;               // a character waiting for the span after it (squelch on)
@@ -58,12 +63,13 @@ struct RttyModem {
     bool usos = false;      // unshift on space
     int preamble_left = 0;  // mark bits still to send
     int lead_ltrs = 0;      // an LTRS still to send between the preamble and the text
-    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q),
-    // the tone filters' outputs for it (decimation 10 or 11), and what follows them
-    // (the two envelopes, their difference, the post filter's output).
-    int16_t mixed[4][kRttyChunk] = {};
-    int32_t filtered[4][kRttyChunk / 10 + 1] = {};
-    int32_t detected[4][kRttyChunk / 10 + 1] = {};
+    // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q,
+    // between I, Q), the filters' outputs for it (decimation 10 or 11), and what
+    // follows them (the two tone envelopes, their difference, the post filter's
+    // output, the envelope between the tones).
+    int16_t mixed[6][kRttyChunk] = {};
+    int32_t filtered[6][kRttyChunk / 10 + 1] = {};
+    int32_t detected[5][kRttyChunk / 10 + 1] = {};
 };
 
 // Constructor of the RTTY family (mode 1).

@@ -56,6 +56,36 @@ int RttyDecodeRing(RttyModem* m) {
     return 1;
 }
 
+namespace {
+
+// Whether the band between the two tones held much of the energy over the
+// character and the span before it. An RTTY signal keeps its energy on its two
+// tones; an RSID burst (sixteen tones 10.75 Hz apart, one at a time, spanning
+// the shift) spends most of its time between them, while its outer tones, close
+// to mark and space, frame characters as clean as a real signal's.
+bool HeardBetweenTheTones(const RttyModem* m, int own_begin) {
+    constexpr int L = kRttyRingLen, N = kRttyQualityLen;
+    if (!m->filter_mid) return false;  // a shift too narrow to leave a band between
+    int64_t own = 0, most = 0;
+    for (int span = -1; span <= 0; ++span) {
+        // The energy between the tones, less what band noise puts there: the
+        // weaker tone's energy scaled by the widths of the filters.
+        int64_t between = 0, weaker = 0;
+        for (int k = 0; k < L; ++k) {
+            const int at = (own_begin + N + span * L + k) % N;
+            between += int64_t(m->between[at]) * m->between[at];
+            weaker += int64_t(m->weaker[at]) * m->weaker[at];
+            if (span == 0) own += int64_t(m->strength[at]) * m->strength[at];
+        }
+        most = std::max(most, between - ((weaker * m->between_noise) >> 8));
+    }
+    // A real signal's keying puts about a tenth of its energy there, an RSID
+    // burst a half or more.
+    return 10 * most >= 3 * own;
+}
+
+}  // namespace
+
 int RttySquelchLevel(const RttyModem* m) {
     constexpr int L = kRttyRingLen, N = kRttyQualityLen, bit = L / 7;
     // The character's span is the middle one: its start bit first, the first
@@ -72,6 +102,7 @@ int RttySquelchLevel(const RttyModem* m) {
     // bit in the weaker noise beside the carrier: one tone is always on inside
     // an over, so neither may be much weaker than the character as a whole.
     if (2 * 7 * start < all || 2 * 7 * stop < all) return 0;
+    if (HeardBetweenTheTones(m, own_begin)) return 0;
     // Clearness of the character's span, and its mean with the better neighbour
     // (the first and the last character of an over have one inside the over),
     // 0..255; the lower of the two counts. Noise alone reaches 100 about once in
@@ -85,7 +116,7 @@ int RttySquelchLevel(const RttyModem* m) {
 namespace {
 
 // Keeps the clearness of one decision in the three span sums.
-void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo) {
+void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo, int32_t mag_mid) {
     const int32_t sum = mag_hi + mag_lo;
     const int32_t diff = mag_hi > mag_lo ? mag_hi - mag_lo : mag_lo - mag_hi;
     const int q = int(int64_t(diff) * 255 / (sum + 2));
@@ -97,6 +128,8 @@ void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo) {
     m->span_sum[2] += q - m->clearness[(p + 2 * L) % N];
     m->clearness[p] = uint8_t(q);
     m->strength[p] = sum;
+    m->between[p] = mag_mid;
+    m->weaker[p] = std::min(mag_hi, mag_lo);
     m->clear_pos = (p + 1) % N;
 }
 
@@ -107,7 +140,7 @@ void Deliver(Channel* ch, RttyModem* m, int code) {
 
 // One decimated sample: the tone envelopes and the post filter's output v, the
 // decision, the ring and the character decode.
-void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t mag_lo, int32_t v) {
+void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t mag_lo, int32_t mag_mid, int32_t v) {
     // The post-detection filter undershoots by a few percent after a step. Between
     // mark and space that never crosses zero, but from no tone at all (digital
     // silence, or the carrier dropping at the end of an over) it does, for about
@@ -118,7 +151,7 @@ void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t 
     m->since_space = mag_space > mag_mark ? 0 : m->since_space < kPostTaps ? m->since_space + 1 : kPostTaps;
     const int space = (mark_upper ? v < 0 : v > 0) && m->since_space < kPostTaps;
     const int bit = !space;
-    TrackClearness(m, mag_hi, mag_lo);
+    TrackClearness(m, mag_hi, mag_lo, mag_mid);
     // A held character is judged once the span after it is in: by then its own
     // span is the middle one. The decisions lag the tone envelopes by the post
     // filter's delay (half its taps), the clearness does not.
@@ -169,9 +202,18 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     int32_t* v = m->detected[3];
     rtty_magnitudes(fh_i, fh_q, outputs, mag_hi);
     rtty_magnitudes(fl_i, fl_q, outputs, mag_lo);
+    int32_t* mag_mid = m->detected[4];
+    if (m->filter_mid) {
+        const uint32_t step_mid = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        m->phase_mid = rtty_mix_chunk(samples, count, m->phase_mid, step_mid, m->mixed[4], m->mixed[5]);
+        fir_run_complex_block16(m->filter_mid.get(), m->mixed[4], m->mixed[5], count, m->filtered[4], m->filtered[5]);
+        rtty_magnitudes(m->filtered[4], m->filtered[5], outputs, mag_mid);
+    } else {
+        std::fill(mag_mid, mag_mid + outputs, 0);
+    }
     for (int k = 0; k < outputs; ++k) diff[k] = mag_hi[k] - mag_lo[k];
     fir_run_real_block(m->post_filter.get(), diff, outputs, v);
-    for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], v[k]);
+    for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], mag_mid[k], v[k]);
 }
 
 }  // namespace

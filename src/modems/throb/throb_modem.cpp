@@ -59,10 +59,12 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
     m->space_sym = fam->space_sym;
     const int step = fast ? fam->step_fast : fam->step_slow;
     for (int t = 0; t < m->tones; ++t) m->tone_offsets[t] = (t - (m->tones - 1) / 2) * step;
+    m->tone_offsets[m->tones] = m->tone_offsets[0] - step;
+    m->tone_offsets[m->tones + 1] = m->tone_offsets[m->tones - 1] + step;
 
     const int S = m->symbol_len, N = m->n, T = m->tones;
     m->tx_pulse = NewArray<int32_t>(S);
-    m->refs = NewArray<int32_t>(2 * T * N);
+    m->refs = NewArray<int32_t>(2 * (T + kThrobGuards) * N);
     m->ring_i = NewArray<int32_t>(2 * N);
     m->ring_q = NewArray<int32_t>(2 * N);
     m->sync_ring = NewArray<int32_t>(N);
@@ -80,7 +82,7 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
     // the tone's exact offset: THROBX tones lie 7.8125 Hz apart, and rounding
     // them to whole hertz would leave the reference up to 0.94 Hz off the tone,
     // nearly a full turn over a "1 tps" pulse (about 4 dB lost there).
-    for (int t = 0; t < T; ++t) {
+    for (int t = 0; t < T + kThrobGuards; ++t) {
         const double hz = m->tone_offsets[t] / 16.0;
         double re[256], im[256], sr = 0, si = 0;
         for (int k = 0; k < N; ++k) {

@@ -39,19 +39,23 @@ inline constexpr int kThrobDecimation = 32;  // 8000/s down to 250/s
 inline constexpr int kThrobFilterTaps = 127;
 inline constexpr int kThrobMaxTones = 11;
 inline constexpr int kThrobShiftSym = 5;  // THROB: the shift entry
+// Two more tone slots, one spacing outside each edge of the band, that AFC
+// watches: a signal heard there has its tones one slot off the channel's.
+inline constexpr int kThrobGuards = 2;
 
 struct ThrobModem {
     const ThrobFamily* family = nullptr;
     int symbol_len = 0;  // S
     int n = 0;           // S / 32 baseband samples per symbol
     int tones = 0, nsym = 0;
-    int tone_offsets[kThrobMaxTones] = {};  // 1/16 Hz from the channel frequency
+    // 1/16 Hz from the channel frequency: the T tones, then the lower and the upper guard.
+    int tone_offsets[kThrobMaxTones + kThrobGuards] = {};
     const uint8_t (*pairs)[2] = nullptr;
     const int* chars = nullptr;
     int idle_sym = 0, space_sym = 0;
 
     std::unique_ptr<int32_t[]> tx_pulse;  // S values, Q15
-    std::unique_ptr<int32_t[]> refs;      // per tone: N re then N im, Q15-scaled
+    std::unique_ptr<int32_t[]> refs;      // per tone and guard: N re then N im, Q15-scaled
     FirOwner rx_filter;                   // complex lowpass, decimation 32
     FirOwner sync_filter;                 // real, the pulse of length N, unit sum
 
@@ -71,6 +75,7 @@ struct ThrobModem {
     // symbols, oldest first, and the pair of the middle one held for judgement.
     uint8_t share[3] = {};
     int held_p = -1, held_q = -1;
+    int guard_votes = 0;  // AFC: clear symbols in the upper guard less those in the lower
 
     int preamble_left = 0;
     int stopping = 0;

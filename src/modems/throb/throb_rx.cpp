@@ -119,6 +119,26 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
 }
 
+// AFC with a clear symbol that has a tone in a guard slot, one of its strongest
+// two: the signal's tones sit one slot off the channel's (fine AFC, which follows
+// the nearest slot, would hold it there). Two such symbols on one side more than
+// on the other move the channel one tone spacing towards them; noise makes one
+// about once an hour, a signal tuned to its slots none. a and b are the
+// strongest and the second tone of the band.
+void guard_afc(ThrobModem* m, Channel* ch, const uint32_t* mag, int a, int b) {
+    const int T = m->tones;
+    const int g = mag[T + 1] >= mag[T] ? T + 1 : T;
+    if (mag[g] <= mag[b == a ? a : b] || !clear_throb(mag, T + kThrobGuards, g, a)) return;
+    m->guard_votes += g == T + 1 ? 1 : -1;
+    if (m->guard_votes > -2 && m->guard_votes < 2) return;
+    const int step = m->tone_offsets[1] - m->tone_offsets[0];
+    const int next = ch->RxFreq + (m->guard_votes > 0 ? step : -step);
+    m->guard_votes = 0;
+    if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
+    ch->RxFreq = next;
+    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+}
+
 // The strongest pair's share of all tones, 1/255 (a single-tone throb: its tone's).
 int pair_share(const uint32_t* mag, int tones, int a, int b) {
     uint64_t all = 0;
@@ -155,8 +175,8 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     if (m->timer > 0) return;
 
     const int start = (m->pos + 1) % N;
-    uint32_t mag[kThrobMaxTones] = {};
-    for (int t = 0; t < T; ++t) {
+    uint32_t mag[kThrobMaxTones + kThrobGuards] = {};
+    for (int t = 0; t < T + kThrobGuards; ++t) {
         int32_t re, im;
         correlate(m, start, t, &re, &im);
         mag[t] = isqrt32(power(re, im));
@@ -188,7 +208,11 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
         r = t;
     }
     squelch_step(m, ch, pair_share(mag, T, a, b), p, r);
-    if (ch->Afc && clear_throb(mag, T, a, b)) afc(m, ch, a);
+    if (ch->Afc) {
+        const int before = ch->RxFreq;
+        guard_afc(m, ch, mag, a, b);
+        if (ch->RxFreq == before && clear_throb(mag, T, a, b)) afc(m, ch, a);
+    }
     m->timer = N * 65536;
     m->sync_pending = 1;
 }
@@ -277,6 +301,7 @@ void throb_rx_reset(ThrobModem* m) {
     m->sync_pending = 1;
     m->shift = 0;
     m->held_p = m->held_q = -1;
+    m->guard_votes = 0;
 }
 
 void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {

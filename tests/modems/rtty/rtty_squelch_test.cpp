@@ -27,6 +27,37 @@ TEST(RttySquelch, PrintsExactlyTheOverAndNothingFromTheNoise) {
     }
 }
 
+// Every shift: the band between the tones, which the squelch also judges, is
+// as wide as the shift leaves it, so no submode's own keying closes it.
+TEST(RttySquelch, EverySubmodePrintsExactlyTheOver) {
+    struct Case {
+        int submode;
+        double snr;
+        uint32_t seed;
+    } cases[] = {{SubRttyHam45_200, -3, 51}, {SubRttyDwd50_85, -3, 52}, {SubRttyDwd50_450, -3, 53}};
+    for (const Case& c : cases) {
+        const int freq16 = 1612 * 16 + 3;
+        const auto over = OurOver(ModeRtty, c.submode, freq16, kText);
+        const auto got = Hear({ModeRtty, c.submode, freq16}, InNoise(over, c.snr, c.seed));
+        EXPECT_EQ(got, kText) << c.submode << ", " << c.snr << " dB: " << Narrow(got);
+    }
+}
+
+// Led by the RSID burst (sixteen tones 10.75 Hz apart, one at a time, the
+// outer ones close to the mark and space tones): still exactly the over's text.
+TEST(RttySquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
+    struct Case {
+        int freq16;
+        double snr;
+        uint32_t seed;
+    } cases[] = {{1500 * 16, 10, 31}, {1234 * 16 + 3, 0, 32}, {1777 * 16 + 11, -3, 33}, {2222 * 16, -3, 34}};
+    for (const Case& c : cases) {
+        const auto over = OurOver(ModeRtty, SubRttyHam45_170, c.freq16, kText, true);
+        const auto got = Hear({ModeRtty, SubRttyHam45_170, c.freq16}, InNoise(over, c.snr, c.seed));
+        EXPECT_EQ(got, kText) << c.freq16 / 16.0 << " Hz, " << c.snr << " dB: " << Narrow(got);
+    }
+}
+
 // The peer keys up with only 44 ms of mark before its first character.
 TEST(RttySquelch, PeersOverPrintsFromItsFirstCharacter) {
     std::vector<int16_t> over;

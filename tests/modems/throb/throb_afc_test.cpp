@@ -61,6 +61,37 @@ TEST(ThrobAfc, PullsInASignalOff) {
     }
 }
 
+// Tuned anywhere within the mode's bandwidth of a clean signal (noise around
+// the over, squelch 50), AFC pulls the channel in or leaves it: it never ends
+// further from the signal than it started (a hertz for the noise), even tuned
+// several tone slots off, where AFC alone would hold the nearest slot.
+TEST(ThrobAfc, NeverMovesTheChannelAwayFromTheSignal) {
+    const std::u16string text = u"CQ CQ DE K1XYZ K1XYZ THE QUICK BROWN FOX PSE K";
+    const int signal = 1500 * 16 + 5;
+    uint32_t seed = 60;
+    for (const Speed& s : kSpeeds) {
+        const bool fast = s.submode == SubThrob4;
+        const int spacing = s.mode == ModeThrob ? (fast ? 256 : 128) : (fast ? 250 : 125);  // 1/16 Hz
+        const int tones = s.mode == ModeThrob ? 9 : 11;
+        const int bandwidth = tones * spacing;
+        const std::vector<int16_t> x = OverInNoise(SendOver(s.mode, s.submode, text, signal), 3, 3, 10, seed++);
+        for (int off : {-bandwidth, -bandwidth / 2, -spacing - 7, -40, 25, spacing / 3, bandwidth / 3, bandwidth}) {
+            RxSetup rx;
+            rx.mode = s.mode;
+            rx.submode = s.submode;
+            rx.freq = signal + off;
+            rx.afc = 1;
+            rx.squelch = 50;
+            int after = 0;
+            ReceiveWith(rx, x, &after);
+            const std::string tag = std::to_string(s.mode) + "/" + std::to_string(s.submode) + " tuned " +
+                                    std::to_string(off / 16.0) + " Hz off, ended " +
+                                    std::to_string((after - signal) / 16.0) + " Hz off";
+            EXPECT_LE(std::abs(after - signal), std::abs(off) + 16) << tag;
+        }
+    }
+}
+
 TEST(ThrobAfc, DigitalSilencePrintsNothingAndMovesNothing) {
     for (const Speed& s : kSpeeds) {
         RxSetup rx;

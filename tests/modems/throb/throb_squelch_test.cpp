@@ -31,6 +31,23 @@ TEST(ThrobSquelch, PrintsExactlyTheOver) {
     }
 }
 
+// Led by the mode's RSID burst (sixteen tones 10.75 Hz apart, one at a time,
+// across and beyond the channel's tones): still exactly the over's text.
+// Open: the burst still frames one or two clean symbols before the over
+// (THROB 2 tps "B4", THROBX 2 tps "KE "); enable once the receiver tells it
+// from a throb.
+TEST(ThrobSquelch, DISABLED_AnRsidBurstBeforeTheOverPrintsNothing) {
+    const std::u16string text = u"HELLO THERE DE MT0XYZ 73";
+    uint32_t seed = 40;
+    for (const Speed& s : kSpeeds) {
+        for (int freq16 : {1234 * 16, 1777 * 16, 1512 * 16 + 9}) {
+            const auto over = OurOver(s.mode, s.submode, freq16, text, true);
+            const auto got = Hear({s.mode, s.submode, freq16}, InNoise(over, -3, seed++, 6));
+            EXPECT_EQ(got, text) << s.name << " at " << freq16 / 16.0 << " Hz: " << Narrow(got);
+        }
+    }
+}
+
 // A minute of noise alone prints at most 2 characters at squelch 50.
 TEST(ThrobSquelch, NoiseAlonePrintsNextToNothing) {
     for (const Speed& s : kSpeeds) {
