@@ -91,7 +91,7 @@ void PskRxReset(Channel* ch) {
     m->rot_re = m->rot_im = m->centroid_re = m->centroid_im = 0;
     m->centroid_offset = 0;
     m->pulling = 0;
-    m->far_symbols = 0;
+    m->far_symbols = m->centre_spread = 0;
     if (m->decoder_a) viterbi_reset(m->decoder_a.get());
     if (m->decoder_b) viterbi_reset(m->decoder_b.get());
     // The filters, sync_buf and the encoder keep their contents.

@@ -55,6 +55,7 @@ struct PskModem {
     int64_t rot_re = 0, rot_im = 0;            // this symbol's sum of z[n] * conj(z[n-1])
     int64_t centroid_re = 0, centroid_im = 0;  // smoothed
     int centroid_offset = 0;                   // 1/16 Hz: the energy's centre above RxFreq
+    int centre_spread = 0;                     // 1/16 Hz times 16: each symbol's centre from centroid_offset, smoothed
     int pulling = 0;      // AFC pulls in on the centroid, then waits for the detector: nothing prints
     int far_symbols = 0;  // symbols in a row with the centroid far off
     int pull_in = 1;      // PskSetAfcPullIn

@@ -31,6 +31,9 @@ constexpr int kFarSymbols = 48;
 // |re| + |im| of the smoothed centroid that a signal of 1/8 of the transmit level
 // reaches (sixteen symbols of sixteen slots of |z|^2 = 64^2).
 constexpr int64_t kFarLeast = 16 * 16 * 64 * 64;
+// The most a station's symbol centres spread around their mean, in halves of the
+// detector's reach.
+constexpr int kSpreadOfReach = 3;
 
 // The symbol rate in 1/16 Hz (500 at 31.25 baud).
 inline int PskBaud16(const PskModem* m) { return 128000 / m->symbol_len; }
@@ -133,6 +136,16 @@ void FlushDecoders(Channel* ch, PskModem* m) {
     }
 }
 
+// The frequency (1/16 Hz above RxFreq) of a sum of slot rotations re + j im:
+// 65536 per turn per slot, sixteen slots a symbol: a / 65536 * 16 * 8000 / L Hz.
+int OffsetOf(const PskModem* m, int64_t re, int64_t im) {
+    while (re > INT32_MAX / 2 || re < -INT32_MAX / 2 || im > INT32_MAX / 2 || im < -INT32_MAX / 2) {
+        re /= 2;
+        im /= 2;
+    }
+    return int(int64_t(fixed_atan2(int32_t(im), int32_t(re))) * 125 / (4 * m->symbol_len));
+}
+
 // The energy's centre from the slot rotations of the symbol just ended, and
 // whether AFC must pull in on it: beyond a sixth of the symbol rate the phase
 // detector is near its fold (BPSK folds at a half, QPSK31 at a quarter); within a
@@ -140,15 +153,13 @@ void FlushDecoders(Channel* ch, PskModem* m) {
 void UpdateCentroid(const Channel* ch, PskModem* m) {
     m->centroid_re += m->rot_re - m->centroid_re / kCentroidSmoothing;
     m->centroid_im += m->rot_im - m->centroid_im / kCentroidSmoothing;
+    const int symbol_offset = OffsetOf(m, m->rot_re, m->rot_im);
     m->rot_re = m->rot_im = 0;
-    int64_t re = m->centroid_re, im = m->centroid_im;
-    while (re > INT32_MAX / 2 || re < -INT32_MAX / 2 || im > INT32_MAX / 2 || im < -INT32_MAX / 2) {
-        re /= 2;
-        im /= 2;
-    }
-    // 65536 per turn per slot, sixteen slots a symbol: a / 65536 * 16 * 8000 / L Hz.
-    const int a = fixed_atan2(int32_t(im), int32_t(re));
-    m->centroid_offset = int(int64_t(a) * 125 / (4 * m->symbol_len));
+    m->centroid_offset = OffsetOf(m, m->centroid_re, m->centroid_im);
+    // A station's energy stays where it is from symbol to symbol; a burst of
+    // hopping tones (an RSID) puts each symbol's centre far from the mean of them.
+    m->centre_spread += std::abs(symbol_offset - m->centroid_offset) - m->centre_spread / kCentroidSmoothing;
+    const int64_t re = m->centroid_re, im = m->centroid_im;
     const int reach = PskBaud16(m) / 6;
     const int c = std::abs(m->centroid_offset);
     // Far off, the carrier detect cannot open: a signal holds the centroid there
@@ -156,7 +167,11 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
     // size (as the end of a signal fades, the last few units left in the filters
     // would turn it anywhere).
     const bool sizeable = std::abs(re) + std::abs(im) >= kFarLeast;
-    m->far_symbols = c > 2 * reach && sizeable ? std::min(m->far_symbols + 1, kFarSymbols) : 0;
+    // Nor does a burst of tones hopping across the passband: a station's own symbols
+    // keep their centre within about the detector's reach of the mean, the hops
+    // spread it further (the smoothed spread is 16 times the mean distance).
+    const bool narrow = m->centre_spread < kCentroidSmoothing * reach * kSpreadOfReach / 2;
+    m->far_symbols = c > 2 * reach && sizeable && narrow ? std::min(m->far_symbols + 1, kFarSymbols) : 0;
     if (!m->pull_in || !ch->Afc) {
         m->pulling = 0;
     } else if ((m->dcd && c > reach) || m->far_symbols >= kFarSymbols) {

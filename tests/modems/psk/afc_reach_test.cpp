@@ -11,7 +11,9 @@
 #include "engine/modes.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
+#include "rsid/rsid.h"
 #include "testkit/bare_channel.h"
+#include "testkit/rsid_burst.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"
 
@@ -78,6 +80,28 @@ TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
     PskSetAfcPullIn(&rx.ch, false);
     rx.Receive(rec);
     EXPECT_GT(std::abs(rx.ch.RxFreq - station), 160) << (rx.ch.RxFreq - station) / 16.0 << " Hz off";
+}
+
+// An RSID burst at the station's frequency hops single tones, each a few symbols
+// long, across a band far wider than the PSK signal; several of them fall within
+// the channel's filter. No pull-in starts on it: the channel stays where the
+// operator put it, for the over that follows.
+TEST(PskAfcReach, RsidBurstStartsNoPullIn) {
+    const int stations[] = {1234 * 16, 1333 * 16, 24498, 1777 * 16, 28870, 2222 * 16, 36873};
+    for (const Submode& s : kSubmodes) {
+        uint8_t symbols[15];
+        if (!rsid_code_for(s.kind.mode, s.kind.submode, symbols)) continue;  // a submode without a code
+        for (int station : stations) {
+            const std::vector<int16_t> burst = test::Burst8000(symbols, station, false, 1.0, 0, 4000);
+            test::BareChannel rx(s.kind.mode, s.kind.ctor, s.kind.submode);
+            rx.ch.RxFreq = rx.ch.TxFreq = station;
+            rx.ch.Afc = 1;
+            rx.ch.SquelchOn = 1;
+            rx.Receive(test::OverInNoise(burst, 2, 2, 15, uint32_t(station)));
+            EXPECT_EQ(rx.ch.RxFreq, station)
+                << s.kind.name << " at " << station / 16.0 << " Hz: moved " << (rx.ch.RxFreq - station) / 16.0 << " Hz";
+        }
+    }
 }
 
 }  // namespace
