@@ -16,26 +16,26 @@ namespace {
 // The submode a channel runs: its own, or the mode's default (0 = none).
 int EffectiveSubmode(int mode, int submode) { return submode ? submode : DefaultSubmode(mode); }
 
+// value / 10^digits written with that many decimals.
+std::string Decimal(int64_t value, int digits) {
+    int64_t scale = 1;
+    for (int i = 0; i < digits; ++i) scale *= 10;
+    const int64_t a = value < 0 ? -value : value;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", value < 0 ? "-" : "", static_cast<long long>(a / scale), digits,
+                  static_cast<long long>(a % scale));
+    return buf;
+}
+
 }  // namespace
 
 std::string FormatAudioHz(int sixteenths) {
     // Tenths of a hertz, rounded half away from zero.
     const int64_t v = int64_t(sixteenths) * 10;
-    const int64_t tenths = v >= 0 ? (v + 8) / 16 : -((-v + 8) / 16);
-    const int64_t a = tenths < 0 ? -tenths : tenths;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%lld.%lld", tenths < 0 ? "-" : "", static_cast<long long>(a / 10),
-                  static_cast<long long>(a % 10));
-    return buf;
+    return Decimal(v >= 0 ? (v + 8) / 16 : -((-v + 8) / 16), 1);
 }
 
-std::string FormatRfMhz(int64_t hz) {
-    const int64_t a = hz < 0 ? -hz : hz;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%lld.%06lld", hz < 0 ? "-" : "", static_cast<long long>(a / 1000000),
-                  static_cast<long long>(a % 1000000));
-    return buf;
-}
+std::string FormatRfMhz(int64_t hz) { return Decimal(hz, 6); }
 
 std::string FormatElapsed(int64_t ms) {
     const int64_t s = ms > 0 ? ms / 1000 : 0;

@@ -58,14 +58,8 @@ QSize MacroButtons::sizeHint() const {
     return {QWidget::sizeHint().width(), buttons_[0]->sizeHint().height() + m.top() + m.bottom()};
 }
 
-MacroVariableHelp::MacroVariableHelp(QWidget* parent) : QTreeWidget(parent) {
-    setAccessibleName(tr("Macro variables"));
-    setColumnCount(2);
-    setHeaderLabels({tr("Variable"), tr("What it does")});
-    setRootIsDecorated(false);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    const std::pair<const char*, QString> rows[] = {
+std::vector<MacroVariableHelp::Row> MacroVariableHelp::Rows() {
+    return {
         {"$tx", tr("Start transmitting the text")},
         {"$rx", tr("Return to receive after the text before it")},
         {"$rxandclear", tr("Return to receive and empty the transmit pane")},
@@ -92,10 +86,27 @@ MacroVariableHelp::MacroVariableHelp(QWidget* parent) : QTreeWidget(parent) {
         {"${$}", tr("A dollar sign")},
         {"$(...)", tr("A comment: not sent")},
     };
-    for (const auto& [name, help] : rows) {
+}
+
+QString MacroVariableHelp::AsRichText() {
+    QString html = QStringLiteral("<table>");
+    for (const Row& r : Rows())
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(QString::fromLatin1(r.name).toHtmlEscaped(), r.help.toHtmlEscaped());
+    return html + QStringLiteral("</table>");
+}
+
+MacroVariableHelp::MacroVariableHelp(QWidget* parent) : QTreeWidget(parent) {
+    setAccessibleName(tr("Macro variables"));
+    setColumnCount(2);
+    setHeaderLabels({tr("Variable"), tr("What it does")});
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    for (const Row& r : Rows()) {
         auto* item = new QTreeWidgetItem(this);
-        item->setText(0, QString::fromLatin1(name));
-        item->setText(1, help);
+        item->setText(0, QString::fromLatin1(r.name));
+        item->setText(1, r.help);
     }
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(true);

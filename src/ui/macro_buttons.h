@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "engine/station_runtime.h"
 
@@ -38,6 +39,15 @@ class MacroVariableHelp : public QTreeWidget {
     Q_OBJECT
   public:
     explicit MacroVariableHelp(QWidget* parent = nullptr);
+    // The same list as one rich text (a table), for a tooltip on the macro text.
+    static QString AsRichText();
+
+  private:
+    struct Row {
+        const char* name;
+        QString help;
+    };
+    static std::vector<Row> Rows();
 };
 
 }  // namespace mt::ui

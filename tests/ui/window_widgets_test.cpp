@@ -42,6 +42,7 @@ class WindowWidgetsTest : public QObject {
         row("audio whole", FormatAudioHz(1500 * 16), "1500.0");
         row("audio rounds to tenths", FormatAudioHz(13001), "812.6");
         row("audio zero", FormatAudioHz(0), "0.0");
+        row("audio negative", FormatAudioHz(-24), "-1.5");
         row("rf", FormatRfMhz(14071500), "14.071500");
         row("rf below 1 MHz", FormatRfMhz(475000), "0.475000");
         row("elapsed seconds", FormatElapsed(12999), "0:12");
@@ -173,6 +174,8 @@ class WindowWidgetsTest : public QObject {
         for (int i = 0; i < help.topLevelItemCount(); ++i) {
             QVERIFY(help.topLevelItem(i)->text(0).startsWith('$'));
             QVERIFY(!help.topLevelItem(i)->text(1).isEmpty());
+            // The tooltip form holds every row too.
+            QVERIFY(MacroVariableHelp::AsRichText().contains(help.topLevelItem(i)->text(0).toHtmlEscaped()));
         }
     }
 
