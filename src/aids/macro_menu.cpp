@@ -44,8 +44,12 @@ void MacroBuildMenu(const MacroTable* t, int mode, MenuSet set, Menu* menu) {
         MacroLabel l = MacroMenuLabel(t, i, mode);
         MenuItem e = MenuItem::Command(ItemText(i, l.label), kCmdMacroEditFirst + i);
         e.enabled = receiving;
+        // The run item names its key in the tab part, the edit item its Ctrl+key.
+        e.text += "\tCtrl+F" + std::to_string(i + 1);
         edit.items.push_back(std::move(e));
-        if (l.runnable) menu->items.push_back(MenuItem::Command(ItemText(i, l.label), kCmdMacroRunFirst + i));
+        if (l.runnable)
+            menu->items.push_back(
+                MenuItem::Command(ItemText(i, l.label) + "\tF" + std::to_string(i + 1), kCmdMacroRunFirst + i));
     }
     MenuItem defaults = MenuItem::Command("&Load defaults", kCmdMacroLoadDefaults);
     defaults.enabled = receiving;

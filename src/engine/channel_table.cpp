@@ -1,5 +1,6 @@
 // The table of up to ten channels and its active index: open, close, activate,
 // and the mode identified by RSID applied to the active channel.
+#include "engine/mode_features.h"
 #include "engine/station.h"
 
 namespace mt {
@@ -25,7 +26,6 @@ Channel* MakeChannel(Station* st, int slot, const Channel* settings_from) {
     if (settings_from) {
         ch->Mode = settings_from->Mode;
         ch->Submode = settings_from->Submode;
-        ch->Afc = settings_from->Afc;
         ch->Reverse = settings_from->Reverse;
         ch->RsidRx = settings_from->RsidRx;
         ch->RsidTx = settings_from->RsidTx;
@@ -33,6 +33,12 @@ Channel* MakeChannel(Station* st, int slot, const Channel* settings_from) {
         ch->RsidRange = settings_from->RsidRange;
         ChannelSetMode(ch);
     }
+    // Every new channel receives as on a live band: squelch on at 50 and AFC on,
+    // where its mode has them, so that noise prints nothing and a drifting over
+    // keeps its first characters.
+    ch->Afc = ModeHasAfc(ch->Mode) ? 1 : 0;
+    ch->SquelchOn = ModeHasSquelch(ch->Mode) ? 1 : 0;
+    ch->SquelchLevel = 50;
     if (st->windows && !st->windows->CreateWindows(ch)) {
         ChannelFree(ch);
         return nullptr;

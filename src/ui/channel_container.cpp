@@ -4,9 +4,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "engine/channel.h"
 #include "engine/station_layout.h"
+#include "station_view/status_fields.h"
 
 namespace mt::ui {
 
@@ -92,20 +94,34 @@ void ChannelContainer::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
     if (!channel_ || channel_->Layout != 0) return;
     const TitleLineView v = ChannelTitleView(channel_);
+    // The channel's mode and frequency follow its number in the black box; the text
+    // moves right by as much of the lead as it leaves room for (a right-aligned
+    // tail keeps its end in view and slides under the box).
+    std::u16string lead(1, u' ');
+    lead += ChannelLineLead(channel_);
+    lead.push_back(u' ');
+    int lead_w = 0, text_w = 0;
+    for (char16_t c : lead) lead_w += CharWidth(c);
+    for (char16_t c : v.text) text_w += CharWidth(c);
+    const int box = v.label_width + lead_w;
     const int base = QFontMetrics(font()).ascent();
     p.setFont(font());
     p.setPen(Qt::black);
-    int x = v.text_x;
+    int x = v.text_x + std::clamp(width() - (v.text_x + text_w), 0, lead_w);
     for (char16_t c : v.text) {
         const int w = CharWidth(c);
-        if (x + w > v.label_width && x < width()) p.drawText(x, base, Displayed(c));
+        if (x + w > box && x < width()) p.drawText(x, base, Displayed(c));
         x += w;
     }
     // The label last, over whatever is there.
-    p.fillRect(QRect(0, 0, v.label_width, height()), Qt::black);
+    p.fillRect(QRect(0, 0, box, height()), Qt::black);
     p.setPen(Qt::white);
     x = 0;
     for (char16_t c : v.label) {
+        p.drawText(x, base, Displayed(c));
+        x += CharWidth(c);
+    }
+    for (char16_t c : lead) {
         p.drawText(x, base, Displayed(c));
         x += CharWidth(c);
     }

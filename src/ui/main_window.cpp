@@ -13,6 +13,8 @@
 
 #include "audio/snd_modem.h"
 #include "engine/channel.h"
+#include "ui/macro_buttons.h"
+#include "ui/status_line.h"
 
 namespace mt::ui {
 
@@ -96,10 +98,20 @@ void MainWindow::Detach() {
     if (rt_) rt_->snd()->Events.SetWake(nullptr);
     rt_ = nullptr;
     watchdog_.stop();
+    // They read the runtime: they go with it.
+    delete macro_buttons_;
+    macro_buttons_ = nullptr;
+    delete status_;
+    status_ = nullptr;
 }
 
 void MainWindow::Attach(StationRuntime* rt) {
     rt_ = rt;
+    macro_buttons_ = new MacroButtons(
+        rt, [this](int c) { RunCommand(c); }, this);
+    status_ = new StatusLine(rt, this);
+    macro_buttons_->show();
+    status_->show();
     // The sound device wakes the engine through an eventfd, from whatever thread
     // completed a buffer (a card's real-time callback included); the event loop
     // watches it and pumps here, on the window's thread.
@@ -110,6 +122,7 @@ void MainWindow::RunCommand(int command) {
     if (!rt_ || !rt_->Started()) return;
     emit commandRun(command);
     rt_->Command(command);
+    if (status_) status_->Refresh();
 }
 
 void MainWindow::PostStationCommand(int command) {
@@ -119,7 +132,8 @@ void MainWindow::PostStationCommand(int command) {
 
 void MainWindow::PumpAudio() {
     if (!rt_ || !rt_->Started()) return;
-    rt_->PumpEvents();
+    // The status line once per pump, however many input blocks it handled.
+    if (rt_->PumpEvents() > 0 && status_) status_->Refresh();
     ShowSoundLosses();
 }
 
@@ -151,6 +165,10 @@ void MainWindow::SetWaterfallWidget(QWidget* w) {
 }
 
 int MainWindow::CommandBarHeight() const { return bar_row_->sizeHint().height(); }
+
+int MainWindow::BottomRowsHeight() const {
+    return (macro_buttons_ ? macro_buttons_->sizeHint().height() : 0) + (status_ ? status_->sizeHint().height() : 0);
+}
 
 void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
     const QString c = QString::fromStdString(caption), t = QString::fromStdString(text);
@@ -186,7 +204,11 @@ void MainWindow::ScheduleMenus() {
 }
 
 void MainWindow::RenderMenus() {
-    if (rt_ && rt_->Started()) renderer_->Render(rt_->Menus());
+    if (!rt_ || !rt_->Started()) return;
+    renderer_->Render(rt_->Menus());
+    // The menus are rebuilt when the mode, the channel or the macros change: so are these.
+    if (macro_buttons_) macro_buttons_->Rebuild();
+    if (status_) status_->Refresh();
 }
 
 void MainWindow::FocusTxPane(Channel* ch) {
@@ -239,7 +261,13 @@ void MainWindow::ApplyLayout() {
     int lines[kMaxChannels] = {};
     for (int i = 0; i < kMaxChannels; ++i)
         if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) lines[i] = c->LineHeight();
-    layout_ = LayoutMainWindow(width(), height(), bar, lines, st->Active);
+    // The macro buttons and the status line take the bottom rows; the panes end above them.
+    const int buttons_h = macro_buttons_ ? macro_buttons_->sizeHint().height() : 0;
+    const int status_h = status_ ? status_->sizeHint().height() : 0;
+    const int panes_h = std::max(0, height() - buttons_h - status_h);
+    if (macro_buttons_) macro_buttons_->setGeometry(0, panes_h, width(), buttons_h);
+    if (status_) status_->setGeometry(0, panes_h + buttons_h, width(), status_h);
+    layout_ = LayoutMainWindow(width(), panes_h, bar, lines, st->Active);
     const LayoutRect& w = layout_.waterfall;
     waterfall_->setGeometry(w.x, w.y, w.width, w.height);
     waterfall_->update();

@@ -24,6 +24,9 @@
 
 namespace mt::ui {
 
+class MacroButtons;
+class StatusLine;
+
 class MainWindow : public QWidget, public Host {
     Q_OBJECT
   public:
@@ -51,6 +54,11 @@ class MainWindow : public QWidget, public Host {
     MenuBarRenderer* menus() const { return renderer_; }
     SliderPopup* popup() const { return popup_; }
     QWidget* commandBar() const { return bar_row_; }
+    // Under the panes: the macro buttons, then the status line (null until Attach).
+    MacroButtons* macroButtons() const { return macro_buttons_; }
+    StatusLine* statusLine() const { return status_; }
+    // Their height together: the panes end this far above the bottom.
+    int BottomRowsHeight() const;
     int CommandBarHeight() const;
     // The last layout, and where a slider popup opens.
     const MainWindowLayout& LastLayout() const { return layout_; }
@@ -106,6 +114,8 @@ class MainWindow : public QWidget, public Host {
     StationRuntime* rt_ = nullptr;
     QWidget* bar_row_;
     QWidget* waterfall_;
+    MacroButtons* macro_buttons_ = nullptr;
+    StatusLine* status_ = nullptr;
     MenuBarRenderer* renderer_;
     SliderPopup* popup_;
     QtChannelWindows windows_;

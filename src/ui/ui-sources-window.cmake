@@ -5,8 +5,5 @@ list(APPEND MT_UI_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/status_line.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/status_line.h
 )
-# Their Qt-free part; src/CMakeLists.txt adds the folder before ui/ (until then it is added from here).
-if(NOT TARGET mt_station_view)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/src/station_view ${PROJECT_BINARY_DIR}/src/station_view)
-endif()
+# Their Qt-free part (src/station_view).
 cmake_language(DEFER CALL target_link_libraries mt_ui PUBLIC mt_station_view)

@@ -36,15 +36,16 @@ TEST(MacroMenu, EmptyStoreGivesNineDefaultsAndTwelveEditItems) {
     Menu menu;
     MacroBuildMenu(&t, ModePsk, MenuSet::Receive, &menu);
     EXPECT_EQ(Texts(menu.items),
-              (std::vector<std::string>{"&1: CQ", "&2: Call 3", "&3: Call", "&4: BTU", "&5: Signoff", "&6: Brag",
-                                        "&7: Time", "&8: Date", "&9: T/R", "-", "&Edit", "Send &file"}));
+              (std::vector<std::string>{"&1: CQ\tF1", "&2: Call 3\tF2", "&3: Call\tF3", "&4: BTU\tF4",
+                                        "&5: Signoff\tF5", "&6: Brag\tF6", "&7: Time\tF7", "&8: Date\tF8",
+                                        "&9: T/R\tF9", "-", "&Edit", "Send &file"}));
     EXPECT_EQ(menu.items[0].command, kCmdMacroRunFirst);
     EXPECT_EQ(menu.items[8].command, kCmdMacroRunFirst + 8);
     EXPECT_EQ(menu.items.back().command, kCmdMacroSendFile);
     const MenuItem& edit = EditMenu(menu);
     ASSERT_EQ(edit.items.size(), 13u);
-    EXPECT_EQ(edit.items[9].text, "&10: No name");
-    EXPECT_EQ(edit.items[11].text, "&12: No name");
+    EXPECT_EQ(edit.items[9].text, "&10: No name\tCtrl+F10");
+    EXPECT_EQ(edit.items[11].text, "&12: No name\tCtrl+F12");
     EXPECT_EQ(edit.items[11].command, kCmdMacroEditFirst + 11);
     EXPECT_EQ(edit.items[12].text, "&Load defaults");
     EXPECT_EQ(edit.items[12].command, kCmdMacroLoadDefaults);
@@ -87,7 +88,7 @@ TEST(MacroMenu, ModeEntriesChangeLabelsOnlyInTheirMode) {
     MacroBuildMenu(&t, ModePsk, MenuSet::Receive, &menu);
     EXPECT_NE(FindMenuCommand(menu.items, kCmdMacroRunFirst + 9), nullptr);
     EXPECT_EQ(FindMenuCommand(menu.items, kCmdMacroRunFirst + 10), nullptr);
-    EXPECT_EQ(FindMenuCommand(menu.items, kCmdMacroEditFirst + 10)->text, "&11: No name");
+    EXPECT_EQ(FindMenuCommand(menu.items, kCmdMacroEditFirst + 10)->text, "&11: No name\tCtrl+F11");
 
     MacroLoadDefaults(&t);  // loading the defaults removes every mode entry
     for (int i = 0; i < kMacroCount; ++i) EXPECT_FALSE(MacroHasModeEntry(&t, i, ModePsk));

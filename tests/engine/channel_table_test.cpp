@@ -54,7 +54,8 @@ TEST(ChannelTable, NewChannelCopiesModeAndSwitchesOnly) {
     EXPECT_EQ(b->Index, 1);
     EXPECT_EQ(b->Mode, ModeRtty);
     EXPECT_EQ(b->Submode, SubRttyDwd50_85);
-    EXPECT_EQ(b->Afc, 1);
+    // The receive switches are not copied: on where the mode has them (RTTY has no AFC).
+    EXPECT_EQ(b->Afc, 0);
     EXPECT_EQ(b->Reverse, 1);
     EXPECT_EQ(b->RsidRx, 1);
     EXPECT_EQ(b->RsidTx, 1);
@@ -63,7 +64,7 @@ TEST(ChannelTable, NewChannelCopiesModeAndSwitchesOnly) {
     EXPECT_EQ(b->RxFreq, 24000);
     EXPECT_EQ(b->TxFreq, 24000);
     EXPECT_EQ(b->TxLock, 0);
-    EXPECT_EQ(b->SquelchOn, 0);
+    EXPECT_EQ(b->SquelchOn, 1);
     EXPECT_EQ(b->SquelchLevel, 50);
     EXPECT_EQ(b->CwTxSpeed, 18);
     EXPECT_EQ(b->Snd, &es.snd);

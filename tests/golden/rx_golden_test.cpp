@@ -88,6 +88,9 @@ std::u16string Decode(const RxGolden& c) {
     const std::vector<int16_t> s = Recording(PlayTransmission(tx, kText), c.snr_db, uint32_t(c.mode + 1));
     StationFixture rx;
     rx.SetMode(rx.Active(), c.mode, c.submode);
+    // The receiver as the table was made: squelch and AFC off.
+    rx.Active()->SquelchOn = 0;
+    rx.Active()->Afc = 0;
     rx.Receive(s);
     return rx.ReceivedText();
 }

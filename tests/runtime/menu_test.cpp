@@ -225,6 +225,7 @@ TEST(Commands, RefusedDuringAnOverAndAllowedOnes) {
 
     // Switches, the volume popup and the zoom go on during an over and only cancel the repeat.
     Started r;
+    r.Active()->Afc = 0;  // 17037 turns it on
     r.StartOver(kLongText);
     SndArmRepeatTimer(r.rt->snd(), 5000, 2);
     for (int c : {17036, 17037, 33100, 17000, 17101, 17133, kModeCommandBase + ModeRtty}) r.rt->Command(c);
@@ -259,6 +260,7 @@ TEST(Commands, FocusReturnsExceptForPopupApplies) {
 TEST(Commands, ToggleAndSettingCommands) {
     Started r;
     Channel* ch = r.Active();
+    ch->SquelchOn = 0;  // 17038 turns it on
     ch->RxFreq = 16000;
     r.rt->Command(17144);  // lock
     ch->RxFreq = 20000;

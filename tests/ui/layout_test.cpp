@@ -26,6 +26,9 @@ class LayoutTest : public QObject {
     void waterfallIsAThirdAndThePopupFillsAt320Pixels() {
         UiStation s;
         const int bar = s.window.CommandBarHeight();
+        // The panes' 320 pixels above the macro buttons and the status line.
+        s.window.resize(240, bar + 320 + s.window.BottomRowsHeight());
+        s.Settle();
         QCOMPARE(s.window.WaterfallSlot()->geometry(), QRect(0, bar, 240, 106));
         s.rt->Command(17053);  // squelch: the full popup height
         s.Settle();
@@ -44,7 +47,7 @@ class LayoutTest : public QObject {
         s.rt->Command(17010 + 4);  // channel 4 active
         s.Settle();
         const int bar = s.window.CommandBarHeight();
-        s.window.resize(240, bar + 180);
+        s.window.resize(240, bar + 180 + s.window.BottomRowsHeight());
         s.Settle();
         const int line = s.Strip(0)->LineHeight();
         QCOMPARE(s.Strip(0)->height(), line);  // a collapsed strip is one text line high

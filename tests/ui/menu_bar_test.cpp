@@ -129,13 +129,13 @@ class MenuBarTest : public QObject {
         UiStation s;
         QSignalSpy spy(&s.window, &MainWindow::commandRun);
         QAction* afc = s.window.menus()->FindAction(17037);
-        QVERIFY(afc && afc->isEnabled() && !afc->isChecked());
+        QVERIFY(afc && afc->isEnabled() && afc->isChecked());  // new channels start with AFC on
         afc->trigger();
         s.Settle();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy[0][0].toInt(), 17037);
-        QCOMPARE(s.Active()->Afc, 1);
-        QVERIFY(s.window.menus()->FindAction(17037)->isChecked());  // rebuilt from the model
+        QCOMPARE(s.Active()->Afc, 0);
+        QVERIFY(!s.window.menus()->FindAction(17037)->isChecked());  // rebuilt from the model
 
         // A mode from the greyed-out-while-transmitting Mode submenu.
         s.window.menus()->FindAction(17041)->trigger();  // RTTY

@@ -62,6 +62,7 @@ class PopupTest : public QObject {
         QCOMPARE(spy.count(), 3);  // one apply per step
 
         const int level = ch->SquelchLevel;
+        ch->SquelchOn = 0;     // the box turns it on
         s.rt->Command(17053);  // at close
         s.Settle();
         p->trackbar()->setValue(p->PositionOf(level + 20));

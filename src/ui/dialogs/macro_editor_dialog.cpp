@@ -8,6 +8,7 @@
 #include "aids/macro_editor.h"
 #include "engine/station.h"
 #include "ui/dialogs/settings_error.h"
+#include "ui/macro_buttons.h"
 
 namespace mt::ui {
 
@@ -57,6 +58,8 @@ BuiltDialog* OpenMacroEditor(Aids* aids, int index, int mode, QWidget* parent, s
         case DlgMsg::Init:
             d.SetText(kMacroIdModeDependent, FromUtf8(model->CheckBoxText()));
             Show(d, *model);
+            // The $ variables a macro text may hold, one line of help each.
+            d.Item(kMacroIdText)->setToolTip(MacroVariableHelp::AsRichText());
             Layout(d);
             d.Item(kMacroIdName)->setFocus();
             return -1;  // the common sizing follows

@@ -52,6 +52,7 @@ TEST(CwStation, RoundTripAtSeveralSpeeds) {
         StationFixture g;
         g.Active()->CwMaxRxSpeed = max_rx_speed;  // the envelope filter must pass the speed
         g.SetMode(g.Active(), ModeCw);
+        g.Active()->SquelchOn = 0;  // a noiseless recording: no squelch
         const std::string got = Words(Narrow(g.Receive(s)));
         // The receiver starts at 5 WPM and has settled after the first words.
         const std::string tail = kText.substr(16);
@@ -110,6 +111,7 @@ TEST(CwPeer, PeersDecodedByOursAfterTheSpeedSettles) {
         StationFixture f;
         f.SetMode(f.Active(), ModeCw);
         f.Active()->RxFreq = 800 * 16;
+        f.Active()->SquelchOn = 0;  // a noiseless recording: no squelch
         const std::string got = Words(Narrow(f.Receive(s)));
         // The first characters may be lost while the speed estimate settles; from
         // the third word on the text must be exact.

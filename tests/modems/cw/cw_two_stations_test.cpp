@@ -66,8 +66,10 @@ TEST(CwTwoStations, InterleavedReceptionAtDifferentSpeedsStaysApart) {
     // must come out exactly.
     for (const auto& [got, sent] :
          {std::pair{Words(a.RxText()), Narrow(slow_text)}, std::pair{Words(b.RxText()), Narrow(fast_text)}}) {
-        ASSERT_GE(got.size(), sent.size() + 1) << got;
-        EXPECT_EQ(got.substr(got.size() - sent.size() - 1), " " + sent) << got;
+        // (with the squelch on, the noise prints nothing at all)
+        ASSERT_GE(got.size(), sent.size()) << got;
+        EXPECT_EQ(got.substr(got.size() - sent.size()), sent) << got;
+        if (got.size() > sent.size()) { EXPECT_EQ(got[got.size() - sent.size() - 1], ' ') << got; }
     }
 }
 

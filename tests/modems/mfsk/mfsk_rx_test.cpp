@@ -128,6 +128,7 @@ TEST(MfskReceive, AfcDeadBandOnASteadyTone) {
         rx.SetMode(rx.Active(), ModeMfsk16);
         Channel* ch = rx.Active();
         ch->SquelchLevel = 0;
+        ch->Afc = 0;  // on from symbol 4
         MfskModem* m = ModemOf(rx);
         m->classic_afc = 1;
         const double f = (24000 - 1875) / 16.0 + c.error_hz;

@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES channel_defaults_test.cpp)
