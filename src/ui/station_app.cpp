@@ -291,7 +291,15 @@ int RunStation(int argc, char** argv) {
     SteadyClock clock;
     TermiosSerialPorts serial(TermiosSerialPorts::PathsFromSettings(&settings));
     MainWindow window;
-    window.resize(kWindowWidth, kWindowHeight);
+    // The whole window on the screen, however small: a laptop's 768 lines hold less
+    // than the default height at a large scale.
+    QSize size(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        constexpr int kFrame = 40;  // the title bar and borders the desktop adds, logical pixels
+        size = size.boundedTo(QSize(area.width(), area.height() - kFrame));
+    }
+    window.resize(size);
     StationPlatform platform;
     platform.sound = device.get();
     platform.settings = &settings;
