@@ -64,6 +64,7 @@ void CwRxReset(Channel* ch) {
     m->level = 0;
     m->floor = 0;
     m->floor_count = 0;
+    m->floor_after_silence = false;
 }
 
 // Builds the channel and envelope filters for the channel's settings; both or neither.

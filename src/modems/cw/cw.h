@@ -20,13 +20,14 @@ inline constexpr int kCwRiseLen = 128;     // envelope values kept for a mark's 
 inline constexpr int kCwFloorDelay = 32;   // ms an envelope value waits before it joins the noise floor
 
 struct CwModem {
-    uint32_t phase = 0;      // receive mixer and transmitter, 2^32 per turn
-    int32_t time = 0;        // receive clock, samples at 8000/s (+8 per decimated sample)
-    uint32_t level = 0;      // 32 x tracked envelope peak
-    uint32_t floor = 0;      // 256 x 32 x the envelope's noise floor
-    int floor_count = 0;     // gap samples it averages, up to 1024
-    uint32_t mark_peak = 0;  // 32 x the envelope's peak in the mark being keyed
-    int state = 0;           // 0 idle, 1 in tone, 2 after tone
+    uint32_t phase = 0;                // receive mixer and transmitter, 2^32 per turn
+    int32_t time = 0;                  // receive clock, samples at 8000/s (+8 per decimated sample)
+    uint32_t level = 0;                // 32 x tracked envelope peak
+    uint32_t floor = 0;                // 256 x 32 x the envelope's noise floor
+    int floor_count = 0;               // gap samples it averages, up to 1024
+    bool floor_after_silence = false;  // the floor started again after digital silence
+    uint32_t mark_peak = 0;            // 32 x the envelope's peak in the mark being keyed
+    int state = 0;                     // 0 idle, 1 in tone, 2 after tone
     int32_t mark_start = 0, mark_end = 0;
     int marks[kCwMaxSymbols] = {};  // us, the mark lengths of the character being received
     int gaps[kCwMaxSymbols] = {};   // us, the gap before each of them (none before the first)

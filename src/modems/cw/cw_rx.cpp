@@ -168,9 +168,14 @@ namespace {
 // above the noise floor (4.5 at 50), and only once the floor has been heard for
 // 64 ms. Noise alone peaks at up to 4 times its floor but for a mark a minute
 // or less; an over at -3 dB peaks at 5.5 to 9 times, one at +6 dB at 12 to 20.
+// After digital silence the floor starts again from what is heard, and a mark
+// in its first 64 ms is judged against what it has heard so far: a clean
+// signal's marks rise out of silence sooner than that (the filters' response
+// to a mark starts more than the floor's delay before it keys down).
 bool AboveSquelch(const Channel* ch, const CwModem* m) {
     const int level = std::clamp(ch->SquelchLevel, 0, 100);
-    return m->floor_count >= 64 && 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
+    if (m->floor_count < 64 && !m->floor_after_silence) return false;
+    return 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
 }
 
 // A mark keyed down while the level was still far below its own peak (the first
@@ -228,7 +233,10 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
         // silence it starts again from what is heard.
         if (m->state != 1 && m->ticks - m->up_tick >= 64 + kCwFloorDelay) {
             const int64_t eq = int64_t(m->rise[(m->ticks - kCwFloorDelay) % kCwRiseLen]) << 8;
-            if (m->floor < 1024 && eq / 16 > int64_t(m->floor)) m->floor_count = 0;
+            if (m->floor < 1024 && eq / 16 > int64_t(m->floor)) {
+                m->floor_after_silence = m->floor_count >= 64;  // silence heard, not the channel's start
+                m->floor_count = 0;
+            }
             m->floor_count = std::min(m->floor_count + 1, 1024);
             m->floor = uint32_t(int64_t(m->floor) + (eq - int64_t(m->floor)) / m->floor_count);
         }

@@ -12,8 +12,8 @@
 //   runs with a home folder of its own; everything it needs is on the command line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/modes.h"
 #include "modems/cw/cw.h"
@@ -83,31 +83,9 @@ TEST(CwPeer, OursDecodedByThePeer) {
 }
 
 TEST(CwPeer, PeersDecodedByOursAfterTheSpeedSettles) {
-    TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    const std::string txt = dir.File("text.txt");
-    {
-        FILE* t = std::fopen(txt.c_str(), "w");
-        ASSERT_NE(t, nullptr);
-        std::fputs((kText + "\n").c_str(), t);
-        std::fclose(t);
-    }
     for (int wpm : {15, 25}) {
-        const std::string base = dir.File("peer" + std::to_string(wpm));
-        int status = 0;
-        // A home folder of its own: a settings file left by an earlier run of the
-        // peer (effective speed, other tones) cannot change what it makes here.
-        RunCapture("HOME='" + dir.File("") + "' ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base +
-                       "' '" + txt + "' >/dev/null 2>&1",
-                   &status);
-        ASSERT_EQ(status, 0);
-        std::string ogg;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(base).parent_path()))
-            if (e.path().filename().string().rfind("peer" + std::to_string(wpm), 0) == 0) ogg = e.path().string();
-        ASSERT_FALSE(ogg.empty());
-        int rate = 0;
-        auto s = ReadWav(ogg, &rate);
-        ASSERT_EQ(rate, 8000);
+        const std::vector<int16_t> s = PeerCwOver(kText, wpm);
+        ASSERT_FALSE(s.empty()) << wpm << " WPM: the peer made no recording";
         StationFixture f;
         f.SetMode(f.Active(), ModeCw);
         f.Active()->RxFreq = 800 * 16;

@@ -118,4 +118,32 @@ inline std::vector<int16_t> PeerRttyOver(const std::string& text) {
     return rate == 8000 ? s : std::vector<int16_t>();
 }
 
+// The peer's CW over of text ("ebook2cw", a 800 Hz tone at wpm words per
+// minute, 8000 samples/s), or nothing when the peer failed. It runs with a home
+// folder of its own: a settings file left by an earlier run (effective speed,
+// other tones) cannot change what it makes.
+inline std::vector<int16_t> PeerCwOver(const std::string& text, int wpm) {
+    TempDir dir;
+    if (!dir.ok()) return {};
+    const std::string txt = dir.File("text.txt");
+    FILE* t = std::fopen(txt.c_str(), "w");
+    if (!t) return {};
+    std::fputs((text + "\n").c_str(), t);
+    std::fclose(t);
+    const std::string base = dir.File("peer");
+    int status = 0;
+    RunCapture("HOME='" + dir.File("") + "' ebook2cw -O -w " + std::to_string(wpm) + " -f 800 -s 8000 -o '" + base +
+                   "' '" + txt + "' >/dev/null 2>&1",
+               &status);
+    if (status != 0) return {};
+    // It appends a chapter number to the name it was given.
+    std::string ogg;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(base).parent_path()))
+        if (e.path().filename().string().rfind("peer", 0) == 0) ogg = e.path().string();
+    if (ogg.empty()) return {};
+    int rate = 0;
+    std::vector<int16_t> s = ReadWav(ogg, &rate);
+    return rate == 8000 ? s : std::vector<int16_t>();
+}
+
 }  // namespace mt::test

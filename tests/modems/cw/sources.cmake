@@ -5,4 +5,5 @@ set(FOLDER_SOURCES
     cw_operator_test.cpp
     cw_peer_test.cpp
     cw_two_stations_test.cpp
+    cw_squelch_test.cpp
 )
