@@ -55,7 +55,7 @@ bool AidsSaveStnInfo(Aids* aids);
 
 // The aids' commands that need no dialog, on the active channel: run macro
 // (17100..17111), "&Load defaults" (17092, the Macros menu is rebuilt) and
-// "&Logging" (17055, the Modem menu is rebuilt). Returns 1 when the command was one
+// "Lo&gging" (17055, the Modem menu is rebuilt). Returns 1 when the command was one
 // of these. The dialog commands are the front end's, with the models of
 // macro_editor.h, stn_info.h and qso_info.h:
 //   17080 + i  MacroEditor(&aids->Macros, i, mode); on OK: Ok(), AidsSaveMacros;

@@ -46,7 +46,7 @@ void Close(ChannelLog* log) {
     const int error = errno;
     log->File.reset();
     if (!log->Notify) return;
-    log->Notify->RebuildModemMenu();  // the "&Logging" check goes
+    log->Notify->RebuildModemMenu();  // the "Lo&gging" check goes
     Tell(log->Notify, log->Path, "Logging stopped: cannot write", error);
 }
 

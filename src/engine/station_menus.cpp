@@ -151,7 +151,7 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     std::vector<MenuItem>& out = m.items;
 
     out.push_back(Item(QsoMenuText(ch->QsoFields), 17113));
-    out.push_back(Checked(Item("&Logging", 17055), LogIsOpen(&ch->Log)));
+    out.push_back(Checked(Item("Lo&gging", 17055), LogIsOpen(&ch->Log)));
 
     const char* mode_name = ModeName(ch->Mode);
     MenuItem mode = MenuItem::Submenu(std::string("&Mode:\t") + (mode_name ? mode_name : ""));

@@ -110,7 +110,8 @@ void MenuBarRenderer::Fill(QMenu* menu, const std::vector<MenuItem>& items) {
             if (m.radio) {
                 if (!group) {
                     group = new QActionGroup(menu);
-                    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+                    // Drawn as radio marks; the command the item sends decides what is checked.
+                    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
                 }
                 group->addAction(a);
             } else {

@@ -76,7 +76,7 @@ TEST_F(AidsTest, EachChannelHasItsOwnFileAndReopeningAppends) {
 }
 
 // A file that cannot take more (the disk full) ends logging with one error box
-// naming the file; the Modem menu is rebuilt so that "&Logging" loses its check.
+// naming the file; the Modem menu is rebuilt so that "Lo&gging" loses its check.
 TEST_F(AidsTest, FailedWriteStopsTheLog) {
     EXPECT_EQ(files.OpenAppend("/dev/null"), nullptr);  // only a plain file takes a log
 
