@@ -115,8 +115,34 @@ class Expander {
         if (out_.size() > size_t(kExpandFlushChars)) Flush();
     }
 
+    static bool IsMark(char16_t c) { return c == RxMark || c == RxClearMark; }
+
+    // The last character the operator sees before the expansion's first shown one:
+    // in what is not handed over yet, else in the text waiting for the pane, else in
+    // the pane. End marks (all this expansion has emitted so far) are not shown.
+    int LastShownChar() const {
+        for (auto it = out_.rbegin(); it != out_.rend(); ++it)
+            if (!IsMark(*it)) return *it;
+        for (auto it = ch_->TxBacklog.rbegin(); it != ch_->TxBacklog.rend(); ++it)
+            if (!IsMark(*it)) return *it;
+        if (const TextPane* tx = ch_->TxWindow)
+            for (int k = tx->Length() - 1; k >= 0; --k)
+                if (char16_t c = tx->CharAt(k); !IsMark(c)) return c;
+        return -1;
+    }
+
+    // The expansion's text starts on a line of its own: a line break goes before its
+    // first character when the transmit pane does not end at a line start.
+    void StartOwnLine(char16_t first) {
+        started_ = true;
+        if (first == kCr || first == kLf) return;
+        int last = LastShownChar();
+        if (last >= 0 && last != kCr && last != kLf) Put(kCr), Put(kLf);
+    }
+
     // Line ends become CR LF; the LF of a CR LF pair adds nothing.
     void Emit(char16_t c) {
+        if (!started_ && !IsMark(c)) StartOwnLine(c);
         if (c == kCr) {
             Put(kCr), Put(kLf);
             mem_ = kCr;
@@ -220,6 +246,7 @@ class Expander {
     std::u16string out_;
     char16_t mem_ = 0;  // the last line end emitted: CR, LF or none
     bool start_ = false;
+    bool started_ = false;  // the expansion's first shown character has been emitted
     int queued_ = 0;
 };
 

@@ -1,4 +1,6 @@
 // Send, Tune, TX stop and TX kill on the active channel.
+#include <string>
+
 #include "audio/snd_modem.h"
 #include "engine/station.h"
 #include "trx/trx_ctrl.h"
@@ -19,6 +21,26 @@ void PumpFromCommand(Channel* ch, SndModem* snd) {
     for (int i = 0; i < kEndSilenceSamples; ++i) snd->Scratch[i] = 0;
     SndOutputSamples(snd, snd->Scratch, kEndSilenceSamples);
     SndFlushOutput(snd);
+}
+
+// The end marks are not shown to the operator and a killed over must not leave
+// one behind to end the next over early: every mark goes from the pane and from
+// the text waiting behind it. The unsent text itself stays for the next Send.
+void DropTxMarks(Channel* ch) {
+    auto is_mark = [](char16_t c) { return c == RxMark || c == RxClearMark; };
+    std::erase_if(ch->TxBacklog, is_mark);
+    TextPane* tx = ch->TxWindow;
+    if (!tx) return;
+    const std::u16string text = tx->Text();
+    bool dropped = false;
+    for (int i = int(text.size()) - 1; i >= 0; --i) {
+        if (!is_mark(text[size_t(i)])) continue;
+        tx->Select(i, i + 1);
+        tx->ReplaceSelection(u"");
+        if (i < ch->TxReadPos) ch->TxReadPos -= 1;
+        dropped = true;
+    }
+    if (dropped) tx->SelectEnd();
 }
 
 }  // namespace
@@ -62,6 +84,7 @@ void StationTxKill(Station* st) {
     if (!ChannelIsTransmitting(ch)) return;
     if (st->Trx) TrxSetPtt(st->Trx, 0);
     ch->StopRequested = 1;
+    DropTxMarks(ch);
     if (TrxIsAts3(st->Trx)) {
         // The ATS3 still gets its end-of-data frame, postamble and tail after the
         // queued buffers, unless the driver has already sent them.
