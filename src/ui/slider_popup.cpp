@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,8 +28,13 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     min_ = o.min;
     max_ = o.max;
     setFont(font_);
+    // The title band holds the whole title in the popup's font: a title wider than
+    // the placed width widens the popup to the left, its right edge staying put.
+    QRect placed = g;
+    const int title_room = QFontMetrics(font_).horizontalAdvance(title_) + 2 * kTitleMargin;
+    if (title_room > placed.width()) placed.setLeft(std::max(0, placed.right() + 1 - title_room));
     // Without a check box the slider takes its room: 24 pixels taller.
-    const int width = g.width(), height = g.height();
+    const int width = placed.width(), height = placed.height();
     const int a = o.with_check ? height : height + 24;
     trackbar_ = new QSlider(Qt::Vertical, this);
     trackbar_->setObjectName("Trackbar");
@@ -71,7 +77,7 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     SetEnabled(o.checked);
     SetValue(o.value);
     notify_ = o.notify;
-    setGeometry(g);
+    setGeometry(placed);
     show();
     raise();
     focus_before_ = QApplication::focusWidget();
@@ -123,6 +129,8 @@ void SliderPopup::Close() {
     box_ = nullptr;
     if (parentWidget()) parentWidget()->update(geometry());
 }
+
+QRect SliderPopup::TitleRect() const { return QRect(kTitleMargin, 2, width() - 2 * kTitleMargin, 23); }
 
 bool SliderPopup::Inside(const QWidget* w) const {
     for (; w; w = w->parentWidget())
@@ -203,7 +211,7 @@ void SliderPopup::paintEvent(QPaintEvent* e) {
     p.drawRect(outer.adjusted(1, 1, -1, -1));
     p.setFont(font_);
     p.setPen(Qt::white);
-    p.drawText(QRect(5, 2, width() - 10, 23), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    p.drawText(TitleRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 }
 
 }  // namespace mt::ui

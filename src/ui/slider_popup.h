@@ -48,6 +48,9 @@ class SliderPopup : public QWidget {
     QSlider* trackbar() const { return trackbar_; }
     QCheckBox* enabledBox() const { return box_; }
     QLabel* valueLabel() const { return label_; }
+    QFont titleFont() const { return font_; }
+    // Where the title is drawn, in popup coordinates.
+    QRect TitleRect() const;
 
     // Slider position of a value and back: the maximum sits at the top.
     int PositionOf(int v) const { return min_ + max_ - v; }
@@ -62,6 +65,7 @@ class SliderPopup : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    static constexpr int kTitleMargin = 5;  // pixels left and right of the title text
     bool Inside(const QWidget* w) const;
 
     std::function<void(int)> post_;

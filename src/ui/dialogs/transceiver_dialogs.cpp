@@ -72,6 +72,19 @@ void LayOutPage(DialogSurface& d, const std::vector<TrxDialogControl>& controls)
     }
 }
 
+// The port list is as wide as its longest entry ("COM7: /dev/ttyUSB0"), never
+// narrower than its template, and stops 2 pixels before the page's right edge.
+void FitPortList(DialogSurface& d) {
+    auto* c = qobject_cast<QComboBox*>(d.Item(kIdPortList));
+    if (!c) return;
+    int least = 0;
+    for (const TrxDialogControl& t : kTrxSetupPage1)
+        if (t.id == kIdPortList) least = DluToPixelsX(t.w, d.BaseUnits());
+    int w = std::max(least, c->sizeHint().width());
+    if (d.width() > 0) w = std::min(w, std::max(least, d.width() - c->x() - 2));
+    c->setGeometry(c->x(), c->y(), w, c->height());
+}
+
 void ShowMessage(QWidget* owner, const TrxMessage& m) {
     if (m.text.empty()) return;
     auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(m.caption),
@@ -145,11 +158,16 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                               c->addItem(QString::fromStdString(p.Text()));
                                           c->setCurrentIndex(m.port_index);
                                           c->setMinimumContentsLength(12);
+                                          c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
                                       }
+                                      FitPortList(d);
                                       d.SetText(kIdOffset, FromUtf8(m.offset));
                                       return 1;
                                   }
-                                  case DlgMsg::Size: LayOutPage(d, kTrxSetupPage1); return 0;
+                                  case DlgMsg::Size:
+                                      LayOutPage(d, kTrxSetupPage1);
+                                      FitPortList(d);
+                                      return 0;
                                   case DlgMsg::Command:
                                       if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + kTrxTypeCount) {
                                           m.SelectType(e.id - kIdTypeFirst);
