@@ -27,13 +27,6 @@ class ChannelWindowFactory {
     virtual int CreateWindows(Channel* ch) = 0;
 };
 
-// The two values every CW channel of a station shares: the length of the previous
-// accepted mark and whether a word space has been delivered since the last character.
-struct CwShared {
-    int LastMark = 0;   // us; 0 until the first mark
-    int SpaceSent = 1;  // nothing to separate before the first character
-};
-
 // Front-end commands of the transmit path and the channel table.
 inline constexpr int kCmdSend = 17032;
 inline constexpr int kCmdStartInternal = 17033;
@@ -62,7 +55,6 @@ struct Station {
     Waterfall* waterfall = nullptr;           // may be null: no waterfall
     ChannelWindowFactory* windows = nullptr;  // may be null: channels without windows
     TxOscillators Tx;
-    CwShared Cw;
     Aids* aids = nullptr;              // macros, station data, logs, AutoSend; may be null
     const ModemSet* Modems = nullptr;  // null: no modems
 

@@ -64,12 +64,13 @@ struct CwModem {
     FirOwner first_filter;
     FirOwner channel_filter;
     FirOwner env_filter;
-    // The previous accepted mark and whether a word space was delivered: the
-    // channel's own. Shared with the station's other CW channels, a mark of one
-    // station paired with a mark of another (a speed from neither) and a word
-    // space of one stood for the others' (their words ran together).
-    CwShared* shared = &own_shared;
-    CwShared own_shared;
+    // The previous accepted mark (us; 0 until the first) and whether a word space
+    // was delivered since the last character: the channel's own. Shared with the
+    // station's other CW channels, a mark of one station paired with a mark of
+    // another (a speed from neither) and a word space of one stood for the others'
+    // (their words ran together).
+    int last_mark = 0;
+    bool space_sent = true;  // nothing to separate before the first character
 };
 
 // Constructor of the CW family (mode 2).

@@ -29,7 +29,7 @@ void DeliverMarks(Channel* ch, CwModem* m, int from, int to) {
     for (int k = from; k < to; ++k) symbols[k - from] = m->marks[k] > m->threshold ? '-' : '.';
     const char* text = MorseLookup(MorseKey(symbols, to - from));
     DeliverString(ch, text ? text : "*");
-    m->shared->SpaceSent = 0;
+    m->space_sent = false;
 }
 
 void DeliverCharacter(Channel* ch, CwModem* m) { DeliverMarks(ch, m, 0, m->symbol_count); }
@@ -93,13 +93,12 @@ void CwKeyUp(CwModem* m) {
         CwUndoKeyDown(m);  // a noise spike
         return;
     }
-    CwShared& shared = *m->shared;
-    if (shared.LastMark > 0) {
-        const int last = shared.LastMark;
+    if (m->last_mark > 0) {
+        const int last = m->last_mark;
         if (2 * last < mark && mark < 4 * last) TrackingUpdate(m, last, mark);
         if (2 * mark < last && last < 4 * mark) TrackingUpdate(m, mark, last);
     }
-    shared.LastMark = mark;
+    m->last_mark = mark;
     const int32_t gap = m->symbol_count > 0 ? Since(m->mark_start, m->down_prev_mark_end) : 0;
     m->gaps[m->symbol_count] = gap <= 0 ? 0 : int(std::min<int64_t>(int64_t(gap) * 125, 100000000));
     m->marks[m->symbol_count++] = mark;
@@ -121,9 +120,9 @@ void CwPoll(Channel* ch, CwModem* m) {
             m->state = 0;
             m->symbol_count = 0;
         }
-    } else if (gap > 4 * int64_t(m->rx_dot) && !m->shared->SpaceSent) {
+    } else if (gap > 4 * int64_t(m->rx_dot) && !m->space_sent) {
         ChannelDeliverRx(ch, ' ');
-        m->shared->SpaceSent = 1;
+        m->space_sent = true;
     }
 }
 
@@ -132,12 +131,12 @@ void CwNewStation(Channel* ch, CwModem* m) {
         DeliverCharacter(ch, m);
         m->symbol_count = 0;
     }
-    if (!m->shared->SpaceSent) {
+    if (!m->space_sent) {
         ChannelDeliverRx(ch, ' ');
-        m->shared->SpaceSent = 1;
+        m->space_sent = true;
     }
-    m->shared->LastMark = 0;  // no dot-dash pair across the two
-    CwStartSpeed(m);          // nor a speed taken from what went before
+    m->last_mark = 0;  // no dot-dash pair across the two
+    CwStartSpeed(m);   // nor a speed taken from what went before
 }
 
 void CwResegment(Channel* ch, CwModem* m) {
@@ -151,7 +150,7 @@ void CwResegment(Channel* ch, CwModem* m) {
         DeliverMarks(ch, m, from, k);
         if (int64_t(m->gaps[k]) > 4 * int64_t(m->rx_dot)) {
             ChannelDeliverRx(ch, ' ');
-            m->shared->SpaceSent = 1;
+            m->space_sent = true;
         }
         from = k;
     }
