@@ -45,6 +45,21 @@ std::string ReadUntil(int fd, const std::string& until, bool* closed = nullptr) 
     return got;
 }
 
+// Reads `lines` complete lines; false if they did not all arrive within two seconds.
+bool ReadLines(int fd, int lines) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int seen = 0;
+    while (seen < lines && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char b;
+        if (recv(fd, &b, 1, 0) != 1) return false;
+        if (b == '\n') ++seen;
+    }
+    return seen == lines;
+}
+
 // Reads what has arrived, without waiting.
 void Drain(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -122,12 +137,11 @@ TEST(SpotServer, LoginThenSpotsAndBadClientsDropped) {
     Send(slow, "G4KLM\n");
     EXPECT_TRUE(WaitFor([&] { return server->Clients() == 2; }));
     const std::string spot = "DX de N0XYZ-#: 14070.7 K1ABC BPSK31 9 dB 31 BPS CQ 2013Z";
-    for (int i = 0; i < 20000 && server->Clients() == 2; ++i) {
-        server->Publish(spot);
-        if (i % 20 == 0) {
-            Drain(good);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    // Ten spots at a time, each batch read in full by the good client before the next, so only
+    // the slow client's queue can grow however slowly the server's thread is scheduled.
+    for (int batch = 0; batch < 2000 && server->Clients() == 2; ++batch) {
+        for (int i = 0; i < 10; ++i) server->Publish(spot);
+        ASSERT_TRUE(ReadLines(good, 10)) << "the good client lost spots in batch " << batch;
     }
     EXPECT_TRUE(WaitFor([&] { return server->Clients() == 1; }));  // the slow one is gone
 
