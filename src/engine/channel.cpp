@@ -19,6 +19,16 @@ void RefreshAfterModeChange(Channel* ch) {
     host->RedrawWaterfallMarks();
 }
 
+void EnhancedRxBlock(Channel* ch, const int16_t* samples, int count) { ch->Enhanced->Block(ch, samples, count); }
+void EnhancedRxReset(Channel* ch) { ch->Enhanced->Reset(ch); }
+
+const ModemSet* ModemsOf(const Channel* ch) { return ch->Owner ? ch->Owner->Modems : ch->LoneModems; }
+
+EnhancedConstructor EnhancedFor(const Channel* ch) {
+    const ModemSet* set = ModemsOf(ch);
+    return set && ch->Mode >= 0 && ch->Mode < kModeCount ? set->enhanced[ch->Mode] : nullptr;
+}
+
 }  // namespace
 
 Channel* ChannelNew(Station* owner, const ModemSet* lone_modems) {
@@ -50,6 +60,7 @@ void ChannelFree(Channel* ch) {
     ch->OwnedRx.reset();
     ch->OwnedTx.reset();
     ch->OwnedContainer.reset();
+    ch->Enhanced.reset();
     if (ch->Destroy) ch->Destroy(ch);
     ChannelClearSlots(ch);
     QsoRelease(ch->QsoFields);
@@ -69,12 +80,19 @@ void ChannelClearSlots(Channel* ch) {
 void ChannelSetMode(Channel* ch) {
     if (!ch) return;
     ch->State = kStateReceiving;
+    ch->Enhanced.reset();
     if (ch->Destroy) {
         ch->Destroy(ch);
         ChannelClearSlots(ch);
     }
-    const ModemSet* set = ch->Owner ? ch->Owner->Modems : ch->LoneModems;
-    if (ModemConstructor ctor = ModemSetConstructor(set, ch->Mode)) ctor(ch);
+    if (ModemConstructor ctor = ModemSetConstructor(ModemsOf(ch), ch->Mode)) ctor(ch);
+    // The enhanced receiver takes the receive slots of a modem that was built.
+    if (ch->Receiver == ReceiverKind::Enhanced && ch->RxBlock)
+        if (EnhancedConstructor make = EnhancedFor(ch)) ch->Enhanced = make(ch);
+    if (ch->Enhanced) {
+        ch->RxBlock = EnhancedRxBlock;
+        ch->RxReset = EnhancedRxReset;
+    }
     if (ch->RxReset) ch->RxReset(ch);
 }
 
@@ -93,6 +111,17 @@ void ChannelSelectSubmode(Channel* ch, int submode) {
     ChannelSetMode(ch);
     RefreshAfterModeChange(ch);
 }
+
+void ChannelSelectReceiver(Channel* ch, ReceiverKind kind) {
+    if (!ch || ChannelIsTransmitting(ch) || ch->Receiver == kind) return;
+    ch->Receiver = kind;
+    if (EnhancedFor(ch)) {
+        ChannelSetMode(ch);
+        RefreshAfterModeChange(ch);
+    }
+}
+
+bool ChannelHasEnhancedReceiver(const Channel* ch) { return ch && EnhancedFor(ch) != nullptr; }
 
 bool ChannelIsTransmitting(const Channel* ch) { return ch && ch->State != 0 && ch->State != kStateReceiving; }
 

@@ -33,6 +33,26 @@ using TxStepFn = int (*)(Channel*);                                       // < 0
 using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 8000 samples/s
 using DestroyFn = void (*)(Channel*);
 
+// Which receiver a channel copies with: the mode's standard receiver, or an
+// enhanced one that takes its place where the mode has one. The transmitter is
+// the modem's own either way.
+enum class ReceiverKind { Standard = 0, Enhanced = 1 };
+
+// A receiver beside a modem family's own: it takes the channel's receive blocks
+// (8000 samples/s) instead of the modem's receive slot and reports characters
+// with ChannelDeliverRx. It reads the channel's settings as the standard receiver
+// does (RxFreq, Afc, SquelchOn/SquelchLevel, Reverse, Mode/Submode) and moves
+// RxFreq (and TxFreq unless TxLock) when its AFC follows the signal.
+class BlockReceiver {
+  public:
+    virtual ~BlockReceiver() = default;
+    virtual void Block(Channel* ch, const int16_t* samples, int count) = 0;
+    // Forget the signal: a new frequency, mode or the end of an over.
+    virtual void Reset(Channel* ch) = 0;
+};
+// Builds the enhanced receiver for ch->Mode / ch->Submode, or nullptr when there is none.
+using EnhancedConstructor = std::unique_ptr<BlockReceiver> (*)(Channel*);
+
 // In-band control characters of the transmit pane.
 // Private-use code points of their own, so that no character an operator types or
 // a file holds (the (R) and (C) signs included) can end a transmission.
@@ -109,6 +129,10 @@ struct Channel {
     TxStepFn TxStep = nullptr;
     RxBlockFn RxBlock = nullptr;
     DestroyFn Destroy = nullptr;
+    // The receiver chosen for this channel, and the enhanced one in use (built by
+    // ChannelSetMode when chosen and the mode has one; it then fills RxBlock and RxReset).
+    ReceiverKind Receiver = ReceiverKind::Standard;
+    std::unique_ptr<BlockReceiver> Enhanced;
 
     // Not a field of the on-screen record: the program-wide objects this channel lives in.
     Station* Owner = nullptr;
@@ -138,6 +162,10 @@ void ChannelSetMode(Channel* ch);
 void ChannelSelectMode(Channel* ch, int mode);
 void ChannelSelectSubmode(Channel* ch, int submode);
 bool ChannelIsTransmitting(const Channel* ch);
+// Chooses the channel's receiver and rebuilds its modem when that changes the one in use.
+void ChannelSelectReceiver(Channel* ch, ReceiverKind kind);
+// Whether the channel's mode and submode have an enhanced receiver in its modem set.
+bool ChannelHasEnhancedReceiver(const Channel* ch);
 // Empties the five slots (after Destroy).
 void ChannelClearSlots(Channel* ch);
 

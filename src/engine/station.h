@@ -33,6 +33,9 @@ inline constexpr int kCmdStartInternal = 17033;
 inline constexpr int kCmdTxStop = 17034;
 inline constexpr int kCmdTxKill = 17035;
 inline constexpr int kCmdTune = 17143;
+// The active channel's receiver (Modem menu): the mode's standard one or the enhanced one.
+inline constexpr int kCmdReceiverStandard = 33110;
+inline constexpr int kCmdReceiverEnhanced = 33111;
 // A channel by its slot: the Channels menu, the channel line menus, the waterfall marks.
 inline constexpr int kCmdActivateChannel = 17010;  // + slot 0..9
 inline constexpr int kCmdCloseChannel = 17020;     // + slot 0..9
@@ -42,8 +45,9 @@ inline constexpr int kCmdCloseChannel = 17020;     // + slot 0..9
 // front ends use every family's, AllModems); a station without one builds no modem.
 struct ModemSet {
     ModemConstructor ctor[kModeCount] = {};
-    int (*CwRebuildFilters)(Channel*) = nullptr;  // filter or receive-speed setting changed
-    void (*CwApplyTxSpeed)(Channel*) = nullptr;   // CwTxSpeed changed
+    EnhancedConstructor enhanced[kModeCount] = {};  // nullptr: the mode has the standard receiver only
+    int (*CwRebuildFilters)(Channel*) = nullptr;    // filter or receive-speed setting changed
+    void (*CwApplyTxSpeed)(Channel*) = nullptr;     // CwTxSpeed changed
 };
 
 struct Station {

@@ -64,7 +64,7 @@ void ReconfigureCw(StationRuntime& rt, Channel* ch) {
 bool StationCommandRefusedWhileTransmitting(int id) {
     return (id >= 17010 && id <= 17031) || (id >= kModeCommandBase && id <= kModeCommandLast) || id == 17053 ||
            id == 17150 || id == 17164 || (id >= 33000 && id <= 33035) || id == 33040 || id == 33041 ||
-           id == kCmdSoundCard;
+           id == kCmdSoundCard || id == kCmdReceiverStandard || id == kCmdReceiverEnhanced;
 }
 
 int StationCommand(StationRuntime& rt, int id) {
@@ -148,6 +148,10 @@ int StationCommand(StationRuntime& rt, int id) {
     case 33044:
     case 33045:
     case 33046: ch->SyncSpeed = id - 33044; break;
+    case kCmdReceiverStandard:
+    case kCmdReceiverEnhanced:
+        ChannelSelectReceiver(ch, id == kCmdReceiverEnhanced ? ReceiverKind::Enhanced : ReceiverKind::Standard);
+        break;
     case 33100: ch->RsidRx = !ch->RsidRx; break;
     case 33101: ch->RsidContinuous = !ch->RsidContinuous; break;
     case 33102: ch->RsidTx = !ch->RsidTx; break;

@@ -179,6 +179,14 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
         out.push_back(Greyed(sub, set));
     }
 
+    if (ChannelHasEnhancedReceiver(ch)) {
+        const bool enhanced = ch->Receiver == ReceiverKind::Enhanced;
+        MenuItem rx = MenuItem::Submenu(std::string("Recei&ver:\t") + (enhanced ? "Enhanced" : "Standard"));
+        rx.items.push_back(Greyed(Checked(Item("&Standard", kCmdReceiverStandard), !enhanced, true), set));
+        rx.items.push_back(Greyed(Checked(Item("&Enhanced", kCmdReceiverEnhanced), enhanced, true), set));
+        out.push_back(Greyed(rx, set));
+    }
+
     MenuItem rsid = MenuItem::Submenu(std::string("RS&ID\t") + RsidState(ch));
     const bool rx_on = ch->RsidRx != 0;
     rsid.items.push_back(Greyed(Checked(Item("RSID &RX", 33100), rx_on), set));

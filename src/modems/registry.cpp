@@ -32,6 +32,12 @@
 #ifdef MT_HAVE_OLIVIA
 #include "modems/olivia/olivia.h"
 #endif
+#ifdef MT_HAVE_ENHANCED_PSK
+#include "modems/enhanced_psk/enhanced_psk.h"
+#endif
+#ifdef MT_HAVE_ENHANCED_OLIVIA
+#include "modems/enhanced_olivia/enhanced_olivia.h"
+#endif
 
 namespace mt {
 
@@ -68,6 +74,13 @@ ModemSet BuildAllModems() {
 #endif
 #ifdef MT_HAVE_AX25
     m.ctor[ModeAx25] = Ax25New;
+#endif
+    // Receivers beside the standard ones, chosen per channel.
+#ifdef MT_HAVE_ENHANCED_PSK
+    AddEnhancedPskReceivers(&m);
+#endif
+#ifdef MT_HAVE_ENHANCED_OLIVIA
+    AddEnhancedOliviaReceivers(&m);
 #endif
     return m;
 }

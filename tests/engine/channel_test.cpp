@@ -135,5 +135,43 @@ TEST(ChannelApplyIdentifiedMode, IgnoredWhileTransmittingOrWithoutChannel) {
     ChannelApplyIdentifiedMode(&empty, ModeRtty, SubRttyHam45_170, 16000);
 }
 
+// An enhanced receiver for PSK only, counting what reaches it.
+struct CountingReceiver : BlockReceiver {
+    static inline int blocks = 0, resets = 0, alive = 0;
+    CountingReceiver() { ++alive; }
+    ~CountingReceiver() override { --alive; }
+    void Block(Channel*, const int16_t*, int) override { ++blocks; }
+    void Reset(Channel*) override { ++resets; }
+};
+std::unique_ptr<BlockReceiver> NewCounting(Channel*) { return std::make_unique<CountingReceiver>(); }
+
+TEST(ChannelSelectReceiver, TheEnhancedOneTakesTheBlocksOfItsModesOnly) {
+    EngineStation es;
+    es.modems.enhanced[ModePsk] = NewCounting;
+    Channel* ch = es.Active();
+    EXPECT_TRUE(ChannelHasEnhancedReceiver(ch));
+    const int16_t samples[4] = {};
+    ch->RxBlock(ch, samples, 4);
+    EXPECT_EQ(CountingReceiver::blocks, 0);  // standard until chosen
+
+    ChannelSelectReceiver(ch, ReceiverKind::Enhanced);
+    EXPECT_EQ(ch->Receiver, ReceiverKind::Enhanced);
+    EXPECT_EQ(CountingReceiver::alive, 1);
+    EXPECT_EQ(CountingReceiver::resets, 1);  // built and reset like a new modem
+    const int fake_blocks = g_fake.Count("rx 0");
+    ch->RxBlock(ch, samples, 4);
+    EXPECT_EQ(CountingReceiver::blocks, 1);
+    EXPECT_EQ(g_fake.Count("rx 0"), fake_blocks);  // the standard receiver no longer runs
+
+    // A mode without one copies with its standard receiver; the choice stays for PSK.
+    ChannelSelectMode(ch, ModeRtty);
+    EXPECT_EQ(CountingReceiver::alive, 0);
+    EXPECT_FALSE(ChannelHasEnhancedReceiver(ch));
+    ChannelSelectMode(ch, ModePsk);
+    EXPECT_EQ(CountingReceiver::alive, 1);
+    ChannelSelectReceiver(ch, ReceiverKind::Standard);
+    EXPECT_EQ(CountingReceiver::alive, 0);
+}
+
 }  // namespace
 }  // namespace mt::test

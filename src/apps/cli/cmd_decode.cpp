@@ -107,11 +107,16 @@ int RunDecode(const DecodeOptions& o) {
         c.reverse = o.reverse;
         if (!o.sync.empty()) c.sync_speed = o.sync == "fast" ? 0 : o.sync == "slow" ? 2 : 1;
         c.cw = o.cw;
+        c.receiver = o.receiver == "enhanced" ? ReceiverKind::Enhanced : ReceiverKind::Standard;
         if (!SetUpActiveChannel(hs, c, &error))
             return Fail(kExitRuntime, "channel " + std::to_string(i) + ": " + error);
         if (!HasModem(ch))
             return Fail(kExitRuntime, "mode " + ModeDisplayName(channels[i].mode.mode) + " cannot receive");
         if (!FitsPassband(ch, &error)) return Fail(kExitUsage, "channel " + std::to_string(i) + ": " + error);
+        if (c.receiver == ReceiverKind::Enhanced && !ChannelHasEnhancedReceiver(ch))
+            std::fprintf(stderr,
+                         "marrowtone-cli: note: channel %zu: %s has no enhanced receiver; the standard one copies\n", i,
+                         ModeDisplayName(channels[i].mode.mode).c_str());
         if (ch->Mode == ModeFeldhell)
             std::fprintf(stderr,
                          "marrowtone-cli: note: channel %zu: FELDHELL is received as a picture, not text; "

@@ -55,6 +55,7 @@ struct DecodeOptions {
     bool rsid = false;
     std::string rsid_range;  // 250, 500, wide
     bool rsid_continuous = false;
+    std::string receiver = "standard";  // standard, enhanced
     int rate = 8000;
     int rx_ppm = 0;
     std::string file;

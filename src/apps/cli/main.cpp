@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     decode->add_option("--rsid-range", dec.rsid_range, "RSID search range")
         ->check(CLI::IsMember({"250", "500", "wide"}));
     decode->add_flag("--rsid-continuous", dec.rsid_continuous, "Keep RSID reception on after an identification");
+    decode->add_option("--receiver", dec.receiver, "Receiver of every channel: standard or enhanced")
+        ->check(CLI::IsMember({"standard", "enhanced"}));
     decode->add_option("--rate", dec.rate, "Take the file as sound card audio at this rate")
         ->check(CLI::IsMember({8000, 11025}));
     decode->add_option("--rx-ppm", dec.rx_ppm, "Receive sample-rate correction in ppm")

@@ -103,6 +103,10 @@ bool SetUpActiveChannel(HeadlessStation& hs, const ChannelSettings& c, std::stri
     if (!SetChoice(hs, kCmdSyncBase, &Channel::SyncSpeed, c.sync_speed, "sync speed", error)) return false;
     if (c.rsid_tx && !SetSwitch(hs, kCmdRsidTx, &Channel::RsidTx, *c.rsid_tx, "RSID TX", error)) return false;
     if (!ApplyCwOptions(hs, c.cw, error)) return false;
+    // The receiver is chosen before the mode, so the modem is built with it.
+    if (ch->Receiver != c.receiver)
+        hs.Command(c.receiver == ReceiverKind::Enhanced ? kCmdReceiverEnhanced : kCmdReceiverStandard);
+    if (ch->Receiver != c.receiver) return Refused("the receiver", error);
     return SelectMode(hs, c.mode, error);
 }
 

@@ -31,6 +31,7 @@ struct ChannelSettings {
     std::optional<bool> squelch_on;
     int squelch_level = -1;  // 0..100; -1 keeps the channel's level
     int sync_speed = -1;     // 0 fast, 1 normal, 2 slow; -1 keeps it
+    ReceiverKind receiver = ReceiverKind::Standard;
     CwOptions cw;
 };
 

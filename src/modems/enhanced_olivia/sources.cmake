@@ -1,0 +1,5 @@
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    enhanced_olivia.cpp
+)
+set(FAMILY_DEPENDS mt_modem_olivia)
