@@ -80,8 +80,8 @@ struct PoolReceiver {
         ch.RxWindow = &pane;
         ch.Afc = s.kind == SignalKind::Bpsk31 || s.kind == SignalKind::Bpsk63;
         ch.RxFreq = ch.TxFreq = int(std::lround(slice_hz * 16));
-        ch.CwMaxRxSpeed = 4;    // up to 20 WPM: faster settings copy worse near the threshold
-        ch.CwFilterLength = 3;  // 256 taps: the neighbours kept out
+        ch.CwMaxRxSpeed = 5;    // up to 40 WPM
+        ch.CwFilterLength = 0;  // 64 taps: longer filters garble the marks of a weak station
         ch.LoneModems = &AllModems();
         if (ModemConstructor ctor = ModemSetConstructor(&AllModems(), ch.Mode)) ctor(&ch);
         if (ch.RxReset) ch.RxReset(&ch);
