@@ -1,10 +1,12 @@
 #include "ui/station_skimmer.h"
 
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <ctime>
 
+#include "aids/aids.h"
 #include "engine/channel.h"
 #include "engine/modes.h"
 #include "engine/station.h"
@@ -16,8 +18,24 @@
 namespace mt::ui {
 
 namespace {
+
 constexpr int kRefreshMs = 500;
+constexpr size_t kMaxNodeCall = 16;
+
+// The call the spots go out under: the station's own, as the cluster takes it
+// (letters, digits and / in upper case), else NOCALL.
+std::string NodeCall(StationRuntime& rt) {
+    std::string call;
+    const Station* st = rt.station();
+    if (st && st->aids)
+        for (char16_t c : st->aids->Stn.Fields[StnCall]) {
+            if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/') call += char(c);
+        }
+    return call.empty() || call.size() > kMaxNodeCall ? "NOCALL" : call;
 }
+
+}  // namespace
 
 StationSkimmer::StationSkimmer(StationRuntime& rt, Wiring wiring, QObject* parent)
     : QObject(parent), rt_(rt), wiring_(std::move(wiring)), refresh_(new QTimer(this)) {
@@ -26,7 +44,6 @@ StationSkimmer::StationSkimmer(StationRuntime& rt, Wiring wiring, QObject* paren
 }
 
 StationSkimmer::~StationSkimmer() {
-    if (band_ && wiring_.feed) wiring_.feed(false);
     if (server_) server_->Stop();
     delete browser_.data();
 }
@@ -39,14 +56,24 @@ void StationSkimmer::Feed(const int16_t* samples, int count) {
         for (const skim::Spot& s : spots) server_->Publish(skim::ClusterLine(s, mycall_));
 }
 
+SignalBrowser* StationSkimmer::Browser() const { return browser_.data(); }
+
 void StationSkimmer::ShowBrowser(QWidget* parent) {
-    if (!browser_) {
+    const bool first = !browser_;
+    if (first) {
         browser_ = new SignalBrowser(parent);
         browser_->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(browser_, &SignalBrowser::TuneRequested, this, &StationSkimmer::Tune);
         connect(browser_, &QDialog::finished, this, &StationSkimmer::Update);
     }
     browser_->show();
+    // Beside the main window where the screen has room: the waterfall stays in view.
+    if (first && parent && parent->screen()) {
+        const QRect screen = parent->screen()->availableGeometry();
+        const QRect frame = parent->window()->frameGeometry();
+        if (frame.right() + browser_->frameGeometry().width() < screen.right())
+            browser_->move(frame.right() + 1, frame.top());
+    }
     browser_->raise();
     browser_->activateWindow();
     Update();
@@ -57,10 +84,11 @@ bool StationSkimmer::Listen(const std::string& where, const std::string& mycall,
     int port = 0;
     if (!skim::ParseListenAddress(where, &address, &port, error)) return false;
     auto server = skim::NewSocketSpotServer();
-    if (!server->Start(address, port, mycall + "-#", error)) return false;
+    const std::string node = mycall.empty() ? NodeCall(rt_) : mycall;
+    if (!server->Start(address, port, node + "-#", error)) return false;
     if (server_) server_->Stop();
     server_ = std::move(server);
-    mycall_ = mycall;
+    mycall_ = node;
     Update();
     return true;
 }
@@ -111,6 +139,16 @@ void StationSkimmer::Tune(double hz, int mode, int submode) {
     ch->RxFreq = int(std::lround(hz * 16));
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
     if (host) host->RedrawWaterfallMarks();
+}
+
+StationSkimmer* StationSkimmerOf(StationRuntime& rt, QWidget* window,
+                                 const std::function<StationSkimmer::Wiring(StationSkimmer*)>& make) {
+    static const char* const kName = "StationSkimmer";
+    if (auto* found = window->findChild<StationSkimmer*>(kName, Qt::FindDirectChildrenOnly)) return found;
+    auto* sk = new StationSkimmer(rt, {}, window);
+    sk->setObjectName(kName);
+    if (make) sk->SetWiring(make(sk));
+    return sk;
 }
 
 }  // namespace mt::ui

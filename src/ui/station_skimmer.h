@@ -35,15 +35,19 @@ class StationSkimmer : public QObject {
         std::function<void(const std::vector<int>& sixteenths)> marks;  // the scale's marks (1/16 Hz), empty: none
         std::function<double()> dial_khz;                               // the rig's dial, 0 when unknown
     };
+    // Going, it leaves the station alone (which may be gone already): the station's
+    // one skimmer is a child of the main window, which outlives the station.
     StationSkimmer(StationRuntime& rt, Wiring wiring, QObject* parent = nullptr);
     ~StationSkimmer() override;
+    void SetWiring(Wiring wiring) { wiring_ = std::move(wiring); }
 
     // A receive block at 8000 samples/s, as the channels get it.
     void Feed(const int16_t* samples, int count);
     // Shows the browser (made on first use, a child of parent) and starts skimming.
     void ShowBrowser(QWidget* parent);
-    SignalBrowser* Browser() const { return browser_; }
-    // Serves the spots on "[ADDR:]PORT" under mycall-#; false with *error naming the value.
+    SignalBrowser* Browser() const;
+    // Serves the spots on "[ADDR:]PORT" under mycall-# (empty: the station's own call,
+    // else NOCALL); false with *error naming the value.
     bool Listen(const std::string& where, const std::string& mycall, std::string* error);
     int ListeningPort() const { return server_ ? server_->Port() : 0; }
     bool Skimming() const { return bool(band_); }
@@ -64,5 +68,9 @@ class StationSkimmer : public QObject {
     QTimer* refresh_;
     bool marks_shown_ = false;
 };
+
+// The station's one skimmer: a child of window, made on first use and wired by make.
+StationSkimmer* StationSkimmerOf(StationRuntime& rt, QWidget* window,
+                                 const std::function<StationSkimmer::Wiring(StationSkimmer*)>& make);
 
 }  // namespace mt::ui
