@@ -52,8 +52,13 @@ void StationSkimmer::Feed(const int16_t* samples, int count) {
     if (!band_ || !samples || count <= 0) return;
     std::vector<skim::Spot> spots;
     band_->Feed(samples, size_t(count), &spots);
-    if (server_)
-        for (const skim::Spot& s : spots) server_->Publish(skim::ClusterLine(s, mycall_));
+    if (!server_) return;
+    // The dial as it stands when the call is spotted: the rig may have been retuned.
+    const double dial_khz = wiring_.dial_khz ? wiring_.dial_khz() : 0;
+    for (skim::Spot& s : spots) {
+        s.dial_khz = dial_khz;
+        server_->Publish(skim::ClusterLine(s, mycall_));
+    }
 }
 
 SignalBrowser* StationSkimmer::Browser() const { return browser_.data(); }
@@ -99,7 +104,6 @@ void StationSkimmer::Update() {
     if (wanted == Skimming()) return;
     if (wanted) {
         skim::SkimOptions o;
-        o.dial_khz = wiring_.dial_khz ? wiring_.dial_khz() : 0;
         o.start_utc = int64_t(std::time(nullptr));
         band_ = std::make_unique<skim::BandSkimmer>(skim::kPassbandRate, o, 1);
         refresh_->start();

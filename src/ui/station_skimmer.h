@@ -33,7 +33,7 @@ class StationSkimmer : public QObject {
     struct Wiring {
         std::function<void(bool on)> feed;  // the receive blocks to Feed from now, or no longer
         std::function<void(const std::vector<int>& sixteenths)> marks;  // the scale's marks (1/16 Hz), empty: none
-        std::function<double()> dial_khz;                               // the rig's dial, 0 when unknown
+        std::function<double()> dial_khz;  // the rig's dial when a call is spotted, 0 when unknown
     };
     // Going, it leaves the station alone (which may be gone already): the station's
     // one skimmer is a child of the main window, which outlives the station.

@@ -79,7 +79,8 @@ class StationSkimmerTest : public QObject {
     void SpotServerKeepsItSkimming() {
         mt::ui::test::UiStation s;
         std::vector<bool> feeds;
-        StationSkimmer sk(*s.rt, {[&](bool on) { feeds.push_back(on); }, nullptr, nullptr});
+        double dial_khz = 14068.0;  // retuned before the call is spotted: the spot has the dial then
+        StationSkimmer sk(*s.rt, {[&](bool on) { feeds.push_back(on); }, nullptr, [&] { return dial_khz; }});
         std::string error;
         QVERIFY(!sk.Listen("127.0.0.1:99999", "N0CALL", &error));
         QVERIFY2(error.find("99999") != std::string::npos, error.c_str());
@@ -101,12 +102,14 @@ class StationSkimmerTest : public QObject {
         client.write("K1ABC\r\n");
         client.flush();
         QTest::qWait(200);
+        dial_khz = 14070.0;
         const std::vector<int16_t> over = RttyCq();
         for (size_t i = 0; i + 2000 <= over.size(); i += 2000) sk.Feed(over.data() + i, 2000);
         QByteArray got;
         for (int i = 0; i < 20 && !got.contains("G4KLM"); ++i)
             if (client.waitForReadyRead(200)) got += client.readAll();
-        QVERIFY2(got.contains("DX de N0CALL-#:") && got.contains("G4KLM") && got.contains("RTTY"), got.constData());
+        QVERIFY2(got.contains("DX de N0CALL-#:") && got.contains("14071.7 G4KLM") && got.contains("RTTY"),
+                 got.constData());
     }
 };
 
