@@ -23,6 +23,8 @@ constexpr size_t kViewChars = 80;
 // the start of a call (its CQ) is not lost to the finder's time to look.
 constexpr size_t kReplaySamples = 4 * 8000;
 constexpr int kReplayBlock = 2000;
+constexpr double kRttyShiftHz = 170;
+constexpr double kOnRttyToneHz = 6;  // a CW receiver this close to an RTTY tone is on the tone
 
 // The band another receiver's signal covers: a finding there is that signal seen
 // in a passing state (an RTTY tone alone, the end of a PSK over looking keyed).
@@ -80,8 +82,8 @@ struct PoolReceiver {
         ch.RxWindow = &pane;
         ch.Afc = s.kind == SignalKind::Bpsk31 || s.kind == SignalKind::Bpsk63;
         ch.RxFreq = ch.TxFreq = int(std::lround(slice_hz * 16));
-        ch.CwMaxRxSpeed = 4;    // up to 20 WPM: faster settings copy worse near the threshold
-        ch.CwFilterLength = 3;  // 256 taps: the neighbours kept out
+        ch.CwMaxRxSpeed = 5;    // up to 40 WPM
+        ch.CwFilterLength = 0;  // 64 taps: longer filters garble the marks of a weak station
         ch.LoneModems = &AllModems();
         if (ModemConstructor ctor = ModemSetConstructor(&AllModems(), ch.Mode)) ctor(&ch);
         if (ch.RxReset) ch.RxReset(&ch);
@@ -152,6 +154,13 @@ void SliceSkimmer::Place(const FoundSignal& s) {
             r->last_seen = samples_;
             r->snr_db = s.snr_db;
             r->power = s.power;
+            // RTTY seen again is RTTY: receivers started on one of its tones alone,
+            // taken for CW in an earlier look, go.
+            if (s.kind == SignalKind::Rtty)
+                std::erase_if(pool_, [&](const auto& c) {
+                    const double d = std::fabs(double(c->ch.RxFreq) / 16 - s.hz);
+                    return c->kind == SignalKind::Cw && std::fabs(d - kRttyShiftHz / 2) <= kOnRttyToneHz;
+                });
             return;
         }
     }

@@ -6,11 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
+#include "engine/modes.h"
+#include "modems/cw/cw.h"
 #include "skimmer/band_skimmer.h"
 #include "skimmer/call_spotter.h"
 #include "skimmer/slice_skimmer.h"
 #include "test_band.h"
+#include "testkit/bare_channel.h"
 #include "testkit/rsid_burst.h"
 
 namespace mt::skim {
@@ -105,21 +109,76 @@ void Print(double margin_db, const SweepResult& r) {
     std::printf(", %d spots, %d false\n", r.spots, r.false_calls);
 }
 
-// At each mode's threshold + 3 dB: at least 95 % of the PSK and RTTY stations
-// spotted right; CW at + 3 dB is printed (its receiver needs a few seconds to take a
-// new station's speed), and held to 95 % at + 9 dB. At most one false call per 100 spots.
+// At each mode's threshold + 3 dB: at least 95 % of the stations of every mode
+// spotted right, and at most one false call per 100 spots.
 TEST(SkimBand, RandomBandsAroundThreshold) {
     const SweepResult plus3 = Sweep(3, 6);
     Print(3, plus3);
-    for (SignalKind k : {SignalKind::Bpsk31, SignalKind::Bpsk63, SignalKind::Rtty})
-        EXPECT_GE(plus3.mode[int(k)].spotted * 100, plus3.mode[int(k)].stations * 95) << KindName(k);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GE(plus3.mode[k].spotted * 100, plus3.mode[k].stations * 95) << KindName(SignalKind(k));
     EXPECT_LE(plus3.false_calls * 100, std::max(plus3.spots, 1));
-    const SweepResult plus9 = Sweep(9, 6);
-    Print(9, plus9);
-    EXPECT_GE(plus9.mode[int(SignalKind::Cw)].spotted * 100, plus9.mode[int(SignalKind::Cw)].stations * 95);
-    EXPECT_LE(plus9.false_calls * 100, std::max(plus9.spots, 1));
     if (std::getenv("MT_SKIM_SWEEP"))
-        for (double m : {-3.0, 0.0, 6.0, 12.0}) Print(m, Sweep(m, 6));
+        for (double m : {-3.0, 0.0, 6.0, 9.0, 12.0}) Print(m, Sweep(m, 6));
+}
+
+// CW faster than the test bands' 18 WPM is skimmed too, next to slower CW.
+TEST(SkimBand, FastAndSlowCw) {
+    std::vector<test::TestStation> st = {
+        {SignalKind::Cw, 800, -3, "K1ABC", 0.5, ""},
+        {SignalKind::Cw, 1500, -3, "DL2XYZ", 1.0, ""},
+        {SignalKind::Cw, 2300, -3, "G4KLM", 2.0, ""},
+    };
+    st[1].wpm = 28;
+    st[2].wpm = 36;
+    const Score sc = Compare(st, Skim(test::MakeBand(st, 50, 3)));
+    EXPECT_EQ(sc.spotted, 3);
+    EXPECT_EQ(sc.false_calls, 0);
+}
+
+// A measurement, run with MT_SKIM_SWEEP: one CW receiver of the given settings
+// started with the band at each CW station's true frequency (or off it), the share
+// of calls its text lets the spotter spot. It tells the receiver's settings apart
+// from the finder's frequency and start.
+TEST(SkimBand, CwReceiverSettings) {
+    if (!std::getenv("MT_SKIM_SWEEP")) GTEST_SKIP() << "a measurement: MT_SKIM_SWEEP=1";
+    const struct {
+        int filter, length, max_speed;
+        double off_hz;
+        const char* name;
+    } settings[] = {
+        {3, 0, 4, 0, "70 Hz, 64 taps, 20 WPM"},
+        {3, 0, 5, 0, "70 Hz, 64 taps, 40 WPM"},
+        {3, 3, 4, 0, "70 Hz, 256 taps, 20 WPM"},
+        {3, 3, 5, 0, "70 Hz, 256 taps, 40 WPM"},
+        {2, 3, 4, 0, "30 Hz, 256 taps, 20 WPM"},
+        {4, 3, 4, 0, "150 Hz, 256 taps, 20 WPM"},
+        {3, 0, 5, 15, "70 Hz, 64 taps, 40 WPM, 15 Hz off"},
+    };
+    for (double margin : {0.0, 3.0, 6.0}) {
+        int spotted[std::size(settings)] = {}, stations = 0;
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            const auto st = test::RandomStations(12, margin, seed, 20);
+            const auto band = test::MakeBand(st, 60, seed);
+            for (const auto& s : st) {
+                if (s.kind != SignalKind::Cw) continue;
+                ++stations;
+                for (size_t i = 0; i < std::size(settings); ++i) {
+                    test::BareChannel rx(ModeCw, CwNew, 0);
+                    rx.ch.CwFilter = settings[i].filter;
+                    rx.ch.CwFilterLength = settings[i].length;
+                    rx.ch.CwMaxRxSpeed = settings[i].max_speed;
+                    rx.ch.RxFreq = int(std::lround((s.hz + settings[i].off_hz) * 16));
+                    rx.Receive(band);
+                    CallSpotter spotter;
+                    bool got = false;
+                    for (char16_t c : rx.RxText() + u" ") got |= spotter.Feed(c) == s.call;
+                    spotted[i] += got;
+                }
+            }
+        }
+        for (size_t i = 0; i < std::size(settings); ++i)
+            std::printf("threshold %+.0f dB, %s: %d/%d\n", margin, settings[i].name, spotted[i], stations);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/modes.h"
+#include "headless/channel_sim.h"
 #include "modems/cw/cw.h"
 #include "modems/psk/psk.h"
 #include "modems/rtty/rtty.h"
@@ -36,16 +37,21 @@ std::vector<int16_t> Transmit(const TestStation& s) {
     if (s.kind == skim::SignalKind::Cw) mode = ModeCw, sub = 0, ctor = CwNew;
     BareChannel b(mode, ctor, sub);
     b.ch.TxFreq = int(std::lround(s.hz * 16));
+    if (s.kind == skim::SignalKind::Cw) {
+        b.ch.CwTxSpeed = s.wpm;
+        CwApplyTxSpeed(&b.ch);
+    }
     const std::string text = " " + (s.text.empty() ? CqText(s.call) : s.text);
     return b.Transmit(U16(text));
 }
 
+// The mean power from the first keyed sample to the last, as the receivers'
+// thresholds are measured: a CW over's gaps count, its carrier alone is about
+// 3 dB stronger.
 double Power(const std::vector<int16_t>& v) {
-    double p = 0;
-    size_t n = 0;
-    for (int16_t x : v)
-        if (x) p += double(x) * x, ++n;
-    return n ? p / double(n) : 0;
+    size_t begin = 0, end = 0;
+    KeyedRange(v, &begin, &end);
+    return end > begin ? MeanPower(v, begin, end) : 0;
 }
 
 }  // namespace
@@ -108,9 +114,9 @@ std::vector<int16_t> MakeWideband(const std::vector<TestStation>& stations, doub
             if ((n & 1023) == 0) osc /= std::abs(osc);
             power += wide[n] * wide[n];
         }
-        size_t keyed = 0;
-        for (int16_t x : tx) keyed += x != 0;
-        power /= std::max<double>(1, double(keyed) * 6);
+        size_t begin = 0, end = 0;
+        KeyedRange(tx, &begin, &end);
+        power /= std::max<double>(1, double(end - begin) * 6);
         const double gain = std::sqrt(kNoise2500 * std::pow(10.0, st.snr_db / 10) / std::max(power, 1.0));
         const size_t at = size_t(st.start_s * 48000);
         if (mix.size() < at + wide.size()) mix.resize(at + wide.size(), 0.0);

@@ -17,6 +17,7 @@ struct TestStation {
     std::string call;
     double start_s = 0;  // when the station starts sending
     std::string text;    // "" sends the standard CQ: CQ CQ CQ DE <call> <call> <call> PSE K
+    int wpm = 18;        // CW speed
 };
 
 std::string CqText(const std::string& call);
