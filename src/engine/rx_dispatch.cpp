@@ -68,6 +68,7 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
         Channel* ch = st->Channels[i];
         if (ch && ch->RxBlock) ch->RxBlock(ch, samples, count);
     }
+    if (st->BlockConsumer && count > 0) st->BlockConsumer(st->BlockConsumerContext, samples, count);
 
     Channel* active = st->ActiveChannel();
     if (!active || !active->RsidRx || !snd || !snd->Rsid) return;

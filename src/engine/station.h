@@ -61,6 +61,10 @@ struct Station {
     TxOscillators Tx;
     Aids* aids = nullptr;              // macros, station data, logs, AutoSend; may be null
     const ModemSet* Modems = nullptr;  // null: no modems
+    // Every receive block at the channels' rate after the channels have had it (the
+    // skimmer's, while its browser is open or its spot server listens); null: none.
+    void (*BlockConsumer)(void* context, const int16_t* samples, int count) = nullptr;
+    void* BlockConsumerContext = nullptr;
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 };

@@ -34,6 +34,7 @@ constexpr SubsystemCommand kSubsystemCommands[] = {
     {17164, 17164, SubsystemCommand::Dialog},                  // sample-rate correction
     {33040, 33040, SubsystemCommand::Dialog},                  // transceiver setup
     {kCmdSoundCard, kCmdSoundCard, SubsystemCommand::Dialog},  // the sound cards
+    {kCmdSignalBrowser, kCmdSignalBrowser, SubsystemCommand::Dialog},  // the skimmer's signal browser
 };
 
 const SubsystemCommand* FindSubsystemCommand(int id) {

@@ -119,6 +119,7 @@ Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
     wf.enabled = rx;
     if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);  // radio and AVC checks
     m.items.push_back(wf);
+    m.items.push_back(Item("Signal &browser", kCmdSignalBrowser, rx));
     m.items.push_back(Item("TX &Volume", 17133));
     m.items.push_back(MenuItem::Separator());
     m.items.push_back(Item("&About", 17005, rx));

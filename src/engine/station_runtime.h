@@ -92,6 +92,8 @@ inline constexpr int kCmdSendMacroBase = kCmdMacroRunFirst;
 inline constexpr int kCmdSampleRate = 17164;
 // Tools > Setup > Sound card: the input and output cards, chosen by name.
 inline constexpr int kCmdSoundCard = 33060;
+// Tools > Signal browser: every signal of the passband decoded, calls spotted.
+inline constexpr int kCmdSignalBrowser = 33061;
 // Settings of the chosen cards (group "Station"); "Device" names both at once.
 inline constexpr const char* kSoundCardGroup = "Station";
 inline constexpr const char* kInputDeviceName = "InputDevice";

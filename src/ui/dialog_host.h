@@ -36,7 +36,12 @@ class DialogHost {
     std::map<int, Opener> openers_;
 };
 
-// Registers the openers of the subsystems' dialogs (ui/dialogs).
+// Registers the openers of the subsystems' dialogs (ui/dialogs) and the signal browser.
 void RegisterStationDialogs(DialogHost& host);
+
+class StationSkimmer;
+// The station's skimmer (ui/station_skimmer.h), wired to the receive blocks and the
+// waterfall's scale; window is the main window.
+StationSkimmer* StationSkimmerFor(StationRuntime& rt, QWidget* window);
 
 }  // namespace mt::ui

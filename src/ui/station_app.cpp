@@ -32,11 +32,13 @@
 #include "platform/backends/portaudio_sound.h"
 #include "platform/backends/steady_clock.h"
 #include "platform/backends/termios_serial.h"
+#include "ui/dialog_host.h"
 #include "ui/main_window.h"
 #include "ui/rig_glue.h"
 #include "ui/single_instance.h"
 #include "ui/station_assembly.h"
 #include "ui/station_settings.h"
+#include "ui/station_skimmer.h"
 
 namespace mt::ui {
 
@@ -333,6 +335,14 @@ int RunStation(int argc, char** argv) {
         return 1;
     }
     RigGlue rig(&runtime, &window);  // the CAT rig, if one is chosen; goes before the station
+    if (!o.listen.empty()) {
+        std::string error;
+        if (!StationSkimmerFor(runtime, &window)->Listen(o.listen, "", &error)) {
+            Line("--listen " + o.listen + ": " + error);
+            return 1;
+        }
+        Line("serving spots on " + o.listen);
+    }
     if (!recording_error.empty()) window.ErrorBox(kSndErrorCaption, recording_error);
     for (const std::string& note : settings_notes) window.ErrorBox(kSettingsCaption, note);
     if (band) OpenBandChannels(runtime, band->Stations());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/backends/ini_settings.h"
+#include "skimmer/spot_server.h"
 #include "ui/single_instance.h"
 
 namespace mt::ui {
@@ -21,6 +22,8 @@ const char* const kStationUsage =
     "  --rig MODEL     key and follow a rig through Hamlib (its Hamlib model number); kept\n"
     "  --rig-port PORT the rig's serial device, or host:port of rigctld or a network rig; kept\n"
     "  --rig-speed BAUD  the serial speed (0: the model's default); kept\n"
+    "  --listen [ADDR:]PORT  serves the skimmer's spots over telnet, as a DX-cluster node\n"
+    "                  (address 127.0.0.1 unless given; the call is the station's own)\n"
     "  --list-devices  prints the sound cards' input and output devices and ends\n"
     "  logs, exports and AutoSend use $MARROWTONE_DATA, else the documents folder + /Marrowtone\n"
     "  AppRunAfterWakeup  the running station ends any transmission and reopens its input\n";
@@ -59,6 +62,14 @@ bool ParseStationOptions(const std::vector<std::string>& args, StationOptions* o
         } else if (a == "--device") {
             if (!value(&o->device)) return false;
             o->device_given = true;
+        } else if (a == "--listen") {
+            if (!value(&o->listen)) return false;
+            std::string address;
+            int port = 0;
+            if (!skim::ParseListenAddress(o->listen, &address, &port, error)) {
+                *error = "--listen: " + *error;
+                return false;
+            }
         } else if (a == "--list-devices") {
             o->list_devices = true;
         } else if (a == "--config") {

@@ -22,6 +22,7 @@ struct StationOptions {
     std::string rig_port;
     bool rig_port_given = false;
     int rig_speed = -1;
+    std::string listen;         // --listen [ADDR:]PORT: the skimmer's spots served over telnet
     bool list_devices = false;  // --list-devices
     bool help = false, version = false;
     // Documentation pictures: after `screenshot_after` seconds of station time the

@@ -195,7 +195,19 @@ void WaterfallWidget::PaintStrip(QPainter& p) {
         }
         }
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 220, 255));
+    for (int f : extra_marks_) {
+        const int x = display_->FrequencyX(f);
+        const QPoint pts[3] = {{x - 3, strip.top()}, {x + 4, strip.top()}, {x, strip.top() + 4}};
+        p.drawPolygon(pts, 3);
+    }
     p.restore();
+}
+
+void WaterfallWidget::SetExtraMarks(std::vector<int> sixteenths) {
+    extra_marks_ = std::move(sixteenths);
+    update(StripRect());
 }
 
 void WaterfallWidget::resizeEvent(QResizeEvent* e) {

@@ -44,6 +44,10 @@ class WaterfallWidget : public QWidget, public WaterfallListener {
     QMenu* markMenu() const { return mark_menu_; }
     // The scale strip's drawing list as last painted.
     const std::vector<ScaleOp>& scaleOps() const { return scale_; }
+    // Marks of other signals on the scale strip (the signal browser's), small
+    // triangles at its top edge, at these frequencies (1/16 Hz); empty: none.
+    void SetExtraMarks(std::vector<int> sixteenths);
+    const std::vector<int>& extraMarks() const { return extra_marks_; }
 
   protected:
     bool event(QEvent* e) override;
@@ -70,6 +74,7 @@ class WaterfallWidget : public QWidget, public WaterfallListener {
     int top_ = 0;               // ring row shown on screen row 0
     std::vector<uint8_t> row_;  // palette indices of one row
     std::vector<ScaleOp> scale_;
+    std::vector<int> extra_marks_;
     QFont font_;
     QPointer<QMenu> mark_menu_;
 };
