@@ -1,7 +1,8 @@
 // The waterfall widget in the running station: binds a WaterfallWidget to the
 // display the subsystems own, puts it into the main window's waterfall strip and
-// repaints it whole when the core asks for the marks again (a channel's frequency,
-// mode or the active channel changed, or a zoom changed the display's size).
+// repaints its scale strip when the core asks for the marks again (a channel's
+// frequency, mode or the active channel changed; after a zoom change the picture
+// too). A channel that becomes the active one is scrolled into view.
 // Taps tune through the main window's commands and give the keyboard back to the
 // active channel's transmit pane.
 //
@@ -31,6 +32,7 @@ class WaterfallGlue {
   private:
     WaterfallDisplay* display_;
     QPointer<WaterfallWidget> widget_;
+    int shown_active_ = -1;  // the active channel the view last moved to
 };
 
 }  // namespace mt::ui
