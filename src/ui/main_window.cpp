@@ -1,12 +1,15 @@
 #include "ui/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QToolButton>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "engine/channel.h"
 #include "ui/macro_buttons.h"
 #include "ui/status_line.h"
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
@@ -206,9 +210,45 @@ void MainWindow::ScheduleMenus() {
 void MainWindow::RenderMenus() {
     if (!rt_ || !rt_->Started()) return;
     renderer_->Render(rt_->Menus());
+    AddViewMenu();
     // The menus are rebuilt when the mode, the channel or the macros change: so are these.
     if (macro_buttons_) macro_buttons_->Rebuild();
     if (status_) status_->Refresh();
+}
+
+void MainWindow::AddViewMenu() {
+    // The window's own menu, after the station's: the scale of its fonts and sizes.
+    auto* view = new QMenu(tr("&View"), renderer_->bar());
+    view->setObjectName("ViewMenu");
+    QMenu* scales = view->addMenu(tr("UI &scale"));
+    scales->setObjectName("UiScaleMenu");
+    auto* group = new QActionGroup(scales);
+    group->setExclusive(true);
+    for (const int step : kUiScaleSteps) {
+        QAction* a = scales->addAction(tr("%1 %").arg(step));
+        a->setCheckable(true);
+        a->setChecked(UiScale() == step);
+        a->setData(step);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, step] { SetUiScale(step); });
+    }
+    renderer_->bar()->addMenu(view);
+}
+
+void MainWindow::SetUiScale(int percent) {
+    const int old = UiScale();
+    ApplyUiScale(percent);
+    if (UiScale() == old) return;
+    // The window grows or shrinks with its contents, within the screen.
+    QSize size = this->size() * UiScale() / old;
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        size = size.boundedTo(QSize(area.width(), area.height() - kWindowFrame));
+    }
+    resize(size);
+    ApplyLayout();
+    RenderMenus();
+    emit uiScaleChanged(UiScale());
 }
 
 void MainWindow::FocusTxPane(Channel* ch) {
@@ -259,8 +299,13 @@ void MainWindow::ApplyLayout() {
     Station* st = rt_->station();
     if (st->Active < 0 || !st->ActiveChannel()) return;
     int lines[kMaxChannels] = {};
+    // The channel windows' text at the UiScale, before their lines are measured.
+    const QFont channel_font = ScaledChannelFont();
     for (int i = 0; i < kMaxChannels; ++i)
-        if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) lines[i] = c->LineHeight();
+        if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) {
+            if (c->font() != channel_font) c->setFont(channel_font);
+            lines[i] = c->LineHeight();
+        }
     // The macro buttons and the status line take the bottom rows; the panes end above them.
     const int buttons_h = macro_buttons_ ? macro_buttons_->sizeHint().height() : 0;
     const int status_h = status_ ? status_->sizeHint().height() : 0;

@@ -94,11 +94,16 @@ class MainWindow : public QWidget, public Host {
     // Renders the menu bar from the core's model now.
     void RenderMenus();
     bool RepeatTimerActive() const { return repeat_.isActive(); }
+    // View > UI scale: fonts and the window's size at `percent` of the hand-held
+    // layout, at once.
+    void SetUiScale(int percent);
 
   signals:
     void waterfallMarksChanged();
     // A command went to the core's command handler.
     void commandRun(int command);
+    // The operator chose another UiScale (percent).
+    void uiScaleChanged(int percent);
 
   protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -107,6 +112,7 @@ class MainWindow : public QWidget, public Host {
 
   private:
     void ScheduleMenus();
+    void AddViewMenu();
     // The window title tells of audio the sound device lost (overruns, underruns).
     void ShowSoundLosses();
     bool IsKeyTarget(QObject* obj) const;
