@@ -347,6 +347,7 @@ bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    if (before_close_ && rt_ && rt_->Started() && !rt_->Closed()) before_close_();
     // Refused while the active channel transmits.
     if (rt_ && rt_->Started() && !rt_->Close()) {
         e->ignore();

@@ -32,6 +32,8 @@
 #include "platform/backends/portaudio_sound.h"
 #include "platform/backends/steady_clock.h"
 #include "platform/backends/termios_serial.h"
+#include "station_view/channel_memory.h"
+#include "ui/dialogs/first_run_dialog.h"
 #include "ui/main_window.h"
 #include "ui/rig_glue.h"
 #include "ui/single_instance.h"
@@ -244,6 +246,9 @@ int RunStation(int argc, char** argv) {
     }
     if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
     IniSettingsStore settings(folder + "/marrowtone.ini");
+    // No settings file yet: the operator's first start (the first-run dialog asks
+    // for the call, the locator and the sound card).
+    const bool first_start = !QFileInfo::exists(QString::fromStdString(settings.Path()));
     const std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
     ApplyRigOptions(o, &settings);  // --rig: CAT control, kept in the settings
     // The installation record is kept apart from the operator's settings, which are
@@ -327,6 +332,12 @@ int RunStation(int argc, char** argv) {
     platform.program_path = QCoreApplication::applicationFilePath().toStdString();
     StationAssembly station(platform, &window);  // after the window, destroyed before it
     StationRuntime& runtime = station.runtime();
+    // The channels come back at the next start of the station on its sound card;
+    // the simulated band and a recording open their own.
+    const bool keep_channels = !o.band && o.input.empty();
+    window.SetBeforeClose([&] {
+        if (keep_channels) SaveChannels(*runtime.station(), &settings);
+    });
     window.SetOnClosed([&] {
         settings.SetDword(kStationGroup, "UiScale", uint32_t(UiScale()));
         SaveWindowRect(&settings, QRect(window.pos(), window.size()));
@@ -357,6 +368,9 @@ int RunStation(int argc, char** argv) {
     // bins fit the default window (stretched when it is wider).
     if (!settings.GetDword("Waterfall", "Magnification")) runtime.Command(kCmdWaterfallZoom + 0);
     if (band) OpenBandChannels(runtime, band->Stations());
+    if (keep_channels) RestoreChannels(runtime, settings);
+    // Asked once, over the window, never in a run for pictures, a recording or the band.
+    if (first_start && keep_channels && o.config.empty() && o.screenshot.empty()) OpenFirstRunDialog(runtime, &window);
     window.RenderMenus();
     window.ApplyLayout();
     std::unique_ptr<DeviceClock> ticker;
