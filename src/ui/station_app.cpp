@@ -39,6 +39,7 @@
 #include "ui/single_instance.h"
 #include "ui/station_assembly.h"
 #include "ui/station_settings.h"
+#include "ui/status_line.h"
 #include "ui/window_fit.h"
 #include "waterfall/waterfall_menu.h"
 
@@ -115,6 +116,10 @@ class DeviceClock : public QObject {
                 Line(why);
                 window_->ErrorBox(kSndErrorCaption, why);
             }
+            // In the window too, without a box to dismiss: the waterfall stops moving.
+            if (StatusLine* status = window_->statusLine())
+                status->SetNote(why.empty() ? QCoreApplication::translate("marrowtone", "Recording ended")
+                                            : QCoreApplication::translate("marrowtone", "Recording stopped early"));
         }
     }
 
