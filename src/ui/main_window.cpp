@@ -299,13 +299,8 @@ void MainWindow::ApplyLayout() {
     Station* st = rt_->station();
     if (st->Active < 0 || !st->ActiveChannel()) return;
     int lines[kMaxChannels] = {};
-    // The channel windows' text at the UiScale, before their lines are measured.
-    const QFont channel_font = ScaledChannelFont();
     for (int i = 0; i < kMaxChannels; ++i)
-        if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) {
-            if (c->font() != channel_font) c->setFont(channel_font);
-            lines[i] = c->LineHeight();
-        }
+        if (ChannelContainer* c = QtChannelWindows::Container(st->Channels[i])) lines[i] = c->LineHeight();
     // The macro buttons and the status line take the bottom rows; the panes end above them.
     const int buttons_h = macro_buttons_ ? macro_buttons_->sizeHint().height() : 0;
     const int status_h = status_ ? status_->sizeHint().height() : 0;

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "ui/channel_container.h"
-
 namespace mt::ui {
 
 namespace {
@@ -58,12 +56,6 @@ void ApplyUiScale(int percent) {
     else if (f.pixelSize() > 0)
         f.setPixelSize(UiScaled(f.pixelSize()));
     QApplication::setFont(f);
-}
-
-QFont ScaledChannelFont() {
-    QFont f = ChannelFont();
-    if (f.pixelSize() > 0) f.setPixelSize(UiScaled(f.pixelSize()));
-    return f;
 }
 
 }  // namespace mt::ui

@@ -4,7 +4,6 @@
 // restart, and the window's place and size kept only where they lie on a screen.
 // Sizes here are the desktop's logical pixels: its own scaling stays in force.
 #pragma once
-#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -37,7 +36,5 @@ int UiScaled(int pixels);
 // font of its own follows at once); widgets with a pixel font of their own take
 // UiScaled sizes when they are told of the change (QEvent::ApplicationFontChange).
 void ApplyUiScale(int percent);
-// The channel windows' font at the scale in force.
-QFont ScaledChannelFont();
 
 }  // namespace mt::ui

@@ -89,8 +89,6 @@ class WindowFitTest : public QObject {
             QVERIFY(w->width() >= 512);
             QCOMPARE(w->DisplayWidth(), 512);  // every bin, 0 to 4000 Hz
             QCOMPARE(s.assembly->subsystems().waterfall()->ScrollBins(), 0);
-            // The channel's text at the scale.
-            QCOMPARE(s.Strip(0)->font().pixelSize(), UiScaled(11));
             if (const QByteArray dir = qgetenv("MT_WINDOW_PNG"); !dir.isEmpty())
                 s.window.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
         }
@@ -121,7 +119,6 @@ class WindowFitTest : public QObject {
         QCOMPARE(changed.count(), 1);
         QCOMPARE(UiScale(), 125);
         QCOMPARE(QApplication::font().pointSizeF(), point * 1.25);
-        QCOMPARE(s.Strip(0)->font().pixelSize(), 14);
         QVERIFY(s.window.width() > 500);
         // The rebuilt menu shows the new scale.
         bool checked = false;
