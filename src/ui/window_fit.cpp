@@ -1,6 +1,9 @@
 #include "ui/window_fit.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QWidget>
 #include <algorithm>
 
 namespace mt::ui {
@@ -56,6 +59,10 @@ void ApplyUiScale(int percent) {
     else if (f.pixelSize() > 0)
         f.setPixelSize(UiScaled(f.pixelSize()));
     QApplication::setFont(f);
+    // Every widget is told, also before the event loop runs (Qt itself tells them
+    // only then): the ones with a pixel font of their own take the new size.
+    QEvent changed(QEvent::ApplicationFontChange);
+    for (QWidget* w : QApplication::allWidgets()) QCoreApplication::sendEvent(w, &changed);
 }
 
 }  // namespace mt::ui
