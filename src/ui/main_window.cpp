@@ -44,6 +44,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
     row->setSpacing(0);
     auto* bar = new QMenuBar(bar_row_);
     bar->setNativeMenuBar(false);
+    bar->setAccessibleName(tr("Menu bar"));
     auto* button = new QToolButton(bar_row_);
     row->addWidget(bar);
     row->addWidget(button);
@@ -53,7 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
 
     // Until the waterfall widget is installed (once the runtime has started), its strip
     // stays empty and says what goes there.
-    auto* slot = new QLabel("waterfall", this);
+    auto* slot = new QLabel(tr("waterfall"), this);
     slot->setAlignment(Qt::AlignCenter);
     QPalette wp = slot->palette();
     wp.setColor(QPalette::Window, QColor(0, 0, 40));
@@ -144,8 +145,12 @@ void MainWindow::PumpAudio() {
 QString SoundLossTitle(uint32_t overruns, uint32_t underruns) {
     QString title = "Marrowtone";
     QStringList lost;
-    if (overruns) lost << QString("%1 input overrun%2").arg(overruns).arg(overruns == 1 ? "" : "s");
-    if (underruns) lost << QString("%1 output underrun%2").arg(underruns).arg(underruns == 1 ? "" : "s");
+    if (overruns)
+        lost
+            << (overruns == 1 ? MainWindow::tr("%1 input overrun") : MainWindow::tr("%1 input overruns")).arg(overruns);
+    if (underruns)
+        lost << (underruns == 1 ? MainWindow::tr("%1 output underrun") : MainWindow::tr("%1 output underruns"))
+                    .arg(underruns);
     if (!lost.isEmpty()) title += " - " + lost.join(", ");
     return title;
 }

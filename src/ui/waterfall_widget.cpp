@@ -42,6 +42,7 @@ WaterfallWidget::WaterfallWidget(WaterfallDisplay* display, std::function<void(i
     : QWidget(parent), display_(display), post_(std::move(post)), focus_active_(std::move(focus_active)),
       font_(ScaleFont()) {
     setObjectName("WATERFALL");
+    setAccessibleName(tr("Waterfall"));
     // Every pixel is painted from the image or the strip: no background erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
