@@ -9,6 +9,7 @@
 #include "engine/channel.h"
 #include "engine/station_layout.h"
 #include "station_view/status_fields.h"
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
@@ -17,7 +18,7 @@ namespace {}  // namespace
 QFont ChannelFont() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
+    f.setPixelSize(UiScaled(11));  // the hand-held size at the window's UiScale
     f.setWeight(QFont::Normal);
     return f;
 }
@@ -39,6 +40,22 @@ void ChannelContainer::DetachChannel() {
     channel_ = nullptr;
     rx_->DetachChannel();
     tx_->DetachChannel();
+}
+
+bool ChannelContainer::event(QEvent* e) {
+    // View > UI scale: the channel's text at the new size.
+    if (e->type() == QEvent::ApplicationFontChange) setFont(ChannelFont());
+    return QWidget::event(e);
+}
+
+void ChannelContainer::changeEvent(QEvent* e) {
+    // A new font: the panes take it, the strip measures its characters again.
+    if (e->type() == QEvent::FontChange) {
+        widths_.clear();
+        if (rx_) rx_->setFont(font());
+        if (tx_) tx_->setFont(font());
+    }
+    QWidget::changeEvent(e);
 }
 
 int ChannelContainer::LineHeight() const { return QFontMetrics(font()).height(); }

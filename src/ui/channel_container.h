@@ -46,6 +46,8 @@ class ChannelContainer : public QWidget {
     static QString Displayed(char16_t c);
 
   protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -54,8 +56,8 @@ class ChannelContainer : public QWidget {
   private:
     Channel* channel_;
     CommandPoster post_;
-    PaneEdit* rx_;
-    PaneEdit* tx_;
+    PaneEdit* rx_ = nullptr;
+    PaneEdit* tx_ = nullptr;
     mutable QHash<char16_t, int> widths_;
 };
 

@@ -107,6 +107,7 @@ MacroVariableHelp::MacroVariableHelp(QWidget* parent) : QTreeWidget(parent) {
         auto* item = new QTreeWidgetItem(this);
         item->setText(0, QString::fromLatin1(r.name));
         item->setText(1, r.help);
+        item->setToolTip(1, r.help);  // the whole line where the column cuts it
     }
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(true);

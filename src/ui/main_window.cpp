@@ -1,12 +1,15 @@
 #include "ui/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QToolButton>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "engine/channel.h"
 #include "ui/macro_buttons.h"
 #include "ui/status_line.h"
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
@@ -40,6 +44,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
     row->setSpacing(0);
     auto* bar = new QMenuBar(bar_row_);
     bar->setNativeMenuBar(false);
+    bar->setAccessibleName(tr("Menu bar"));
     auto* button = new QToolButton(bar_row_);
     row->addWidget(bar);
     row->addWidget(button);
@@ -49,7 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
 
     // Until the waterfall widget is installed (once the runtime has started), its strip
     // stays empty and says what goes there.
-    auto* slot = new QLabel("waterfall", this);
+    auto* slot = new QLabel(tr("waterfall"), this);
     slot->setAlignment(Qt::AlignCenter);
     QPalette wp = slot->palette();
     wp.setColor(QPalette::Window, QColor(0, 0, 40));
@@ -140,8 +145,12 @@ void MainWindow::PumpAudio() {
 QString SoundLossTitle(uint32_t overruns, uint32_t underruns) {
     QString title = "Marrowtone";
     QStringList lost;
-    if (overruns) lost << QString("%1 input overrun%2").arg(overruns).arg(overruns == 1 ? "" : "s");
-    if (underruns) lost << QString("%1 output underrun%2").arg(underruns).arg(underruns == 1 ? "" : "s");
+    if (overruns)
+        lost
+            << (overruns == 1 ? MainWindow::tr("%1 input overrun") : MainWindow::tr("%1 input overruns")).arg(overruns);
+    if (underruns)
+        lost << (underruns == 1 ? MainWindow::tr("%1 output underrun") : MainWindow::tr("%1 output underruns"))
+                    .arg(underruns);
     if (!lost.isEmpty()) title += " - " + lost.join(", ");
     return title;
 }
@@ -206,9 +215,45 @@ void MainWindow::ScheduleMenus() {
 void MainWindow::RenderMenus() {
     if (!rt_ || !rt_->Started()) return;
     renderer_->Render(rt_->Menus());
+    AddViewMenu();
     // The menus are rebuilt when the mode, the channel or the macros change: so are these.
     if (macro_buttons_) macro_buttons_->Rebuild();
     if (status_) status_->Refresh();
+}
+
+void MainWindow::AddViewMenu() {
+    // The window's own menu, after the station's: the scale of its fonts and sizes.
+    auto* view = new QMenu(tr("&View"), renderer_->bar());
+    view->setObjectName("ViewMenu");
+    QMenu* scales = view->addMenu(tr("UI &scale"));
+    scales->setObjectName("UiScaleMenu");
+    auto* group = new QActionGroup(scales);
+    group->setExclusive(true);
+    for (const int step : kUiScaleSteps) {
+        QAction* a = scales->addAction(tr("%1 %").arg(step));
+        a->setCheckable(true);
+        a->setChecked(UiScale() == step);
+        a->setData(step);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, step] { SetUiScale(step); });
+    }
+    renderer_->bar()->addMenu(view);
+}
+
+void MainWindow::SetUiScale(int percent) {
+    const int old = UiScale();
+    ApplyUiScale(percent);
+    if (UiScale() == old) return;
+    // The window grows or shrinks with its contents, within the screen.
+    QSize size = this->size() * UiScale() / old;
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        size = size.boundedTo(QSize(area.width(), area.height() - kWindowFrame));
+    }
+    resize(size);
+    ApplyLayout();
+    RenderMenus();
+    emit uiScaleChanged(UiScale());
 }
 
 void MainWindow::FocusTxPane(Channel* ch) {
@@ -302,6 +347,7 @@ bool MainWindow::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    if (before_close_ && rt_ && rt_->Started() && !rt_->Closed()) before_close_();
     // Refused while the active channel transmits.
     if (rt_ && rt_->Started() && !rt_->Close()) {
         e->ignore();

@@ -68,6 +68,9 @@ class MainWindow : public QWidget, public Host {
     void SetShowErrorBoxes(bool on) { show_boxes_ = on; }
     // Runs after a close has been accepted and the runtime has shut down.
     void SetOnClosed(std::function<void()> f) { on_closed_ = std::move(f); }
+    // Runs when a close is asked for, while the channels still exist (the close
+    // may still be refused: only what a later close would write again goes here).
+    void SetBeforeClose(std::function<void()> f) { before_close_ = std::move(f); }
 
     // Host.
     void ErrorBox(const std::string& caption, const std::string& text) override;
@@ -94,11 +97,16 @@ class MainWindow : public QWidget, public Host {
     // Renders the menu bar from the core's model now.
     void RenderMenus();
     bool RepeatTimerActive() const { return repeat_.isActive(); }
+    // View > UI scale: fonts and the window's size at `percent` of the hand-held
+    // layout, at once.
+    void SetUiScale(int percent);
 
   signals:
     void waterfallMarksChanged();
     // A command went to the core's command handler.
     void commandRun(int command);
+    // The operator chose another UiScale (percent).
+    void uiScaleChanged(int percent);
 
   protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -107,6 +115,7 @@ class MainWindow : public QWidget, public Host {
 
   private:
     void ScheduleMenus();
+    void AddViewMenu();
     // The window title tells of audio the sound device lost (overruns, underruns).
     void ShowSoundLosses();
     bool IsKeyTarget(QObject* obj) const;
@@ -130,6 +139,7 @@ class MainWindow : public QWidget, public Host {
     bool menus_pending_ = false;
     uint32_t shown_overruns_ = 0, shown_underruns_ = 0;
     std::function<void()> on_closed_;
+    std::function<void()> before_close_;
 };
 
 // The window title: "Marrowtone", with the input overruns and output underruns

@@ -1,6 +1,7 @@
 #include "ui/menu_bar.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,8 +146,13 @@ void MenuBarRenderer::Render(const MenuBarModel& model) {
         button_image_ = model.button.image;
         button_->setIcon(ToolButtonIcon(button_image_));
     }
-    static const char* const kTips[] = {"TX stop", "Send", "TX kill"};
-    if (button_image_ >= 0 && button_image_ < 3) button_->setToolTip(kTips[button_image_]);
+    static const char* const kTips[] = {QT_TRANSLATE_NOOP("MenuBar", "TX stop"), QT_TRANSLATE_NOOP("MenuBar", "Send"),
+                                        QT_TRANSLATE_NOOP("MenuBar", "TX kill")};
+    if (button_image_ >= 0 && button_image_ < 3) {
+        const QString tip = QCoreApplication::translate("MenuBar", kTips[button_image_]);
+        button_->setToolTip(tip);
+        button_->setAccessibleName(tip);
+    }
 }
 
 QAction* MenuBarRenderer::FindAction(int command) const {

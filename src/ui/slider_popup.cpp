@@ -38,6 +38,7 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     const int a = o.with_check ? height : height + 24;
     trackbar_ = new QSlider(Qt::Vertical, this);
     trackbar_->setObjectName("Trackbar");
+    trackbar_->setAccessibleName(title_);
     trackbar_->setFont(parentWidget() ? parentWidget()->font() : font_);
     trackbar_->setFocusPolicy(Qt::StrongFocus);
     // The slider's own value is the position: its minimum drawn at the top, where
@@ -59,7 +60,7 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     label_->setFont(font_);
     label_->setGeometry(10, a - 47, width - 20, 16);
     if (o.with_check) {
-        box_ = new QCheckBox("Enabled", this);
+        box_ = new QCheckBox(tr("Enabled"), this);
         box_->setObjectName("EnabledBox");
         // The desktop's sans-serif runs wider than the hand-held's face: one pixel
         // smaller, "Enabled" fits the popup's width.

@@ -32,21 +32,40 @@
 #include "platform/backends/portaudio_sound.h"
 #include "platform/backends/steady_clock.h"
 #include "platform/backends/termios_serial.h"
+#include "station_view/channel_memory.h"
 #include "ui/dialog_host.h"
+#include "ui/dialogs/first_run_dialog.h"
 #include "ui/main_window.h"
 #include "ui/rig_glue.h"
 #include "ui/single_instance.h"
 #include "ui/station_assembly.h"
 #include "ui/station_settings.h"
 #include "ui/station_skimmer.h"
+#include "ui/status_line.h"
+#include "ui/window_fit.h"
+#include "waterfall/waterfall_menu.h"
 
 namespace mt::ui {
 
 namespace {
 
 constexpr const char* kStationGroup = "Station";
-constexpr int kDefaultUiScale = 150;                    // percent: the hand-held layout at a comfortable size on 1080p
-constexpr int kWindowWidth = 480, kWindowHeight = 640;  // logical pixels
+
+// The window's place and size as last closed (invalid when never saved).
+QRect SavedWindowRect(const IniSettingsStore& s) {
+    const auto x = s.GetDword(kStationGroup, "WindowX"), y = s.GetDword(kStationGroup, "WindowY");
+    const auto w = s.GetDword(kStationGroup, "WindowWidth"), h = s.GetDword(kStationGroup, "WindowHeight");
+    if (!x || !y || !w || !h || *w > 16384 || *h > 16384) return {};
+    // Stored as 32-bit words: a place left of or above the first screen is negative.
+    return QRect(int(int32_t(*x)), int(int32_t(*y)), int(*w), int(*h));
+}
+
+void SaveWindowRect(IniSettingsStore* s, const QRect& r) {
+    s->SetDword(kStationGroup, "WindowX", uint32_t(int32_t(r.x())));
+    s->SetDword(kStationGroup, "WindowY", uint32_t(int32_t(r.y())));
+    s->SetDword(kStationGroup, "WindowWidth", uint32_t(r.width()));
+    s->SetDword(kStationGroup, "WindowHeight", uint32_t(r.height()));
+}
 
 void Line(const std::string& s) { std::fprintf(stderr, "marrowtone: %s\n", s.c_str()); }
 
@@ -99,6 +118,10 @@ class DeviceClock : public QObject {
                 Line(why);
                 window_->ErrorBox(kSndErrorCaption, why);
             }
+            // In the window too, without a box to dismiss: the waterfall stops moving.
+            if (StatusLine* status = window_->statusLine())
+                status->SetNote(why.empty() ? QCoreApplication::translate("marrowtone", "Recording ended")
+                                            : QCoreApplication::translate("marrowtone", "Recording stopped early"));
         }
     }
 
@@ -217,7 +240,6 @@ int RunStation(int argc, char** argv) {
         return 0;
     }
 
-    // Settings first: the scale factor must be known before the application exists.
     const std::string folder = SettingsFolder(o);
     // A running station takes the request: a later start only raises it, a wake-up
     // (from a system resume hook, without a display) restarts its audio. A wake-up
@@ -231,16 +253,15 @@ int RunStation(int argc, char** argv) {
     }
     if (!MakeFolder(folder)) Line("cannot create the settings folder " + folder);
     IniSettingsStore settings(folder + "/marrowtone.ini");
+    // No settings file yet: the operator's first start (the first-run dialog asks
+    // for the call, the locator and the sound card).
+    const bool first_start = !QFileInfo::exists(QString::fromStdString(settings.Path()));
     const std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
     ApplyRigOptions(o, &settings);  // --rig: CAT control, kept in the settings
     // The installation record is kept apart from the operator's settings, which are
     // written only at a normal close.
     IniSettingsStore machine(folder + "/installation.ini");
     machine.Load();
-    int scale = int(settings.GetDword(kStationGroup, "UiScale").value_or(kDefaultUiScale));
-    if (scale < 50 || scale > 400) scale = kDefaultUiScale;
-    if (!std::getenv("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / 100.0));
-
     QApplication app(argc, argv);
     QApplication::setApplicationName("marrowtone");
     QApplication::setApplicationVersion(MT_VERSION);
@@ -249,6 +270,14 @@ int RunStation(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme("marrowtone"));
 
     if (!instance.Become()) return 0;
+
+    // The scale of fonts and sizes: as stored, else from the screen's available
+    // area. The desktop's own scaling stays in force under it.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize available = primary ? primary->availableGeometry().size() : QSize(1366, 728);
+    int scale = int(settings.GetDword(kStationGroup, "UiScale").value_or(0));
+    if (scale < kUiScaleMin || scale > kUiScaleMax) scale = DefaultUiScale(available);
+    ApplyUiScale(scale);
 
     const int rate = settings.GetDword("SampleRate", "SampleRate").value_or(8000) == 11025 ? 11025 : 8000;
     std::unique_ptr<SimulatedBand> band;
@@ -293,15 +322,13 @@ int RunStation(int argc, char** argv) {
     SteadyClock clock;
     TermiosSerialPorts serial(TermiosSerialPorts::PathsFromSettings(&settings));
     MainWindow window;
-    // The whole window on the screen, however small: a laptop's 768 lines hold less
-    // than the default height at a large scale.
-    QSize size(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        constexpr int kFrame = 40;  // the title bar and borders the desktop adds, logical pixels
-        size = size.boundedTo(QSize(area.width(), area.height() - kFrame));
-    }
-    window.resize(size);
+    // The whole window on a screen: where it was when that is on one of the
+    // screens now, else the default size (bounded to the area) centred.
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
+    const QRect place = PlaceWindow(SavedWindowRect(settings), screens, DefaultWindowSize(scale, available));
+    window.resize(place.size());
+    window.move(place.topLeft());
     StationPlatform platform;
     platform.sound = device.get();
     platform.settings = &settings;
@@ -312,8 +339,15 @@ int RunStation(int argc, char** argv) {
     platform.program_path = QCoreApplication::applicationFilePath().toStdString();
     StationAssembly station(platform, &window);  // after the window, destroyed before it
     StationRuntime& runtime = station.runtime();
+    // The channels come back at the next start of the station on its sound card;
+    // the simulated band and a recording open their own.
+    const bool keep_channels = !o.band && o.input.empty();
+    window.SetBeforeClose([&] {
+        if (keep_channels) SaveChannels(*runtime.station(), &settings);
+    });
     window.SetOnClosed([&] {
-        settings.SetDword(kStationGroup, "UiScale", uint32_t(scale));
+        settings.SetDword(kStationGroup, "UiScale", uint32_t(UiScale()));
+        SaveWindowRect(&settings, QRect(window.pos(), window.size()));
         SaveOperatorSettings(settings);
     });
     instance.OnRequest([&](const QString& request) {
@@ -345,7 +379,13 @@ int RunStation(int argc, char** argv) {
     }
     if (!recording_error.empty()) window.ErrorBox(kSndErrorCaption, recording_error);
     for (const std::string& note : settings_notes) window.ErrorBox(kSettingsCaption, note);
+    // The whole passband in view at the first start: the "&Normal" zoom's 512
+    // bins fit the default window (stretched when it is wider).
+    if (!settings.GetDword("Waterfall", "Magnification")) runtime.Command(kCmdWaterfallZoom + 0);
     if (band) OpenBandChannels(runtime, band->Stations());
+    if (keep_channels) RestoreChannels(runtime, settings);
+    // Asked once, over the window, never in a run for pictures, a recording or the band.
+    if (first_start && keep_channels && o.config.empty() && o.screenshot.empty()) OpenFirstRunDialog(runtime, &window);
     window.RenderMenus();
     window.ApplyLayout();
     std::unique_ptr<DeviceClock> ticker;

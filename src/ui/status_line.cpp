@@ -19,9 +19,17 @@ StatusLine::StatusLine(StationRuntime* rt, QWidget* parent) : QWidget(parent), r
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(14);
-    const QString names[FieldCount] = {tr("Active channel"),      tr("Mode"),    tr("Frequency"),
-                                       tr("TX frequency"),        tr("AFC"),     tr("Squelch"),
-                                       tr("Receive or transmit"), tr("Logging"), tr("Audio lost")};
+    const QString names[FieldCount] = {tr("Active channel"),
+                                       tr("Mode"),
+                                       tr("Frequency"),
+                                       tr("TX frequency"),
+                                       tr("S/N"),
+                                       tr("AFC"),
+                                       tr("Squelch"),
+                                       tr("Receive or transmit"),
+                                       tr("Logging"),
+                                       tr("Note"),
+                                       tr("Audio lost")};
     for (int i = 0; i < FieldCount; ++i) {
         auto* l = new QLabel(this);
         l->setAccessibleName(names[i]);
@@ -35,7 +43,8 @@ StatusLine::StatusLine(StationRuntime* rt, QWidget* parent) : QWidget(parent), r
         row->addWidget(l);
     }
     row->addStretch(1);
-    // The losses stand at the right end, apart from the channel's own state.
+    // The note and the losses stand at the right end, apart from the channel's own state.
+    row->addWidget(fields_[Note]);
     row->addWidget(fields_[AudioLoss]);
     Refresh();
 }
@@ -46,6 +55,8 @@ void StatusLine::Set(Field f, const QString& text) {
     l->setVisible(!text.isEmpty());
 }
 
+void StatusLine::SetNote(const QString& text) { Set(Note, text); }
+
 void StatusLine::Refresh() {
     StatusFields s;
     if (rt_ && rt_->Started()) {
@@ -53,7 +64,8 @@ void StatusLine::Refresh() {
         s = ReadStatusFields(st, rt_->snd(), st && st->aids ? &st->aids->Dial : nullptr);
     }
     if (!s.valid) {
-        for (int i = 0; i < FieldCount; ++i) Set(Field(i), QString());
+        for (int i = 0; i < FieldCount; ++i)
+            if (i != Note) Set(Field(i), QString());
         return;
     }
     Set(Channel, tr("Ch %1").arg(s.channel));
@@ -61,6 +73,13 @@ void StatusLine::Refresh() {
     Set(Frequency,
         s.rf.empty() ? tr("RX %1 Hz").arg(Q(s.rx_audio)) : tr("RX %1 Hz (%2 MHz)").arg(Q(s.rx_audio), Q(s.rf)));
     Set(TxFrequency, s.tx_audio.empty() ? QString() : tr("TX Lock %1 Hz").arg(Q(s.tx_audio)));
+    // The figure of what is received: none while this station transmits.
+    if (!snr_ || s.transmitting) {
+        Set(SignalToNoise, QString());
+    } else {
+        const std::optional<double> snr = snr_();
+        Set(SignalToNoise, snr ? tr("S/N %1 dB").arg(qRound(*snr)) : tr("S/N --"));
+    }
     Set(Afc, s.afc == SwitchState::Absent ? QString() : s.afc == SwitchState::On ? tr("AFC on") : tr("AFC off"));
     Set(Squelch, s.squelch == SwitchState::Absent ? QString()
                  : s.squelch == SwitchState::On   ? tr("SQL %1%").arg(s.squelch_level)

@@ -1,7 +1,9 @@
 // The waterfall widget in the running station: binds a WaterfallWidget to the
 // display the subsystems own, puts it into the main window's waterfall strip and
-// repaints it whole when the core asks for the marks again (a channel's frequency,
-// mode or the active channel changed, or a zoom changed the display's size).
+// repaints its scale strip when the core asks for the marks again (a channel's
+// frequency, mode or the active channel changed; after a zoom change the picture
+// too). A channel that becomes the active one is scrolled into view. It also gives
+// the status line the active channel's S/N, estimated from the spectrum.
 // Taps tune through the main window's commands and give the keyboard back to the
 // active channel's transmit pane.
 //
@@ -9,6 +11,7 @@
 // the widget belongs to the window and only forgets the display then.
 #pragma once
 #include <QPointer>
+#include <optional>
 
 #include "engine/station_runtime.h"
 #include "ui/waterfall_widget.h"
@@ -31,6 +34,16 @@ class WaterfallGlue {
   private:
     WaterfallDisplay* display_;
     QPointer<WaterfallWidget> widget_;
+    QPointer<MainWindow> window_;
+    int shown_active_ = -1;  // the active channel the view last moved to
+    // The last S/N and what it was worked out for.
+    struct SnrKey {
+        uint64_t lines = ~uint64_t(0);
+        int channel = -1, freq = 0, bandwidth = 0, size = 0;
+        bool operator==(const SnrKey&) const = default;
+    };
+    SnrKey snr_key_;
+    std::optional<double> snr_;
 };
 
 }  // namespace mt::ui

@@ -42,6 +42,7 @@ WaterfallWidget::WaterfallWidget(WaterfallDisplay* display, std::function<void(i
     : QWidget(parent), display_(display), post_(std::move(post)), focus_active_(std::move(focus_active)),
       font_(ScaleFont()) {
     setObjectName("WATERFALL");
+    setAccessibleName(tr("Waterfall"));
     // Every pixel is painted from the image or the strip: no background erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -68,25 +69,50 @@ QRect WaterfallWidget::StripRect() const {
     return QRect(0, top, width(), height() - top);
 }
 
+namespace {
+// a / b rounded down, b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+int WaterfallWidget::DisplayWidth() const { return display_ ? std::min(width(), display_->Bins()) : width(); }
+
+int WaterfallWidget::ToDisplayX(int x) const {
+    const int w = width(), wd = DisplayWidth();
+    if (w <= wd || wd <= 0) return x;
+    return int(FloorDiv(int64_t(x) * wd, w));
+}
+
+int WaterfallWidget::ToWidgetX(int display_x) const {
+    const int w = width(), wd = DisplayWidth();
+    if (w <= wd || wd <= 0) return display_x;
+    return int(FloorDiv((2 * int64_t(display_x) + 1) * w, 2 * int64_t(wd)));
+}
+
 void WaterfallWidget::WriteRow(int ring_row, const uint8_t* line) {
     if (!display_ || ring_row < 0 || ring_row >= image_.height()) return;
     auto* px = reinterpret_cast<QRgb*>(image_.scanLine(ring_row));
-    const int w = image_.width(), bins = display_->Bins(), scroll = display_->ScrollBins();
+    const int w = std::min(image_.width(), int(column_.size()));
+    const int bins = display_->Bins(), scroll = display_->ScrollBins();
     const auto& rgb = Rgb();
     for (int x = 0; x < w; ++x) {
-        const int bin = scroll + x;
+        const int bin = scroll + column_[size_t(x)];
         px[x] = line && bin < bins ? rgb[line[bin]] : rgb[0];
     }
 }
 
 void WaterfallWidget::Rebuild() {
+    ++full_redraws_;
     const QRect pic = PictureRect();
+    built_width_ = width();
+    built_n_ = display_ ? display_->Size() : 0;
     if (!display_ || pic.isEmpty()) {
         image_ = QImage();
         top_ = 0;
         return;
     }
-    if (display_->Width() != width() || display_->Height() != height()) display_->Resize(width(), height());
+    const int wd = DisplayWidth();
+    if (display_->Width() != wd || display_->Height() != height()) display_->Resize(wd, height());
+    built_scroll_ = display_->ScrollBins();
     const int rows = display_->PictureRows();
     if (rows <= 0) {
         image_ = QImage();
@@ -94,26 +120,130 @@ void WaterfallWidget::Rebuild() {
         return;
     }
     if (image_.width() != width() || image_.height() != rows) image_ = QImage(width(), rows, QImage::Format_RGB32);
-    row_.assign(size_t(width()), 0);
+    column_.resize(size_t(width()));
+    for (int x = 0; x < width(); ++x) column_[size_t(x)] = std::clamp(ToDisplayX(x), 0, std::max(wd - 1, 0));
+    row_.assign(size_t(std::max(wd, 1)), 0);
     const auto& rgb = Rgb();
     for (int y = 0; y < rows; ++y) {
         display_->PictureRow(y, row_.data());
         auto* px = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = 0; x < width(); ++x) px[x] = rgb[row_[size_t(x)]];
+        for (int x = 0; x < width(); ++x) px[x] = rgb[row_[size_t(column_[size_t(x)])]];
     }
     top_ = 0;
 }
 
+QRect WaterfallWidget::LabelRect(const ScaleOp& text) const {
+    const QFontMetrics fm(font_);
+    const QString t = QString::fromStdString(text.text);
+    const int w = fm.horizontalAdvance(t);
+    const int ascent = fm.tightBoundingRect("0123456789").height();
+    return QRect(text.centred ? text.x0 - w / 2 : text.x0, text.y0, w, ascent + 1);
+}
+
+std::vector<ScaleOp> WaterfallWidget::StripOps(std::vector<ScaleOp> ops) const {
+    const int w = width(), wd = DisplayWidth(), h = height(), top = h - kWaterfallScaleRows;
+    constexpr int kArrow = kWaterfallArrowWidth;
+    if (w > wd) {
+        // The arrows and the strip's ends stay at the window's edges; everything
+        // else sits over its bin. Marks and pointers keep their size.
+        for (size_t i = 0; i < ops.size(); ++i) {
+            ScaleOp& op = ops[i];
+            const bool box = op.kind == ScaleOp::Kind::Box;
+            if (box && op.x0 == 0 && op.x1 == kArrow && op.y0 == top && op.y1 == h) {
+                ++i;  // the left arrow and its triangle
+                continue;
+            }
+            if (box && op.x0 == wd - kArrow && op.x1 == wd && op.y0 == top && op.y1 == h) {
+                for (size_t j = i; j < std::min(i + 2, ops.size()); ++j) {
+                    ops[j].x0 += w - wd, ops[j].x1 += w - wd;
+                    if (ops[j].kind == ScaleOp::Kind::Triangle) ops[j].x2 += w - wd;
+                }
+                ++i;
+                continue;
+            }
+            switch (op.kind) {
+            case ScaleOp::Kind::Line: op.x0 = ToWidgetX(op.x0), op.x1 = ToWidgetX(op.x1); break;
+            case ScaleOp::Kind::Box:
+                if (op.x0 == kArrow && op.x1 == wd - kArrow) {
+                    op.x1 = w - kArrow;  // the strip's black ground
+                } else {
+                    const int c = op.x0 + (op.x1 - op.x0) / 2, d = ToWidgetX(c) - c;
+                    op.x0 += d, op.x1 += d;
+                }
+                break;
+            case ScaleOp::Kind::Triangle: {
+                const int d = ToWidgetX(op.x0) - op.x0;
+                op.x0 += d, op.x1 += d, op.x2 += d;
+                break;
+            }
+            case ScaleOp::Kind::Text: op.x0 = ToWidgetX(op.x0); break;
+            }
+        }
+    }
+    // Frequency labels never lie under a channel's number or an arrow, nor on
+    // another label: one that would moves to the left of its tick, or is left out.
+    std::vector<QRect> taken;
+    for (const ScaleOp& op : ops)
+        if (op.kind == ScaleOp::Kind::Box && op.colour == kWaterfallWhite)
+            taken.push_back(QRect(QPoint(op.x0, op.y0), QPoint(op.x1 - 1, op.y1 - 1)));
+    constexpr int kGap = 3;  // pixels between two labels
+    // The leftmost rectangle a label would touch, or an empty one.
+    auto hit = [&taken](const QRect& r) {
+        const QRect wide = r.adjusted(-kGap, 0, kGap, 0);
+        QRect first;
+        for (const QRect& t : taken)
+            if (wide.intersects(t) && (first.isNull() || t.left() < first.left())) first = t;
+        return first;
+    };
+    std::vector<ScaleOp> out;
+    out.reserve(ops.size());
+    for (ScaleOp& op : ops) {
+        if (op.kind == ScaleOp::Kind::Text && !op.centred) {
+            QRect r = LabelRect(op);
+            if (const QRect in_way = hit(r); !in_way.isNull()) {
+                op.x0 = std::min(op.x0, in_way.left()) - kGap - 1 - r.width();
+                r = LabelRect(op);
+                if (!hit(r).isNull()) continue;
+            }
+            taken.push_back(r);
+        }
+        out.push_back(std::move(op));
+    }
+    return out;
+}
+
+void WaterfallWidget::TakeScale() { scale_ = display_ ? StripOps(display_->DrawScale()) : std::vector<ScaleOp>{}; }
+
 void WaterfallWidget::RedrawScale() {
     if (!display_) return;
-    scale_ = display_->DrawScale();
+    // A zoom or a scroll moved every row: then the picture too.
+    if (display_->Size() != built_n_ || display_->ScrollBins() != built_scroll_ || width() != built_width_) {
+        RedrawAll();
+        return;
+    }
+    ++strip_redraws_;
+    TakeScale();
     update(StripRect());
 }
 
 void WaterfallWidget::RedrawAll() {
     Rebuild();
-    if (display_) scale_ = display_->DrawScale();
+    TakeScale();
     update();
+}
+
+void WaterfallWidget::ShowFrequency(int64_t sixteenths) {
+    if (!display_ || display_->PictureRows() <= 0) return;
+    const int wd = DisplayWidth(), margin = kWaterfallArrowWidth + 8, before = display_->ScrollBins();
+    for (int step = 0; step < 64; ++step) {
+        const int x = display_->FrequencyX(sixteenths);
+        if (x >= margin && x < wd - margin) break;
+        const int scroll = display_->ScrollBins();
+        display_->PointerDown(x < margin ? 1 : wd - 1, display_->Height() - 1, PointerButton::Left);
+        display_->PointerUp(PointerButton::Left);
+        if (display_->ScrollBins() == scroll) break;  // at an end of the line
+    }
+    if (display_->ScrollBins() != before) RedrawAll();
 }
 
 void WaterfallWidget::LineAdded(bool redraw_scale) {
@@ -246,6 +376,16 @@ void WaterfallWidget::OpenMarkMenu(int channel, QPoint at) {
     menu->popup(mapToGlobal(at));
 }
 
+QPoint WaterfallWidget::ToDisplay(QPoint p) const {
+    const int w = width(), wd = DisplayWidth();
+    if (w <= wd || p.y() < height() - kWaterfallScaleRows) return QPoint(ToDisplayX(p.x()), p.y());
+    // On the strip the arrows keep their size at the window's edges.
+    constexpr int kArrow = kWaterfallArrowWidth;
+    if (p.x() <= kArrow) return p;
+    if (p.x() >= w - kArrow) return QPoint(p.x() - (w - wd), p.y());
+    return QPoint(std::clamp(ToDisplayX(p.x()), kArrow + 1, wd - kArrow - 1), p.y());
+}
+
 void WaterfallWidget::mousePressEvent(QMouseEvent* e) {
     if (!display_) return;
     const QPoint pos = e->position().toPoint();
@@ -258,13 +398,14 @@ void WaterfallWidget::mousePressEvent(QMouseEvent* e) {
     else
         return;
     e->accept();
-    Act(display_->Tap(pos.x(), pos.y(), b));
+    const QPoint at = ToDisplay(pos);
+    Act(display_->Tap(at.x(), at.y(), b));
 }
 
 void WaterfallWidget::mouseMoveEvent(QMouseEvent* e) {
     if (!display_ || !(e->buttons() & Qt::LeftButton)) return;
-    const QPoint pos = e->position().toPoint();
-    Act(display_->Drag(pos.x(), pos.y()));
+    const QPoint at = ToDisplay(e->position().toPoint());
+    Act(display_->Drag(at.x(), at.y()));
 }
 
 void WaterfallWidget::mouseReleaseEvent(QMouseEvent* e) {
@@ -290,7 +431,7 @@ bool WaterfallWidget::event(QEvent* e) {
             return true;
         }
         if (t->points().isEmpty()) return true;
-        const QPoint pos = t->points().first().position().toPoint();
+        const QPoint pos = ToDisplay(t->points().first().position().toPoint());
         if (e->type() == QEvent::TouchBegin)
             Act(display_->Tap(pos.x(), pos.y(), PointerButton::Left));
         else

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <unistd.h>
 
 #include "aids/aids_commands.h"
@@ -83,6 +84,13 @@ void DialogAidsTest::MacroEditorTickCopiesUntickDiscardsOkStores() {
     QVERIFY(!s->Checked(kMacroIdModeDependent));
     QCOMPARE(Q(s->Text(kMacroIdName)), QString("CQ"));
     QCOMPARE(Q(s->Text(kMacroIdText)), Q(kCqText));  // CR LF as stored
+    // The $ variables beside the text, clear of it, each with its line of help.
+    auto* vars = s->findChild<QTreeWidget*>("MacroVariables");
+    QVERIFY(vars && vars->isVisible());
+    QVERIFY(!vars->geometry().intersects(s->Item(kMacroIdText)->geometry()));
+    QVERIFY(s->rect().contains(vars->geometry()));
+    QVERIFY(vars->width() >= 150 && s->Item(kMacroIdText)->width() >= 150);
+    QVERIFY(!vars->findItems("$mycall", Qt::MatchExactly).isEmpty());
     Snapshot(d, "dialog-macro-editor");
 
     ClickBox(s, kMacroIdModeDependent);  // tick: the general entry is copied at once

@@ -48,6 +48,8 @@ QString Compare(const QList<QAction*>& actions, const std::vector<MenuItem>& ite
 
 QString CompareBar(MainWindow& w, const MenuBarModel& model) {
     QList<QAction*> tops = w.menus()->bar()->actions();
+    // The station's menus, then the window's own View menu.
+    if (!tops.isEmpty() && tops.back()->text() == "&View") tops.removeLast();
     if (tops.size() != int(model.menus.size())) return "wrong number of menus";
     for (size_t i = 0; i < model.menus.size(); ++i) {
         if (tops[int(i)]->text() != QString::fromStdString(model.menus[i].title))
@@ -76,7 +78,7 @@ class MenuBarTest : public QObject {
         UiStation s;
         QStringList titles;
         for (QAction* a : s.window.menus()->bar()->actions()) titles << a->text();
-        QCOMPARE(titles, QStringList({"&Tools", "&Channels", "&Modem", "M&acros", "C&AT"}));
+        QCOMPARE(titles, QStringList({"&Tools", "&Channels", "&Modem", "M&acros", "C&AT", "&View"}));
         QAction* mode = nullptr;
         for (QAction* a : s.window.menus()->bar()->actions()[2]->menu()->actions())
             if (a->text().startsWith("&Mode:")) mode = a;

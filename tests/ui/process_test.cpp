@@ -118,7 +118,8 @@ class ProcessTest : public QObject {
         mt::IniSettingsStore back(ini.toStdString());
         QVERIFY(back.Load());
         QVERIFY(back.Problems().empty());
-        QCOMPARE(back.GetDword("Station", "UiScale").value_or(0), 150u);
+        // The offscreen screen (800 x 600) holds the layout at 100 %.
+        QCOMPARE(back.GetDword("Station", "UiScale").value_or(0), 100u);
         QVERIFY(back.GetDword("SndModem", "PrefetchBufs").has_value());
         QVERIFY(back.GetDword("TrxCtrl", "TxDelay").has_value());
         mt::IniSettingsStore install((dir.path() + "/installation.ini").toStdString());

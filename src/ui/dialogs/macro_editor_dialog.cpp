@@ -32,19 +32,27 @@ void Show(DialogSurface& d, const MacroEditor& m) {
     d.SetText(kMacroIdText, m.text);
 }
 
+constexpr int kVariablesWidth = 400;  // pixels of the $ variable list beside the text
+
 // The name edit ends where the text edit's left margin would end on the right;
-// the box keeps 5 pixels from the right edge; the text edit fills the rest.
+// the box keeps 5 pixels from the right edge; the text edit and, beside it, the
+// list of the $ variables fill the rest.
 void Layout(DialogSurface& d) {
     QWidget* name = d.Item(kMacroIdName);
     QWidget* box = d.Item(kMacroIdModeDependent);
     QWidget* text = d.Item(kMacroIdText);
+    auto* help = d.findChild<MacroVariableHelp*>("MacroVariables");
     const int w = d.width(), h = d.height();
     const int margin = text->x();
     name->setGeometry(name->x(), name->y(), std::max(1, w - margin - name->x()), name->height());
     // The mode's name must stay readable: the box is at least as wide as its text.
     const int bw = std::max(d.ItemPixels(3).width, box->sizeHint().width());
     box->setGeometry(w - 5 - bw, box->y(), bw, box->height());
-    text->setGeometry(margin, text->y(), std::max(1, w - 2 * margin), std::max(1, h - text->y() - 2));
+    const int list_w = help ? std::min(kVariablesWidth, std::max(0, (w - 3 * margin) / 2)) : 0;
+    const int text_w = std::max(1, w - 2 * margin - (help ? list_w + margin : 0));
+    const int text_h = std::max(1, h - text->y() - 2);
+    text->setGeometry(margin, text->y(), text_w, text_h);
+    if (help) help->setGeometry(margin + text_w + margin, text->y(), std::max(1, list_w), text_h);
 }
 
 }  // namespace
@@ -58,8 +66,15 @@ BuiltDialog* OpenMacroEditor(Aids* aids, int index, int mode, QWidget* parent, s
         case DlgMsg::Init:
             d.SetText(kMacroIdModeDependent, FromUtf8(model->CheckBoxText()));
             Show(d, *model);
-            // The $ variables a macro text may hold, one line of help each.
+            // The $ variables a macro text may hold, one line of help each: beside
+            // the text, and as its tooltip.
             d.Item(kMacroIdText)->setToolTip(MacroVariableHelp::AsRichText());
+            if (!d.findChild<MacroVariableHelp*>("MacroVariables")) {
+                auto* help = new MacroVariableHelp(&d);
+                help->setObjectName("MacroVariables");
+                help->show();
+                d.setMinimumWidth(d.minimumWidth() + kVariablesWidth);
+            }
             Layout(d);
             d.Item(kMacroIdName)->setFocus();
             return -1;  // the common sizing follows

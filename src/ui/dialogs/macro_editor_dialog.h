@@ -1,5 +1,6 @@
 // The "Macro Editor" dialog over the MacroEditor model: a name edit, the macro
-// text and the "Mode Dependent: <mode>" box.
+// text with the list of the $ variables beside it (object name "MacroVariables"),
+// and the "Mode Dependent: <mode>" box.
 #pragma once
 #include <QWidget>
 #include <functional>
