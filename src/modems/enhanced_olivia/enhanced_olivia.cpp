@@ -1,5 +1,6 @@
 #include "modems/enhanced_olivia/enhanced_olivia.h"
 
+#include <new>
 #include <vector>
 
 #include "engine/channel.h"
@@ -41,21 +42,22 @@ class EnhancedOliviaReceiver : public BlockReceiver {
     std::vector<int> out_;
 };
 
-std::unique_ptr<BlockReceiver> MakeEnhancedOlivia(Channel* ch) {
+}  // namespace
+
+std::unique_ptr<BlockReceiver> MakeEnhancedOliviaReceiver(Channel* ch) {
     OliviaParams p;
     if (!olivia_params(ch->Mode, ch->Submode, &p)) return nullptr;
     std::unique_ptr<EnhancedOliviaRx> rx = EnhancedOliviaRx::Make(p);
     if (!rx) return nullptr;
     rx->Configure(ch->RxFreq, ch->Reverse, 0);
-    return std::make_unique<EnhancedOliviaReceiver>(std::move(rx));
+    std::unique_ptr<BlockReceiver> out(new (std::nothrow) EnhancedOliviaReceiver(std::move(rx)));
+    return out;
 }
 
-}  // namespace
-
 void AddEnhancedOliviaReceivers(ModemSet* set) {
-    set->enhanced[ModeOlivia] = MakeEnhancedOlivia;
-    set->enhanced[ModeContestia] = MakeEnhancedOlivia;
-    set->enhanced[ModeRttym] = MakeEnhancedOlivia;
+    set->enhanced[ModeOlivia] = MakeEnhancedOliviaReceiver;
+    set->enhanced[ModeContestia] = MakeEnhancedOliviaReceiver;
+    set->enhanced[ModeRttym] = MakeEnhancedOliviaReceiver;
 }
 
 }  // namespace mt

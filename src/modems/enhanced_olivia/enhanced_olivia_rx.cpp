@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -17,23 +18,30 @@ constexpr int kK = kEnhOliviaPhases;
 constexpr int kM = kEnhOliviaMargin;
 constexpr int kOff = kEnhOliviaOffsets;
 constexpr int kLanes = kEnhOliviaLanes;
-constexpr int kB = kEnhOliviaBlocks;
 constexpr int kTableBits = 12;
-// Weight of a tone's energy (over the noise per bin) in its log-likelihood: the
-// square-law approximation of the non-coherent tone likelihood, tuned near the
-// modes' threshold.
-constexpr float kToneWeight = 1.0f;
+// The likelihood of a tone is that of a non-coherent tone detector, ln I0(2
+// sqrt(rho E / noise)), with the per-symbol signal-to-noise ratio rho taken as
+// that of the modes near their threshold (tuned: 1 to 3 are alike, the square law
+// E / noise is a little worse).
+constexpr double kToneSnr = 2.0;
+// Blocks after the printed one that its alignment is chosen on (as many before it
+// and more).
+constexpr int kFuture = 3;
 constexpr float kMaxMetric = 60.0f;  // exp() of it stays far inside float range
 // The running noise estimate follows over this many spectra.
 constexpr double kNoiseFollow = 16.0;
 
-// Mean of the largest Walsh magnitude over the rms of the other coefficients when
-// the block holds noise alone: measured on long noise recordings, per block length.
-float noise_floor_for(int L) {
+// The largest Walsh magnitude over the rms of the other coefficients when the
+// block holds noise alone (Gaussian chips): its mean and standard deviation per
+// block length, from a simulation of 200000 blocks each.
+struct NoiseRatio {
+    float mean, spread;
+};
+NoiseRatio noise_ratio_for(int L) {
     switch (L) {
-    case 16: return 2.00f;
-    case 32: return 2.27f;
-    default: return 2.52f;
+    case 16: return {2.454f, 0.557f};
+    case 32: return {2.586f, 0.468f};
+    default: return {2.744f, 0.419f};
     }
 }
 
@@ -75,9 +83,10 @@ template <int L> void walsh(float (*w)[kLanes]) {
 }
 
 // Decodes character k of every lane from the window of L symbols: its code, and
-// the Walsh peak over the rms of the other coefficients.
+// the Walsh peak over the rms of the other coefficients (floor, what noise gives,
+// when the window holds nothing: digital silence).
 template <int L>
-void decode_char(const OliviaDecodePlan& plan, const float* window, int k, uint8_t* codes, float* ratio) {
+void decode_char(const OliviaDecodePlan& plan, const float* window, int k, float floor, uint8_t* codes, float* ratio) {
     const int b = plan.bits;
     alignas(32) float w[L][kLanes];
     for (int j = 0; j < L; ++j) {
@@ -101,18 +110,19 @@ void decode_char(const OliviaDecodePlan& plan, const float* window, int k, uint8
     for (int n = 0; n < kOff; ++n) {
         codes[n] = static_cast<uint8_t>(peak[n] >= 0 ? where[n] : where[n] + L);
         const float rest = (energy[n] - best[n] * best[n]) / static_cast<float>(L - 1);
-        ratio[n] = rest > 0 ? best[n] / std::sqrt(rest) : 0.0f;
+        ratio[n] = rest > 0 ? best[n] / std::sqrt(rest) : floor;
     }
 }
 
 }  // namespace
 
 float EnhancedOliviaRx::SquelchFigure(int level) {
-    // Noise alone gives block figures around 0 (four blocks integrated stay below
-    // about 0.5 for minutes); at level 50 the weakest copy that prints with the
-    // squelch off still prints.
+    // Noise alone: the best of all alignments and offsets, judged on the four
+    // blocks from and up to each, averages about 1.0 to 1.5 in every mode and
+    // reached 3.7 in fifteen minutes at most (RTTYM 4-250); level 50 (4.2) lies
+    // above that.
     level = std::clamp(level, 0, 100);
-    return 0.25f + 0.012f * static_cast<float>(level);
+    return 2.2f + 0.04f * static_cast<float>(level);
 }
 
 std::unique_ptr<EnhancedOliviaRx> EnhancedOliviaRx::Make(const OliviaParams& p) {
@@ -127,7 +137,15 @@ EnhancedOliviaRx::EnhancedOliviaRx(const OliviaParams& p) : p_(p) {
     hop_ = N_ / (2 * kK);
     slots_ = kK * p.block_len;
     energy_len_ = 2 * (p.tones + kM) - 1;
-    noise_floor_ = noise_floor_for(p.block_len);
+    // The alignment is chosen on the blocks around the printed one: 8 of the long
+    // OLIVIA blocks, 12 of the shorter ones (more, to the same effect, only slow
+    // down a new over's first characters).
+    blocks_ = p.block_len == 64 ? 8 : 12;
+    const NoiseRatio nr = noise_ratio_for(p.block_len);
+    noise_floor_ = nr.mean;
+    // Each character's excess in units of the noise spread, the sum over sqrt(b):
+    // noise alone gives block figures of mean 0 and deviation 1 in every mode.
+    figure_scale_ = 1.0f / (nr.spread * std::sqrt(static_cast<float>(p.bits)));
     const double pi = 3.14159265358979323846;
     cos_table_.resize(1u << kTableBits);
     for (size_t i = 0; i < cos_table_.size(); ++i)
@@ -160,9 +178,8 @@ EnhancedOliviaRx::EnhancedOliviaRx(const OliviaParams& p) : p_(p) {
     olivia_decode_plan(p, &plan_);
     const size_t row = static_cast<size_t>(p.bits) * kLanes;
     for (auto& s : streams_) s.llr.assign(2 * p.block_len * row, 0.0f);
-    const size_t entries = static_cast<size_t>(slots_) * kB;
+    const size_t entries = static_cast<size_t>(slots_) * blocks_;
     hist_codes_.assign(entries * kOff, 0);
-    hist_upto_.assign(entries * kOff, 0.0f);
     block_fig_.assign(entries * kOff, 0.0f);
     hist_silent_.assign(entries, 0);
     hist_index_.assign(slots_, 0);
@@ -201,7 +218,6 @@ void EnhancedOliviaRx::Reset() {
         s.silent = all;
     }
     std::fill(hist_codes_.begin(), hist_codes_.end(), 0);
-    std::fill(hist_upto_.begin(), hist_upto_.end(), 0.0f);
     std::fill(block_fig_.begin(), block_fig_.end(), 0.0f);
     std::fill(hist_silent_.begin(), hist_silent_.end(), 1);
     std::fill(hist_index_.begin(), hist_index_.end(), 0);
@@ -292,8 +308,11 @@ void EnhancedOliviaRx::Demodulate(int phase) {
     if (!noise_valid_ || noise_ <= 0 || silent_now_) {
         for (size_t q = 0; q < row; ++q) newest[q] = twin[q] = 0.0f;
     } else {
-        const float scale = static_cast<float>(kToneWeight / noise_);
-        for (int j = 0; j < E; ++j) expo_[j] = std::exp(std::min(energy_[j] * scale, kMaxMetric));
+        const float scale = static_cast<float>(4.0 * kToneSnr / noise_);
+        // ln I0(x) as sqrt(4 + x^2) - 2 (within 0.1 of it for every x), with
+        // x^2 = 4 rho E / noise.
+        for (int j = 0; j < E; ++j)
+            expo_[j] = std::exp(std::min(std::sqrt(4.0f + energy_[j] * scale) - 2.0f, kMaxMetric));
         for (int i = 0; i < kOff; ++i) {
             float s0[kOliviaMaxBits] = {}, s1[kOliviaMaxBits] = {};
             for (int t = 0; t < T; ++t) {
@@ -317,7 +336,7 @@ void EnhancedOliviaRx::Decode(int phase, std::vector<int>* out) {
     const float* window = s.llr.data() + static_cast<size_t>(s.pos) * b * kLanes;
 
     const int hi = hist_index_[P];
-    const size_t entry = static_cast<size_t>(P) * kB + hi;
+    const size_t entry = static_cast<size_t>(P) * blocks_ + hi;
     uint64_t* codes_out = hist_codes_.data() + entry * kOff;
     float* fig = block_fig_.data() + entry * kOff;
     for (int i = 0; i < kOff; ++i) codes_out[i] = 0, fig[i] = 0;
@@ -325,32 +344,31 @@ void EnhancedOliviaRx::Decode(int phase, std::vector<int>* out) {
         uint8_t codes[kLanes];
         float ratio[kLanes];
         switch (L) {
-        case 16: decode_char<16>(plan_, window, k, codes, ratio); break;
-        case 32: decode_char<32>(plan_, window, k, codes, ratio); break;
-        default: decode_char<64>(plan_, window, k, codes, ratio); break;
+        case 16: decode_char<16>(plan_, window, k, noise_floor_, codes, ratio); break;
+        case 32: decode_char<32>(plan_, window, k, noise_floor_, codes, ratio); break;
+        default: decode_char<64>(plan_, window, k, noise_floor_, codes, ratio); break;
         }
         for (int i = 0; i < kOff; ++i) {
             codes_out[i] |= static_cast<uint64_t>(codes[i]) << (8 * k);
-            fig[i] += (ratio[i] - noise_floor_) / static_cast<float>(b);
+            fig[i] += (ratio[i] - noise_floor_) * figure_scale_;
         }
     }
     hist_silent_[entry] = std::popcount(s.silent) > L / 2;
 
-    // Four blocks up to this one, per offset; the strongest offset of this slot.
-    float* upto = hist_upto_.data() + entry * kOff;
-    const float* slot_figs = block_fig_.data() + static_cast<size_t>(P) * kB * kOff;
+    // The slot's whole history per offset (the blocks around the one it prints
+    // next); the strongest offset of this slot.
+    const float* slot_figs = block_fig_.data() + static_cast<size_t>(P) * blocks_ * kOff;
     float step_max = -std::numeric_limits<float>::infinity();
     int step_offset = 0;
     for (int i = 0; i < kOff; ++i) {
         float total = 0;
-        for (int e = 0; e < kB; ++e) total += slot_figs[e * kOff + i];
-        upto[i] = total / kB;
+        for (int e = 0; e < blocks_; ++e) total += slot_figs[e * kOff + i];
         if (total > step_max) {
             step_max = total;
             step_offset = i;
         }
     }
-    hist_index_[P] = static_cast<uint8_t>((hi + 1) % kB);
+    hist_index_[P] = static_cast<uint8_t>((hi + 1) % blocks_);
     if (P == best_slot_) {
         best_total_ = step_max;
         best_offset_ = step_offset;
@@ -360,17 +378,24 @@ void EnhancedOliviaRx::Decode(int phase, std::vector<int>* out) {
         best_offset_ = step_offset;
     }
 
-    // Half a block period after the best slot was visited, its oldest block is
-    // judged and printed.
+    // Half a block period after the best slot was visited, the block kFuture
+    // blocks before its newest is judged and printed: its alignment was chosen
+    // on the blocks before and after it.
     if ((P - best_slot_ + slots_) % slots_ != slots_ / 2) return;
-    const int bs = best_slot_, off = best_offset_, oldest = hist_index_[bs];
-    const size_t at = static_cast<size_t>(bs) * kB + oldest;
-    const float* bs_figs = block_fig_.data() + static_cast<size_t>(bs) * kB * kOff;
-    float from = 0;
-    for (int e = 0; e < kB; ++e) from += bs_figs[e * kOff + off];
-    from /= kB;
-    const float up = hist_upto_[at * kOff + off];
-    const float own = block_fig_[at * kOff + off];
+    const int bs = best_slot_, off = best_offset_;
+    const int newest = (hist_index_[bs] + blocks_ - 1) % blocks_;
+    const int target = (newest + blocks_ - kFuture) % blocks_;
+    const size_t at = static_cast<size_t>(bs) * blocks_ + target;
+    const float* bs_figs = block_fig_.data() + static_cast<size_t>(bs) * blocks_ * kOff;
+    // The four blocks from it and the four up to it.
+    float from = 0, up = 0;
+    for (int e = 0; e <= kFuture; ++e) {
+        from += bs_figs[((target + e) % blocks_) * kOff + off];
+        up += bs_figs[((target + blocks_ - e) % blocks_) * kOff + off];
+    }
+    from /= kFuture + 1;
+    up /= kFuture + 1;
+    const float own = bs_figs[target * kOff + off];
     // Inside an over both integrations holding the block carry signal: when they
     // agree (within a factor of two) their mean counts, otherwise the weaker. At
     // an over's edge one of them holds noise: the stronger counts there, but no

@@ -1,15 +1,19 @@
 // The enhanced OLIVIA family receiver, in floating point. Like the standard one it
 // needs no synchronisation from outside: it searches 17 trial offsets (half a tone
-// spacing apart) and every block alignment, integrates over four blocks and
-// prints the best alignment once per block. It gains on the standard one by
+// spacing apart) and every block alignment and prints the best alignment once
+// per block. It gains on the standard one by
 //  - four spectra per symbol period instead of two (a timing error of at most an
 //    eighth of a symbol),
 //  - a complex mixer that puts the tones exactly on the spectrum's bins wherever
 //    the channel sits,
 //  - bit log-likelihoods from the tone energies over a running noise estimate
-//    (square-law likelihood per tone, summed over the tones of each bit value),
-//  - a signal figure per character from the Walsh peak over the spread of the
-//    other Walsh coefficients, which noise holds near zero whatever the mode.
+//    (a non-coherent detector's likelihood per tone, summed over the tones of
+//    each bit value),
+//  - a signal figure per block from each character's Walsh peak over the rms of
+//    the other Walsh coefficients, scaled so that noise alone gives mean 0 and
+//    deviation 1 whatever the mode,
+//  - the alignment chosen on 8 to 12 blocks around the printed one instead of 4,
+//    at the same delay.
 // Deterministic for a given input (plain IEEE single and double arithmetic, no
 // data-dependent order).
 #pragma once
@@ -26,7 +30,6 @@ inline constexpr int kEnhOliviaPhases = 4;                    // spectra per sym
 inline constexpr int kEnhOliviaMargin = kOliviaSearchMargin;  // bins searched either side
 inline constexpr int kEnhOliviaOffsets = kOliviaOffsets;      // 17 trial offsets
 inline constexpr int kEnhOliviaLanes = kOliviaLanes;          // padded to whole vectors
-inline constexpr int kEnhOliviaBlocks = 4;                    // blocks integrated per alignment
 
 class EnhancedOliviaRx {
   public:
@@ -34,7 +37,7 @@ class EnhancedOliviaRx {
     static std::unique_ptr<EnhancedOliviaRx> Make(const OliviaParams& p);
 
     // Receive frequency (centre, 1/16 Hz), reverse flag and the figure a block
-    // needs to print (0: every block prints).
+    // needs to print (far below 0: every block prints).
     void Configure(int rx_freq, int reverse, float threshold);
     void Reset();
     // Runs the receiver over samples at 8000/s; the characters (codes 0..7
@@ -57,7 +60,9 @@ class EnhancedOliviaRx {
 
     OliviaParams p_;
     int N_ = 0, hop_ = 0, slots_ = 0, energy_len_ = 0;
-    float noise_floor_ = 0;  // the figure noise alone gives one character
+    int blocks_ = 8;          // blocks a slot keeps, around the one it prints next
+    float noise_floor_ = 0;   // a character's Walsh peak ratio from noise alone
+    float figure_scale_ = 0;  // from peak ratio excess to block figure
 
     // Mixer: tone 0 at trial offset 0 lands on bin 0, at the middle offset on bin 8.
     uint32_t mix_phase_ = 0, mix_inc_ = 0;
@@ -88,13 +93,12 @@ class EnhancedOliviaRx {
     Stream streams_[kEnhOliviaPhases];
     bool silent_now_ = false;
 
-    // Per slot (K L of them): four entries of packed codes and the figure of the
-    // four blocks up to each, the block figures' ring, and whether a block was
-    // mostly digital silence.
-    std::vector<uint64_t> hist_codes_;  // slots x 4 x offsets
-    std::vector<float> hist_upto_;      // slots x 4 x offsets
-    std::vector<float> block_fig_;      // slots x 4 x offsets
-    std::vector<uint8_t> hist_silent_;  // slots x 4
+    // Per slot (K L of them): a ring of blocks_ entries, each the packed codes and
+    // the figure of one block at every offset, and whether it was mostly digital
+    // silence.
+    std::vector<uint64_t> hist_codes_;  // slots x blocks x offsets
+    std::vector<float> block_fig_;      // slots x blocks x offsets
+    std::vector<uint8_t> hist_silent_;  // slots x blocks
     std::vector<uint8_t> hist_index_;   // slots
 
     int slot_ = 0, best_slot_ = 0, best_offset_ = 0;
