@@ -68,7 +68,7 @@ void fft(float* re, float* im, int n, const float* tw_re, const float* tw_im, co
     }
 }
 
-template <int L> void walsh(float (*w)[kLanes]) {
+template <int L> [[gnu::always_inline]] inline void walsh(float (*w)[kLanes]) {
     for (int h = 1; h < L; h *= 2)
         for (int s = 0; s < L; s += 2 * h)
             for (int i = 0; i < h; ++i) {
@@ -86,7 +86,8 @@ template <int L> void walsh(float (*w)[kLanes]) {
 // the Walsh peak over the rms of the other coefficients (floor, what noise gives,
 // when the window holds nothing: digital silence).
 template <int L>
-void decode_char(const OliviaDecodePlan& plan, const float* window, int k, float floor, uint8_t* codes, float* ratio) {
+[[gnu::always_inline]] inline void decode_char(const OliviaDecodePlan& plan, const float* window, int k, float floor,
+                                               uint8_t* codes, float* ratio) {
     const int b = plan.bits;
     alignas(32) float w[L][kLanes];
     for (int j = 0; j < L; ++j) {
@@ -95,22 +96,41 @@ void decode_char(const OliviaDecodePlan& plan, const float* window, int k, float
         for (int n = 0; n < kLanes; ++n) w[j][n] = src[n] * sign;
     }
     walsh<L>(w);
-    alignas(32) float best[kLanes], peak[kLanes], energy[kLanes];
-    alignas(32) int where[kLanes];
-    for (int n = 0; n < kLanes; ++n) best[n] = -1.0f, peak[n] = 0, energy[n] = 0, where[n] = 0;
+    // The largest magnitude is searched on the bit patterns (for magnitudes their
+    // order as integers is that of the values), which run as vector operations
+    // across the lanes; the first position of the largest wins.
+    alignas(32) int32_t best_bits[kLanes], peak_bits[kLanes], where[kLanes];
+    alignas(32) float energy[kLanes];
+    for (int n = 0; n < kLanes; ++n) best_bits[n] = -1, peak_bits[n] = 0, where[n] = 0, energy[n] = 0;
     for (int j = 0; j < L; ++j)
         for (int n = 0; n < kLanes; ++n) {
-            const float g = w[j][n], mag = std::fabs(g);
-            const bool more = mag > best[n];
-            best[n] = more ? mag : best[n];
-            peak[n] = more ? g : peak[n];
+            const int32_t g = std::bit_cast<int32_t>(w[j][n]), mag = g & 0x7FFFFFFF;
+            const bool more = mag > best_bits[n];
+            best_bits[n] = more ? mag : best_bits[n];
+            peak_bits[n] = more ? g : peak_bits[n];
             where[n] = more ? j : where[n];
-            energy[n] += g * g;
         }
+    for (int j = 0; j < L; ++j)
+        for (int n = 0; n < kLanes; ++n) energy[n] += w[j][n] * w[j][n];
+    float best[kLanes];
+    for (int n = 0; n < kLanes; ++n) best[n] = std::bit_cast<float>(best_bits[n]);
     for (int n = 0; n < kOff; ++n) {
-        codes[n] = static_cast<uint8_t>(peak[n] >= 0 ? where[n] : where[n] + L);
+        const bool negative = peak_bits[n] < 0 && (peak_bits[n] & 0x7FFFFFFF) != 0;
+        codes[n] = static_cast<uint8_t>(negative ? where[n] + L : where[n]);
         const float rest = (energy[n] - best[n] * best[n]) / static_cast<float>(L - 1);
         ratio[n] = rest > 0 ? best[n] / std::sqrt(rest) : floor;
+    }
+}
+
+// Character k of every lane. Built for the wider vectors as well where the
+// processor has them: the same lane-wise operations in the same order, so the
+// results do not depend on which runs.
+[[gnu::target_clones("avx2", "default")]] void decode_lanes(const OliviaDecodePlan& plan, const float* window, int k,
+                                                            float floor, uint8_t* codes, float* ratio) {
+    switch (plan.block_len) {
+    case 16: decode_char<16>(plan, window, k, floor, codes, ratio); break;
+    case 32: decode_char<32>(plan, window, k, floor, codes, ratio); break;
+    default: decode_char<64>(plan, window, k, floor, codes, ratio); break;
     }
 }
 
@@ -343,11 +363,7 @@ void EnhancedOliviaRx::Decode(int phase, std::vector<int>* out) {
     for (int k = 0; k < b; ++k) {
         uint8_t codes[kLanes];
         float ratio[kLanes];
-        switch (L) {
-        case 16: decode_char<16>(plan_, window, k, noise_floor_, codes, ratio); break;
-        case 32: decode_char<32>(plan_, window, k, noise_floor_, codes, ratio); break;
-        default: decode_char<64>(plan_, window, k, noise_floor_, codes, ratio); break;
-        }
+        decode_lanes(plan_, window, k, noise_floor_, codes, ratio);
         for (int i = 0; i < kOff; ++i) {
             codes_out[i] |= static_cast<uint64_t>(codes[i]) << (8 * k);
             fig[i] += (ratio[i] - noise_floor_) * figure_scale_;
