@@ -82,7 +82,19 @@ enum class Command : int {
 };
 
 // Where a command's item sits when its place in the menus is fixed.
-enum class MenuPlace { None, Tools, ToolsSetup, ToolsWaterfall, Channels, Modem, ModemRsid, ModemSync, Cat, Pane };
+enum class MenuPlace {
+    None,
+    Tools,
+    ToolsSetup,
+    ToolsWaterfall,
+    Channels,
+    Modem,
+    ModemRsid,
+    ModemSync,
+    Macros,
+    Cat,
+    Pane
+};
 
 struct CommandInfo {
     Command id;
@@ -120,12 +132,12 @@ inline constexpr CommandInfo kCommandTable[] = {
     {Command::CwTxSpeedPopup,                1, nullptr,                 false, MenuPlace::Modem},
     {Command::CwTxSpeedApply,                1, nullptr,                 false, MenuPlace::None},
     {Command::MacroEdit,                    12, nullptr,                 false, MenuPlace::None},
-    {Command::MacroLoadDefaults,             1, "&Load defaults",        false, MenuPlace::None},
+    {Command::MacroLoadDefaults,             1, "&Load defaults",        false, MenuPlace::Macros},
     {Command::MacroRun,                     12, nullptr,                 false, MenuPlace::None},
     {Command::StationInfo,                   1, "&Station Info",         false, MenuPlace::ToolsSetup},
     {Command::Qso,                           1, nullptr,                 false, MenuPlace::Modem},
     {Command::WaterfallSpeed,                4, nullptr,                 false, MenuPlace::ToolsWaterfall},
-    {Command::MacroSendFile,                 1, nullptr,                 false, MenuPlace::None},
+    {Command::MacroSendFile,                 1, "Send &file",            false, MenuPlace::Macros},
     {Command::PaneClear,                     1, nullptr,                 false, MenuPlace::Pane},
     {Command::PaneCopy,                      1, nullptr,                 false, MenuPlace::Pane},
     {Command::PaneCut,                       1, nullptr,                 false, MenuPlace::Pane},
@@ -140,14 +152,14 @@ inline constexpr CommandInfo kCommandTable[] = {
     {Command::WaterfallRangeApply,           1, nullptr,                 false, MenuPlace::None},
     {Command::TxBuffersPopup,                1, "TX &Buffers",           false, MenuPlace::ToolsSetup},
     {Command::TxBuffersApply,                1, nullptr,                 false, MenuPlace::None},
-    {Command::QsoExport,                     1, "MobileLog2",            false, MenuPlace::None},
+    {Command::QsoExport,                     1, nullptr,                 false, MenuPlace::None},
     {Command::Tune,                          1, "&Tune",                 false, MenuPlace::Tools},
     {Command::TxLock,                        1, "TX Loc&k",              false, MenuPlace::Modem},
     {Command::TrxFrequency,                  1, "Frequency ...",         true,  MenuPlace::Cat},
     {Command::CloseOtherChannels,            1, "Close &Others",         false, MenuPlace::Channels},
     {Command::WaterfallAvc,                  1, "&AVC",                  false, MenuPlace::ToolsWaterfall},
     {Command::SampleRate,                    1, "Sample &Rate",          true,  MenuPlace::ToolsSetup},
-    {Command::QsoAdifLog,                    1, "&ADIF log",             false, MenuPlace::None},
+    {Command::QsoAdifLog,                    1, nullptr,                 false, MenuPlace::None},
     {Command::Submode,                      36, nullptr,                 true,  MenuPlace::Modem},
     {Command::TrxSetup,                      1, "TRX &Control",          true,  MenuPlace::ToolsSetup},
     {Command::Replay,                        1, "&Replay",               true,  MenuPlace::Tools},
