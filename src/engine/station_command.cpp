@@ -1,12 +1,21 @@
 // The command handler: every menu item, tool button, function key, context menu and
 // slider popup of the station arrives here as a command (engine/commands.h) and
 // acts on the active channel.
+#include <iterator>
+
 #include "aids/macro_table.h"
 #include "audio/snd_modem.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
+
+// The channel's choices that commands set by position: as many commands as choices.
+static_assert(CommandCount(Command::CwFilter) == std::size(kCwFilterHz));
+static_assert(CommandCount(Command::CwFilterLength) == std::size(kCwFilterTaps));
+static_assert(CommandCount(Command::CwMaxRxSpeed) == kCwMaxRxSpeedOffered);
+static_assert(CommandCount(Command::SelectMode) == kModeMenuCount);
+static_assert(CommandCount(Command::Submode) == SubPsk125F - SubThrob1 + 1);
 
 namespace {
 
