@@ -64,9 +64,12 @@ enum class Command : int {
     CloseOtherChannels = 17161,
     WaterfallAvc = 17163,
     SampleRate = 17164,
-    WaterfallSnap = 17164,  // shares its number with SampleRate (the waterfall hook takes it first)
-    QsoAdifLog = 18000,     // the QSO dialog's "&ADIF log": append the QSO to marrowtone.adi
-    Submode = 33000,        // + 0..35: the submode numbers (modes.h), each its own command
+    // Shares its number with SampleRate: the waterfall's hook takes the number first,
+    // so "Sample &Rate" toggles snapping instead of opening its dialog. It needs a
+    // number of its own.
+    WaterfallSnap = 17164,
+    QsoAdifLog = 18000,  // the QSO dialog's "&ADIF log": append the QSO to marrowtone.adi
+    Submode = 33000,     // + 0..35: the submode numbers (modes.h), each its own command
     TrxSetup = 33040,
     Replay = 33041,
     HistoryPopup = 33042,
