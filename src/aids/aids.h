@@ -53,17 +53,17 @@ void AidsInit(Aids* aids, Station* st, SettingsStore* settings, AidsFiles* files
 bool AidsSaveMacros(Aids* aids);
 bool AidsSaveStnInfo(Aids* aids);
 
-// The aids' commands that need no dialog, on the active channel: run macro
-// (17100..17111), "&Load defaults" (17092, the Macros menu is rebuilt) and
-// "Lo&gging" (17055, the Modem menu is rebuilt). Returns 1 when the command was one
-// of these. The dialog commands are the front end's, with the models of
+// The aids' commands that need no dialog, on the active channel: MacroRun + i,
+// MacroLoadDefaults ("&Load defaults", the Macros menu is rebuilt) and Logging
+// ("Lo&gging", the Modem menu is rebuilt). Returns 1 when the command was one of
+// these. The dialog commands are the front end's, with the models of
 // macro_editor.h, stn_info.h and qso_info.h:
-//   17080 + i  MacroEditor(&aids->Macros, i, mode); on OK: Ok(), AidsSaveMacros;
-//              rebuild the Macros menu after OK and after Cancel.
-//   17112      StnInfoEditor(&aids->Stn); on OK: Ok(), AidsSaveStnInfo.
-//   17113      QsoEditor(aids, active channel); Ok / Cancel / Command(17142 or
-//              18000) until it closes; rebuild the Modem menu (its QSO line).
-//   17119      the file dialog, then MacroSendFile(aids, path).
+//   MacroEdit + i  MacroEditor(&aids->Macros, i, mode); on OK: Ok(), AidsSaveMacros;
+//                  rebuild the Macros menu after OK and after Cancel.
+//   StationInfo    StnInfoEditor(&aids->Stn); on OK: Ok(), AidsSaveStnInfo.
+//   Qso            QsoEditor(aids, active channel); Ok / Cancel / Command(QsoExport
+//                  or QsoAdifLog) until it closes; rebuild the Modem menu (its QSO line).
+//   MacroSendFile  the file dialog, then MacroSendFile(aids, path).
 int AidsHandleCommand(Aids* aids, int command);
 
 WallClock* AidsClock(Aids* aids);

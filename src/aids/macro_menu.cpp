@@ -51,12 +51,12 @@ void MacroBuildMenu(const MacroTable* t, int mode, MenuSet set, Menu* menu) {
             menu->items.push_back(
                 MenuItem::Command(ItemText(i, l.label) + "\tF" + std::to_string(i + 1), kCmdMacroRunFirst + i));
     }
-    MenuItem defaults = MenuItem::Command("&Load defaults", kCmdMacroLoadDefaults);
+    MenuItem defaults = MenuItem::Command(CommandLabel(Command::MacroLoadDefaults), kCmdMacroLoadDefaults);
     defaults.enabled = receiving;
     edit.items.push_back(std::move(defaults));
     menu->items.push_back(MenuItem::Separator());
     menu->items.push_back(std::move(edit));
-    menu->items.push_back(MenuItem::Command("Send &file", kCmdMacroSendFile));
+    menu->items.push_back(MenuItem::Command(CommandLabel(Command::MacroSendFile), kCmdMacroSendFile));
 }
 
 }  // namespace mt

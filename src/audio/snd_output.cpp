@@ -105,7 +105,7 @@ void SndOutputDone(SndModem* snd) {
         return;
     }
     Channel* ch = ActiveChannel(snd);
-    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != kStateFinished &&
+    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != TxState::Finished &&
         SndOutputHasRoom(snd)) {
         ChannelPumpTx(ch);
         return;
@@ -113,7 +113,7 @@ void SndOutputDone(SndModem* snd) {
     // Over once nothing is queued and nothing more will come: the stop request was
     // given (or the driver finished by itself), the burst is out, or the device failed.
     if (snd->OutputQueued == 0 &&
-        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == kStateFinished))))
+        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == TxState::Finished))))
         TransmissionPlayed(snd, ch);
 }
 
@@ -147,7 +147,7 @@ int SndAbortOutput(SndModem* snd) {
     const bool over = !snd->OneShot && !snd->Measuring && ch && ChannelIsTransmitting(ch);
     if (over) {
         ch->StopRequested = 1;
-        ch->State = kStateFinished;
+        ch->State = TxState::Finished;
     }
     SndCloseOutput(snd);
     if (snd->Channels && snd->Channels->Trx) TrxSetPtt(snd->Channels->Trx, 0);

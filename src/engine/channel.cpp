@@ -79,7 +79,8 @@ void ChannelClearSlots(Channel* ch) {
 
 void ChannelSetMode(Channel* ch) {
     if (!ch) return;
-    ch->State = kStateReceiving;
+    ch->State = TxState::Receiving;
+    ch->RsidSymbolIndex = 0;
     ch->Enhanced.reset();
     if (ch->Destroy) {
         ch->Destroy(ch);
@@ -123,6 +124,6 @@ void ChannelSelectReceiver(Channel* ch, ReceiverKind kind) {
 
 bool ChannelHasEnhancedReceiver(const Channel* ch) { return ch && EnhancedFor(ch) != nullptr; }
 
-bool ChannelIsTransmitting(const Channel* ch) { return ch && ch->State != 0 && ch->State != kStateReceiving; }
+bool ChannelIsTransmitting(const Channel* ch) { return ch && ch->State != TxState::Receiving; }
 
 }  // namespace mt

@@ -62,27 +62,34 @@ inline constexpr char16_t RxClearMark = 0xE0A9;  // the same, and empty the tran
 inline constexpr int kPendingCapacity = 65536;  // words: (fromTx, code) pairs
 inline constexpr int kPaneTextLimit = 64000;    // characters a receive or transmit pane holds
 
-// Transmit-driver states kept in Channel::State.
-inline constexpr int kStateReceiving = 1;
-inline constexpr int kStateTxDelay = 2;  // 2..25: a transmission
-inline constexpr int kStateRsidDecision = 4;
-inline constexpr int kStateRsidFirst = 5;  // 5..19: one RSID symbol each
-inline constexpr int kStateRsidLast = 19;
-inline constexpr int kStateAts3Gap = 20;
-inline constexpr int kStateModemStart = 21;
-inline constexpr int kStateModemStep = 22;
-inline constexpr int kStateEndOfData = 23;
-inline constexpr int kStatePostamble = 24;
-inline constexpr int kStateTail = 25;
-inline constexpr int kStateFinished = 26;   // waiting for the queued buffers to play
-inline constexpr int kStateTuneDelay = 27;  // 27..30: tuning
-inline constexpr int kStateTuneCarrier = 30;
+// The transmit driver's states, in the order a transmission passes through them.
+// A transmission runs TxDelay .. Tail, then waits in Finished; tuning runs
+// TuneDelay .. TuneCarrier. Receiving is the state between transmissions.
+enum class TxState : uint8_t {
+    Receiving,
+    TxDelay,       // the transceiver's TX delay
+    Preamble,      // the ATS3 preamble
+    RsidDecision,  // an RSID burst goes first when it is on and the mode has a code
+    RsidSymbol,    // one symbol per step; Channel::RsidSymbolIndex says which
+    Ats3Gap,       // after the burst: the ATS3 end-of-data frame and a gap
+    ModemStart,
+    ModemStep,
+    EndOfData,  // the ATS3 end-of-data frame
+    Postamble,  // the ATS3 postamble
+    Tail,       // the transceiver's TX tail
+    Finished,   // waiting for the queued buffers to play
+    TuneDelay,
+    TunePreamble,
+    TuneCarrierMode,  // the ATS3 told to send a carrier
+    TuneCarrier,
+};
 
 struct Channel {
     int Index = 0;
     int Mode = ModePsk;
-    int Submode = 0;              // 0: the modem's default
-    int State = kStateReceiving;  // transmit-driver state; 1 receiving
+    int Submode = 0;                     // 0: the modem's default
+    TxState State = TxState::Receiving;  // the transmit driver's
+    int RsidSymbolIndex = 0;             // in State RsidSymbol: the symbol of the burst sent next, 0..14
     ChannelLog Log;
     int Afc = 0;
     int SquelchOn = 0;
@@ -211,8 +218,8 @@ int ChannelQueueTx(Channel* ch, const std::u16string& text);
 // after 256 steps in a row that neither change the state nor queue audio (a silent
 // modem), so the engine is never held; such a transmission waits for TX kill.
 int ChannelPumpTx(Channel* ch);
-// One driver step; 1 when state 25 has just completed. A channel without a modem
-// goes from state 21 straight to 23, so its transmission ends through the tail.
+// One driver step; 1 when the Tail step has just completed. A channel without a modem
+// goes from ModemStart straight to EndOfData, so its transmission ends through the tail.
 int ChannelTxDriverStep(Channel* ch);
 void ChannelResetToRx(Channel* ch);
 

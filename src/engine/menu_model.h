@@ -52,7 +52,7 @@ struct Menu {
 
 // The tool button beside the menus: its command and which of the three images it shows.
 struct ToolButtonModel {
-    int command = 0;  // 17032 Send, 17034 TX stop, 17035 TX kill
+    int command = 0;  // Command::Send, TxStop or TxKill
     int image = 1;    // 0 stop, 1 send, 2 kill
 };
 

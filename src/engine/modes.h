@@ -1,6 +1,9 @@
 // Mode and submode numbering. A submode number is also the menu command that
-// selects it; mode m is selected by command kModeCommandBase + m.
+// selects it (the Command::Submode range); mode m is selected by command
+// kModeCommandBase + m.
 #pragma once
+
+#include "engine/commands.h"
 
 namespace mt {
 
@@ -45,9 +48,10 @@ enum Submode : int {
     SubPsk125F = 33035,
 };
 
-inline constexpr int kModeCommandBase = 17040;  // 17040 + mode selects the mode
-inline constexpr int kModeMenuLast = 17051;     // the Mode menu offers 17040..17051
-inline constexpr int kModeCommandLast = 17051;  // accepted up to MFSK8
+// Command::SelectMode + mode selects the mode; accepted up to MFSK8, all of them in the Mode menu.
+inline constexpr int kModeCommandBase = CommandId(Command::SelectMode);
+inline constexpr int kModeCommandLast = CommandId(Command::SelectMode, CommandCount(Command::SelectMode) - 1);
+inline constexpr int kModeMenuLast = kModeCommandLast;
 
 struct ModeInfo {
     int mode;
@@ -57,7 +61,7 @@ struct ModeInfo {
 };
 
 struct SubmodeInfo {
-    int number;        // 33000..33035
+    int number;        // a Submode, also its command (Command::Submode range)
     const char* name;  // "BPSK31"
     int mode;          // the mode it belongs to (THROB family: ModeThrob)
     bool in_menu;      // offered by a Submode menu
@@ -76,7 +80,7 @@ const char* SubmodeName(int submode);  // nullptr for an unknown submode
 inline bool IsSubmodeCommand(int id) { return SubmodeName(id) != nullptr; }
 // Default submode of a mode, or 0 for modes without submodes.
 int DefaultSubmode(int mode);
-// Whether the submode belongs to the mode (THROBX takes only 33000 and 33001).
+// Whether the submode belongs to the mode (THROBX takes only SubThrob1 and SubThrob2).
 bool SubmodeBelongsTo(int mode, int submode);
 // OLIVIA, CONTESTIA and RTTYM: one receiver and transmitter with three code sets.
 bool IsOliviaFamily(int mode);

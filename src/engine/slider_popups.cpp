@@ -10,25 +10,26 @@ namespace mt {
 namespace {
 
 struct PopupRow {
-    int open_command;
+    Command open_command;
     const char* title;
     const char* format;
     bool has_check;
     int min, max, line_step, page_step;
     bool full_height;
-    int apply_command;
+    Command apply_command;
     bool live;
 };
 
 // Live popups apply at every change of the value; the others once, at close.
 constexpr PopupRow kPopups[] = {
-    {17053, "Squelch", "%3d%%", true, 0, 100, 1, 10, true, 17054, false},
-    {17077, "TX Speed", "%3d WPM", false, 8, 60, 1, 5, false, 17078, true},
-    {17133, "TX Volume", "%3d %%", false, 1, 100, 1, 5, false, 17134, true},
-    {17135, "Threshold dB", "%3d db", false, 0, 80, 1, 5, false, 17136, true},
-    {17137, "Range dB", "%3d db", false, 0, 80, 1, 5, false, 17138, true},
-    {17139, "TX Buffers", "%2d", false, 2, 10, 1, 5, false, 17140, false},
-    {33042, "History length", "%2d sec", true, 5, 60, 1, 10, true, 33043, false},
+    {Command::SquelchPopup, "Squelch", "%3d%%", true, 0, 100, 1, 10, true, Command::SquelchApply, false},
+    {Command::CwTxSpeedPopup, "TX Speed", "%3d WPM", false, 8, 60, 1, 5, false, Command::CwTxSpeedApply, true},
+    {Command::TxVolumePopup, "TX Volume", "%3d %%", false, 1, 100, 1, 5, false, Command::TxVolumeApply, true},
+    {Command::WaterfallThresholdPopup, "Threshold dB", "%3d db", false, 0, 80, 1, 5, false,
+     Command::WaterfallThresholdApply, true},
+    {Command::WaterfallRangePopup, "Range dB", "%3d db", false, 0, 80, 1, 5, false, Command::WaterfallRangeApply, true},
+    {Command::TxBuffersPopup, "TX Buffers", "%2d", false, 2, 10, 1, 5, false, Command::TxBuffersApply, false},
+    {Command::HistoryPopup, "History length", "%2d sec", true, 5, 60, 1, 10, true, Command::HistoryApply, false},
 };
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -37,25 +38,25 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 bool IsSliderPopupOpen(int command) {
     for (const PopupRow& r : kPopups)
-        if (r.open_command == command) return true;
+        if (CommandId(r.open_command) == command) return true;
     return false;
 }
 
 bool IsSliderPopupApply(int command) {
     for (const PopupRow& r : kPopups)
-        if (r.apply_command == command) return true;
+        if (CommandId(r.apply_command) == command) return true;
     return false;
 }
 
 int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* out) {
     const PopupRow* row = nullptr;
     for (const PopupRow& r : kPopups)
-        if (r.open_command == open_command) row = &r;
+        if (CommandId(r.open_command) == open_command) row = &r;
     if (!row || !out) return 0;
     Channel* ch = rt.station()->ActiveChannel();
     SndModem* snd = rt.snd();
     SliderPopupParams s;
-    s.open_command = row->open_command;
+    s.open_command = CommandId(row->open_command);
     s.title = row->title;
     s.value_format = row->format;
     s.has_check = row->has_check;
@@ -64,27 +65,27 @@ int StationSliderPopup(StationRuntime& rt, int open_command, SliderPopupParams* 
     s.line_step = row->line_step;
     s.page_step = row->page_step;
     s.full_height = row->full_height;
-    s.apply_command = row->apply_command;
+    s.apply_command = CommandId(row->apply_command);
     s.live = row->live;
     switch (open_command) {
-    case 17053:
+    case CommandId(Command::SquelchPopup):
         if (!ch) return 0;
         s.checked = ch->SquelchOn != 0;
         s.value = ch->SquelchLevel;
         break;
-    case 17077:
+    case CommandId(Command::CwTxSpeedPopup):
         if (!ch) return 0;
         s.value = ch->CwTxSpeed;
         break;
-    case 17133: s.value = SndVolumePercent(snd); break;
-    case 17135:
-    case 17137:
+    case CommandId(Command::TxVolumePopup): s.value = SndVolumePercent(snd); break;
+    case CommandId(Command::WaterfallThresholdPopup):
+    case CommandId(Command::WaterfallRangePopup):
         // The waterfall's own values; without a waterfall there is nothing to set.
         if (!rt.hooks().WaterfallPopupValue) return 0;
         s.value = rt.hooks().WaterfallPopupValue(rt, open_command);
         break;
-    case 17139: s.value = snd->PrefetchBufs; break;
-    case 33042:
+    case CommandId(Command::TxBuffersPopup): s.value = snd->PrefetchBufs; break;
+    case CommandId(Command::HistoryPopup):
         s.checked = snd->HistoryEnabled != 0;
         s.value = snd->HistorySeconds;
         break;
@@ -105,13 +106,13 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
     SndModem* snd = rt.snd();
     Host* host = rt.host();
     switch (apply_command) {
-    case 17054:
+    case CommandId(Command::SquelchApply):
         if (!ch) return 0;
         ch->SquelchOn = checked ? 1 : 0;
         ch->SquelchLevel = Clamp(value, 0, 100);
         host->RebuildModemMenu();
         return 1;
-    case 17078: {
+    case CommandId(Command::CwTxSpeedApply): {
         if (!ch) return 0;
         ch->CwTxSpeed = Clamp(value, 8, 60);
         const ModemSet* ms = rt.station()->Modems;
@@ -119,14 +120,16 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
         host->RebuildModemMenu();
         return 1;
     }
-    case 17134: SndSetVolumePercent(snd, value); return 1;
-    case 17136:
-    case 17138:
+    case CommandId(Command::TxVolumeApply): SndSetVolumePercent(snd, value); return 1;
+    case CommandId(Command::WaterfallThresholdApply):
+    case CommandId(Command::WaterfallRangeApply):
         // The waterfall takes its own values through the command hook.
         if (rt.hooks().WaterfallSetPopupValue) rt.hooks().WaterfallSetPopupValue(rt, apply_command, value);
         return 1;
-    case 17140: snd->PrefetchBufs = Clamp(value, 2, 10); return 1;  // takes effect at the next buffer
-    case 33043: SndSetHistory(snd, checked ? 1 : 0, Clamp(value, 5, 60)); return 1;
+    case CommandId(Command::TxBuffersApply):
+        snd->PrefetchBufs = Clamp(value, 2, 10);
+        return 1;  // takes effect at the next buffer
+    case CommandId(Command::HistoryApply): SndSetHistory(snd, checked ? 1 : 0, Clamp(value, 5, 60)); return 1;
     default: return 0;
     }
 }
@@ -134,7 +137,7 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
 std::string SliderPopupText(const SliderPopupParams& params, int value) {
     // The formats are the fixed ones of the table above, each with one %d.
     for (const PopupRow& r : kPopups) {
-        if (r.open_command != params.open_command) continue;
+        if (CommandId(r.open_command) != params.open_command) continue;
         char buf[64];
         std::snprintf(buf, sizeof buf, r.format, value);
         return buf;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/channel.h"
+#include "engine/commands.h"
 #include "platform/host.h"
 
 namespace mt {
@@ -27,18 +28,20 @@ class ChannelWindowFactory {
     virtual int CreateWindows(Channel* ch) = 0;
 };
 
-// Front-end commands of the transmit path and the channel table.
-inline constexpr int kCmdSend = 17032;
-inline constexpr int kCmdStartInternal = 17033;
-inline constexpr int kCmdTxStop = 17034;
-inline constexpr int kCmdTxKill = 17035;
-inline constexpr int kCmdTune = 17143;
+// Front-end commands of the transmit path and the channel table (engine/commands.h).
+inline constexpr int kCmdSend = CommandId(Command::Send);
+inline constexpr int kCmdStartInternal = CommandId(Command::StartInternal);
+inline constexpr int kCmdTxStop = CommandId(Command::TxStop);
+inline constexpr int kCmdTxKill = CommandId(Command::TxKill);
+inline constexpr int kCmdTune = CommandId(Command::Tune);
 // The active channel's receiver (Modem menu): the mode's standard one or the enhanced one.
-inline constexpr int kCmdReceiverStandard = 33110;
-inline constexpr int kCmdReceiverEnhanced = 33111;
+inline constexpr int kCmdReceiverStandard = CommandId(Command::ReceiverStandard);
+inline constexpr int kCmdReceiverEnhanced = CommandId(Command::ReceiverEnhanced);
 // A channel by its slot: the Channels menu, the channel line menus, the waterfall marks.
-inline constexpr int kCmdActivateChannel = 17010;  // + slot 0..9
-inline constexpr int kCmdCloseChannel = 17020;     // + slot 0..9
+inline constexpr int kCmdActivateChannel = CommandId(Command::ActivateChannel);  // + slot 0..9
+inline constexpr int kCmdCloseChannel = CommandId(Command::CloseChannel);        // + slot 0..9
+static_assert(CommandCount(Command::ActivateChannel) == kMaxChannels);
+static_assert(CommandCount(Command::CloseChannel) == kMaxChannels);
 
 // The modems a station builds: one constructor per mode (nullptr: no modem), and
 // the CW operations the command handler needs. Each station has its own set (the

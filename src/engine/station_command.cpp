@@ -1,12 +1,21 @@
 // The command handler: every menu item, tool button, function key, context menu and
-// slider popup of the station arrives here as a numbered command and acts on the
-// active channel.
+// slider popup of the station arrives here as a command (engine/commands.h) and
+// acts on the active channel.
+#include <iterator>
+
 #include "aids/macro_table.h"
 #include "audio/snd_modem.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
+
+// The channel's choices that commands set by position: as many commands as choices.
+static_assert(CommandCount(Command::CwFilter) == std::size(kCwFilterHz));
+static_assert(CommandCount(Command::CwFilterLength) == std::size(kCwFilterTaps));
+static_assert(CommandCount(Command::CwMaxRxSpeed) == kCwMaxRxSpeedOffered);
+static_assert(CommandCount(Command::SelectMode) == kModeMenuCount);
+static_assert(CommandCount(Command::Submode) == SubPsk125F - SubThrob1 + 1);
 
 namespace {
 
@@ -15,31 +24,35 @@ namespace {
 // does not take it, a Dialog command asks the host to show the subsystem's dialog,
 // a Hook command does nothing.
 struct SubsystemCommand {
-    int first, last;
+    Command command;  // with the numbers of its range (commands.h)
     enum How { Hook, Dialog } how;
 };
 constexpr SubsystemCommand kSubsystemCommands[] = {
-    {17000, 17003, SubsystemCommand::Hook},                    // waterfall zoom
-    {17005, 17005, SubsystemCommand::Dialog},                  // About
-    {17055, 17055, SubsystemCommand::Hook},                    // channel logging on/off
-    {17080, 17092, SubsystemCommand::Hook},                    // edit macro 1..12, load default macros
-    {17100, 17111, SubsystemCommand::Hook},                    // send macro 1..12
-    {17112, 17112, SubsystemCommand::Dialog},                  // station information
-    {17113, 17113, SubsystemCommand::Dialog},                  // QSO fields of the active channel
-    {17114, 17117, SubsystemCommand::Hook},                    // waterfall speed
-    {17119, 17119, SubsystemCommand::Hook},                    // send a text file
-    {17135, 17138, SubsystemCommand::Hook},                    // waterfall threshold and range popups and their applies
-    {17150, 17150, SubsystemCommand::Dialog},                  // transceiver frequency (ATS3)
-    {17163, 17163, SubsystemCommand::Hook},                    // waterfall AVC
-    {17164, 17164, SubsystemCommand::Dialog},                  // sample-rate correction
-    {33040, 33040, SubsystemCommand::Dialog},                  // transceiver setup
-    {kCmdSoundCard, kCmdSoundCard, SubsystemCommand::Dialog},  // the sound cards
-    {kCmdSignalBrowser, kCmdSignalBrowser, SubsystemCommand::Dialog},  // the skimmer's signal browser
+    {Command::WaterfallZoom, SubsystemCommand::Hook},
+    {Command::About, SubsystemCommand::Dialog},
+    {Command::Logging, SubsystemCommand::Hook},  // channel logging on/off
+    {Command::MacroEdit, SubsystemCommand::Hook},
+    {Command::MacroLoadDefaults, SubsystemCommand::Hook},
+    {Command::MacroRun, SubsystemCommand::Hook},
+    {Command::StationInfo, SubsystemCommand::Dialog},
+    {Command::Qso, SubsystemCommand::Dialog},  // QSO fields of the active channel
+    {Command::WaterfallSpeed, SubsystemCommand::Hook},
+    {Command::MacroSendFile, SubsystemCommand::Hook},
+    {Command::WaterfallThresholdPopup, SubsystemCommand::Hook},
+    {Command::WaterfallThresholdApply, SubsystemCommand::Hook},
+    {Command::WaterfallRangePopup, SubsystemCommand::Hook},
+    {Command::WaterfallRangeApply, SubsystemCommand::Hook},
+    {Command::TrxFrequency, SubsystemCommand::Dialog},  // ATS3
+    {Command::WaterfallAvc, SubsystemCommand::Hook},
+    {Command::SampleRate, SubsystemCommand::Dialog},  // sample-rate correction
+    {Command::TrxSetup, SubsystemCommand::Dialog},
+    {Command::SoundCard, SubsystemCommand::Dialog},
+    {Command::SignalBrowser, SubsystemCommand::Dialog},  // the skimmer's signal browser
 };
 
 const SubsystemCommand* FindSubsystemCommand(int id) {
     for (const SubsystemCommand& p : kSubsystemCommands)
-        if (id >= p.first && id <= p.last) return &p;
+        if (InCommandRange(id, p.command)) return &p;
     return nullptr;
 }
 
@@ -63,9 +76,8 @@ void ReconfigureCw(StationRuntime& rt, Channel* ch) {
 }  // namespace
 
 bool StationCommandRefusedWhileTransmitting(int id) {
-    return (id >= 17010 && id <= 17031) || (id >= kModeCommandBase && id <= kModeCommandLast) || id == 17053 ||
-           id == 17150 || id == 17164 || (id >= 33000 && id <= 33035) || id == 33040 || id == 33041 ||
-           id == kCmdSoundCard || id == kCmdReceiverStandard || id == kCmdReceiverEnhanced;
+    const CommandInfo* row = FindCommand(id);
+    return row && row->refused_while_transmitting;
 }
 
 int StationCommand(StationRuntime& rt, int id) {
@@ -121,23 +133,24 @@ int StationCommand(StationRuntime& rt, int id) {
     }
     switch (id) {
     case kCmdExit: host->RequestClose(); return 1;
-    case 17030: StationNewChannel(st); return 1;
-    case 17031: StationCloseActive(st); return 1;
-    case 17161: StationCloseOthers(st); return 1;
+    case CommandId(Command::NewChannel): StationNewChannel(st); return 1;
+    case CommandId(Command::CloseActiveChannel): StationCloseActive(st); return 1;
+    case CommandId(Command::CloseOtherChannels): StationCloseOthers(st); return 1;
     case kCmdSend:
     case kCmdStartInternal: StationStartTx(st, false); return 1;
     case kCmdTune: StationStartTx(st, true); return 1;
     case kCmdTxStop: StationTxStop(st); return 1;
     case kCmdTxKill: StationTxKill(st); return 1;
-    case 33041: SndReplay(snd); return 1;
+    case CommandId(Command::Replay): SndReplay(snd); return 1;
     default: break;
     }
     if (!ch) return 0;
+    int offset = 0;
     switch (id) {
-    case 17036: ch->Reverse = !ch->Reverse; break;
-    case 17037: ch->Afc = !ch->Afc; break;
-    case 17038: ch->SquelchOn = !ch->SquelchOn; break;
-    case 17144:
+    case CommandId(Command::Reverse): ch->Reverse = !ch->Reverse; break;
+    case CommandId(Command::Afc): ch->Afc = !ch->Afc; break;
+    case CommandId(Command::SquelchToggle): ch->SquelchOn = !ch->SquelchOn; break;
+    case CommandId(Command::TxLock):
         if (ch->TxLock) {
             ch->TxLock = 0;
             ch->TxFreq = ch->RxFreq;
@@ -146,34 +159,36 @@ int StationCommand(StationRuntime& rt, int id) {
         }
         host->RedrawWaterfallMarks();
         break;
-    case 33044:
-    case 33045:
-    case 33046: ch->SyncSpeed = id - 33044; break;
     case kCmdReceiverStandard:
     case kCmdReceiverEnhanced:
         ChannelSelectReceiver(ch, id == kCmdReceiverEnhanced ? ReceiverKind::Enhanced : ReceiverKind::Standard);
         break;
-    case 33100: ch->RsidRx = !ch->RsidRx; break;
-    case 33101: ch->RsidContinuous = !ch->RsidContinuous; break;
-    case 33102: ch->RsidTx = !ch->RsidTx; break;
-    case 33103:
-    case 33104:
-    case 33105: ch->RsidRange = id - 33103; break;
+    case CommandId(Command::RsidRx): ch->RsidRx = !ch->RsidRx; break;
+    case CommandId(Command::RsidContinuous): ch->RsidContinuous = !ch->RsidContinuous; break;
+    case CommandId(Command::RsidTx): ch->RsidTx = !ch->RsidTx; break;
     default:
-        if (id >= 17060 && id <= 17065) {
-            ch->CwFilter = id - 17060;
+        if (InCommandRange(id, Command::Sync, &offset)) {
+            ch->SyncSpeed = offset;
+            break;
+        }
+        if (InCommandRange(id, Command::RsidRange, &offset)) {
+            ch->RsidRange = offset;
+            break;
+        }
+        if (InCommandRange(id, Command::CwFilter, &offset)) {
+            ch->CwFilter = offset;
             ReconfigureCw(rt, ch);
             Rebuild(host);
             host->RedrawWaterfallMarks();  // the bandwidth changes
             return 1;
         }
-        if (id >= 17066 && id <= 17069) {
-            ch->CwFilterLength = id - 17066;
+        if (InCommandRange(id, Command::CwFilterLength, &offset)) {
+            ch->CwFilterLength = offset;
             ReconfigureCw(rt, ch);
             break;
         }
-        if (id >= 17070 && id <= 17076) {
-            ch->CwMaxRxSpeed = id - 17070;
+        if (InCommandRange(id, Command::CwMaxRxSpeed, &offset)) {
+            ch->CwMaxRxSpeed = offset;
             ReconfigureCw(rt, ch);
             break;
         }
@@ -191,9 +206,9 @@ void StationDialogEnded(StationRuntime& rt, int command) {
     }
     switch (command) {
     case kCmdSampleRate: SndOpenInput(rt.snd()); break;
-    case 17113: Rebuild(host); break;  // the QSO call shows in the Modem menu
-    case 17150:
-    case 33040: host->RebuildCatMenu(); break;  // the C&AT menu follows the transceiver type
+    case CommandId(Command::Qso): Rebuild(host); break;  // the QSO call shows in the Modem menu
+    case CommandId(Command::TrxFrequency):
+    case CommandId(Command::TrxSetup): host->RebuildCatMenu(); break;  // the C&AT menu follows the transceiver type
     default: break;
     }
 }

@@ -19,6 +19,9 @@ MenuItem Item(const std::string& text, int command, bool enabled = true) {
     return m;
 }
 
+// A command's item with the command's fixed label.
+MenuItem Item(Command command, bool enabled = true) { return Item(CommandLabel(command), CommandId(command), enabled); }
+
 // Greyed: disabled whenever a transmission runs (set not 0).
 MenuItem Greyed(MenuItem m, MenuSet set) {
     if (set != MenuSet::Receive) m.greyed = true;
@@ -41,12 +44,12 @@ std::string Format(const char* fmt, int v) {
 std::vector<int> MenuSubmodes(int mode) {
     int first = 0, last = -1;
     switch (mode) {
-    case ModePsk: first = 33030, last = 33034; break;
-    case ModeRtty: first = 33017, last = 33020; break;
-    case ModeThrob: first = 33000, last = 33002; break;
-    case ModeThrobx: first = 33000, last = 33001; break;
+    case ModePsk: first = SubBpsk31, last = SubPsk63F; break;
+    case ModeRtty: first = SubRttyHam45_170, last = SubRttyDwd50_450; break;
+    case ModeThrob: first = SubThrob1, last = SubThrob4; break;
+    case ModeThrobx: first = SubThrob1, last = SubThrob2; break;
     default:
-        if (IsOliviaFamily(mode)) first = 33010, last = 33016;
+        if (IsOliviaFamily(mode)) first = SubOlivia4_250, last = SubOlivia32_1K;
         break;
     }
     std::vector<int> out;
@@ -84,14 +87,16 @@ void AddCwItems(const Channel* ch, MenuSet set, std::vector<MenuItem>* out) {
     int f = ch->CwFilter >= 0 && ch->CwFilter < 6 ? ch->CwFilter : 0;
     MenuItem filter = MenuItem::Submenu(Format("Filter BW:\t%d Hz", kCwFilterHz[f]));
     for (int i = 0; i < 6; ++i)
-        filter.items.push_back(Greyed(Checked(Item(kCwFilterText[i], 17060 + i), i == ch->CwFilter, true), set));
+        filter.items.push_back(
+            Greyed(Checked(Item(kCwFilterText[i], CommandId(Command::CwFilter, i)), i == ch->CwFilter, true), set));
     out->push_back(filter);
     int s = ch->CwMaxRxSpeed >= 0 && ch->CwMaxRxSpeed < 7 ? ch->CwMaxRxSpeed : 0;
     MenuItem speed = MenuItem::Submenu(Format("Max &RX spd:\t%d WPM", kCwMaxRxWpm[s]));
     for (int i = 0; i < 7; ++i)
-        speed.items.push_back(Greyed(Checked(Item(kCwMaxSpeedText[i], 17070 + i), i == ch->CwMaxRxSpeed, true), set));
+        speed.items.push_back(Greyed(
+            Checked(Item(kCwMaxSpeedText[i], CommandId(Command::CwMaxRxSpeed, i)), i == ch->CwMaxRxSpeed, true), set));
     out->push_back(speed);
-    out->push_back(Item(Format("&TX speed:\t%d WPM", ch->CwTxSpeed), 17077));
+    out->push_back(Item(Format("&TX speed:\t%d WPM", ch->CwTxSpeed), CommandId(Command::CwTxSpeedPopup)));
 }
 
 }  // namespace
@@ -99,31 +104,35 @@ void AddCwItems(const Channel* ch, MenuSet set, std::vector<MenuItem>* out) {
 Menu StationToolsMenu(StationRuntime& rt, MenuSet set) {
     const bool rx = set == MenuSet::Receive;
     Menu m{"&Tools", {}};
-    m.items.push_back(Item("&Send", kCmdSend, rx));
-    m.items.push_back(Item("TX sto&p", kCmdTxStop, set == MenuSet::Transmit));
-    m.items.push_back(Item("TX &kill", kCmdTxKill, !rx));
-    m.items.push_back(Item("&Tune", kCmdTune, rx));
-    m.items.push_back(Item("&Replay", 33041, rx));
+    m.items.push_back(Item(Command::Send, rx));
+    m.items.push_back(Item(Command::TxStop, set == MenuSet::Transmit));
+    m.items.push_back(Item(Command::TxKill, !rx));
+    m.items.push_back(Item(Command::Tune, rx));
+    m.items.push_back(Item(Command::Replay, rx));
     m.items.push_back(MenuItem::Separator());
-    MenuItem setup = MenuItem::Submenu("S&etup", {Item("&Station Info", 17112), Item("TRX &Control", 33040),
-                                                  Item("Sample &Rate", kCmdSampleRate), Item("TX &Buffers", 17139),
-                                                  Item("Sound &History", 33042), Item("Sound c&ard", kCmdSoundCard)});
+    MenuItem setup = MenuItem::Submenu("S&etup", {Item(Command::StationInfo), Item(Command::TrxSetup),
+                                                  Item(Command::SampleRate), Item(Command::TxBuffersPopup),
+                                                  Item(Command::HistoryPopup), Item(Command::SoundCard)});
     setup.enabled = rx;
     m.items.push_back(setup);
     MenuItem wf = MenuItem::Submenu(
-        "&Waterfall",
-        {MenuItem::Submenu("&Zoom", {Item("&Normal", 17000), Item("x&2", 17001), Item("x&4", 17002)}),
-         MenuItem::Submenu("&Speed",
-                           {Item("&Half", 17114), Item("&Normal", 17115), Item("x&2", 17116), Item("x&3", 17117)}),
-         Item("&Threshold dB", 17135), Item("&Range dB", 17137), Item("&AVC", 17163), Item("Sna&p to signal", 17164)});
+        "&Waterfall", {MenuItem::Submenu("&Zoom", {Item("&Normal", CommandId(Command::WaterfallZoom, 0)),
+                                                   Item("x&2", CommandId(Command::WaterfallZoom, 1)),
+                                                   Item("x&4", CommandId(Command::WaterfallZoom, 2))}),
+                       MenuItem::Submenu("&Speed", {Item("&Half", CommandId(Command::WaterfallSpeed, 0)),
+                                                    Item("&Normal", CommandId(Command::WaterfallSpeed, 1)),
+                                                    Item("x&2", CommandId(Command::WaterfallSpeed, 2)),
+                                                    Item("x&3", CommandId(Command::WaterfallSpeed, 3))}),
+                       Item(Command::WaterfallThresholdPopup), Item(Command::WaterfallRangePopup),
+                       Item(Command::WaterfallAvc), Item(Command::WaterfallSnap)});
     wf.enabled = rx;
     if (rt.hooks().WaterfallBuildMenu) rt.hooks().WaterfallBuildMenu(rt, &wf);  // radio and AVC checks
     m.items.push_back(wf);
-    m.items.push_back(Item("Signal &browser", kCmdSignalBrowser, rx));
-    m.items.push_back(Item("TX &Volume", 17133));
+    m.items.push_back(Item(Command::SignalBrowser, rx));
+    m.items.push_back(Item(Command::TxVolumePopup));
     m.items.push_back(MenuItem::Separator());
-    m.items.push_back(Item("&About", 17005, rx));
-    m.items.push_back(Item("E&xit", kCmdExit, rx));
+    m.items.push_back(Item(Command::About, rx));
+    m.items.push_back(Item(Command::Exit, rx));
     return m;
 }
 
@@ -139,9 +148,9 @@ Menu StationChannelsMenu(StationRuntime& rt, MenuSet set) {
         m.items.push_back(Greyed(Checked(Item(text, kCmdActivateChannel + i), i == st->Active, true), set));
     }
     m.items.push_back(MenuItem::Separator());
-    m.items.push_back(Greyed(Item("&New Channel", 17030, count < kMaxChannels), set));
-    m.items.push_back(Greyed(Item("&Close Channel", 17031, count > 1), set));
-    m.items.push_back(Item("Close &Others", 17161, count > 1));
+    m.items.push_back(Greyed(Item(Command::NewChannel, count < kMaxChannels), set));
+    m.items.push_back(Greyed(Item(Command::CloseActiveChannel, count > 1), set));
+    m.items.push_back(Item(Command::CloseOtherChannels, count > 1));
     return m;
 }
 
@@ -151,8 +160,8 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     if (!ch) return m;
     std::vector<MenuItem>& out = m.items;
 
-    out.push_back(Item(QsoMenuText(ch->QsoFields), 17113));
-    out.push_back(Checked(Item("Lo&gging", 17055), LogIsOpen(&ch->Log)));
+    out.push_back(Item(QsoMenuText(ch->QsoFields), CommandId(Command::Qso)));
+    out.push_back(Checked(Item(Command::Logging), LogIsOpen(&ch->Log)));
 
     const char* mode_name = ModeName(ch->Mode);
     MenuItem mode = MenuItem::Submenu(std::string("&Mode:\t") + (mode_name ? mode_name : ""));
@@ -183,40 +192,44 @@ Menu StationModemMenu(StationRuntime& rt, MenuSet set) {
     if (ChannelHasEnhancedReceiver(ch)) {
         const bool enhanced = ch->Receiver == ReceiverKind::Enhanced;
         MenuItem rx = MenuItem::Submenu(std::string("Recei&ver:\t") + (enhanced ? "Enhanced" : "Standard"));
-        rx.items.push_back(Greyed(Checked(Item("&Standard", kCmdReceiverStandard), !enhanced, true), set));
-        rx.items.push_back(Greyed(Checked(Item("&Enhanced", kCmdReceiverEnhanced), enhanced, true), set));
+        rx.items.push_back(Greyed(Checked(Item(Command::ReceiverStandard), !enhanced, true), set));
+        rx.items.push_back(Greyed(Checked(Item(Command::ReceiverEnhanced), enhanced, true), set));
         out.push_back(Greyed(rx, set));
     }
 
     MenuItem rsid = MenuItem::Submenu(std::string("RS&ID\t") + RsidState(ch));
     const bool rx_on = ch->RsidRx != 0;
-    rsid.items.push_back(Greyed(Checked(Item("RSID &RX", 33100), rx_on), set));
-    rsid.items.push_back(Greyed(Checked(Item("RSID RX &Continuous", 33101, rx_on), rx_on && ch->RsidContinuous), set));
-    rsid.items.push_back(Greyed(Checked(Item("RSID &TX", 33102), ch->RsidTx != 0), set));
+    rsid.items.push_back(Greyed(Checked(Item(Command::RsidRx), rx_on), set));
+    rsid.items.push_back(Greyed(Checked(Item(Command::RsidContinuous, rx_on), rx_on && ch->RsidContinuous), set));
+    rsid.items.push_back(Greyed(Checked(Item(Command::RsidTx), ch->RsidTx != 0), set));
     rsid.items.push_back(MenuItem::Separator());
     const char* ranges[] = {"RX +-&250Hz", "RX +-&500Hz", "RX &Wide"};
     for (int i = 0; i < 3; ++i)
-        rsid.items.push_back(Greyed(Checked(Item(ranges[i], 33103 + i, rx_on), i == ch->RsidRange, true), set));
+        rsid.items.push_back(
+            Greyed(Checked(Item(ranges[i], CommandId(Command::RsidRange, i), rx_on), i == ch->RsidRange, true), set));
     out.push_back(Greyed(rsid, set));
 
     const int md = ch->Mode;
-    if (ModeHasAfc(md)) out.push_back(Checked(Item("A&FC", 17037), ch->Afc != 0));
+    if (ModeHasAfc(md)) out.push_back(Checked(Item(Command::Afc), ch->Afc != 0));
     if (ModeHasSquelch(md)) {
         std::string text = ch->SquelchOn ? Format("SQ&L:\t%3d%%", ch->SquelchLevel) : "SQ&L:\tOff";
-        out.push_back(Greyed(Checked(Item(text, 17053), ch->SquelchOn != 0), set));
+        out.push_back(Greyed(Checked(Item(text, CommandId(Command::SquelchPopup)), ch->SquelchOn != 0), set));
     }
     if (md == ModePsk) {
         const char* speeds[] = {"Fast", "Normal", "Slow"};
         int s = ch->SyncSpeed >= 0 && ch->SyncSpeed < 3 ? ch->SyncSpeed : 1;
         MenuItem sync = MenuItem::Submenu(std::string("S&ync:\t") + speeds[s]);
-        sync.items.push_back(Greyed(Checked(Item("Slow (DX)", 33046), ch->SyncSpeed == 2, true), set));
-        sync.items.push_back(Greyed(Checked(Item("Normal", 33045), ch->SyncSpeed == 1, true), set));
-        sync.items.push_back(Greyed(Checked(Item("Fast (Contest)", 33044), ch->SyncSpeed == 0, true), set));
+        sync.items.push_back(
+            Greyed(Checked(Item("Slow (DX)", CommandId(Command::Sync, 2)), ch->SyncSpeed == 2, true), set));
+        sync.items.push_back(
+            Greyed(Checked(Item("Normal", CommandId(Command::Sync, 1)), ch->SyncSpeed == 1, true), set));
+        sync.items.push_back(
+            Greyed(Checked(Item("Fast (Contest)", CommandId(Command::Sync, 0)), ch->SyncSpeed == 0, true), set));
         out.push_back(Greyed(sync, set));
     }
-    out.push_back(Greyed(Checked(Item("TX Loc&k", 17144), ch->TxLock != 0), set));
+    out.push_back(Greyed(Checked(Item(Command::TxLock), ch->TxLock != 0), set));
     if (OffersReverse(ch))
-        out.push_back(Checked(Item("&Reverse", 17036), ch->Reverse != 0));
+        out.push_back(Checked(Item(Command::Reverse), ch->Reverse != 0));
     else if (md == ModeCw)
         AddCwItems(ch, set, &out);
     return m;
@@ -233,7 +246,7 @@ Menu StationCatMenu(StationRuntime& rt, MenuSet set) {
     if (rt.hooks().CatBuildMenu) {
         rt.hooks().CatBuildMenu(rt, set, &m);
     } else if (TrxIsAts3(rt.trx())) {
-        m.items.push_back(Greyed(Item("Frequency ...", 17150), set));
+        m.items.push_back(Greyed(Item(Command::TrxFrequency), set));
     } else {
         m.items.push_back(Item("TRX not supported", 0, false));
     }

@@ -67,14 +67,14 @@ struct StationHooks {
     std::function<void(StationRuntime&, MenuSet, Menu*)> CatBuildMenu;
     // The Waterfall submenu's checks (zoom, speed, AVC) of the Tools menu.
     std::function<void(StationRuntime&, MenuItem*)> WaterfallBuildMenu;
-    // Commands of those subsystems (macros 17080..17111, 17119; waterfall 17000..17003,
-    // 17114..17117, 17136, 17138, 17163; ...): return 1 when the command was handled.
+    // Commands of those subsystems (the macros, the waterfall's zoom, speed, AVC and
+    // popups, ...): return 1 when the command was handled.
     std::function<int(StationRuntime&, int command)> Command;
     // The repeat timer expired with this macro number (not -1).
     std::function<void(StationRuntime&, int macro)> MacroSend;
     // Initial values of the waterfall's threshold and range popups (dB); absent: 0.
     std::function<int(StationRuntime&, int open_command)> WaterfallPopupValue;
-    // The threshold (17136) or range (17138) popup applied a value.
+    // The threshold (WaterfallThresholdApply) or range (WaterfallRangeApply) popup applied a value.
     std::function<void(StationRuntime&, int apply_command, int value)> WaterfallSetPopupValue;
 };
 
@@ -85,15 +85,15 @@ inline constexpr int kKeyF1 = 0x70;
 inline constexpr int kKeyF12 = 0x7B;
 
 // Commands the runtime posts or handles itself.
-inline constexpr int kCmdExit = 17004;
-// The macro commands (edit 17080 + n, send 17100 + n) are the aids' (aids/aids_commands.h).
+inline constexpr int kCmdExit = CommandId(Command::Exit);
+// The macro commands (edit MacroEdit + n, send MacroRun + n).
 inline constexpr int kCmdEditMacroBase = kCmdMacroEditFirst;
 inline constexpr int kCmdSendMacroBase = kCmdMacroRunFirst;
-inline constexpr int kCmdSampleRate = 17164;
+inline constexpr int kCmdSampleRate = CommandId(Command::SampleRate);
 // Tools > Setup > Sound card: the input and output cards, chosen by name.
-inline constexpr int kCmdSoundCard = 33060;
+inline constexpr int kCmdSoundCard = CommandId(Command::SoundCard);
 // Tools > Signal browser: every signal of the passband decoded, calls spotted.
-inline constexpr int kCmdSignalBrowser = 33061;
+inline constexpr int kCmdSignalBrowser = CommandId(Command::SignalBrowser);
 // Settings of the chosen cards (group "Station"); "Device" names both at once.
 inline constexpr const char* kSoundCardGroup = "Station";
 inline constexpr const char* kInputDeviceName = "InputDevice";

@@ -11,6 +11,11 @@
 
 namespace mt {
 
+// The command ranges the subsystems take are as long as their tables.
+static_assert(CommandCount(Command::MacroEdit) == kMacroCount && CommandCount(Command::MacroRun) == kMacroCount);
+static_assert(CommandCount(Command::WaterfallZoom) == kWaterfallZoomCount);
+static_assert(CommandCount(Command::WaterfallSpeed) == kWaterfallSpeedCount);
+
 namespace {
 
 bool IsMacroEdit(int id) { return id >= kCmdMacroEditFirst && id < kCmdMacroEditFirst + kMacroCount; }

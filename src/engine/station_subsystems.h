@@ -20,9 +20,9 @@
 // RedrawWaterfallMarks: the widget then repaints the scale and every picture row.
 // The waterfall's menu checks change with the whole bar (Host::SwitchMenus with
 // the current set).
-// Commands that need a dialog reach the front end as Host::OpenDialog: 17080..17091
-// (the macro editor), 17112 (station information), 17113 (QSO), 17119 (the file
-// to send), 17150 and 33040 (transceiver). The front end runs the model of that
+// Commands that need a dialog reach the front end as Host::OpenDialog: MacroEdit + n
+// (the macro editor), StationInfo, Qso, MacroSendFile (the file to send),
+// TrxFrequency and TrxSetup (transceiver). The front end runs the model of that
 // dialog on subs.aids() or rt.trx(), then calls StationDialogEnded(rt, command),
 // which rebuilds the menus the dialog may have changed. "Send &file" hands the
 // chosen path to MacroSendFile(subs.aids(), path).

@@ -53,7 +53,7 @@ void StationStartTx(Station* st, bool tune) {
     if (!snd) return;  // no audio engine: nothing can be sent
     ch->Snd = snd;
     SndCloseInput(snd, 1);
-    ch->State = tune ? kStateTuneDelay : kStateTxDelay;
+    ch->State = tune ? TxState::TuneDelay : TxState::TxDelay;
     snd->StagedCount = 0;
     snd->StagedRead = 0;
     if (st->Trx) TrxSetPtt(st->Trx, 1);
@@ -88,12 +88,12 @@ void StationTxKill(Station* st) {
     if (TrxIsAts3(st->Trx)) {
         // The ATS3 still gets its end-of-data frame, postamble and tail after the
         // queued buffers, unless the driver has already sent them.
-        if (ch->State != kStateFinished) ch->State = kStateEndOfData;
+        if (ch->State != TxState::Finished) ch->State = TxState::EndOfData;
         // Normally the next played buffer runs the driver on; with nothing queued none will.
         if (st->Snd && st->Snd->OutputQueued == 0) PumpFromCommand(ch, st->Snd);
         return;
     }
-    ch->State = kStateFinished;
+    ch->State = TxState::Finished;
     if (st->Snd) SndCloseOutput(st->Snd);  // queued audio is dropped
     // The engine returns the channel to receive as the dropped buffers come back;
     // with nothing queued none come back, and the channel must not stay stuck.

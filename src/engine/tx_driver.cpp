@@ -1,4 +1,4 @@
-// The transmit driver: a numbered state machine in the channel, advanced one step
+// The transmit driver: a state machine in the channel (TxState), advanced one step
 // at a time while the audio engine's output queue has room.
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
@@ -25,38 +25,44 @@ TxSink ChannelTxSink(const Channel* ch) { return SndTxSink(ch->Snd, Trx(ch)); }
 
 namespace {
 
-bool ValidDriverState(int s) {
-    return (s >= kStateTxDelay && s <= kStateTail) || (s >= kStateTuneDelay && s <= kStateTuneCarrier);
-}
+// The states in which a step does something: all but Receiving and Finished.
+bool ValidDriverState(TxState s) { return s != TxState::Receiving && s != TxState::Finished; }
 
 void RsidDecision(Channel* ch, TrxCtrl* trx, SndModem* snd) {
     TxOscillators& osc = Oscillators(ch);
     if (ch->RsidTx && rsid_code_for(ch->Mode, ch->Submode, osc.RsidSymbols)) {
         osc.RsidPhase = 0;
         if (TrxIsAts3(trx)) Ats3SendToneMode(trx, snd, ch->TxFreq - kRsidTone0Offset, kRsidToneSpacing);
-        ch->State = kStateRsidFirst;
+        ch->State = TxState::RsidSymbol;
+        ch->RsidSymbolIndex = 0;
     } else {
-        ch->State = kStateModemStart;  // no code for this mode: no RSID, silently
+        ch->State = TxState::ModemStart;  // no code for this mode: no RSID, silently
     }
 }
 
 void RsidSymbol(Channel* ch, TrxCtrl* trx, SndModem* snd) {
     TxOscillators& osc = Oscillators(ch);
-    int k = ch->State - kStateRsidFirst;
+    const int k = ch->RsidSymbolIndex;
+    const bool last = k == kRsidSymbols - 1;
     int v = osc.RsidSymbols[k] & 15;
     if (ch->Reverse) v = 15 - v;
     if (TrxIsAts3(trx)) {
         Ats3SendSymbol(trx, snd, v, kRsidSymbolSamples);
     } else if (snd && snd->Scratch) {
-        int n = RsidSymbolSamples(&osc.RsidPhase, v, ch->TxFreq, ch->State == kStateRsidLast, snd->Scratch);
+        int n = RsidSymbolSamples(&osc.RsidPhase, v, ch->TxFreq, last, snd->Scratch);
         SndOutputSamples(snd, snd->Scratch, n);
     }
-    ch->State += 1;
+    if (last) {
+        ch->State = TxState::Ats3Gap;
+        ch->RsidSymbolIndex = 0;
+    } else {
+        ch->RsidSymbolIndex = k + 1;
+    }
 }
 
 void TuneCarrier(Channel* ch, TrxCtrl* trx, SndModem* snd) {
     if (ch->StopRequested) {
-        ch->State = kStateEndOfData;
+        ch->State = TxState::EndOfData;
         return;
     }
     if (TrxIsAts3(trx)) {
@@ -84,67 +90,67 @@ int ChannelTxDriverStep(Channel* ch) {
     TrxCtrl* trx = Trx(ch);
     SndModem* snd = ch->Snd;
     switch (ch->State) {
-    case kStateTxDelay:
+    case TxState::TxDelay:
         if (trx) TrxSendTxDelay(trx, snd);
-        ch->State = 3;
+        ch->State = TxState::Preamble;
         break;
-    case 3:
+    case TxState::Preamble:
         if (trx) Ats3SendPreamble(trx, snd);
-        ch->State = kStateRsidDecision;
+        ch->State = TxState::RsidDecision;
         break;
-    case kStateRsidDecision: RsidDecision(ch, trx, snd); break;
-    case kStateAts3Gap:
+    case TxState::RsidDecision: RsidDecision(ch, trx, snd); break;
+    case TxState::Ats3Gap:
         if (TrxIsAts3(trx)) {
             Ats3SendEndOfData(trx, snd);
             Ats3SendGap(trx, snd);
         }
-        ch->State = kStateModemStart;
+        ch->State = TxState::ModemStart;
         break;
-    case kStateModemStart:
+    case TxState::ModemStart:
         // A channel whose modem could not be built ends its transmission through the tail.
         if (!ch->TxStart || !ch->TxStep) {
-            ch->State = kStateEndOfData;
+            ch->State = TxState::EndOfData;
             break;
         }
         ch->TxStart(ch);
-        ch->State = kStateModemStep;
+        ch->State = TxState::ModemStep;
         break;
-    case kStateModemStep:
-        // Without a modem state 21 already went on to 23; an empty slot here does nothing.
-        if (ch->TxStep && ch->TxStep(ch) < 0) ch->State = kStateEndOfData;
+    case TxState::ModemStep:
+        // Without a modem ModemStart already went on to EndOfData; an empty slot here does nothing.
+        if (ch->TxStep && ch->TxStep(ch) < 0) ch->State = TxState::EndOfData;
         break;
-    case kStateEndOfData:
+    case TxState::EndOfData:
         if (trx) Ats3SendEndOfData(trx, snd);
-        ch->State = kStatePostamble;
+        ch->State = TxState::Postamble;
         break;
-    case kStatePostamble:
+    case TxState::Postamble:
         if (trx) Ats3SendPostamble(trx, snd);
-        ch->State = kStateTail;
+        ch->State = TxState::Tail;
         break;
-    case kStateTail:
+    case TxState::Tail:
         if (trx) TrxSendTxTail(trx, snd);
-        ch->State = kStateFinished;
+        ch->State = TxState::Finished;
         // The audio engine ends a transmission once the last buffer has played and the
         // stop is requested; a modem that ended on its own must not leave it waiting.
         ch->StopRequested = 1;
         if (snd) SndFlushOutput(snd);
         return 1;
-    case kStateTuneDelay:
+    case TxState::TuneDelay:
         if (trx) TrxSendTxDelay(trx, snd);
-        ch->State = 28;
+        ch->State = TxState::TunePreamble;
         break;
-    case 28:
+    case TxState::TunePreamble:
         if (trx) Ats3SendPreamble(trx, snd);
-        ch->State = 29;
+        ch->State = TxState::TuneCarrierMode;
         break;
-    case 29:
+    case TxState::TuneCarrierMode:
         if (TrxIsAts3(trx)) Ats3SendCarrierMode(trx, snd, ch->TxFreq);
-        ch->State = kStateTuneCarrier;
+        ch->State = TxState::TuneCarrier;
         break;
-    case kStateTuneCarrier: TuneCarrier(ch, trx, snd); break;
-    default:  // 5..19
-        RsidSymbol(ch, trx, snd);
-        break;
+    case TxState::TuneCarrier: TuneCarrier(ch, trx, snd); break;
+    case TxState::RsidSymbol: RsidSymbol(ch, trx, snd); break;
+    case TxState::Receiving:
+    case TxState::Finished: break;  // not reached: ValidDriverState
     }
     return 0;
 }
@@ -154,10 +160,12 @@ int ChannelPumpTx(Channel* ch) {
     SndModem* snd = ch->Snd;
     int silent = 0;
     while (ValidDriverState(ch->State) && SndOutputHasRoom(snd)) {
-        int state = ch->State, queued = snd->OutputQueued, pos = snd->OutputPos, fill = snd->OutputFill;
+        const TxState state = ch->State;
+        const int symbol = ch->RsidSymbolIndex;
+        int queued = snd->OutputQueued, pos = snd->OutputPos, fill = snd->OutputFill;
         if (ChannelTxDriverStep(ch)) return 1;
-        bool progress =
-            ch->State != state || snd->OutputQueued != queued || snd->OutputPos != pos || snd->OutputFill != fill;
+        bool progress = ch->State != state || ch->RsidSymbolIndex != symbol || snd->OutputQueued != queued ||
+                        snd->OutputPos != pos || snd->OutputFill != fill;
         silent = progress ? 0 : silent + 1;
         if (silent >= kMaxSilentSteps) return 0;
     }
@@ -166,7 +174,8 @@ int ChannelPumpTx(Channel* ch) {
 
 void ChannelResetToRx(Channel* ch) {
     if (!ch) return;
-    ch->State = kStateReceiving;
+    ch->State = TxState::Receiving;
+    ch->RsidSymbolIndex = 0;
     ch->StopRequested = 0;
 }
 

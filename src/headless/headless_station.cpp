@@ -136,7 +136,7 @@ Channel* HeadlessStation::ChannelAt(int n) { return n >= 0 && n < kMaxChannels ?
 Channel* HeadlessStation::NewChannel() {
     HeadlessStationImpl& s = *impl_;
     Channel* before = Active();
-    StationCommand(s.runtime, 17030);  // "&New Channel"
+    StationCommand(s.runtime, CommandId(Command::NewChannel));
     if (Active() == before) return nullptr;
     s.Attach(Active());
     return Active();

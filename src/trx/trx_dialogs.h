@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands.h"
 #include "engine/menu_model.h"
 #include "trx/trx_ctrl.h"
 
@@ -15,8 +16,8 @@ namespace mt {
 
 struct SndModem;
 
-inline constexpr int kCmdTrxFrequency = 17150;  // "Frequency ..." in the C&AT menu
-inline constexpr int kCmdTrxSetup = 33040;      // "TRX &Control" in the Setup menu
+inline constexpr int kCmdTrxFrequency = CommandId(Command::TrxFrequency);  // "Frequency ..." in the C&AT menu
+inline constexpr int kCmdTrxSetup = CommandId(Command::TrxSetup);          // "TRX &Control" in the Setup menu
 inline constexpr const char* kTrxErrorCaption = "Marrowtone error";
 inline constexpr const char* kTrxSheetCaption = "Marrowtone - TRX control";
 inline constexpr const char* kTrxDialogFont = "Tahoma";

@@ -1,8 +1,7 @@
 // Where the subsystems' dialogs join the station. The command handler asks the
-// main window to open a dialog by its command (About 17005, Station Info 17112,
-// QSO 17113, edit macro 17080..17091, TRX Control 33040, Frequency 17150, Sample
-// Rate 17164); a dialog registers an opener for its commands here. A command
-// without an opener does nothing.
+// main window to open a dialog by its command (About, StationInfo, Qso, MacroEdit
+// + n, TrxSetup, TrxFrequency, SampleRate: engine/commands.h); a dialog registers an opener for its commands here. A
+// command without an opener does nothing.
 #pragma once
 #include <QWidget>
 #include <functional>

@@ -195,7 +195,7 @@ void CatchTerminate(MainWindow* window, StationRuntime* rt) {
 
 void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& stations) {
     for (size_t i = 1; i < stations.size() && i < size_t(kMaxChannels); ++i) {
-        if (!rt.Command(17030)) break;
+        if (!rt.Command(CommandId(Command::NewChannel))) break;
         Channel* ch = rt.station()->ActiveChannel();
         if (!ch || ch->Index == 0) break;
         ch->RxFreq = ch->TxFreq = stations[i].freq_hz * 16;
@@ -207,7 +207,7 @@ void OpenBandChannels(StationRuntime& rt, const std::vector<BandStation>& statio
         Channel* ch = rt.station()->Channels[i];
         if (!ch) continue;
         rt.Command(kCmdActivateChannel + i);
-        if (!ch->SquelchOn && ModeHasSquelch(ch->Mode)) rt.Command(17038);
+        if (!ch->SquelchOn && ModeHasSquelch(ch->Mode)) rt.Command(CommandId(Command::SquelchToggle));
     }
 }
 

@@ -169,7 +169,8 @@ QList<QPair<int, bool>> PaneEdit::ContextItems() const {
                                      {kCmdPaste, clip_text},
                                      {kCmdSelectAll, !empty}};
     if (kind_ == Kind::Receive && selection)
-        for (int cmd : {17125, 17126, 17127, 17128, 17130, 17131, 17132}) items.push_back({cmd, true});
+        for (int field : {QsoCall, QsoName, QsoQth, QsoLoc, QsoTxRst, QsoRxRst, QsoNotes})
+            items.push_back({kCmdCaptureFirst + field, true});
     return items;
 }
 
@@ -182,13 +183,13 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
                                                          {kCmdCut, "Cut"},
                                                          {kCmdPaste, "Paste"},
                                                          {kCmdSelectAll, "Select All"},
-                                                         {17125, "Call"},
-                                                         {17126, "Name"},
-                                                         {17127, "QTH"},
-                                                         {17128, "Loc"},
-                                                         {17130, "TX RST"},
-                                                         {17131, "RX RST"},
-                                                         {17132, "Notes"}};
+                                                         {kCmdCaptureFirst + QsoCall, "Call"},
+                                                         {kCmdCaptureFirst + QsoName, "Name"},
+                                                         {kCmdCaptureFirst + QsoQth, "QTH"},
+                                                         {kCmdCaptureFirst + QsoLoc, "Loc"},
+                                                         {kCmdCaptureFirst + QsoTxRst, "TX RST"},
+                                                         {kCmdCaptureFirst + QsoRxRst, "RX RST"},
+                                                         {kCmdCaptureFirst + QsoNotes, "Notes"}};
     QMenu menu(this);
     for (const auto& [cmd, enabled] : ContextItems()) {
         if (cmd == kCmdCaptureFirst) menu.addSeparator();
@@ -222,7 +223,7 @@ void PaneEdit::RunContextCommand(int command) {
     case kCmdSelectAll: selectAll(); return;
     default: break;
     }
-    if (command < kCmdCaptureFirst || command > kCmdCaptureLast || command == 17129) return;
+    if (command < kCmdCaptureFirst || command > kCmdCaptureLast || command == kCmdCaptureFirst + QsoBand) return;
     if (kind_ != Kind::Receive || menu_sel_start_ == menu_sel_end_) return;
     // Capture: the noted selection goes through the clipboard into the QSO field.
     QTextCursor c = textCursor();

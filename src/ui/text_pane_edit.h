@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "engine/commands.h"
 #include "platform/text_pane.h"
 
 namespace mt {
@@ -36,7 +37,7 @@ class PaneEdit : public QPlainTextEdit {
     void ShowContextMenu(const QPoint& pos);
     // The context menu's items as they would be offered now: (command, enabled).
     QList<QPair<int, bool>> ContextItems() const;
-    // Runs one context-menu command (17120..17132) as if it had been chosen.
+    // Runs one context-menu command (PaneClear .. the last PaneCapture) as if it had been chosen.
     void RunContextCommand(int command);
 
   protected:
@@ -73,14 +74,14 @@ class QtTextPane : public TextPane {
     QPointer<PaneEdit> edit_;
 };
 
-// Context-menu commands of the panes.
-inline constexpr int kCmdClearWindow = 17120;
-inline constexpr int kCmdCopy = 17121;
-inline constexpr int kCmdCut = 17122;
-inline constexpr int kCmdPaste = 17123;
-inline constexpr int kCmdSelectAll = 17124;
-inline constexpr int kCmdCaptureFirst = 17125;  // + QSO field number
-inline constexpr int kCmdCaptureLast = 17132;
+// Context-menu commands of the panes (engine/commands.h).
+inline constexpr int kCmdClearWindow = CommandId(Command::PaneClear);
+inline constexpr int kCmdCopy = CommandId(Command::PaneCopy);
+inline constexpr int kCmdCut = CommandId(Command::PaneCut);
+inline constexpr int kCmdPaste = CommandId(Command::PanePaste);
+inline constexpr int kCmdSelectAll = CommandId(Command::PaneSelectAll);
+inline constexpr int kCmdCaptureFirst = CommandId(Command::PaneCapture);  // + QSO field number
+inline constexpr int kCmdCaptureLast = CommandId(Command::PaneCapture, CommandCount(Command::PaneCapture) - 1);
 
 }  // namespace ui
 }  // namespace mt

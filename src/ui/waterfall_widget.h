@@ -28,8 +28,8 @@ namespace mt::ui {
 class WaterfallWidget : public QWidget, public WaterfallListener {
     Q_OBJECT
   public:
-    // post: a command for the main window (17010 + i activates channel i, 17020 + i
-    // closes it); focus_active: the keyboard focus back to the active channel.
+    // post: a command for the main window (kCmdActivateChannel + i activates channel i,
+    // kCmdCloseChannel + i closes it); focus_active: the keyboard focus back to the active channel.
     // Becomes the display's listener.
     WaterfallWidget(WaterfallDisplay* display, std::function<void(int)> post, std::function<void()> focus_active,
                     QWidget* parent = nullptr);

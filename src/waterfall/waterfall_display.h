@@ -52,7 +52,7 @@ struct WaterfallAction {
     enum class Kind {
         None,
         Tuned,     // the active channel now listens on `frequency` (its TxFreq followed unless locked)
-        Activate,  // command 17010 + channel to the main window
+        Activate,  // command kCmdActivateChannel + channel to the main window
         MarkMenu,  // offer WaterfallMarkMenu(channel) at (x, y)
         Scrolled,  // the view moved sideways
     };

@@ -2,20 +2,22 @@
 #pragma once
 #include <vector>
 
+#include "engine/commands.h"
 #include "engine/menu_model.h"
 #include "engine/station.h"
 #include "waterfall/waterfall_tables.h"
 
 namespace mt {
 
-inline constexpr int kCmdWaterfallZoom = 17000;       // + zoom index 0..3 (3 has no item)
-inline constexpr int kCmdWaterfallSpeed = 17114;      // + speed index 0..3
-inline constexpr int kCmdWaterfallThreshold = 17135;  // opens the "Threshold dB" slider
-inline constexpr int kCmdWaterfallThresholdSet = 17136;
-inline constexpr int kCmdWaterfallRange = 17137;  // opens the "Range dB" slider
-inline constexpr int kCmdWaterfallRangeSet = 17138;
-inline constexpr int kCmdWaterfallAvc = 17163;   // toggles AVC
-inline constexpr int kCmdWaterfallSnap = 17164;  // toggles snapping a tap to the signal
+// The waterfall's commands (engine/commands.h).
+inline constexpr int kCmdWaterfallZoom = CommandId(Command::WaterfallZoom);    // + zoom index 0..3 (3 has no item)
+inline constexpr int kCmdWaterfallSpeed = CommandId(Command::WaterfallSpeed);  // + speed index 0..3
+inline constexpr int kCmdWaterfallThreshold = CommandId(Command::WaterfallThresholdPopup);  // the "Threshold dB" slider
+inline constexpr int kCmdWaterfallThresholdSet = CommandId(Command::WaterfallThresholdApply);
+inline constexpr int kCmdWaterfallRange = CommandId(Command::WaterfallRangePopup);  // the "Range dB" slider
+inline constexpr int kCmdWaterfallRangeSet = CommandId(Command::WaterfallRangeApply);
+inline constexpr int kCmdWaterfallAvc = CommandId(Command::WaterfallAvc);    // toggles AVC
+inline constexpr int kCmdWaterfallSnap = CommandId(Command::WaterfallSnap);  // toggles snapping a tap to the signal
 
 // The submenu with its items and checks.
 MenuItem WaterfallMenu(const WaterfallSettings& s);

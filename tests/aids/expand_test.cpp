@@ -147,14 +147,14 @@ TEST_F(AidsTest, TxToggleAndClearRx) {
     // Transmitting: the end mark; stopping: nothing.
     ChannelClearTx(ch());
     commands.clear();
-    ch()->State = kStateModemStep;
+    ch()->State = TxState::ModemStep;
     MacroExpand(&aids, ch(), u"$txtoggle", -1);
     EXPECT_EQ(Queued(), kMark);
     ch()->StopRequested = 1;
     MacroExpand(&aids, ch(), u"$txtoggle", -1);
     EXPECT_EQ(Queued(), kMark);
     EXPECT_TRUE(commands.empty());
-    ch()->State = kStateReceiving;
+    ch()->State = TxState::Receiving;
     ch()->StopRequested = 0;
 
     ch()->RxWindow->SelectEnd();

@@ -22,7 +22,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
     f.Pump();
     ASSERT_EQ(f.host.menus.back(), MenuSet::Transmit);
-    f.ch.State = kStateFinished;
+    f.ch.State = TxState::Finished;
     QueueBuffers(f, 2);
     f.dev.CompleteNext(Out);
     f.Pump();
@@ -38,7 +38,7 @@ TEST(OutputCycle, TransmissionEndsOnlyWhenTheLastBufferPlayedWithStopSet) {
 TEST(OutputCycle, StopRequestAloneDoesNotEndWhileBuffersPlay) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    f.ch.State = kStateFinished;
+    f.ch.State = TxState::Finished;
     f.ch.StopRequested = 1;
     QueueBuffers(f, 3);
     f.dev.CompleteNext(Out);
@@ -56,7 +56,7 @@ TEST(OutputCycle, ArmedRepeatMacroStartsTheTimerAfterTheEnd) {
         SndFixture f;
         SndArmRepeatTimer(&f.snd, c.delay, c.macro);
         ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-        f.ch.State = kStateFinished;
+        f.ch.State = TxState::Finished;
         f.ch.StopRequested = 1;
         QueueBuffers(f, 1);
         f.dev.CompleteNext(Out);
@@ -80,7 +80,7 @@ TEST(OutputCycle, CancelClearsTheRepeatAndKillsTheTimer) {
 TEST(OutputCycle, OneShotBurstEndsWithoutTouchingTheChannel) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 1), 1);
-    f.ch.State = 1;
+    f.ch.State = TxState::Receiving;
     QueueBuffers(f, 2);
     SndFlushOutput(&f.snd);
     f.dev.CompleteNext(Out);
@@ -96,7 +96,7 @@ TEST(OutputCycle, OneShotBurstEndsWithoutTouchingTheChannel) {
 TEST(OutputCycle, CloseReturnsQueuedBuffersUnderClosing) {
     SndFixture f;
     ASSERT_EQ(SndOpenOutput(&f.snd, 0), 1);
-    f.ch.State = 22;
+    f.ch.State = TxState::ModemStep;
     QueueBuffers(f, 3);
     f.dev.ClearCalls();
     EXPECT_EQ(SndCloseOutput(&f.snd), 1);

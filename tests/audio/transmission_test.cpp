@@ -93,7 +93,7 @@ TEST(Transmission, EndsWhenTheLastBufferHasPlayedAfterStop) {
         f.PlayOne();
     }
     ASSERT_FALSE(f.snd.OutputDevice);
-    EXPECT_EQ(f.ch.State, kStateReceiving);
+    EXPECT_EQ(f.ch.State, TxState::Receiving);
     EXPECT_EQ(f.ch.StopRequested, 0);
     EXPECT_TRUE(f.snd.InputDevice);
     EXPECT_EQ(f.ports.log.back(), "close");
@@ -116,7 +116,7 @@ TEST(Transmission, KillDropsQueuedAudioAndReceivesAtOnce) {
     StationTxKill(&f.st);
     EXPECT_FALSE(f.snd.OutputDevice);
     EXPECT_TRUE(f.dev.Outstanding(Out).empty());
-    EXPECT_EQ(f.ch.State, kStateReceiving);
+    EXPECT_EQ(f.ch.State, TxState::Receiving);
     EXPECT_TRUE(f.snd.InputDevice);
     EXPECT_FALSE(f.trx.PortHandle);
     EXPECT_EQ(f.dev.Outstanding(In).size(), 8u);
@@ -129,7 +129,7 @@ TEST(Transmission, UnopenablePortIsReportedOnceAndTheAudioStillGoesOut) {
     f.PlayOne();
     StationTxStop(&f.st);
     for (int guard = 0; f.snd.OutputDevice && guard < 50; ++guard) f.PlayOne();
-    EXPECT_EQ(f.ch.State, kStateReceiving);
+    EXPECT_EQ(f.ch.State, TxState::Receiving);
     ASSERT_EQ(f.host.boxes.size(), 1u);
     EXPECT_EQ(f.host.boxes[0], (RecordingHost::Box{"Marrowtone Error", "Cannot open serial line"}));
     EXPECT_GT(f.dev.Played().size(), 2000u);
@@ -144,7 +144,7 @@ TEST(Transmission, WriteFailureStopsTheDriverAndReturnsToReceive) {
     EXPECT_EQ(f.host.boxes[0].text, "Sound output - waveOutWrite\r\nError code: 9");
     EXPECT_LE(steps_before, 4) << "the driver stops once a write fails";
     f.PlayOne();
-    EXPECT_EQ(f.ch.State, kStateReceiving);
+    EXPECT_EQ(f.ch.State, TxState::Receiving);
     EXPECT_FALSE(f.snd.OutputDevice);
     EXPECT_TRUE(f.snd.InputDevice);
     EXPECT_FALSE(f.trx.PortHandle);
@@ -175,7 +175,7 @@ TEST(Transmission, TuneForASecondThenStopWritesAWav) {
     while (dev.SamplesWritten() < 8000 && SndPumpEvents(&snd) > 0) {}
     StationTxStop(&st);
     for (int guard = 0; ChannelIsTransmitting(&ch) && guard < 1000; ++guard) SndPumpEvents(&snd);
-    EXPECT_EQ(ch.State, kStateReceiving);
+    EXPECT_EQ(ch.State, TxState::Receiving);
     EXPECT_TRUE(snd.InputDevice);
     ASSERT_TRUE(dev.FinishOutput()) << dev.LastError();
     st.Channels[0] = nullptr;

@@ -97,7 +97,7 @@ TEST(ChannelTable, RefusedWhileTheActiveChannelTransmits) {
     StationNewChannel(&es.st);
     StationNewChannel(&es.st);
     StationActivate(&es.st, 0);
-    es.Active()->State = 22;
+    es.Active()->State = TxState::ModemStep;
     EXPECT_EQ(StationNewChannel(&es.st), 0);
     EXPECT_EQ(StationCloseActive(&es.st), 0);
     EXPECT_EQ(StationCloseChannel(&es.st, 1), 0);
@@ -108,7 +108,7 @@ TEST(ChannelTable, RefusedWhileTheActiveChannelTransmits) {
     EXPECT_EQ(StationCloseOthers(&es.st), 1);
     EXPECT_EQ(OpenSlots(es.st), (std::vector<int>{0}));
     EXPECT_TRUE(ChannelIsTransmitting(es.Active()));
-    es.Active()->State = kStateReceiving;
+    es.Active()->State = TxState::Receiving;
 }
 
 TEST(ChannelTable, ClosingAChannelThatHoldsTextBackFlushesNothingIntoIt) {

@@ -12,7 +12,7 @@ TEST(ChannelNew, DefaultsAndFirstModem) {
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->Mode, ModePsk);
     EXPECT_EQ(ch->Submode, SubBpsk31);  // the modem's default, written back
-    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->State, TxState::Receiving);
     EXPECT_EQ(ch->SquelchLevel, 50);
     EXPECT_EQ(ch->SyncSpeed, 1);
     EXPECT_EQ(ch->RxFreq, 24000);
@@ -62,11 +62,11 @@ TEST(ChannelSelectMode, SameModeKeepsTheModemOtherSubmodeRebuildsIt) {
     ChannelSelectSubmode(ch, SubBpsk31);  // already set
     EXPECT_TRUE(g_fake.events.empty());
 
-    ch->State = 22;
+    ch->State = TxState::ModemStep;
     ChannelSelectMode(ch, ModeCw);
     ChannelSelectSubmode(ch, SubBpsk63);
     EXPECT_TRUE(g_fake.events.empty()) << "refused while transmitting";
-    ch->State = kStateReceiving;
+    ch->State = TxState::Receiving;
 
     ChannelSelectSubmode(ch, SubBpsk63);
     EXPECT_EQ(g_fake.events, (std::vector<std::string>{"destroy 0", "ctor 0", "rxreset 0"}));
@@ -126,11 +126,11 @@ TEST(ChannelApplyIdentifiedMode, SwitchesModeAndTunes) {
 TEST(ChannelApplyIdentifiedMode, IgnoredWhileTransmittingOrWithoutChannel) {
     EngineStation es;
     Channel* ch = es.Active();
-    ch->State = 30;
+    ch->State = TxState::TuneCarrier;
     ChannelApplyIdentifiedMode(&es.st, ModeRtty, SubRttyHam45_170, 16000);
     EXPECT_EQ(ch->Mode, ModePsk);
     EXPECT_EQ(ch->RxFreq, 24000);
-    ch->State = kStateReceiving;
+    ch->State = TxState::Receiving;
     Station empty;
     ChannelApplyIdentifiedMode(&empty, ModeRtty, SubRttyHam45_170, 16000);
 }

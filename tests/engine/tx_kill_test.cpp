@@ -32,7 +32,7 @@ TEST(TxKill, LeavesTheUnsentTextWithoutEndMarksForTheNextOver) {
         StationStartTx(&es.st, false);
         SndPumpEvents(&es.snd);
         StationTxKill(&es.st);
-        ASSERT_EQ(ch->State, kStateReceiving);
+        ASSERT_EQ(ch->State, TxState::Receiving);
         ASSERT_LT(ch->TxReadPos, int(lead.size()));
         const std::u16string left = PaneText(ch->TxWindow);
         EXPECT_FALSE(HasMark(left));

@@ -12,8 +12,8 @@
 namespace mt::test {
 namespace {
 
-std::vector<int> StepStates(Channel* ch, int max_steps = 100) {
-    std::vector<int> states;
+std::vector<TxState> StepStates(Channel* ch, int max_steps = 100) {
+    std::vector<TxState> states;
     for (int i = 0; i < max_steps; ++i) {
         int done = ChannelTxDriverStep(ch);
         states.push_back(ch->State);
@@ -40,8 +40,10 @@ struct OutputOpen : ::testing::Test {
 TEST_F(OutputOpen, DriverStatesOfATransmission) {
     ChannelAppendTx(ch, u"a");
     ch->StopRequested = 1;
-    ch->State = kStateTxDelay;
-    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 22, 22, 23, 24, 25, 26}));
+    ch->State = TxState::TxDelay;
+    using enum TxState;
+    EXPECT_EQ(StepStates(ch), (std::vector{Preamble, RsidDecision, ModemStart, ModemStep, ModemStep, EndOfData,
+                                           Postamble, Tail, Finished}));
     EXPECT_EQ(g_fake.Count("txstart"), 1);
     EXPECT_EQ(PaneText(ch->RxWindow), u"a");
 }
@@ -50,16 +52,19 @@ TEST_F(OutputOpen, ModeWithoutRsidCodeSkipsRsidSilently) {
     ChannelSelectMode(ch, ModeAx25);  // the fake modem stands in; RSID has no code for AX25
     ch->RsidTx = 1;
     ch->StopRequested = 1;
-    ch->State = kStateTxDelay;
-    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 22, 23, 24, 25, 26}));
+    ch->State = TxState::TxDelay;
+    using enum TxState;
+    EXPECT_EQ(StepStates(ch),
+              (std::vector{Preamble, RsidDecision, ModemStart, ModemStep, EndOfData, Postamble, Tail, Finished}));
 }
 
 TEST_F(OutputOpen, ChannelWithoutModemEndsThroughTheTail) {
     g_fake.fail_next = true;
     ChannelSelectMode(ch, ModeRtty);
     ASSERT_EQ(ch->TxStep, nullptr);
-    ch->State = kStateTxDelay;
-    EXPECT_EQ(StepStates(ch), (std::vector<int>{3, 4, 21, 23, 24, 25, 26}));
+    ch->State = TxState::TxDelay;
+    using enum TxState;
+    EXPECT_EQ(StepStates(ch), (std::vector{Preamble, RsidDecision, ModemStart, EndOfData, Postamble, Tail, Finished}));
     EXPECT_EQ(ch->StopRequested, 1);
 }
 
@@ -80,10 +85,15 @@ TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
     es.st.Tx.RsidPhase = 0;
     ch->Reverse = 1;
     ch->TxFreq = 20000;
-    ch->State = kStateRsidFirst;
-    std::vector<int> states = StepStates(ch, 15);
-    EXPECT_EQ(states.front(), 6);
-    EXPECT_EQ(states.back(), kStateAts3Gap);
+    ch->State = TxState::RsidSymbol;
+    ch->RsidSymbolIndex = 0;
+    ChannelTxDriverStep(ch);
+    EXPECT_EQ(ch->State, TxState::RsidSymbol);
+    EXPECT_EQ(ch->RsidSymbolIndex, 1);
+    std::vector<TxState> states = StepStates(ch, 14);
+    EXPECT_EQ(std::count(states.begin(), states.end(), TxState::RsidSymbol), 13);
+    EXPECT_EQ(states.back(), TxState::Ats3Gap);
+    EXPECT_EQ(ch->RsidSymbolIndex, 0);
     SndFlushOutput(&es.snd);
 
     std::vector<int16_t> expected;
@@ -97,7 +107,7 @@ TEST_F(OutputOpen, RsidBurstOfFifteenMirroredSymbols) {
     EXPECT_EQ(expected.size(), 14u * 743 + 871);
     EXPECT_EQ(es.dev.Output(), expected);
     EXPECT_EQ(ChannelTxDriverStep(ch), 0);
-    EXPECT_EQ(ch->State, kStateModemStart);
+    EXPECT_EQ(ch->State, TxState::ModemStart);
 }
 
 TEST(RsidSymbolSamples, ToneFrequencyPhaseAndFade) {
@@ -188,14 +198,14 @@ TEST(Transmission, StartRefusedWhileTransmittingAndRecoveredWhenOutputFails) {
     StationStartTx(&es.st, true);
     EXPECT_EQ(es.dev.OpenCount(SoundDirection::Output), opens);
     EXPECT_EQ(g_fake.tx_steps, steps);
-    EXPECT_LT(ch->State, kStateTuneDelay);
+    EXPECT_LT(ch->State, TxState::TuneDelay) << "still the transmission, not tuning";
     StationTxKill(&es.st);
 
     es.dev.FailOpen(SoundDirection::Output, 5);
     StationStartTx(&es.st, false);
     ASSERT_EQ(es.host.boxes.size(), 1u);
     EXPECT_EQ(es.host.boxes[0].text, "Cannot open sound output\r\nError code: 5");
-    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->State, TxState::Receiving);
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
 }
 
@@ -209,7 +219,7 @@ TEST(Transmission, StopTwiceIsStopOnceAndKillAfterStopStillKills) {
     EXPECT_EQ(Stops(es), 1);
     EXPECT_EQ(ch->StopRequested, 1);
     StationTxKill(&es.st);
-    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->State, TxState::Receiving);
     EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
     // Stop and kill while receiving do nothing.
@@ -226,7 +236,7 @@ TEST(Transmission, KillWithoutAts3DropsTheQueueAndReceivesAtOnce) {
     for (int i = 0; i < 5; ++i) SndPumpEvents(&es.snd);
     int steps = g_fake.tx_steps;
     StationTxKill(&es.st);
-    EXPECT_EQ(ch->State, kStateReceiving);
+    EXPECT_EQ(ch->State, TxState::Receiving);
     EXPECT_EQ(ch->StopRequested, 0);
     EXPECT_FALSE(es.dev.IsOpen(SoundDirection::Output));
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Input));
@@ -241,7 +251,7 @@ TEST(Transmission, KillWithAts3SendsTheEndStatesAfterTheQueue) {
     StationStartTx(&es.st, false);
     int steps = g_fake.tx_steps;
     StationTxKill(&es.st);
-    EXPECT_EQ(ch->State, kStateEndOfData);
+    EXPECT_EQ(ch->State, TxState::EndOfData);
     EXPECT_EQ(ch->StopRequested, 1);
     EXPECT_TRUE(es.dev.IsOpen(SoundDirection::Output));
     ASSERT_TRUE(es.RunUntilReceiving());
@@ -257,7 +267,7 @@ TEST(Transmission, SilentModemDoesNotHoldTheEngineAndKillEndsIt) {
         Channel* ch = es.Active();
         ChannelSelectMode(ch, ModeAx25);
         StationStartTx(&es.st, false);  // returns: the inert modem produces nothing
-        EXPECT_EQ(ch->State, kStateModemStep);
+        EXPECT_EQ(ch->State, TxState::ModemStep);
         EXPECT_FALSE(es.RunUntilReceiving(20));
         StationTxKill(&es.st);
         ASSERT_TRUE(es.RunUntilReceiving()) << "type " << type;
@@ -272,7 +282,7 @@ TEST(Transmission, TuneCarrierKeepsItsPhaseAndStopEndsItAtTheNextStep) {
     const uint32_t step = 16000u * kPhasePerSixteenthHz;
     for (int session = 0; session < 2; ++session) {
         StationStartTx(&es.st, true);
-        EXPECT_EQ(ch->State, kStateTuneCarrier);
+        EXPECT_EQ(ch->State, TxState::TuneCarrier);
         for (int i = 0; i < 3; ++i) SndPumpEvents(&es.snd);
         StationTxStop(&es.st);
         ASSERT_TRUE(es.RunUntilReceiving());
@@ -290,7 +300,7 @@ TEST(Transmission, TuneWithAts3EndsOnStopWhateverItQueued) {
     es.trx.Type = TrxAts3Bell202;
     Channel* ch = es.Active();
     StationStartTx(&es.st, true);
-    EXPECT_EQ(ch->State, kStateTuneCarrier);
+    EXPECT_EQ(ch->State, TxState::TuneCarrier);
     for (int i = 0; i < 3; ++i) SndPumpEvents(&es.snd);
     StationTxStop(&es.st);
     ASSERT_TRUE(es.RunUntilReceiving());

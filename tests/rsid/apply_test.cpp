@@ -73,7 +73,7 @@ TEST(RsidApply, NothingChangesWithReceptionOffOrWhileTransmitting) {
     // A detection made while the channel transmits (the input is closed then; the
     // detector is driven directly and its result applied as the dispatch does) changes
     // nothing.
-    ch->State = 22;
+    ch->State = TxState::ModemStep;
     RsidDetector* d = hs.snd()->Rsid;
     rsid_set_range(d, 1, 650);
     auto s = To11025(Burst8000(1, 1000 * 16));
@@ -88,7 +88,7 @@ TEST(RsidApply, NothingChangesWithReceptionOffOrWhileTransmitting) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(ch->Mode, ModeRtty);
     EXPECT_EQ(ch->RxFreq, 24000);
-    ch->State = 1;
+    ch->State = TxState::Receiving;
 }
 
 // One station sends BPSK31 with RSID at 1234 Hz; the other listens in RTTY at 1500 Hz

@@ -8,7 +8,8 @@
 namespace mt::test {
 namespace {
 
-constexpr int kCmdNewChannel = 17030, kCmdAfc = 17037, kCmdSquelch = 17038;
+constexpr int kCmdNewChannel = CommandId(Command::NewChannel), kCmdAfc = CommandId(Command::Afc),
+              kCmdSquelch = CommandId(Command::SquelchToggle);
 
 TEST(ChannelDefaults, TheFirstChannelReceivesWithSquelchAndAfc) {
     RuntimeRig r;

@@ -43,18 +43,29 @@ struct Started : RuntimeRig {
 
 TEST(ToolsMenu, EachSetOffersItsOwnItems) {
     Started r;
-    EXPECT_EQ(Selectable(StationToolsMenu(*r.rt, MenuSet::Transmit).items), (std::vector<int>{17034, 17035, 17133}));
-    EXPECT_EQ(Selectable(StationToolsMenu(*r.rt, MenuSet::Stopping).items), (std::vector<int>{17035, 17133}));
+    EXPECT_EQ(
+        Selectable(StationToolsMenu(*r.rt, MenuSet::Transmit).items),
+        (std::vector<int>{CommandId(Command::TxStop), CommandId(Command::TxKill), CommandId(Command::TxVolumePopup)}));
+    EXPECT_EQ(Selectable(StationToolsMenu(*r.rt, MenuSet::Stopping).items),
+              (std::vector<int>{CommandId(Command::TxKill), CommandId(Command::TxVolumePopup)}));
     std::vector<int> rx = Selectable(StationToolsMenu(*r.rt, MenuSet::Receive).items);
-    EXPECT_EQ(std::count(rx.begin(), rx.end(), 17034) + std::count(rx.begin(), rx.end(), 17035), 0);
-    for (int c :
-         {17032, 17143, 33041, 17112, 33040, 17164, 17139, 33042, 17000, 17117, 17135, 17163, 17133, 17005, 17004})
+    EXPECT_EQ(std::count(rx.begin(), rx.end(), CommandId(Command::TxStop)) +
+                  std::count(rx.begin(), rx.end(), CommandId(Command::TxKill)),
+              0);
+    for (int c : {CommandId(Command::Send), CommandId(Command::Tune), CommandId(Command::Replay),
+                  CommandId(Command::StationInfo), CommandId(Command::TrxSetup), CommandId(Command::SampleRate),
+                  CommandId(Command::TxBuffersPopup), CommandId(Command::HistoryPopup),
+                  CommandId(Command::WaterfallZoom), CommandId(Command::WaterfallSpeed, 3),
+                  CommandId(Command::WaterfallThresholdPopup), CommandId(Command::WaterfallAvc),
+                  CommandId(Command::TxVolumePopup), CommandId(Command::About), CommandId(Command::Exit)})
         EXPECT_NE(std::find(rx.begin(), rx.end(), c), rx.end()) << c;
 
     struct {
         MenuSet set;
         ToolButtonModel want;
-    } buttons[] = {{MenuSet::Receive, {17032, 1}}, {MenuSet::Transmit, {17034, 0}}, {MenuSet::Stopping, {17035, 2}}};
+    } buttons[] = {{MenuSet::Receive, {CommandId(Command::Send), 1}},
+                   {MenuSet::Transmit, {CommandId(Command::TxStop), 0}},
+                   {MenuSet::Stopping, {CommandId(Command::TxKill), 2}}};
     for (const auto& b : buttons) {
         ToolButtonModel got = StationToolButton(b.set);
         EXPECT_EQ(got.command, b.want.command);
@@ -69,21 +80,23 @@ TEST(ToolsMenu, EachSetOffersItsOwnItems) {
 TEST(ChannelsMenu, CloseOthersDuringAnOverAndTheTableLimits) {
     Started r;
     Menu one = StationChannelsMenu(*r.rt, MenuSet::Receive);
-    EXPECT_EQ(Selectable(one.items), (std::vector<int>{17010, 17030}));  // one channel: nothing to close
-    EXPECT_EQ(FindMenuCommand(one.items, 17010)->text, "Channel &0");
+    EXPECT_EQ(Selectable(one.items),
+              (std::vector<int>{CommandId(Command::ActivateChannel),
+                                CommandId(Command::NewChannel)}));  // one channel: nothing to close
+    EXPECT_EQ(FindMenuCommand(one.items, CommandId(Command::ActivateChannel))->text, "Channel &0");
 
-    for (int i = 0; i < 9; ++i) r.rt->Command(17030);
+    for (int i = 0; i < 9; ++i) r.rt->Command(CommandId(Command::NewChannel));
     Menu ten = StationChannelsMenu(*r.rt, MenuSet::Receive);
-    EXPECT_FALSE(FindMenuCommand(ten.items, 17030)->Selectable());
-    EXPECT_EQ(FindMenuCommand(ten.items, 17019)->text, "Channel &9");
-    EXPECT_TRUE(FindMenuCommand(ten.items, 17019)->checked);  // the new one is active
+    EXPECT_FALSE(FindMenuCommand(ten.items, CommandId(Command::NewChannel))->Selectable());
+    EXPECT_EQ(FindMenuCommand(ten.items, CommandId(Command::ActivateChannel, 9))->text, "Channel &9");
+    EXPECT_TRUE(FindMenuCommand(ten.items, CommandId(Command::ActivateChannel, 9))->checked);  // the new one is active
 
-    r.rt->Command(17013);
+    r.rt->Command(CommandId(Command::ActivateChannel, 3));
     r.StartOver(kLongText);
     ASSERT_TRUE(ChannelIsTransmitting(r.Active()));
     Menu over = StationChannelsMenu(*r.rt, r.rt->CurrentMenuSet());
-    EXPECT_EQ(Selectable(over.items), std::vector<int>{17161});
-    r.rt->Command(17161);
+    EXPECT_EQ(Selectable(over.items), std::vector<int>{CommandId(Command::CloseOtherChannels)});
+    r.rt->Command(CommandId(Command::CloseOtherChannels));
     EXPECT_TRUE(ChannelIsTransmitting(r.Active()));
     for (int i = 0; i < kMaxChannels; ++i) EXPECT_EQ(r.st()->Channels[i] != nullptr, i == 3) << i;
 }
@@ -115,12 +128,12 @@ TEST(ModemMenu, ItemsFollowModeAndSwitches) {
         Menu m = r.Modem();
         const std::string tag = std::string(ModeName(c.mode)) + " " + std::to_string(c.submode) + " rsid " +
                                 std::to_string(c.rsid_rx) + std::to_string(c.rsid_tx);
-        EXPECT_EQ(FindMenuCommand(m.items, 17036) != nullptr, c.reverse) << tag;
-        EXPECT_EQ(FindMenuCommand(m.items, 17037) != nullptr, c.afc) << tag;
-        EXPECT_EQ(FindMenuCommand(m.items, 17053) != nullptr, c.squelch) << tag;
+        EXPECT_EQ(FindMenuCommand(m.items, CommandId(Command::Reverse)) != nullptr, c.reverse) << tag;
+        EXPECT_EQ(FindMenuCommand(m.items, CommandId(Command::Afc)) != nullptr, c.afc) << tag;
+        EXPECT_EQ(FindMenuCommand(m.items, CommandId(Command::SquelchPopup)) != nullptr, c.squelch) << tag;
         EXPECT_EQ(FindText(m.items, "S&ync:\t") != nullptr, c.sync) << tag;
         EXPECT_EQ(FindText(m.items, "Filter BW:\t") != nullptr, c.cw) << tag;
-        EXPECT_EQ(FindMenuCommand(m.items, 17077) != nullptr, c.cw) << tag;
+        EXPECT_EQ(FindMenuCommand(m.items, CommandId(Command::CwTxSpeedPopup)) != nullptr, c.cw) << tag;
         const MenuItem* sub = FindText(m.items, "&Submode:\t");
         EXPECT_EQ(sub ? sub->text : std::string("none"), c.submode_title ? c.submode_title : "none") << tag;
         EXPECT_EQ(m.items[2].text, std::string("&Mode:\t") + ModeName(c.mode)) << tag;
@@ -141,13 +154,13 @@ TEST(ModemMenu, RsidTitlesAndTheItemsThatNeedReception) {
         const MenuItem* rsid = FindText(m.items, "RS&ID\t");
         ASSERT_NE(rsid, nullptr);
         EXPECT_EQ(rsid->text, c.title);
-        const MenuItem* cont = FindMenuCommand(rsid->items, 33101);
+        const MenuItem* cont = FindMenuCommand(rsid->items, CommandId(Command::RsidContinuous));
         EXPECT_EQ(cont->Selectable(), c.rx == 1) << c.title;
         EXPECT_EQ(cont->checked, c.rx == 1) << c.title;  // shown unchecked while reception is off
-        for (int range = 33103; range <= 33105; ++range)
+        for (int range = CommandId(Command::RsidRange); range <= CommandId(Command::RsidRange, 2); ++range)
             EXPECT_EQ(FindMenuCommand(rsid->items, range)->Selectable(), c.rx == 1) << c.title << " " << range;
-        EXPECT_TRUE(FindMenuCommand(rsid->items, 33105)->checked);
-        EXPECT_EQ(FindMenuCommand(rsid->items, 33102)->checked, c.tx == 1);
+        EXPECT_TRUE(FindMenuCommand(rsid->items, CommandId(Command::RsidRange, 2))->checked);
+        EXPECT_EQ(FindMenuCommand(rsid->items, CommandId(Command::RsidTx))->checked, c.tx == 1);
         EXPECT_EQ(r.Active()->RsidContinuous, 1);  // the setting stays
     }
 }
@@ -162,19 +175,19 @@ TEST(ModemMenu, FormattedValues) {
         r.Active()->SquelchOn = c.squelch_on;
         r.Active()->SquelchLevel = c.level;
         Menu m = r.Modem();
-        const MenuItem* it = FindMenuCommand(m.items, 17053);
+        const MenuItem* it = FindMenuCommand(m.items, CommandId(Command::SquelchPopup));
         EXPECT_EQ(it->text, c.sql);
         EXPECT_EQ(it->checked, c.squelch_on == 1);
     }
     Started r;
     r.rt->Command(kModeCommandBase + ModeCw);
-    r.rt->Command(17064);  // 150 Hz
-    r.rt->Command(17075);  // 40 WPM
+    r.rt->Command(CommandId(Command::CwFilter, 4));      // 150 Hz
+    r.rt->Command(CommandId(Command::CwMaxRxSpeed, 5));  // 40 WPM
     Menu m = r.Modem();
     EXPECT_EQ(FindText(m.items, "Filter BW")->text, "Filter BW:\t150 Hz");
-    EXPECT_TRUE(FindMenuCommand(m.items, 17064)->checked);
+    EXPECT_TRUE(FindMenuCommand(m.items, CommandId(Command::CwFilter, 4))->checked);
     EXPECT_EQ(FindText(m.items, "Max &RX")->text, "Max &RX spd:\t40 WPM");
-    EXPECT_EQ(FindMenuCommand(m.items, 17077)->text, "&TX speed:\t18 WPM");
+    EXPECT_EQ(FindMenuCommand(m.items, CommandId(Command::CwTxSpeedPopup))->text, "&TX speed:\t18 WPM");
     EXPECT_EQ(m.items[0].text, "&QSO:\tNone");
     r.Active()->QsoFields->Fields[QsoCall] = u"MT0ABC";
     EXPECT_EQ(r.Modem().items[0].text, "&QSO:\tMT0ABC");
@@ -199,14 +212,22 @@ TEST(Commands, RefusedDuringAnOverAndAllowedOnes) {
         int command;
         const char* what;
     } refused[] = {
-        {17011, "activate"},  {17030, "new channel"}, {17031, "close channel"}, {17021, "close other"},
-        {17041, "mode"},      {33031, "submode"},     {17053, "squelch popup"}, {17164, "sample rate"},
-        {33040, "trx setup"}, {17150, "frequency"},   {33041, "replay"},
+        {CommandId(Command::ActivateChannel, 1), "activate"},
+        {CommandId(Command::NewChannel), "new channel"},
+        {CommandId(Command::CloseActiveChannel), "close channel"},
+        {CommandId(Command::CloseChannel, 1), "close other"},
+        {CommandId(Command::SelectMode, 1), "mode"},
+        {SubBpsk63, "submode"},
+        {CommandId(Command::SquelchPopup), "squelch popup"},
+        {CommandId(Command::SampleRate), "sample rate"},
+        {CommandId(Command::TrxSetup), "trx setup"},
+        {CommandId(Command::TrxFrequency), "frequency"},
+        {CommandId(Command::Replay), "replay"},
     };
     for (const Case& c : refused) {
         Started r;
-        r.rt->Command(17030);
-        r.rt->Command(17010);
+        r.rt->Command(CommandId(Command::NewChannel));
+        r.rt->Command(CommandId(Command::ActivateChannel));
         r.StartOver(kLongText);
         Channel* ch = r.Active();
         ASSERT_TRUE(ChannelIsTransmitting(ch)) << c.what;
@@ -225,15 +246,18 @@ TEST(Commands, RefusedDuringAnOverAndAllowedOnes) {
 
     // Switches, the volume popup and the zoom go on during an over and only cancel the repeat.
     Started r;
-    r.Active()->Afc = 0;  // 17037 turns it on
+    r.Active()->Afc = 0;  // Command::Afc turns it on
     r.StartOver(kLongText);
     SndArmRepeatTimer(r.rt->snd(), 5000, 2);
-    for (int c : {17036, 17037, 33100, 17000, 17101, 17133, kModeCommandBase + ModeRtty}) r.rt->Command(c);
+    for (int c : {CommandId(Command::Reverse), CommandId(Command::Afc), CommandId(Command::RsidRx),
+                  CommandId(Command::WaterfallZoom), CommandId(Command::MacroRun, 1), CommandId(Command::TxVolumePopup),
+                  kModeCommandBase + ModeRtty})
+        r.rt->Command(c);
     EXPECT_TRUE(ChannelIsTransmitting(r.Active()));
     EXPECT_EQ(r.Active()->Reverse, 1);
     EXPECT_EQ(r.Active()->Afc, 1);
     EXPECT_EQ(r.Active()->RsidRx, 1);
-    EXPECT_EQ(r.host.popups, std::vector<int>{17133});
+    EXPECT_EQ(r.host.popups, std::vector<int>{CommandId(Command::TxVolumePopup)});
     EXPECT_EQ(r.rt->snd()->RepeatArmed, 0);
 }
 
@@ -241,11 +265,15 @@ TEST(Commands, FocusReturnsExceptForPopupApplies) {
     Started r;
     r.host.focus_moves.clear();
     r.host.popup_closes = 0;
-    r.rt->Command(17036);
-    r.rt->Command(17000);
+    r.rt->Command(CommandId(Command::Reverse));
+    r.rt->Command(CommandId(Command::WaterfallZoom));
     EXPECT_EQ(r.host.focus_moves.size(), 2u);
     EXPECT_EQ(r.host.popup_closes, 2);
-    for (int apply : {17054, 17078, 17134, 17136, 17138, 17140, 33043}) r.rt->Command(apply);
+    for (int apply :
+         {CommandId(Command::SquelchApply), CommandId(Command::CwTxSpeedApply), CommandId(Command::TxVolumeApply),
+          CommandId(Command::WaterfallThresholdApply), CommandId(Command::WaterfallRangeApply),
+          CommandId(Command::TxBuffersApply), CommandId(Command::HistoryApply)})
+        r.rt->Command(apply);
     EXPECT_EQ(r.host.focus_moves.size(), 2u);
     EXPECT_EQ(r.host.popup_closes, 2);
 
@@ -260,30 +288,33 @@ TEST(Commands, FocusReturnsExceptForPopupApplies) {
 TEST(Commands, ToggleAndSettingCommands) {
     Started r;
     Channel* ch = r.Active();
-    ch->SquelchOn = 0;  // 17038 turns it on
+    ch->SquelchOn = 0;  // Command::SquelchToggle turns it on
     ch->RxFreq = 16000;
-    r.rt->Command(17144);  // lock
+    r.rt->Command(CommandId(Command::TxLock));  // lock
     ch->RxFreq = 20000;
     EXPECT_EQ(ch->TxLock, 1);
-    r.rt->Command(17144);  // unlock: TX follows RX again
+    r.rt->Command(CommandId(Command::TxLock));  // unlock: TX follows RX again
     EXPECT_EQ(ch->TxLock, 0);
     EXPECT_EQ(ch->TxFreq, 20000);
-    r.rt->Command(33046);
+    r.rt->Command(CommandId(Command::Sync, 2));
     EXPECT_EQ(ch->SyncSpeed, 2);
-    r.rt->Command(33103);
+    r.rt->Command(CommandId(Command::RsidRange));
     EXPECT_EQ(ch->RsidRange, 0);
-    r.rt->Command(17038);
+    r.rt->Command(CommandId(Command::SquelchToggle));
     EXPECT_EQ(ch->SquelchOn, 1);
     r.rt->Command(kCmdExit);
     EXPECT_EQ(r.host.close_requests, 1);
     EXPECT_EQ(r.rt->Command(12345), 0);  // not a station command
-    for (int dialog : {17005, 17112, 17113, 33040}) r.rt->Command(dialog);
-    EXPECT_EQ(r.host.dialogs, (std::vector<int>{17005, 17112, 17113, 33040}));
+    for (int dialog : {CommandId(Command::About), CommandId(Command::StationInfo), CommandId(Command::Qso),
+                       CommandId(Command::TrxSetup)})
+        r.rt->Command(dialog);
+    EXPECT_EQ(r.host.dialogs, (std::vector<int>{CommandId(Command::About), CommandId(Command::StationInfo),
+                                                CommandId(Command::Qso), CommandId(Command::TrxSetup)}));
 
     // The sample-rate dialog runs with the input closed, reopened when it ends.
-    r.rt->Command(17164);
+    r.rt->Command(CommandId(Command::SampleRate));
     EXPECT_FALSE(r.sound.IsOpen(SoundDirection::Input));
-    StationDialogEnded(*r.rt, 17164);
+    StationDialogEnded(*r.rt, CommandId(Command::SampleRate));
     EXPECT_TRUE(r.sound.IsOpen(SoundDirection::Input));
 }
 
@@ -299,11 +330,13 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
         int height;  // at a placement height of 220
         int apply;
     } cases[] = {
-        {17053, "Squelch", " 37%", true, false, 220, 17054},
-        {17077, "TX Speed", " 18 WPM", false, true, 180, 17078},
-        {17133, "TX Volume", " 50 %", false, true, 180, 17134},
-        {17139, "TX Buffers", " 2", false, false, 180, 17140},
-        {33042, "History length", "20 sec", true, false, 220, 33043},
+        {CommandId(Command::SquelchPopup), "Squelch", " 37%", true, false, 220, CommandId(Command::SquelchApply)},
+        {CommandId(Command::CwTxSpeedPopup), "TX Speed", " 18 WPM", false, true, 180,
+         CommandId(Command::CwTxSpeedApply)},
+        {CommandId(Command::TxVolumePopup), "TX Volume", " 50 %", false, true, 180, CommandId(Command::TxVolumeApply)},
+        {CommandId(Command::TxBuffersPopup), "TX Buffers", " 2", false, false, 180, CommandId(Command::TxBuffersApply)},
+        {CommandId(Command::HistoryPopup), "History length", "20 sec", true, false, 220,
+         CommandId(Command::HistoryApply)},
     };
     for (const Case& c : cases) {
         SliderPopupParams s;
@@ -317,21 +350,21 @@ TEST(SliderPopups, SpecsFromTheStateAndTheirApplies) {
         EXPECT_EQ(s.apply_command, c.apply);
     }
     SliderPopupParams none;
-    EXPECT_EQ(StationSliderPopup(*r.rt, 17135, &none), 0);  // no waterfall
-    EXPECT_EQ(StationSliderPopup(*r.rt, 17036, &none), 0);
+    EXPECT_EQ(StationSliderPopup(*r.rt, CommandId(Command::WaterfallThresholdPopup), &none), 0);  // no waterfall
+    EXPECT_EQ(StationSliderPopup(*r.rt, CommandId(Command::Reverse), &none), 0);
 
-    StationApplySlider(*r.rt, 17054, 80, false);
+    StationApplySlider(*r.rt, CommandId(Command::SquelchApply), 80, false);
     EXPECT_EQ(r.Active()->SquelchOn, 0);
     EXPECT_EQ(r.Active()->SquelchLevel, 80);
-    StationApplySlider(*r.rt, 17134, 100, false);
+    StationApplySlider(*r.rt, CommandId(Command::TxVolumeApply), 100, false);
     EXPECT_EQ(r.rt->snd()->VolumeTX, 65535);
-    StationApplySlider(*r.rt, 17140, 7, false);
+    StationApplySlider(*r.rt, CommandId(Command::TxBuffersApply), 7, false);
     EXPECT_EQ(r.rt->snd()->PrefetchBufs, 7);
-    StationApplySlider(*r.rt, 33043, 45, false);
+    StationApplySlider(*r.rt, CommandId(Command::HistoryApply), 45, false);
     EXPECT_EQ(r.rt->snd()->HistoryEnabled, 0);
     EXPECT_EQ(r.rt->snd()->HistorySeconds, 45);
     r.rt->Command(kModeCommandBase + ModeCw);
-    StationApplySlider(*r.rt, 17078, 99, false);
+    StationApplySlider(*r.rt, CommandId(Command::CwTxSpeedApply), 99, false);
     EXPECT_EQ(r.Active()->CwTxSpeed, 60);
 }
 

@@ -117,8 +117,12 @@ TEST(RuntimeKeys, FilterActsAndEveryKeyCancelsTheRepeat) {
         bool consumed;
         int posted;  // 0: nothing posted
     } cases[] = {
-        {kKeyEscape, false, true, 0}, {kKeyF1, false, false, 17100},    {kKeyF12, false, false, 17111},
-        {kKeyF1, true, false, 17080}, {kKeyF1 + 4, true, false, 17084}, {'A', false, false, 0},
+        {kKeyEscape, false, true, 0},
+        {kKeyF1, false, false, CommandId(Command::MacroRun)},
+        {kKeyF12, false, false, CommandId(Command::MacroRun, 11)},
+        {kKeyF1, true, false, CommandId(Command::MacroEdit)},
+        {kKeyF1 + 4, true, false, CommandId(Command::MacroEdit, 4)},
+        {'A', false, false, 0},
         {'A', true, false, 0},
     };
     for (const Case& c : cases) {

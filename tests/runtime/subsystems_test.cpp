@@ -124,8 +124,10 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
         int zoom, speed, avc;  // the settings afterwards
     } cases[] = {
         // Zoom 3 has no menu item: no zoom item carries the check then.
-        {17003, 3, 1, 1}, {17002, 2, 1, 1}, {17000, 0, 1, 1}, {17117, 0, 3, 1},
-        {17114, 0, 0, 1}, {17163, 0, 0, 0}, {17163, 0, 0, 1},
+        {CommandId(Command::WaterfallZoom, 3), 3, 1, 1}, {CommandId(Command::WaterfallZoom, 2), 2, 1, 1},
+        {CommandId(Command::WaterfallZoom), 0, 1, 1},    {CommandId(Command::WaterfallSpeed, 3), 0, 3, 1},
+        {CommandId(Command::WaterfallSpeed), 0, 0, 1},   {CommandId(Command::WaterfallAvc), 0, 0, 0},
+        {CommandId(Command::WaterfallAvc), 0, 0, 1},
     };
     for (const Case& c : cases) {
         const int switches = int(r.host.menu_sets.size());
@@ -136,19 +138,21 @@ TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
         EXPECT_EQ(s.AVC, c.avc) << c.command;
         EXPECT_EQ(r.Wf()->Size(), kWaterfallZooms[c.zoom].n) << c.command;
         EXPECT_GT(int(r.host.menu_sets.size()), switches) << c.command;  // the bar is rebuilt
-        for (int z = 0; z < 3; ++z) EXPECT_EQ(r.Tools(17000 + z).checked, z == c.zoom) << c.command;
-        for (int v = 0; v < 4; ++v) EXPECT_EQ(r.Tools(17114 + v).checked, v == c.speed) << c.command;
-        EXPECT_EQ(r.Tools(17163).checked, c.avc == 1) << c.command;
+        for (int z = 0; z < 3; ++z)
+            EXPECT_EQ(r.Tools(CommandId(Command::WaterfallZoom) + z).checked, z == c.zoom) << c.command;
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(r.Tools(CommandId(Command::WaterfallSpeed) + v).checked, v == c.speed) << c.command;
+        EXPECT_EQ(r.Tools(CommandId(Command::WaterfallAvc)).checked, c.avc == 1) << c.command;
     }
 
     // Threshold and range: the popups open at the display's values and set them.
-    for (int open : {17135, 17137}) {
+    for (int open : {CommandId(Command::WaterfallThresholdPopup), CommandId(Command::WaterfallRangePopup)}) {
         r.rt->Command(open);
         ASSERT_EQ(r.host.popups.back(), open);
         SliderPopupParams params;
         ASSERT_EQ(StationSliderPopup(*r.rt, open, &params), 1);
         const WaterfallSettings& s = r.Wf()->settings();
-        EXPECT_EQ(params.value, open == 17135 ? s.Threshold : s.Range);
+        EXPECT_EQ(params.value, open == CommandId(Command::WaterfallThresholdPopup) ? s.Threshold : s.Range);
         StationApplySlider(*r.rt, params.apply_command, 33, false);
     }
     EXPECT_EQ(r.Wf()->settings().Threshold, 33);
@@ -177,10 +181,10 @@ TEST(StationSettings, WrittenAtCloseInOrderAndRestoredAtTheNextStart) {
     editor.text = u"$tx de $mycall$rx";
     editor.Ok();
     first.subs.aids()->Stn.Fields[StnName] = u"Ada";
-    first.rt->Command(17001);
-    first.rt->Command(17116);
-    first.rt->Command(17163);
-    StationApplySlider(*first.rt, 17136, 21, false);
+    first.rt->Command(CommandId(Command::WaterfallZoom, 1));
+    first.rt->Command(CommandId(Command::WaterfallSpeed, 2));
+    first.rt->Command(CommandId(Command::WaterfallAvc));
+    StationApplySlider(*first.rt, CommandId(Command::WaterfallThresholdApply), 21, false);
     first.rt->trx()->Type = TrxAts3Bell202;
     first.log.clear();
     ASSERT_EQ(first.rt->Close(), 1);
@@ -208,9 +212,9 @@ TEST(StationSettings, WrittenAtCloseInOrderAndRestoredAtTheNextStart) {
     EXPECT_EQ(next.subs.aids()->Stn.Fields[StnName], u"Ada");
     EXPECT_EQ(next.subs.aids()->Macros.Macros[1].General.Text, u"$tx de $mycall$rx");
     EXPECT_EQ(next.rt->Menus().menus[4].items.at(0).text, "Frequency ...");
-    EXPECT_TRUE(next.Tools(17001).checked);
-    EXPECT_TRUE(next.Tools(17116).checked);
-    EXPECT_FALSE(next.Tools(17163).checked);
+    EXPECT_TRUE(next.Tools(CommandId(Command::WaterfallZoom, 1)).checked);
+    EXPECT_TRUE(next.Tools(CommandId(Command::WaterfallSpeed, 2)).checked);
+    EXPECT_FALSE(next.Tools(CommandId(Command::WaterfallAvc)).checked);
 }
 
 TEST(StationCommands, DuringAnOverOnlyTheArmedRepeatIsCancelled) {
@@ -219,7 +223,8 @@ TEST(StationCommands, DuringAnOverOnlyTheArmedRepeatIsCancelled) {
     r.rt->Command(kCmdSend);
     for (int i = 0; i < 3; ++i) r.rt->PumpEvents();
     ASSERT_TRUE(ChannelIsTransmitting(r.Active()));
-    for (int command : {17002, 17115, 17163, kCmdSendMacroBase}) {
+    for (int command : {CommandId(Command::WaterfallZoom, 2), CommandId(Command::WaterfallSpeed, 1),
+                        CommandId(Command::WaterfallAvc), kCmdSendMacroBase}) {
         SndArmRepeatTimer(r.rt->snd(), 5000, 2);
         r.rt->Command(command);
         EXPECT_TRUE(ChannelIsTransmitting(r.Active())) << command;
@@ -227,8 +232,8 @@ TEST(StationCommands, DuringAnOverOnlyTheArmedRepeatIsCancelled) {
     }
     EXPECT_EQ(r.Wf()->settings().Magnification, 2);
     // The transceiver dialogs wait for the end of the over.
-    r.rt->Command(33040);
-    r.rt->Command(17150);
+    r.rt->Command(CommandId(Command::TrxSetup));
+    r.rt->Command(CommandId(Command::TrxFrequency));
     EXPECT_TRUE(r.host.dialogs.empty());
 
     // The macro went behind the text in the pane; the over ends with it.
@@ -238,18 +243,21 @@ TEST(StationCommands, DuringAnOverOnlyTheArmedRepeatIsCancelled) {
     EXPECT_EQ(sent.rfind(kLongText, 0), 0u);
     EXPECT_NE(sent.find(u"cq cq cq de MT0TST", kLongText.size()), std::u16string::npos);
 
-    r.rt->Command(33040);
-    EXPECT_EQ(r.host.dialogs, std::vector<int>{33040});
+    r.rt->Command(CommandId(Command::TrxSetup));
+    EXPECT_EQ(r.host.dialogs, std::vector<int>{CommandId(Command::TrxSetup)});
     r.rt->trx()->Type = TrxAts3Manchester;  // what the sheet's OK leaves
-    StationDialogEnded(*r.rt, 33040);
+    StationDialogEnded(*r.rt, CommandId(Command::TrxSetup));
     EXPECT_EQ(r.host.cat_rebuilds, 1);
     EXPECT_EQ(r.rt->Menus().menus[4].items.at(0).text, "Frequency ...");
 }
 
 TEST(StationCommands, DialogsOfTheAidsGoToTheFrontEnd) {
     StationRig r;
-    for (int c : {kCmdEditMacroBase + 3, 17112, 17113, 17119}) r.rt->Command(c);
-    EXPECT_EQ(r.host.dialogs, (std::vector<int>{kCmdEditMacroBase + 3, 17112, 17113, 17119}));
+    for (int c : {kCmdEditMacroBase + 3, CommandId(Command::StationInfo), CommandId(Command::Qso),
+                  CommandId(Command::MacroSendFile)})
+        r.rt->Command(c);
+    EXPECT_EQ(r.host.dialogs, (std::vector<int>{kCmdEditMacroBase + 3, CommandId(Command::StationInfo),
+                                                CommandId(Command::Qso), CommandId(Command::MacroSendFile)}));
     r.host.calls.clear();
     StationDialogEnded(*r.rt, kCmdEditMacroBase + 3);
     EXPECT_EQ(r.host.Count("RebuildMacrosMenu"), 1);
@@ -259,10 +267,10 @@ TEST(StationCommands, DialogsOfTheAidsGoToTheFrontEnd) {
     r.Active()->QsoFields->Fields[QsoCall] = u"DL1ABC";
     const Menu modem = StationModemMenu(*r.rt, MenuSet::Receive);
     EXPECT_EQ(modem.items.at(0).text, "&QSO:\tDL1ABC");
-    r.rt->Command(17055);
+    r.rt->Command(CommandId(Command::Logging));
     EXPECT_FALSE(LogIsOpen(&r.Active()->Log));
     const Menu after = StationModemMenu(*r.rt, MenuSet::Receive);
-    EXPECT_FALSE(FindMenuCommand(after.items, 17055)->checked);
+    EXPECT_FALSE(FindMenuCommand(after.items, CommandId(Command::Logging))->checked);
 }
 
 // A folder of its own under the test's temporary directory, removed afterwards.
@@ -297,7 +305,7 @@ TEST(HeadlessData, AutoSendFromATemporaryFolderIsTransmitted) {
     EXPECT_FALSE(ChannelIsTransmitting(hs.Active()));
 
     // Logging goes into the same folder.
-    hs.Command(17055);
+    hs.Command(CommandId(Command::Logging));
     EXPECT_TRUE(LogIsOpen(&hs.Active()->Log));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "Channel1.log"));
 }
@@ -308,7 +316,7 @@ TEST(HeadlessData, NoFolderByDefault) {
     EXPECT_EQ(hs.aids()->Files, nullptr);
     EXPECT_EQ(hs.station()->aids, hs.aids());
     EXPECT_EQ(hs.station()->waterfall, hs.waterfall());
-    hs.Command(17055);
+    hs.Command(CommandId(Command::Logging));
     EXPECT_FALSE(LogIsOpen(&hs.Active()->Log));
 }
 

@@ -26,7 +26,7 @@ struct BurstFixture {
         sine_table_build();
         TrxCtrlInit(&trx, nullptr, &s.host, nullptr);
         s.snd.VolumeTX = 65536;
-        s.ch.State = kStateReceiving;
+        s.ch.State = TxState::Receiving;
         EXPECT_EQ(SndOpenInput(&s.snd), 1);
         s.Pump();
         s.host.menus.clear();
@@ -68,7 +68,7 @@ TEST(Ats3Burst, PlaysWithTheInputClosedAndTouchesNoChannelOrMenu) {
         f.Play();
         EXPECT_FALSE(f.s.dev.IsOpen(SoundDirection::Output)) << type;
         EXPECT_TRUE(f.s.dev.IsOpen(SoundDirection::Input)) << "reopened once played";
-        EXPECT_EQ(f.s.ch.State, kStateReceiving);
+        EXPECT_EQ(f.s.ch.State, TxState::Receiving);
         EXPECT_EQ(f.s.ch.StopRequested, 0);
         EXPECT_EQ(f.trx.FrameBits, 6) << "a burst is no mode command";
         EXPECT_TRUE(f.s.host.menus.empty()) << "the menus stayed in their receive set";

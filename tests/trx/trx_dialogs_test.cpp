@@ -273,10 +273,10 @@ TEST(TrxMenu, FrequencyOnlyForAts3AndOnlyInReceive) {
     } cases[] = {
         {0, MenuSet::Receive, "TRX not supported", 0, false, false},
         {2, MenuSet::Transmit, "TRX not supported", 0, false, false},
-        {3, MenuSet::Receive, "Frequency ...", 17150, true, false},
-        {4, MenuSet::Receive, "Frequency ...", 17150, true, false},
-        {3, MenuSet::Transmit, "Frequency ...", 17150, false, true},
-        {4, MenuSet::Stopping, "Frequency ...", 17150, false, true},
+        {3, MenuSet::Receive, "Frequency ...", CommandId(Command::TrxFrequency), true, false},
+        {4, MenuSet::Receive, "Frequency ...", CommandId(Command::TrxFrequency), true, false},
+        {3, MenuSet::Transmit, "Frequency ...", CommandId(Command::TrxFrequency), false, true},
+        {4, MenuSet::Stopping, "Frequency ...", CommandId(Command::TrxFrequency), false, true},
     };
     for (const Case& c : cases) {
         TrxCtrl trx;

@@ -272,7 +272,7 @@ void DialogAidsTest::OpenersOfTheMainWindow() {
     } cases[] = {{kCmdStationInfo, "Station Info"},
                  {kCmdQso, "QSO"},
                  {kCmdMacroEditFirst + 11, "Macro Editor"},
-                 {17164, "Sample Rate correction"}};
+                 {CommandId(Command::SampleRate), "Sample Rate correction"}};
     for (const Case& c : cases) {
         b.host.Clear();
         QVERIFY(host.Open(rt, &parent, c.command));
@@ -284,7 +284,7 @@ void DialogAidsTest::OpenersOfTheMainWindow() {
         if (c.command == kCmdMacroEditFirst + 11) QCOMPARE(b.host.Count("RebuildMacrosMenu"), 1);
         if (c.command == kCmdQso) QCOMPARE(b.host.Count("RebuildModemMenu"), 1);
     }
-    QVERIFY(host.Has(17005) && host.Has(kCmdMacroSendFile));
+    QVERIFY(host.Has(CommandId(Command::About)) && host.Has(kCmdMacroSendFile));
 }
 
 void DialogAidsTest::SendFileQueuesTheChosenFileOrNamesIt() {

@@ -30,11 +30,11 @@ class LayoutTest : public QObject {
         s.window.resize(240, bar + 320 + s.window.BottomRowsHeight());
         s.Settle();
         QCOMPARE(s.window.WaterfallSlot()->geometry(), QRect(0, bar, 240, 106));
-        s.rt->Command(17053);  // squelch: the full popup height
+        s.rt->Command(CommandId(Command::SquelchPopup));  // squelch: the full popup height
         s.Settle();
         QVERIFY(s.window.popup()->Active());
         QCOMPARE(s.window.popup()->geometry(), QRect(240 * 3 / 4 - 40, bar + 5, 80, 220));
-        s.rt->Command(17133);  // TX Volume: at most 180 high
+        s.rt->Command(CommandId(Command::TxVolumePopup));  // TX Volume: at most 180 high
         s.Settle();
         QCOMPARE(s.window.popup()->height(), 180);
         // The active channel fills what is left, receive pane above transmit pane.
@@ -43,8 +43,8 @@ class LayoutTest : public QObject {
 
     void tenChannelsOnASmallWindowHideTheLastLines() {
         UiStation s;
-        for (int i = 1; i < kMaxChannels; ++i) QVERIFY(s.rt->Command(17030));
-        s.rt->Command(17010 + 4);  // channel 4 active
+        for (int i = 1; i < kMaxChannels; ++i) QVERIFY(s.rt->Command(CommandId(Command::NewChannel)));
+        s.rt->Command(CommandId(Command::ActivateChannel, 4));  // channel 4 active
         s.Settle();
         const int bar = s.window.CommandBarHeight();
         s.window.resize(240, bar + 180 + s.window.BottomRowsHeight());
@@ -80,8 +80,8 @@ class LayoutTest : public QObject {
 
     void stripTapActivatesAltTapAndDoubleClickOfferTheMenu() {
         UiStation s;
-        QVERIFY(s.rt->Command(17030));
-        QVERIFY(s.rt->Command(17030));  // channels 0, 1, 2; 2 active
+        QVERIFY(s.rt->Command(CommandId(Command::NewChannel)));
+        QVERIFY(s.rt->Command(CommandId(Command::NewChannel)));  // channels 0, 1, 2; 2 active
         s.Settle();
         QTest::mouseClick(s.Strip(0), Qt::LeftButton, {}, QPoint(30, 3));
         s.Settle();

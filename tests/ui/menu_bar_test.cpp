@@ -130,20 +130,20 @@ class MenuBarTest : public QObject {
     void triggeredItemsReachTheCommandHandler() {
         UiStation s;
         QSignalSpy spy(&s.window, &MainWindow::commandRun);
-        QAction* afc = s.window.menus()->FindAction(17037);
+        QAction* afc = s.window.menus()->FindAction(CommandId(Command::Afc));
         QVERIFY(afc && afc->isEnabled() && afc->isChecked());  // new channels start with AFC on
         afc->trigger();
         s.Settle();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy[0][0].toInt(), 17037);
+        QCOMPARE(spy[0][0].toInt(), CommandId(Command::Afc));
         QCOMPARE(s.Active()->Afc, 0);
-        QVERIFY(!s.window.menus()->FindAction(17037)->isChecked());  // rebuilt from the model
+        QVERIFY(!s.window.menus()->FindAction(CommandId(Command::Afc))->isChecked());  // rebuilt from the model
 
         // A mode from the greyed-out-while-transmitting Mode submenu.
-        s.window.menus()->FindAction(17041)->trigger();  // RTTY
+        s.window.menus()->FindAction(CommandId(Command::SelectMode, 1))->trigger();  // RTTY
         s.Settle();
         QCOMPARE(s.Active()->Mode, int(ModeRtty));
-        QVERIFY(s.window.menus()->FindAction(17041)->isChecked());
+        QVERIFY(s.window.menus()->FindAction(CommandId(Command::SelectMode, 1))->isChecked());
     }
 
     // The C&AT menu follows the transceiver type chosen on the setup sheet, both

@@ -89,7 +89,9 @@ class PanesTest : public QObject {
         Channel* ch = s.Active();
         ch->RxWindow->SelectEnd();
         ch->RxWindow->ReplaceSelection(u"UR 599 DE G4XYZ K");
-        const QList<int> basic = {17120, 17121, 17122, 17123, 17124};
+        const QList<int> basic = {CommandId(Command::PaneClear), CommandId(Command::PaneCopy),
+                                  CommandId(Command::PaneCut), CommandId(Command::PanePaste),
+                                  CommandId(Command::PaneSelectAll)};
         QCOMPARE(Commands(s.Rx(0)->ContextItems()), basic);
         QTest::keyClicks(s.Tx(0), "text");
         s.Tx(0)->selectAll();
@@ -97,12 +99,17 @@ class PanesTest : public QObject {
         // Empty pane: Clear Window and Select All disabled; no selection: Copy and Cut.
         s.Rx(1 - 1)->RunContextCommand(kCmdClearWindow);
         for (const auto& [cmd, enabled] : s.Rx(0)->ContextItems())
-            if (cmd != 17123) QVERIFY2(!enabled, qPrintable(QString::number(cmd)));
+            if (cmd != CommandId(Command::PanePaste)) QVERIFY2(!enabled, qPrintable(QString::number(cmd)));
 
         ch->RxWindow->ReplaceSelection(u"UR 599 DE G4XYZ K");
         ch->RxWindow->Select(10, 15);
         QCOMPARE(Commands(s.Rx(0)->ContextItems()),
-                 QList<int>({17120, 17121, 17122, 17123, 17124, 17125, 17126, 17127, 17128, 17130, 17131, 17132}));
+                 QList<int>({CommandId(Command::PaneClear), CommandId(Command::PaneCopy), CommandId(Command::PaneCut),
+                             CommandId(Command::PanePaste), CommandId(Command::PaneSelectAll),
+                             CommandId(Command::PaneCapture), CommandId(Command::PaneCapture, 1),
+                             CommandId(Command::PaneCapture, 2), CommandId(Command::PaneCapture, 3),
+                             CommandId(Command::PaneCapture, 5), CommandId(Command::PaneCapture, 6),
+                             CommandId(Command::PaneCapture, 7)}));
         WithPopupMenu([&] { s.Rx(0)->ShowContextMenu(QPoint(5, 5)); },
                       [&](QMenu* m) {
                           for (QAction* a : m->actions())
@@ -111,7 +118,7 @@ class PanesTest : public QObject {
         QVERIFY(ch->QsoFields->Fields[QsoCall] == u"G4XYZ");
         QCOMPARE(QApplication::clipboard()->text(), QString("G4XYZ"));
         s.Settle();
-        QCOMPARE(s.window.menus()->FindAction(17113)->text(), QString("&QSO:\tG4XYZ"));
+        QCOMPARE(s.window.menus()->FindAction(CommandId(Command::Qso))->text(), QString("&QSO:\tG4XYZ"));
     }
 };
 

@@ -15,7 +15,7 @@ class PopupTest : public QObject {
   private slots:
     void maximumAtTheTopAndTheSliderTallerWithoutACheckBox() {
         UiStation s;
-        s.rt->Command(17077);  // TX Speed 8..60, no check box, at most 180 high
+        s.rt->Command(CommandId(Command::CwTxSpeedPopup));  // TX Speed 8..60, no check box, at most 180 high
         s.Settle();
         SliderPopup* p = s.window.popup();
         QVERIFY(p->Active() && !p->enabledBox());
@@ -40,7 +40,7 @@ class PopupTest : public QObject {
         QVERIFY(thumb_top() > top + 50);  // the largest value at the top, the smallest at the bottom
         QCOMPARE(p->valueLabel()->text(), QString("  8 WPM"));
         QCOMPARE(p->trackbar()->geometry(), QRect(10, 30, 40, 180 + 24 - 84));
-        s.rt->Command(17053);  // Squelch, with its check box, full height (220)
+        s.rt->Command(CommandId(Command::SquelchPopup));  // Squelch, with its check box, full height (220)
         s.Settle();
         QVERIFY(p->enabledBox());
         QCOMPARE(p->trackbar()->geometry(), QRect(10, 30, 40, 220 - 84));
@@ -50,7 +50,7 @@ class PopupTest : public QObject {
     void liveSettingsFollowTheSliderOthersApplyAtClose() {
         UiStation s;
         Channel* ch = s.Active();
-        s.rt->Command(17077);  // live
+        s.rt->Command(CommandId(Command::CwTxSpeedPopup));  // live
         s.Settle();
         SliderPopup* p = s.window.popup();
         QSignalSpy spy(&s.window, &MainWindow::commandRun);
@@ -62,8 +62,8 @@ class PopupTest : public QObject {
         QCOMPARE(spy.count(), 3);  // one apply per step
 
         const int level = ch->SquelchLevel;
-        ch->SquelchOn = 0;     // the box turns it on
-        s.rt->Command(17053);  // at close
+        ch->SquelchOn = 0;                                // the box turns it on
+        s.rt->Command(CommandId(Command::SquelchPopup));  // at close
         s.Settle();
         p->trackbar()->setValue(p->PositionOf(level + 20));
         p->enabledBox()->click();
@@ -83,7 +83,7 @@ class PopupTest : public QObject {
         s.rt->Command(kCmdSend);
         s.Run(&sound.device, 1);
         QVERIFY(s.Transmitting());
-        s.rt->Command(17133);  // TX Volume may be changed during an over
+        s.rt->Command(CommandId(Command::TxVolumePopup));  // TX Volume may be changed during an over
         s.Settle();
         QVERIFY(s.window.popup()->Active());
         QTest::keyClick(s.window.popup()->trackbar(), Qt::Key_Escape);
@@ -100,7 +100,7 @@ class PopupTest : public QObject {
     void aClickOutsideClosesAndAppliesInsideDoesNot() {
         UiStation s;
         Channel* ch = s.Active();
-        s.rt->Command(17053);
+        s.rt->Command(CommandId(Command::SquelchPopup));
         s.Settle();
         SliderPopup* p = s.window.popup();
         p->trackbar()->setValue(p->PositionOf(77));
@@ -112,10 +112,10 @@ class PopupTest : public QObject {
         QVERIFY(!p->Active());
         QCOMPARE(ch->SquelchLevel, 77);
         // Any other command closes it too (and applies).
-        s.rt->Command(17053);
+        s.rt->Command(CommandId(Command::SquelchPopup));
         s.Settle();
         p->trackbar()->setValue(p->PositionOf(33));
-        s.rt->Command(17037);
+        s.rt->Command(CommandId(Command::Afc));
         s.Settle();
         QVERIFY(!p->Active());
         QCOMPARE(ch->SquelchLevel, 33);
@@ -130,7 +130,7 @@ class PopupTest : public QObject {
         s.Settle();
         QList<int> run;
         for (const auto& args : spy) run << args[0].toInt();
-        QCOMPARE(run, QList<int>({17100, 17091}));
+        QCOMPARE(run, QList<int>({CommandId(Command::MacroRun), CommandId(Command::MacroEdit, 11)}));
         SndArmRepeatTimer(s.rt->snd(), 10000, 3);
         s.window.StartRepeatTimer(10000);  // as the end of an over starts it
         QVERIFY(s.window.RepeatTimerActive());

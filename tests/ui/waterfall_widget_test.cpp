@@ -97,7 +97,7 @@ class WaterfallWidgetTest : public QObject {
 
     void rightTapOnAMarkPostsTheActivateCommand() {
         WaterfallStation ws;
-        QVERIFY(ws.s.rt->Command(17030));  // channel 1, now active
+        QVERIFY(ws.s.rt->Command(CommandId(Command::NewChannel)));  // channel 1, now active
         ws.s.At(1)->RxFreq = ws.s.At(1)->TxFreq = 1000 * 16;
         ws.s.At(0)->RxFreq = ws.s.At(0)->TxFreq = 500 * 16;
         ws.s.rt->Command(kCmdActivateChannel + 0);

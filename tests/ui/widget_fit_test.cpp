@@ -35,7 +35,10 @@ class WidgetFitTest : public QObject {
         SliderPopup* p = s.window.popup();
         int right_edge = -1;  // of the first, short-titled popup, placed as laid out
         // Squelch, TX Speed, TX Volume, Threshold dB, Range dB, TX Buffers, History length.
-        for (int command : {17053, 17077, 17133, 17135, 17137, 17139, 33042}) {
+        for (int command :
+             {CommandId(Command::SquelchPopup), CommandId(Command::CwTxSpeedPopup), CommandId(Command::TxVolumePopup),
+              CommandId(Command::WaterfallThresholdPopup), CommandId(Command::WaterfallRangePopup),
+              CommandId(Command::TxBuffersPopup), CommandId(Command::HistoryPopup)}) {
             s.rt->Command(command);
             s.Settle();
             QVERIFY2(p->Active(), qPrintable(QString::number(command)));
@@ -51,7 +54,7 @@ class WidgetFitTest : public QObject {
             QCOMPARE(placed.right(), right_edge);
             QCOMPARE(p->valueLabel()->width(), p->width() - 20);
             QCOMPARE(p->trackbar()->geometry().topLeft(), QPoint(10, 30));
-            if (command == 17135) Snapshot(p, "slider-popup-threshold");
+            if (command == CommandId(Command::WaterfallThresholdPopup)) Snapshot(p, "slider-popup-threshold");
             p->Close();
             s.Settle();
         }

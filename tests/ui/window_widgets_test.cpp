@@ -19,7 +19,7 @@ using namespace mt::ui::test;
 
 namespace {
 
-constexpr int kCmdAfcToggle = 17037, kCmdSquelchToggle = 17038;
+constexpr int kCmdAfcToggle = CommandId(Command::Afc), kCmdSquelchToggle = CommandId(Command::SquelchToggle);
 
 // The switches in a known state, whatever the channel's defaults are.
 void SetSwitches(StationRuntime* rt, bool afc, bool squelch) {
@@ -201,7 +201,7 @@ class WindowWidgetsTest : public QObject {
             s.rt->station()->aids->Dial = RigDial{true, 14070000, Sideband::Upper, "USB"};
             s.rt->snd()->OutputUnderruns = 2;
             // A second channel on RTTY, so that channel 0 shows as a collapsed line.
-            s.window.RunCommand(17030);
+            s.window.RunCommand(CommandId(Command::NewChannel));
             s.window.RunCommand(kModeCommandBase + ModeRtty);
             SetSwitches(s.rt, true, true);
             frame.resize(size);

@@ -243,30 +243,32 @@ TEST(WaterfallMenu, ChecksFollowTheSettings) {
         int zoom, speed, avc;
         int zoom_checked;
     };
-    for (Case c : {Case{0, 3, 1, 17000}, Case{2, 0, 0, 17002}, Case{3, 1, 1, 0}}) {
+    for (Case c : {Case{0, 3, 1, CommandId(Command::WaterfallZoom)},
+                   Case{2, 0, 0, CommandId(Command::WaterfallZoom, 2)}, Case{3, 1, 1, 0}}) {
         WaterfallSettings s;
         s.Magnification = c.zoom;
         s.Speed = c.speed;
         s.AVC = c.avc;
         MenuItem w = WaterfallMenu(s);
         ASSERT_EQ(w.text, "&Waterfall");
-        for (int cmd = 17000; cmd <= 17002; ++cmd) {
+        for (int cmd = CommandId(Command::WaterfallZoom); cmd <= CommandId(Command::WaterfallZoom, 2); ++cmd) {
             const MenuItem* m = FindMenuCommand(w.items, cmd);
             ASSERT_TRUE(m);
             EXPECT_TRUE(m->radio);
             EXPECT_EQ(m->checked, cmd == c.zoom_checked) << cmd;
         }
-        EXPECT_FALSE(FindMenuCommand(w.items, 17003));
-        for (int cmd = 17114; cmd <= 17117; ++cmd)
-            EXPECT_EQ(FindMenuCommand(w.items, cmd)->checked, cmd == 17114 + c.speed) << cmd;
-        EXPECT_EQ(FindMenuCommand(w.items, 17163)->checked, c.avc == 1);
+        EXPECT_FALSE(FindMenuCommand(w.items, CommandId(Command::WaterfallZoom, 3)));
+        for (int cmd = CommandId(Command::WaterfallSpeed); cmd <= CommandId(Command::WaterfallSpeed, 3); ++cmd)
+            EXPECT_EQ(FindMenuCommand(w.items, cmd)->checked, cmd == CommandId(Command::WaterfallSpeed) + c.speed)
+                << cmd;
+        EXPECT_EQ(FindMenuCommand(w.items, CommandId(Command::WaterfallAvc))->checked, c.avc == 1);
         // Refreshing an existing submenu moves the checks.
         s.Speed = (c.speed + 1) % 4;
         s.AVC = !c.avc;
         WaterfallUpdateMenu(s, w);
-        EXPECT_TRUE(FindMenuCommand(w.items, 17114 + s.Speed)->checked);
-        EXPECT_FALSE(FindMenuCommand(w.items, 17114 + c.speed)->checked);
-        EXPECT_EQ(FindMenuCommand(w.items, 17163)->checked, s.AVC == 1);
+        EXPECT_TRUE(FindMenuCommand(w.items, CommandId(Command::WaterfallSpeed) + s.Speed)->checked);
+        EXPECT_FALSE(FindMenuCommand(w.items, CommandId(Command::WaterfallSpeed) + c.speed)->checked);
+        EXPECT_EQ(FindMenuCommand(w.items, CommandId(Command::WaterfallAvc))->checked, s.AVC == 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/snd_modem.h"
+#include "engine/commands.h"
 #include "engine/modes.h"
 #include "engine/station_runtime.h"
 #include "headless/headless_station.h"
@@ -13,20 +14,20 @@ namespace mt::cli {
 
 namespace {
 
-// Command numbers of the Modem menu and the popups' applies.
-constexpr int kCmdReverse = 17036;
-constexpr int kCmdAfc = 17037;
-constexpr int kApplySquelch = 17054;
-constexpr int kCmdCwFilterBase = 17060;        // + filter index 0..5
-constexpr int kCmdCwFilterLengthBase = 17066;  // + length index 0..3
-constexpr int kCmdCwMaxRxSpeedBase = 17070;    // + speed index 0..6
-constexpr int kApplyCwTxSpeed = 17078;
-constexpr int kApplyTxVolume = 17134;
-constexpr int kCmdSyncBase = 33044;  // + SyncSpeed 0..2
-constexpr int kCmdRsidRx = 33100;
-constexpr int kCmdRsidContinuous = 33101;
-constexpr int kCmdRsidTx = 33102;
-constexpr int kCmdRsidRangeBase = 33103;  // + RsidRange 0..2
+// Commands of the Modem menu and the popups' applies (engine/commands.h).
+constexpr int kCmdReverse = CommandId(Command::Reverse);
+constexpr int kCmdAfc = CommandId(Command::Afc);
+constexpr int kApplySquelch = CommandId(Command::SquelchApply);
+constexpr int kCmdCwFilterBase = CommandId(Command::CwFilter);              // + filter index 0..5
+constexpr int kCmdCwFilterLengthBase = CommandId(Command::CwFilterLength);  // + length index 0..3
+constexpr int kCmdCwMaxRxSpeedBase = CommandId(Command::CwMaxRxSpeed);      // + speed index 0..6
+constexpr int kApplyCwTxSpeed = CommandId(Command::CwTxSpeedApply);
+constexpr int kApplyTxVolume = CommandId(Command::TxVolumeApply);
+constexpr int kCmdSyncBase = CommandId(Command::Sync);  // + SyncSpeed 0..2
+constexpr int kCmdRsidRx = CommandId(Command::RsidRx);
+constexpr int kCmdRsidContinuous = CommandId(Command::RsidContinuous);
+constexpr int kCmdRsidTx = CommandId(Command::RsidTx);
+constexpr int kCmdRsidRangeBase = CommandId(Command::RsidRange);  // + RsidRange 0..2
 
 int IndexOf(const int* values, int n, int v) {
     for (int i = 0; i < n; ++i)
@@ -80,7 +81,7 @@ bool ApplyCwOptions(HeadlessStation& hs, const CwOptions& cw, std::string* error
                      "CW filter length", error);
 }
 
-// The mode command (17040 + mode) and the submode's own command; the default
+// The mode command (SelectMode + mode) and the submode's own command; the default
 // submode is asked for by its number, as its menu item would.
 bool SelectMode(HeadlessStation& hs, const ModeChoice& m, std::string* error) {
     const int submode = m.submode ? m.submode : DefaultSubmode(m.mode);

@@ -39,7 +39,7 @@ struct ChannelSettings {
 // then the mode and submode (the modem is built with those settings, as the old
 // ones may be read when it is built).
 bool SetUpActiveChannel(HeadlessStation& hs, const ChannelSettings& c, std::string* error);
-// Channel n becomes the active one (17010 + n).
+// Channel n becomes the active one (Command::ActivateChannel + n).
 bool ActivateChannel(HeadlessStation& hs, int n, std::string* error);
 // RSID reception of the active channel: on, continuous or not, range 0 (+-250 Hz),
 // 1 (+-500 Hz) or 2 (the whole band).

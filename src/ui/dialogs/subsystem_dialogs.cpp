@@ -17,7 +17,7 @@
 namespace mt::ui {
 
 namespace {
-constexpr int kCmdAbout = 17005;
+constexpr int kCmdAbout = CommandId(Command::About);
 }
 
 void AddStationSound(StationRuntime& rt, DeviceReportInputs* in) {

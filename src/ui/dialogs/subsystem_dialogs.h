@@ -8,8 +8,8 @@
 
 namespace mt::ui {
 
-// About 17005, Station Info 17112, QSO 17113, Macro Editor 17080..17091, Send
-// file 17119, Sample Rate 17164, TRX Control 33040, Frequency 17150. The
+// About, StationInfo, Qso, MacroEdit + n (the Macro Editor), MacroSendFile,
+// SampleRate, TrxSetup (TRX Control), TrxFrequency (engine/commands.h). The
 // report source of the About sheet defaults to this machine.
 void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report = {});
 // The running station's sound devices and the audio they lost, for the report.
