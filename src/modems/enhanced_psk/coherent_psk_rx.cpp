@@ -21,12 +21,22 @@ constexpr int kQpskK = 5, kQpskPoly1 = 0x17, kQpskPoly2 = 0x19;
 
 // Smoothing, per symbol.
 constexpr double kQualityBpsk = 1.0 / 32, kQualityQpsk = 1.0 / 64;
+// The quality vector the pull-in follows: quicker, noisier.
+constexpr double kQuickSmoothing = 1.0 / 8;
 constexpr double kLevelSmoothing = 1.0 / 32;  // signal amplitude and noise power
 // The loop: phase gain, frequency gain (per radian of phase error), and the aid
 // from the quality vector's turn.
-constexpr double kPhaseGain = 0.12, kFreqGain = 0.004, kFllGain = 0.05;
-constexpr double kMaxNu = 0.5;      // rad per symbol: 2.5 Hz at 31.25 baud
-constexpr double kNuDecay = 0.995;  // without a carrier the offset returns to RxFreq
+constexpr double kPhaseGain = 0.12, kFreqGain = 0.004, kFllPull = 0.15, kFllLocked = 0.002;
+// Locked when the coherent phase holds this share of the phase steps' quality.
+constexpr double kLockedShare = 0.6;
+constexpr double kMaxNu = 1.0;     // rad per symbol: 5 Hz at 31.25 baud
+constexpr double kNuDecay = 0.98;  // without a signal the offset returns to RxFreq
+// |quality| that shows a signal to pull in on (noise reaches it about once in
+// 300 symbols).
+constexpr double kPresentBpsk = 0.3, kPresentQpsk = 0.2;
+// The energy's centre: smoothing per symbol, how far off it takes over (rad per
+// symbol) and the share of it corrected per symbol.
+constexpr double kCentreSmoothing = 1.0 / 16, kFarBpsk = 1.0, kFarQpsk = 0.6, kCentrePull = 0.08;
 // The squelch closes at this fraction of its opening level.
 constexpr double kHysteresis = 0.6;
 // |quality| that squelch level 100 stands for: QPSK's phase steps are four times as
@@ -57,7 +67,7 @@ CoherentPskRx::CoherentPskRx(int symbol_len, bool qpsk)
     const double b = r1 / r0, root = std::sqrt(1 - 4 * b * b);
     const double rho = (-1 + root) / (2 * b);
     for (int n = 0; n < kEqTaps; ++n) eq_[n] = std::pow(rho, std::abs(n - kEqTaps / 2)) / root;
-    if (qpsk_) { decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2)); }
+    if (qpsk_) decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
 }
 
 void CoherentPskRx::Reset(Channel* ch) {
@@ -113,6 +123,9 @@ void CoherentPskRx::Slot(Channel* ch, cf s) {
         im += h_[j] * in[j].imag();
     }
     const cf y(re, im);
+    // The turn from slot to slot, summed: where the energy lies.
+    s_.turn += cd(y.real(), y.imag()) * std::conj(cd(s_.prev_y.real(), s_.prev_y.imag()));
+    s_.prev_y = y;
     const int64_t n = s_.slot_count++;
     s_.mf[n & 63] = y;
     const int speed = PskSyncSpeed(ch);
@@ -168,11 +181,40 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
         if (qpsk_) u *= u;
     }
     s_.quality += alpha_q * (u - s_.quality);
-    // The quality vector turns by M times the frequency error each symbol.
-    if (std::abs(s_.quality) > 0.25) s_.nu += kFllGain * std::arg(s_.quality) / M_;
+    // The quality vector turns by M times the frequency error each symbol: far off,
+    // it pulls the loop in; once locked it only steadies it.
+    // Beyond the reach of the phase steps (which fold at 1/(2M) of the symbol rate)
+    // the energy's centre pulls the loop in, and nothing counts as locked.
+    s_.centre += kCentreSmoothing * (s_.turn - s_.centre);
+    s_.turn = 0;
+    const double centre = std::abs(s_.centre) > 0 ? std::arg(s_.centre) * kSlots : 0.0;  // rad per symbol
+    const bool far = std::abs(centre) > (qpsk_ ? kFarQpsk : kFarBpsk);
+
+    s_.quick += kQuickSmoothing * (u - s_.quick);
+    // Only a signal pulls the loop: on noise it returns to the channel's frequency.
+    const bool present = std::abs(s_.quality) > (qpsk_ ? kPresentQpsk : kPresentBpsk);
+    if (!present) {
+        s_.nu *= kNuDecay;
+    } else if (far) {
+        s_.nu += kCentrePull * centre;
+    } else if (s_.locked) {
+        if (std::abs(s_.quality) > 0.25) s_.nu += kFllLocked * std::arg(s_.quality) / M_;
+    } else if (std::abs(s_.quick) > 0.25) {
+        s_.nu += kFllPull * std::arg(s_.quick) / M_;
+    }
 
     // Coherent decision and the loop.
     const cd z = w * std::polar(1.0, -s_.theta);
+    // Locked: the decisions' own phase holds as steady as the phase steps are clean.
+    const double az = std::abs(z);
+    cd uc = 0;
+    if (az > 1e-9) {
+        uc = z / az;
+        uc *= uc;
+        if (qpsk_) uc *= uc;
+    }
+    s_.coherence += alpha_q * (uc - s_.coherence);
+    s_.locked = !far && s_.coherence.real() > kLockedShare * std::abs(s_.quality);
     cd a;
     if (qpsk_) {
         a = std::abs(z.real()) >= std::abs(z.imag()) ? cd(z.real() >= 0 ? 1 : -1, 0) : cd(0, z.imag() >= 0 ? 1 : -1);
@@ -217,7 +259,8 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
 void CoherentPskRx::Squelch(Channel* ch, int n) {
     const int level = PskSquelchLevel(ch);
     const double open = level / 100.0 * (qpsk_ ? kFullQpsk : kFullBpsk);
-    const double q = std::abs(s_.quality);
+    // Locked, the coherent phase measures the signal with half the noise of the phase steps.
+    const double q = s_.locked ? std::max(std::abs(s_.quality), s_.coherence.real()) : std::abs(s_.quality);
     if (q > open)
         s_.dcd = true;
     else if (q < open * kHysteresis)
@@ -229,7 +272,7 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
         s_.dcd = false;
         s_.quality = 0;
     }
-    s_.open_hist[s_.symbol % kHistory] = uint8_t(s_.dcd || !ch->SquelchOn);
+    s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !ch->SquelchOn);
     ++s_.symbol;
 }
 
@@ -244,8 +287,6 @@ void CoherentPskRx::Afc(Channel* ch) {
             ch->RxFreq = freq;
             if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
         }
-    } else if (!s_.dcd) {
-        s_.nu *= kNuDecay;
     }
     s_.last_rx_freq = ch->RxFreq;
     Tune(ch);

@@ -68,6 +68,9 @@ class CoherentPskRx : public BlockReceiver {
         int slot_pos = 0;
         cf mf[64] = {};
         int64_t slot_count = 0;
+        // The energy's centre: this symbol's slot-to-slot turns, and their smoothed sum.
+        cf prev_y{};
+        cd turn{}, centre{};
         // Symbol timing.
         float energy[kSlots] = {};
         double next_emit = kSlots + 0.0;
@@ -81,7 +84,10 @@ class CoherentPskRx : public BlockReceiver {
         // Signal amplitude and noise power after the loop.
         double amp = 0, noise = 1;
         // Differential quality vector (unit phasors of the M-th power of the phase step).
-        cd quality{};
+        cd quality{}, quick{};  // smoothed over 32 (QPSK 64) and 8 symbols
+        // The same of the coherent decisions' phase, and whether the loop is locked.
+        cd coherence{};
+        bool locked = false;
         bool dcd = false;
         int unchanged = 0;  // symbols in a row without a phase change
         uint32_t symbol = 0;
