@@ -1,2 +1,6 @@
-#The sources of this folder, listed by hand : a new file is added here.
-set(FOLDER_SOURCES coherent_psk_rx.cpp enhanced_psk.cpp) set(FAMILY_DEPENDS mt_modem_psk mt_modem_mfsk)
+# The sources of this folder, listed by hand: a new file is added here.
+set(FOLDER_SOURCES
+    coherent_psk_rx.cpp
+    enhanced_psk.cpp
+)
+set(FAMILY_DEPENDS mt_modem_psk mt_modem_mfsk)
