@@ -46,7 +46,8 @@ constexpr double kFullBpsk = 1.0, kFullQpsk = 0.6;
 constexpr int kCarrierEnd = 16;
 // A bit prints when the squelch was open at its symbol or within this many symbols
 // after it: the opening, some way into the preamble, reaches back to its start.
-constexpr int kLookBack = 16;
+// QPSK31's lock shows later, and its decoder's bits are sound before it does.
+constexpr int kLookBackBpsk = 16, kLookBackQpsk = 40;
 // Bit likelihood to soft byte: 128 + this times the log-likelihood ratio.
 constexpr double kSoftScale = 4.0;
 
@@ -214,7 +215,10 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
         if (qpsk_) uc *= uc;
     }
     s_.coherence += alpha_q * (uc - s_.coherence);
-    s_.locked = !far && s_.coherence.real() > kLockedShare * std::abs(s_.quality);
+    s_.quick_coherence += kQuickSmoothing * (uc - s_.quick_coherence);
+    // The quick vectors show a strong signal's lock soon, the slow ones a weak one's.
+    s_.locked = !far && (s_.coherence.real() > kLockedShare * std::abs(s_.quality) ||
+                         s_.quick_coherence.real() > kLockedShare * std::abs(s_.quick));
     cd a;
     if (qpsk_) {
         a = std::abs(z.real()) >= std::abs(z.imag()) ? cd(z.real() >= 0 ? 1 : -1, 0) : cd(0, z.imag() >= 0 ? 1 : -1);
@@ -251,7 +255,7 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
         Squelch(ch, n);
         const uint32_t k = s_.symbol - 1;
         s_.bit_delay[k % kHistory] = uint8_t(bit);
-        if (k >= uint32_t(kLookBack)) BitOut(ch, s_.bit_delay[(k - kLookBack) % kHistory], k - kLookBack);
+        if (k >= uint32_t(kLookBackBpsk)) BitOut(ch, s_.bit_delay[(k - kLookBackBpsk) % kHistory], k - kLookBackBpsk);
     }
     Afc(ch);
 }
@@ -270,7 +274,7 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
         // The end of an over: what the decoder still holds was sent before it.
         if (qpsk_ && s_.dcd && ch->SquelchOn) Flush(ch);
         s_.dcd = false;
-        s_.quality = 0;
+        s_.quality = s_.coherence = 0;
     }
     s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !ch->SquelchOn);
     ++s_.symbol;
@@ -318,7 +322,8 @@ void CoherentPskRx::Flush(Channel* ch) {
 void CoherentPskRx::BitOut(Channel* ch, int bit, uint32_t symbol, bool gated) {
     if (gated && ch->SquelchOn) {
         bool open = false;
-        for (uint32_t k = symbol; k != symbol + kLookBack + 1 && k != s_.symbol; ++k)
+        const int back = qpsk_ ? kLookBackQpsk : kLookBackBpsk;
+        for (uint32_t k = symbol; k != symbol + uint32_t(back) + 1 && k != s_.symbol; ++k)
             if (s_.open_hist[k % kHistory]) {
                 open = true;
                 break;

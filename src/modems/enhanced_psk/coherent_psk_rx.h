@@ -86,7 +86,7 @@ class CoherentPskRx : public BlockReceiver {
         // Differential quality vector (unit phasors of the M-th power of the phase step).
         cd quality{}, quick{};  // smoothed over 32 (QPSK 64) and 8 symbols
         // The same of the coherent decisions' phase, and whether the loop is locked.
-        cd coherence{};
+        cd coherence{}, quick_coherence{};
         bool locked = false;
         bool dcd = false;
         int unchanged = 0;  // symbols in a row without a phase change
