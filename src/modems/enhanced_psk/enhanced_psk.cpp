@@ -6,6 +6,8 @@
 #include "engine/modes.h"
 #include "engine/station.h"
 #include "modems/enhanced_psk/coherent_psk_rx.h"
+#include "modems/enhanced_psk/noncoherent_mfsk_rx.h"
+#include "modems/mfsk/mfsk_modem.h"
 
 namespace mt {
 namespace {
@@ -29,8 +31,20 @@ std::unique_ptr<BlockReceiver> NewEnhancedPsk(Channel* ch) {
     return rx;
 }
 
+std::unique_ptr<BlockReceiver> NewEnhancedMfsk(Channel* ch) {
+    const MfskSubmode* sub = mfsk_submode(ch->Mode);
+    if (!sub) return nullptr;
+    std::unique_ptr<NoncoherentMfskRx> rx(new (std::nothrow) NoncoherentMfskRx(sub));
+    if (!rx || !rx->Valid()) return nullptr;
+    return rx;
+}
+
 }  // namespace
 
-void AddEnhancedPskReceivers(ModemSet* set) { set->enhanced[ModePsk] = NewEnhancedPsk; }
+void AddEnhancedPskReceivers(ModemSet* set) {
+    set->enhanced[ModePsk] = NewEnhancedPsk;
+    set->enhanced[ModeMfsk16] = NewEnhancedMfsk;
+    set->enhanced[ModeMfsk8] = NewEnhancedMfsk;
+}
 
 }  // namespace mt

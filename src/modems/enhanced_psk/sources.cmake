@@ -2,5 +2,6 @@
 set(FOLDER_SOURCES
     coherent_psk_rx.cpp
     enhanced_psk.cpp
+    noncoherent_mfsk_rx.cpp
 )
 set(FAMILY_DEPENDS mt_modem_psk mt_modem_mfsk)
