@@ -19,13 +19,20 @@ constexpr int kK = 7, kPoly1 = 0x6d, kPoly2 = 0x4f, kTraceback = 45;
 constexpr double kTimingSmoothing = 1.0 / 16;  // per symbol
 constexpr double kLevelSmoothing = 1.0 / 16;   // noise floor and signal energy, per symbol
 constexpr double kShareSmoothing = 1.0 / 8;
+// The smoothed strongest-tone share at 50 on the squelch scale (0 is noise alone, as
+// the standard receiver's): just below what the weakest signal this receiver still
+// copies cleanly holds it at (MFSK16 at -14 dB in 2500 Hz about 0.33, MFSK8 at -16 dB
+// about 0.22).
+constexpr double kShareAt50Mfsk16 = 0.27, kShareAt50Mfsk8 = 0.185;
 // Bit likelihood ratio to soft byte: 128 + this times the ratio.
 constexpr double kSoftScale = 10.0;
 // AFC: the share of a repeated tone's frequency reading taken per symbol.
-constexpr double kAfcGain = 0.5;
+constexpr double kAfcGain = 0.25;
+constexpr uint32_t kAfcSettle = 8;  // symbols
 // The squelch reads the quality when a bit's symbol was sent, from this many
-// symbols before to this many after it.
-constexpr uint32_t kGateBefore = 10, kGateAfter = 20;
+// symbols before it to nearly the newest symbol (the quality falls slowly after an
+// over: the bits of the noise just after it must not pass).
+constexpr uint32_t kGateBefore = 10, kGateNewest = 3;
 
 // ln I0(x), x >= 0: the log-likelihood of a tone's amplitude against noise alone.
 double LogI0(double x) {
@@ -147,7 +154,7 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
     s_.signal += kLevelSmoothing * (std::max(top - s_.noise, 0.0) - s_.signal);
     const double share = total > 0 ? top / total : 0;
     s_.share += kShareSmoothing * (share - s_.share);
-    const double noise_share = sub_->share_noise / 65536.0, at50 = sub_->share_at_50 / 65536.0;
+    const double noise_share = sub_->share_noise / 65536.0, at50 = S_ == 4 ? kShareAt50Mfsk16 : kShareAt50Mfsk8;
     s_.quality = std::clamp(int((s_.share - noise_share) * 50 / (at50 - noise_share)), 0, 100);
     s_.quality_hist[s_.symbols % kHistory] = uint8_t(s_.quality);
     ++s_.symbols;
@@ -177,7 +184,11 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
 }
 
 void NoncoherentMfskRx::Afc(Channel* ch, int tone) {
-    if (!ch->Afc || s_.quality < ch->SquelchLevel) return;
+    if (!ch->Afc) return;
+    // Only on a signal that has been there for a while: noise, and the first
+    // symbols of an over before the clock has found them, read anything.
+    for (uint32_t k = 1; k <= kAfcSettle; ++k)
+        if (s_.quality_hist[(s_.symbols - k) % kHistory] < std::max(ch->SquelchLevel, 1)) return;
     // A repeated tone's phase advances by 2 pi times its offset times a symbol's length.
     const double turn = std::arg(s_.sums[size_t(tone)] * std::conj(s_.prev_sums[size_t(tone)]));
     s_.nu += kAfcGain * turn / (kTwoPi * L_ / 8000.0);
@@ -212,7 +223,7 @@ void NoncoherentMfskRx::Take(Channel* ch, int which, int bit, int step_metric) {
     if (ch->SquelchOn) {
         const uint32_t sent = s_.symbols - uint32_t(sub_->squelch_lag);
         const int q = std::min({s_.quality_hist[(sent - kGateBefore) % kHistory], s_.quality_hist[sent % kHistory],
-                                s_.quality_hist[(sent + kGateAfter) % kHistory]});
+                                s_.quality_hist[(s_.symbols - kGateNewest) % kHistory]});
         if (q < ch->SquelchLevel) {
             s_.reg = 7;  // a non-word until the next boundary
             s_.word_sync = 0;

@@ -1,0 +1,117 @@
+// The enhanced MFSK16 and MFSK8 receiver beside the standard one, as an operator
+// meets them: our own transmitter's overs with band noise around them, the station
+// at a fractional frequency, squelch at 50 and AFC on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/channel.h"
+#include "engine/modes.h"
+#include "headless/channel_sim.h"
+#include "modems/mfsk/mfsk.h"
+#include "modems/registry.h"
+#include "testkit/bare_channel.h"
+#include "testkit/signal_tools.h"
+
+namespace mt {
+namespace {
+
+constexpr int kHz = 16;  // channel frequencies are in 1/16 Hz
+constexpr int kRate = 8000;
+constexpr double kStationPower = 0.5 * 16383.0 * 16383.0;  // one tone at full level
+const char* kText = "cq cq de the station in the valley, qth near the coast, 73";
+
+struct Receiver : test::BareChannel {
+    Receiver(int mode, ReceiverKind kind, int freq) : BareChannel(mode, MfskNew) {
+        ch.LoneModems = &AllModems();
+        ch.Receiver = kind;
+        ch.RxFreq = ch.TxFreq = freq;
+        ch.SquelchOn = 1;
+        ch.SquelchLevel = 50;
+        ch.Afc = 1;
+        ChannelSetMode(&ch);
+    }
+};
+
+std::vector<int16_t> Over(int mode, int tx_freq, double snr_db, uint32_t seed) {
+    test::BareChannel tx(mode, MfskNew);
+    tx.ch.TxFreq = tx_freq;
+    const std::string t(kText);
+    const std::vector<int16_t>& keyed = tx.Transmit(std::u16string(t.begin(), t.end()));
+    const size_t lead = size_t(4 * kRate);
+    std::vector<int16_t> s(lead, 0);
+    s.insert(s.end(), keyed.begin(), keyed.end());
+    s.resize(s.size() + lead, 0);
+    test::AddNoise(s, snr_db, seed, lead, lead + keyed.size());
+    return s;
+}
+
+std::u16string Copy(int mode, ReceiverKind kind, int rx_freq, const std::vector<int16_t>& s,
+                    int* final_freq = nullptr) {
+    Receiver rx(mode, kind, rx_freq);
+    rx.Receive(s);
+    if (final_freq) *final_freq = rx.ch.RxFreq;
+    return rx.RxText();
+}
+
+// What an over prints: the text between the line breaks of its start and end.
+std::u16string Trimmed(const std::u16string& got) {
+    const size_t a = got.find_first_not_of(u"\r\n ");
+    const size_t b = got.find_last_not_of(u"\r\n ");
+    return a == std::u16string::npos ? std::u16string() : got.substr(a, b - a + 1);
+}
+
+struct Case {
+    int mode;
+    const char* name;
+    double near_threshold_db;  // where the standard receiver makes errors
+};
+const Case kCases[] = {{ModeMfsk16, "MFSK16", -13}, {ModeMfsk8, "MFSK8", -14}};
+
+TEST(EnhancedMfsk, CopiesAnOverExactlyWhereTheStandardOneDoes) {
+    std::mt19937 rng(5);
+    for (const Case& c : kCases) {
+        const int f = std::uniform_int_distribution<int>(900 * kHz, 2100 * kHz)(rng);
+        const std::vector<int16_t> s = Over(c.mode, f, 0.0, 3);
+        const std::u16string want = test::U16(kText);
+        EXPECT_EQ(Trimmed(Copy(c.mode, ReceiverKind::Standard, f + 9, s)), want) << c.name << " standard";
+        int final_freq = 0;
+        const std::u16string got = Copy(c.mode, ReceiverKind::Enhanced, f + 9, s, &final_freq);
+        EXPECT_EQ(Trimmed(got), want) << c.name;
+        EXPECT_LE(std::abs(final_freq - f), kHz) << c.name;  // within a hertz of the station
+    }
+}
+
+TEST(EnhancedMfsk, CopiesMoreNearThreshold) {
+    std::mt19937 rng(9);
+    for (const Case& c : kCases) {
+        double standard = 0, enhanced = 0;
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            const int f = std::uniform_int_distribution<int>(900 * kHz, 2100 * kHz)(rng);
+            const std::vector<int16_t> s = Over(c.mode, f, c.near_threshold_db, seed);
+            const std::u16string want = test::U16(kText);
+            standard += test::TextErrorRate(want, Copy(c.mode, ReceiverKind::Standard, f, s));
+            enhanced += test::TextErrorRate(want, Copy(c.mode, ReceiverKind::Enhanced, f, s));
+        }
+        EXPECT_LT(enhanced, standard) << c.name;
+        EXPECT_LE(enhanced / 3, 0.02) << c.name;
+    }
+}
+
+TEST(EnhancedMfsk, NoiseAlonePrintsNextToNothingAndAfcStaysPut) {
+    for (const Case& c : kCases) {
+        std::vector<int16_t> s(size_t(180 * kRate), 0);
+        AddWhiteNoise(s, kStationPower, -10, uint32_t(c.mode) + 1);
+        int final_freq = 0;
+        const std::u16string got = Copy(c.mode, ReceiverKind::Enhanced, 1500 * kHz + 5, s, &final_freq);
+        EXPECT_LE(Trimmed(got).size(), 2u) << c.name << ": " << test::Narrow(got);
+        EXPECT_LE(std::abs(final_freq - (1500 * kHz + 5)), kHz) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace mt
