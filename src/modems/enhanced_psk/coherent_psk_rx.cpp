@@ -54,7 +54,7 @@ constexpr double kSoftScale = 4.0;
 }  // namespace
 
 CoherentPskRx::CoherentPskRx(int symbol_len, bool qpsk)
-    : L_(symbol_len), D_(symbol_len / kSlots), qpsk_(qpsk), M_(qpsk ? 4 : 2) {
+    : L_(symbol_len), qpsk_(qpsk), M_(qpsk ? 4 : 2), mixer_(symbol_len / kSlots) {
     // The transmitted pulse is a Hann window two symbols long; at 16 slots a symbol.
     for (int j = 0; j < kTaps; ++j) {
         const double s = std::sin(kTwoPi * (j + 0.5) / (2 * kTaps));
@@ -73,17 +73,17 @@ CoherentPskRx::CoherentPskRx(int symbol_len, bool qpsk)
 
 void CoherentPskRx::Reset(Channel* ch) {
     s_ = State{};
+    mixer_.Reset();
     if (decoder_) viterbi_reset(decoder_.get());
     Tune(ch);
     s_.last_rx_freq = ch->RxFreq;
 }
 
 void CoherentPskRx::Tune(const Channel* ch) {
-    if (s_.tuned_freq == ch->RxFreq && s_.tuned_nu == s_.nu && s_.rot != cd(1, 0)) return;
+    if (s_.tuned_freq == ch->RxFreq && s_.tuned_nu == s_.nu) return;
     s_.tuned_freq = ch->RxFreq;
     s_.tuned_nu = s_.nu;
-    const double hz = ch->RxFreq * kHzPerUnit + s_.nu * 8000.0 / (L_ * kTwoPi);
-    s_.rot = std::polar(1.0, -kTwoPi * hz / 8000.0);
+    mixer_.Tune(ch->RxFreq * kHzPerUnit + s_.nu * 8000.0 / (L_ * kTwoPi));
 }
 
 void CoherentPskRx::Block(Channel* ch, const int16_t* samples, int count) {
@@ -96,22 +96,7 @@ void CoherentPskRx::Block(Channel* ch, const int16_t* samples, int count) {
         s_.last_rx_freq = ch->RxFreq;
     }
     Tune(ch);
-    const float scale = 1.0f / float(D_ * D_);
-    for (int k = 0; k < count; ++k) {
-        const cd m = double(samples[k]) * s_.ph;
-        s_.ph *= s_.rot;
-        const cf x(float(m.real()), float(m.imag()));
-        s_.rise += float(s_.in_block + 1) * x;
-        s_.fall += float(D_ - 1 - s_.in_block) * x;
-        if (++s_.in_block == D_) {
-            const cf out = (s_.rise_prev + s_.fall) * scale;
-            s_.rise_prev = s_.rise;
-            s_.rise = s_.fall = 0;
-            s_.in_block = 0;
-            Slot(ch, out);
-        }
-    }
-    s_.ph /= std::abs(s_.ph);
+    mixer_.Run(samples, count, [&](std::complex<double> y) { Slot(ch, cf(float(y.real()), float(y.imag()))); });
 }
 
 void CoherentPskRx::Slot(Channel* ch, cf s) {
@@ -173,14 +158,7 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
     s_.prev_w = wf;
     // The phase step's M-th power: 1 for every clean symbol, whatever its data.
     const double alpha_q = qpsk_ ? kQualityQpsk : kQualityBpsk;
-    const cd d = w * std::conj(pw);
-    const double ad = std::abs(d);
-    cd u = 0;
-    if (ad > 1e-9) {
-        u = d / ad;
-        u *= u;
-        if (qpsk_) u *= u;
-    }
+    const cd u = UnitPower(w * std::conj(pw), M_);
     s_.quality += alpha_q * (u - s_.quality);
     // The quality vector turns by M times the frequency error each symbol: far off,
     // it pulls the loop in; once locked it only steadies it.
@@ -207,13 +185,7 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
     // Coherent decision and the loop.
     const cd z = w * std::polar(1.0, -s_.theta);
     // Locked: the decisions' own phase holds as steady as the phase steps are clean.
-    const double az = std::abs(z);
-    cd uc = 0;
-    if (az > 1e-9) {
-        uc = z / az;
-        uc *= uc;
-        if (qpsk_) uc *= uc;
-    }
+    const cd uc = UnitPower(z, M_);
     s_.coherence += alpha_q * (uc - s_.coherence);
     s_.quick_coherence += kQuickSmoothing * (uc - s_.quick_coherence);
     // The quick vectors show a strong signal's lock soon, the slow ones a weak one's.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/channel.h"
+#include "modems/enhanced_psk/mix_decimator.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
@@ -46,23 +47,19 @@ class CoherentPskRx : public BlockReceiver {
     void Flush(Channel* ch);
     void Tune(const Channel* ch);
 
-    const int L_, D_;
+    const int L_;
     const bool qpsk_;
-    const int M_;  // 2 for BPSK, 4 for QPSK: the power that removes the modulation
+    const int M_;         // 2 for BPSK, 4 for QPSK: the power that removes the modulation
+    MixDecimator mixer_;  // to 16 slots a symbol
     float h_[kTaps];
     double eq_[kEqTaps];
     DecoderOwner decoder_;
 
     // Everything a reset clears.
     struct State {
-        // Mixer.
-        cd ph{1, 0}, rot{1, 0};
-        int tuned_freq = 0;     // RxFreq the rotation was built for
+        int tuned_freq = -1;    // RxFreq the mixer was tuned to
         double tuned_nu = 0;    // and the loop's offset
         int last_rx_freq = -1;  // RxFreq as this receiver left it
-        // Decimator: the triangle spans two blocks of D_ samples.
-        cf rise_prev{}, rise{}, fall{};
-        int in_block = 0;
         // Matched filter input and output rings, at the slot rate.
         cf slots[2 * kTaps] = {};
         int slot_pos = 0;

@@ -50,7 +50,8 @@ double LogSumExp(double a, double b) {
 }  // namespace
 
 NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
-    : sub_(sub), L_(sub->symbol_len), S_(sub->bits), T_(1 << sub->bits), N_(sub->symbol_len / kDecimation) {
+    : sub_(sub), L_(sub->symbol_len), S_(sub->bits), T_(1 << sub->bits), N_(sub->symbol_len / kDecimation),
+      mixer_(kDecimation) {
     // Tone k lies (k - (T-1)/2) spacings from the middle of the band, and a spacing
     // is one bin of an N-point DFT at the decimated rate.
     for (int k = 0; k < T_; ++k) tone_step_.push_back(std::polar(1.0, -kTwoPi * (k - (T_ - 1) / 2.0) / N_));
@@ -62,6 +63,7 @@ NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
 
 void NoncoherentMfskRx::Reset(Channel* ch) {
     s_ = State{};
+    mixer_.Reset();
     s_.tone_ph.assign(size_t(T_), cd(1, 0));
     s_.products.assign(size_t(T_ * N_), cd(0, 0));
     s_.sums.assign(size_t(T_), cd(0, 0));
@@ -79,7 +81,7 @@ void NoncoherentMfskRx::Tune(const Channel* ch) {
     s_.tuned_freq = ch->RxFreq;
     s_.tuned_nu = s_.nu;
     const double middle = (ch->RxFreq - sub_->tone_offset) * kHzPerUnit + (T_ - 1) / 2.0 * 8000.0 / L_ + s_.nu;
-    s_.rot = std::polar(1.0, -kTwoPi * middle / 8000.0);
+    mixer_.Tune(middle);
 }
 
 void NoncoherentMfskRx::Block(Channel* ch, const int16_t* samples, int count) {
@@ -89,21 +91,7 @@ void NoncoherentMfskRx::Block(Channel* ch, const int16_t* samples, int count) {
         s_.last_rx_freq = ch->RxFreq;
     }
     Tune(ch);
-    const double scale = 1.0 / (kDecimation * kDecimation);
-    for (int k = 0; k < count; ++k) {
-        const cd x = double(samples[k]) * s_.ph;
-        s_.ph *= s_.rot;
-        s_.rise += double(s_.in_block + 1) * x;
-        s_.fall += double(kDecimation - 1 - s_.in_block) * x;
-        if (++s_.in_block == kDecimation) {
-            const cd out = (s_.rise_prev + s_.fall) * scale;
-            s_.rise_prev = s_.rise;
-            s_.rise = s_.fall = 0;
-            s_.in_block = 0;
-            Sample(ch, out);
-        }
-    }
-    s_.ph /= std::abs(s_.ph);
+    mixer_.Run(samples, count, [&](std::complex<double> y) { Sample(ch, y); });
 }
 
 void NoncoherentMfskRx::Sample(Channel* ch, cd y) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/channel.h"
+#include "modems/enhanced_psk/mix_decimator.h"
 #include "modems/mfsk/mfsk_interleaver.h"
 #include "modems/modem_parts.h"
 
@@ -44,15 +45,13 @@ class NoncoherentMfskRx : public BlockReceiver {
     const int L_, S_, T_, N_;
     std::vector<cd> tone_step_;  // e^{-j w_k} per decimated sample
     DecoderOwner decoder_[2];
+    MixDecimator mixer_;  // to the middle of the tone band, by kDecimation
 
     struct State {
-        cd ph{1, 0}, rot{1, 0};
         int tuned_freq = -1;
         double tuned_nu = 0;
         int last_rx_freq = -1;
-        double nu = 0;  // Hz: the tone band's offset from RxFreq that AFC has found
-        cd rise_prev{}, rise{}, fall{};
-        int in_block = 0;
+        double nu = 0;               // Hz: the tone band's offset from RxFreq that AFC has found
         int64_t n = 0;               // decimated samples
         std::vector<cd> tone_ph;     // per tone: e^{-j w_k n}
         std::vector<cd> products;    // per tone, N products y[m] e^{-j w_k m}

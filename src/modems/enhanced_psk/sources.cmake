@@ -2,6 +2,7 @@
 set(FOLDER_SOURCES
     coherent_psk_rx.cpp
     enhanced_psk.cpp
+    mix_decimator.cpp
     noncoherent_mfsk_rx.cpp
 )
 set(FAMILY_DEPENDS mt_modem_psk mt_modem_mfsk)
