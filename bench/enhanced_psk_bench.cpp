@@ -34,10 +34,9 @@ const std::vector<int16_t>& Signal(int submode) {
     return s;
 }
 
-void BM_PskRxBy(benchmark::State& state) {
-    const int submode = int(state.range(0));
-    const std::vector<int16_t>& s = Signal(submode);
-    test::BareChannel rx(ModePsk, PskNew, submode);
+// One channel of the mode with the chosen receiver, fed the signal over and over.
+void RunReceiver(benchmark::State& state, int mode, ModemConstructor ctor, int submode, const std::vector<int16_t>& s) {
+    test::BareChannel rx(mode, ctor, submode);
     rx.ch.LoneModems = &AllModems();
     rx.ch.Receiver = state.range(1) ? ReceiverKind::Enhanced : ReceiverKind::Standard;
     rx.ch.SquelchOn = 1;
@@ -50,6 +49,11 @@ void BM_PskRxBy(benchmark::State& state) {
     }
     state.counters["x_realtime"] =
         benchmark::Counter(double(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
+void BM_PskRxBy(benchmark::State& state) {
+    const int submode = int(state.range(0));
+    RunReceiver(state, ModePsk, PskNew, submode, Signal(submode));
 }
 
 // (submode, 0 standard / 1 enhanced)
@@ -68,20 +72,7 @@ const std::vector<int16_t>& MfskSignal(int mode) {
 
 void BM_MfskRxBy(benchmark::State& state) {
     const int mode = int(state.range(0));
-    const std::vector<int16_t>& s = MfskSignal(mode);
-    test::BareChannel rx(mode, MfskNew);
-    rx.ch.LoneModems = &AllModems();
-    rx.ch.Receiver = state.range(1) ? ReceiverKind::Enhanced : ReceiverKind::Standard;
-    rx.ch.SquelchOn = 1;
-    rx.ch.Afc = 1;
-    ChannelSetMode(&rx.ch);
-    size_t pos = 0;
-    for (auto _ : state) {
-        rx.ch.RxBlock(&rx.ch, &s[pos], kBlock);
-        pos = (pos + kBlock) % s.size();
-    }
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+    RunReceiver(state, mode, MfskNew, 0, MfskSignal(mode));
 }
 
 // (mode, 0 standard / 1 enhanced)

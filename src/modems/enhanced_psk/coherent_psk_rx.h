@@ -26,9 +26,6 @@ class CoherentPskRx : public BlockReceiver {
     void Block(Channel* ch, const int16_t* samples, int count) override;
     void Reset(Channel* ch) override;
 
-    // For the tests: whether the carrier detect is open.
-    bool CarrierDetected() const { return s_.dcd; }
-
   private:
     using cd = std::complex<double>;
     using cf = std::complex<float>;
