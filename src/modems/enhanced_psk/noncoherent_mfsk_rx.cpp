@@ -29,6 +29,8 @@ constexpr double kSoftScale = 10.0;
 // AFC: the share of a repeated tone's frequency reading taken per symbol.
 constexpr double kAfcGain = 0.25;
 constexpr uint32_t kAfcSettle = 8;  // symbols
+// Guard-bin wins: each adds this, the sum decays by a 64th a symbol.
+constexpr int kGuardWin = 256, kGuardShift = 3 * 256 - 128, kGuardSuspect = 256 + 128;
 // The squelch reads the quality when a bit's symbol was sent, from this many
 // symbols before it to nearly the newest symbol (the quality falls slowly after an
 // over: the bits of the noise just after it must not pass).
@@ -54,7 +56,8 @@ NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
       mixer_(kDecimation) {
     // Tone k lies (k - (T-1)/2) spacings from the middle of the band, and a spacing
     // is one bin of an N-point DFT at the decimated rate.
-    for (int k = 0; k < T_; ++k) tone_step_.push_back(std::polar(1.0, -kTwoPi * (k - (T_ - 1) / 2.0) / N_));
+    // Bin b holds tone b - 1: a guard bin below tone 0 and one above the top tone.
+    for (int b = 0; b < T_ + 2; ++b) tone_step_.push_back(std::polar(1.0, -kTwoPi * (b - 1 - (T_ - 1) / 2.0) / N_));
     for (DecoderOwner& d : decoder_) {
         d.reset(viterbi_new(kK, kPoly1, kPoly2));
         if (d && (viterbi_set_traceback(d.get(), kTraceback) < 0 || viterbi_set_chunk(d.get(), 1) < 0)) d.reset();
@@ -64,10 +67,10 @@ NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
 void NoncoherentMfskRx::Reset(Channel* ch) {
     s_ = State{};
     mixer_.Reset();
-    s_.tone_ph.assign(size_t(T_), cd(1, 0));
-    s_.products.assign(size_t(T_ * N_), cd(0, 0));
-    s_.sums.assign(size_t(T_), cd(0, 0));
-    s_.prev_sums.assign(size_t(T_), cd(0, 0));
+    s_.tone_ph.assign(size_t(T_ + 2), cd(1, 0));
+    s_.products.assign(size_t((T_ + 2) * N_), cd(0, 0));
+    s_.sums.assign(size_t(T_ + 2), cd(0, 0));
+    s_.prev_sums.assign(size_t(T_ + 2), cd(0, 0));
     s_.profile.assign(size_t(N_), 0.0f);
     s_.next_emit = N_;
     mfsk_interleaver_init(&s_.il, S_, sub_->depth, 1, 128);
@@ -97,14 +100,14 @@ void NoncoherentMfskRx::Block(Channel* ch, const int16_t* samples, int count) {
 void NoncoherentMfskRx::Sample(Channel* ch, cd y) {
     const int slot = int(s_.n % N_);
     double best = 0;
-    for (int k = 0; k < T_; ++k) {
+    for (int k = 0; k < T_ + 2; ++k) {
         const cd p = y * s_.tone_ph[size_t(k)];
         s_.tone_ph[size_t(k)] *= tone_step_[size_t(k)];
         cd& old = s_.products[size_t(k * N_ + slot)];
         cd& sum = s_.sums[size_t(k)];
         sum += p - old;
         old = p;
-        best = std::max(best, std::norm(sum));
+        if (k >= 1 && k <= T_) best = std::max(best, std::norm(sum));
     }
     if (slot == N_ - 1)
         for (cd& t : s_.tone_ph) t /= std::abs(t);
@@ -128,7 +131,7 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
     double total = 0, top = 0;
     int best = 0;
     for (int k = 0; k < T_; ++k) {
-        energy[k] = std::norm(s_.sums[size_t(k)]);
+        energy[k] = std::norm(s_.sums[size_t(k + 1)]);
         total += energy[k];
         if (energy[k] > top) {
             top = energy[k];
@@ -144,7 +147,31 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
     s_.share += kShareSmoothing * (share - s_.share);
     const double noise_share = sub_->share_noise / 65536.0, at50 = S_ == 4 ? kShareAt50Mfsk16 : kShareAt50Mfsk8;
     s_.quality = std::clamp(int((s_.share - noise_share) * 50 / (at50 - noise_share)), 0, 100);
-    s_.quality_hist[s_.symbols % kHistory] = uint8_t(s_.quality);
+    // A signal a whole spacing or more off looks, to the repeated tones' phase, like
+    // one on the grid; but then its edge tone lands on a guard bin now and then,
+    // stronger than every tone bin, which a signal on the grid never does. Three such
+    // symbols close together on one side move the channel a spacing that way; while
+    // one is recent, the symbols count as no signal for the squelch.
+    bool suspect = false;
+    for (int g = 0; g < 2; ++g) {
+        s_.guard_wins[g] -= (s_.guard_wins[g] + 63) >> 6;
+        const double guard = std::norm(s_.sums[size_t(g == 0 ? 0 : T_ + 1)]);
+        if (s_.quality >= ch->SquelchLevel && guard > 2 * top) s_.guard_wins[g] += kGuardWin;
+    }
+    for (int g = 0; g < 2; ++g) {
+        if (s_.guard_wins[g] < kGuardShift || 4 * s_.guard_wins[g ^ 1] > s_.guard_wins[g]) continue;
+        const int spacing = 128000 / L_;  // 1/16 Hz
+        if (ch->Afc) {
+            ch->RxFreq = PskKeepInPassband(ch->RxFreq + (g == 0 ? -spacing : spacing), 2 * sub_->tone_offset);
+            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+            s_.last_rx_freq = ch->RxFreq;
+            Tune(ch);
+        }
+        s_.guard_wins[0] = s_.guard_wins[1] = 0;
+        break;
+    }
+    suspect = std::max(s_.guard_wins[0], s_.guard_wins[1]) >= kGuardSuspect;
+    s_.quality_hist[s_.symbols % kHistory] = uint8_t(suspect ? 0 : s_.quality);
     ++s_.symbols;
 
     // Each tone's log-likelihood, and each bit's through the Gray map.
@@ -178,11 +205,11 @@ void NoncoherentMfskRx::Afc(Channel* ch, int tone) {
     for (uint32_t k = 1; k <= kAfcSettle; ++k)
         if (s_.quality_hist[(s_.symbols - k) % kHistory] < std::max(ch->SquelchLevel, 1)) return;
     // A repeated tone's phase advances by 2 pi times its offset times a symbol's length.
-    const double turn = std::arg(s_.sums[size_t(tone)] * std::conj(s_.prev_sums[size_t(tone)]));
+    const double turn = std::arg(s_.sums[size_t(tone + 1)] * std::conj(s_.prev_sums[size_t(tone + 1)]));
     s_.nu += kAfcGain * turn / (kTwoPi * L_ / 8000.0);
     const int units = int(s_.nu / kHzPerUnit);
     if (units != 0) {
-        const int freq = PskKeepInPassband(ch->RxFreq + units, (T_ - 1) * 2 * sub_->tone_offset / (T_ - 1));
+        const int freq = PskKeepInPassband(ch->RxFreq + units, 2 * sub_->tone_offset);
         s_.nu -= (freq - ch->RxFreq) * kHzPerUnit;
         ch->RxFreq = freq;
         if (!ch->TxLock) ch->TxFreq = ch->RxFreq;

@@ -43,7 +43,7 @@ class NoncoherentMfskRx : public BlockReceiver {
 
     const MfskSubmode* sub_;
     const int L_, S_, T_, N_;
-    std::vector<cd> tone_step_;  // e^{-j w_k} per decimated sample
+    std::vector<cd> tone_step_;  // e^{-j w_k} per decimated sample, for T + 2 bins
     DecoderOwner decoder_[2];
     MixDecimator mixer_;  // to the middle of the tone band, by kDecimation
 
@@ -63,6 +63,7 @@ class NoncoherentMfskRx : public BlockReceiver {
         double noise = 0, signal = 0;  // energy per tone bin of noise, and of the signal
         double share = 0;              // the strongest tone's share of all energy, smoothed
         int quality = 0;               // 0..100 on the squelch scale
+        int guard_wins[2] = {};        // below, above
         uint32_t symbols = 0;
         uint8_t quality_hist[kHistory] = {};
         MfskInterleaver il;

@@ -102,6 +102,25 @@ TEST(EnhancedMfsk, CopiesMoreNearThreshold) {
     }
 }
 
+TEST(EnhancedMfsk, FindsTheGridOfAStationMoreThanHalfASpacingAway) {
+    // Beyond half a spacing the repeated tones' phase reads the error towards the
+    // neighbouring grid; the guard bins bring the channel back.
+    const struct {
+        int mode;
+        int offset;  // 1/16 Hz, channel above the station
+    } cases[] = {{ModeMfsk16, 10 * kHz + 3}, {ModeMfsk16, -12 * kHz}, {ModeMfsk8, 5 * kHz + 7}, {ModeMfsk8, -6 * kHz}};
+    for (const auto& c : cases) {
+        const int f = 1444 * kHz + 9;
+        const std::vector<int16_t> s = Over(c.mode, f, 0.0, 2);
+        int final_freq = 0;
+        const std::u16string got = Copy(c.mode, ReceiverKind::Enhanced, f + c.offset, s, &final_freq);
+        EXPECT_NE(got.find(u"qth near the coast, 73"), std::u16string::npos)
+            << c.mode << " " << c.offset << ": " << test::Narrow(got);
+        // Still closing in on the last hertz or two when this short over ends.
+        EXPECT_LE(std::abs(final_freq - f), 2 * kHz) << c.mode << " " << c.offset;
+    }
+}
+
 TEST(EnhancedMfsk, NoiseAlonePrintsNextToNothingAndAfcStaysPut) {
     for (const Case& c : kCases) {
         std::vector<int16_t> s(size_t(180 * kRate), 0);
