@@ -12,9 +12,8 @@
 #include "engine/channel.h"
 #include "engine/modes.h"
 #include "headless/channel_sim.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/mfsk/mfsk.h"
-#include "modems/registry.h"
-#include "testkit/bare_channel.h"
 #include "testkit/signal_tools.h"
 
 namespace mt {
@@ -25,37 +24,13 @@ constexpr int kRate = 8000;
 constexpr double kStationPower = 0.5 * 16383.0 * 16383.0;  // one tone at full level
 const char* kText = "cq cq de the station in the valley, qth near the coast, 73";
 
-struct Receiver : test::BareChannel {
-    Receiver(int mode, ReceiverKind kind, int freq) : BareChannel(mode, MfskNew) {
-        ch.LoneModems = &AllModems();
-        ch.Receiver = kind;
-        ch.RxFreq = ch.TxFreq = freq;
-        ch.SquelchOn = 1;
-        ch.SquelchLevel = 50;
-        ch.Afc = 1;
-        ChannelSetMode(&ch);
-    }
-};
-
 std::vector<int16_t> Over(int mode, int tx_freq, double snr_db, uint32_t seed) {
-    test::BareChannel tx(mode, MfskNew);
-    tx.ch.TxFreq = tx_freq;
-    const std::string t(kText);
-    const std::vector<int16_t>& keyed = tx.Transmit(std::u16string(t.begin(), t.end()));
-    const size_t lead = size_t(4 * kRate);
-    std::vector<int16_t> s(lead, 0);
-    s.insert(s.end(), keyed.begin(), keyed.end());
-    s.resize(s.size() + lead, 0);
-    test::AddNoise(s, snr_db, seed, lead, lead + keyed.size());
-    return s;
+    return test::NoisyOver({mode, MfskNew}, kText, tx_freq, snr_db, seed, 4.0);
 }
 
 std::u16string Copy(int mode, ReceiverKind kind, int rx_freq, const std::vector<int16_t>& s,
                     int* final_freq = nullptr) {
-    Receiver rx(mode, kind, rx_freq);
-    rx.Receive(s);
-    if (final_freq) *final_freq = rx.ch.RxFreq;
-    return rx.RxText();
+    return test::CopyOf({mode, MfskNew}, kind, rx_freq, s, final_freq);
 }
 
 // What an over prints: the text between the line breaks of its start and end.

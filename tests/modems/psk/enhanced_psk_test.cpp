@@ -13,10 +13,8 @@
 #include "engine/channel.h"
 #include "engine/modes.h"
 #include "headless/channel_sim.h"
-#include "modems/enhanced_psk/coherent_psk_rx.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/psk/psk.h"
-#include "modems/registry.h"
-#include "testkit/bare_channel.h"
 #include "testkit/signal_tools.h"
 
 namespace mt {
@@ -28,41 +26,13 @@ constexpr int kRate = 8000;
 constexpr double kStationPower = 0.5 * 16383.0 * 16383.0;
 const char* kText = "cq cq de the station in the valley, name is Sam, qth near the coast, 73";
 
-// A channel of the whole modem set with the chosen receiver, built the way a
-// station builds it when the mode is set.
-struct Receiver : test::BareChannel {
-    Receiver(int submode, ReceiverKind kind, int freq) : BareChannel(ModePsk, PskNew, submode) {
-        ch.LoneModems = &AllModems();
-        ch.Receiver = kind;
-        ch.RxFreq = ch.TxFreq = freq;
-        ch.SquelchOn = 1;
-        ch.SquelchLevel = 50;
-        ch.Afc = 1;
-        ChannelSetMode(&ch);
-    }
-};
-
-// The over at tx_freq, with `pad` seconds of band noise before and after it.
-std::vector<int16_t> Over(int submode, int tx_freq, double snr_db, uint32_t seed, double pad = 3.0,
-                          const char* text = kText) {
-    test::BareChannel tx(ModePsk, PskNew, submode);
-    tx.ch.TxFreq = tx_freq;
-    const std::string t(text);
-    const std::vector<int16_t>& keyed = tx.Transmit(std::u16string(t.begin(), t.end()));
-    const size_t lead = size_t(pad * kRate);
-    std::vector<int16_t> s(lead, 0);
-    s.insert(s.end(), keyed.begin(), keyed.end());
-    s.resize(s.size() + lead, 0);
-    test::AddNoise(s, snr_db, seed, lead, lead + keyed.size());
-    return s;
+std::vector<int16_t> Over(int submode, int tx_freq, double snr_db, uint32_t seed) {
+    return test::NoisyOver({ModePsk, PskNew, submode}, kText, tx_freq, snr_db, seed, 3.0);
 }
 
 std::u16string Copy(int submode, ReceiverKind kind, int rx_freq, const std::vector<int16_t>& s,
                     int* final_freq = nullptr) {
-    Receiver rx(submode, kind, rx_freq);
-    rx.Receive(s);
-    if (final_freq) *final_freq = rx.ch.RxFreq;
-    return rx.RxText();
+    return test::CopyOf({ModePsk, PskNew, submode}, kind, rx_freq, s, final_freq);
 }
 
 struct Case {
@@ -78,11 +48,11 @@ int StationFreq(std::mt19937& rng) { return std::uniform_int_distribution<int>(9
 
 TEST(EnhancedPsk, BuiltForItsSubmodesOnly) {
     for (const Case& c : kCases) {
-        Receiver rx(c.submode, ReceiverKind::Enhanced, 1500 * kHz);
+        test::ReceiverChannel rx({ModePsk, PskNew, c.submode}, ReceiverKind::Enhanced, 1500 * kHz);
         EXPECT_NE(rx.ch.Enhanced, nullptr) << c.name;
     }
     // The F submodes keep their standard receiver.
-    Receiver f(SubPsk63F, ReceiverKind::Enhanced, 1500 * kHz);
+    test::ReceiverChannel f({ModePsk, PskNew, SubPsk63F}, ReceiverKind::Enhanced, 1500 * kHz);
     EXPECT_EQ(f.ch.Enhanced, nullptr);
     EXPECT_NE(f.ch.RxBlock, nullptr);
 }
