@@ -160,8 +160,6 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
     const double alpha_q = qpsk_ ? kQualityQpsk : kQualityBpsk;
     const cd u = UnitPower(w * std::conj(pw), M_);
     s_.quality += alpha_q * (u - s_.quality);
-    // The quality vector turns by M times the frequency error each symbol: far off,
-    // it pulls the loop in; once locked it only steadies it.
     // Beyond the reach of the phase steps (which fold at 1/(2M) of the symbol rate)
     // the energy's centre pulls the loop in, and nothing counts as locked.
     s_.centre += kCentreSmoothing * (s_.turn - s_.centre);
@@ -171,6 +169,8 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
 
     s_.quick += kQuickSmoothing * (u - s_.quick);
     // Only a signal pulls the loop: on noise it returns to the channel's frequency.
+    // Within the phase steps' reach the quality vector turns by M times the frequency
+    // error each symbol: the quick one pulls the loop in, the slow one steadies it.
     const bool present = std::abs(s_.quality) > (qpsk_ ? kPresentQpsk : kPresentBpsk);
     if (!present) {
         s_.nu *= kNuDecay;
