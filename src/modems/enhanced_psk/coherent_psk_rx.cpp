@@ -245,15 +245,15 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
     if (s_.unchanged >= kCarrierEnd) {
         // The end of an over: what the decoder still holds was sent before it.
         if (qpsk_ && s_.dcd && ch->SquelchOn) Flush(ch);
-        s_.dcd = false;
-        s_.quality = s_.coherence = 0;
+        s_.dcd = s_.locked = false;
+        s_.quality = s_.coherence = s_.quick = s_.quick_coherence = 0;
     }
     s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !ch->SquelchOn);
     ++s_.symbol;
 }
 
 void CoherentPskRx::Afc(Channel* ch) {
-    if (ch->Afc && s_.dcd) {
+    if (ch->Afc && s_.dcd && s_.locked) {
         // Hand the loop's offset to the channel's frequency in whole units.
         const double hz = s_.nu * 8000.0 / (L_ * kTwoPi);
         const int units = int(hz / kHzPerUnit);

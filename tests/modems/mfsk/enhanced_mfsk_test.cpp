@@ -96,6 +96,19 @@ TEST(EnhancedMfsk, FindsTheGridOfAStationMoreThanHalfASpacingAway) {
     }
 }
 
+TEST(EnhancedMfsk, TwoOversInARowPrintEachExactly) {
+    for (const Case& c : kCases) {
+        const int f = 1717 * kHz + 3;
+        std::vector<int16_t> s = Over(c.mode, f, 0.0, 21);
+        const std::vector<int16_t> second = Over(c.mode, f + 5, 0.0, 22);  // a third of a hertz higher
+        s.insert(s.end(), second.begin(), second.end());
+        const std::u16string got = Copy(c.mode, ReceiverKind::Enhanced, f, s);
+        // Each over begins with CR STX CR and ends with CR EOT CR: two line breaks.
+        const std::u16string over = u"\r\n\r\n" + test::U16(kText) + u"\r\n\r\n";
+        EXPECT_EQ(got, over + over) << c.name;
+    }
+}
+
 TEST(EnhancedMfsk, NoiseAlonePrintsNextToNothingAndAfcStaysPut) {
     for (const Case& c : kCases) {
         std::vector<int16_t> s(size_t(180 * kRate), 0);
