@@ -1,0 +1,1 @@
+list(APPEND benches ${CMAKE_CURRENT_SOURCE_DIR}/enhanced_psk_bench.cpp)

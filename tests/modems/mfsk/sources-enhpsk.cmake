@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES enhanced_mfsk_test.cpp)

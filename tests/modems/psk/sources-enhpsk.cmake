@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES enhanced_psk_test.cpp)
