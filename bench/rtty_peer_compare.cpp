@@ -23,7 +23,7 @@
 namespace {
 
 const std::string kText = "CQ CQ DE DL1ABC DL1ABC PSE K RST 599 QTH BERLIN NAME HANS 73 TU";
-const int kPad = getenv("PAD") ? int(atof(getenv("PAD")) * 8000) : 8 * 8000;
+constexpr int kPad = 8 * 8000;
 
 bool WriteWav(const std::string& path, const std::vector<int16_t>& s) {
     SF_INFO info{};
@@ -76,7 +76,7 @@ std::u16string Ours(const std::vector<int16_t>& x, bool squelch) {
     mt::HeadlessStation rx;
     rx.SetMode(rx.Active(), mt::ModeRtty, mt::SubRttyHam45_170);
     rx.Active()->SquelchOn = squelch;
-    rx.Active()->SquelchLevel = getenv("SQL") ? atoi(getenv("SQL")) : 50;
+    rx.Active()->SquelchLevel = 50;
     rx.Receive(x);
     return rx.ReceivedText(0);
 }
@@ -105,21 +105,17 @@ int main(int argc, char** argv) {
     std::printf("| signal | SNR | ours, squelch 50 | ours, squelch off | the peer |\n|---|---|---|---|---|\n");
     for (int src = 0; src < 2; ++src) {
         for (double snr : {-8.0, -6.0, -4.0}) {
-            if (getenv("SNR") && snr != atof(getenv("SNR"))) continue;
             double ours = 0, off = 0, peer = 0;
             for (int s = 1; s <= seeds; ++s) {
                 std::vector<int16_t> x(kPad, 0);
                 for (int16_t v : sources[src]) x.push_back(int16_t(v / 8));
                 x.resize(x.size() + kPad, 0);
-                const std::vector<int16_t> clean = x;
                 mt::test::AddNoise(x, snr, uint32_t(s), kPad, x.size() - kPad);
-                if (getenv("NOSIG"))
-                    for (size_t i = 0; i < x.size(); ++i) x[i] = int16_t(x[i] - clean[i]);
                 const std::string wav = std::string(dir) + "/rx.wav";
                 if (!WriteWav(wav, x)) return 1;
                 ours += Score(Ours(ReadWav(wav), true));
                 off += Score(Ours(ReadWav(wav), false));
-                if (!getenv("NOPEER")) peer += Score(Peer(wav));
+                peer += Score(Peer(wav));
             }
             std::printf("| %s | %.0f dB | %.1f %% | %.1f %% | %.1f %% |\n", names[src], snr, 100 * ours / seeds,
                         100 * off / seeds, 100 * peer / seeds);
