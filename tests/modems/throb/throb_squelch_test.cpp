@@ -32,11 +32,10 @@ TEST(ThrobSquelch, PrintsExactlyTheOver) {
 }
 
 // Led by the mode's RSID burst (sixteen tones 10.75 Hz apart, one at a time,
-// across and beyond the channel's tones): still exactly the over's text.
-// Open: the burst still frames one or two clean symbols before the over
-// (THROB 2 tps "B4", THROBX 2 tps "KE "); enable once the receiver tells it
-// from a throb.
-TEST(ThrobSquelch, DISABLED_AnRsidBurstBeforeTheOverPrintsNothing) {
+// across and beyond the channel's tones): still exactly the over's text. The
+// burst's tones frame clean symbols ("B4", "KE ", "X9DE" before the receiver
+// told a steady burst from a throb).
+TEST(ThrobSquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
     const std::u16string text = u"HELLO THERE DE MT0XYZ 73";
     uint32_t seed = 40;
     for (const Speed& s : kSpeeds) {
