@@ -277,12 +277,22 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
         return;
     }
     int c = m->varicode.push(bit);
+    if (m->tail_left > 0) {
+        --m->tail_left;
+        return;
+    }
     if (!m->word_sync) {
         if (m->varicode.reg != 1) return;  // the register restarts at 1 on a boundary
         m->word_sync = 1;
         c = -1;
     }
-    if (c >= 0) ChannelDeliverRx(ch, c);
+    if (c < 0) return;
+    // An over ends with CR EOT CR and a flush of one 1 bit and 107 zero bits: the
+    // flush carries no text, and what the decoder makes of it as the carrier
+    // drops (a stray character) is not printed.
+    if (m->closing && c == '\r') m->tail_left = kMfskTailBits;
+    m->closing = c == kMfskEot;
+    ChannelDeliverRx(ch, c);
 }
 
 void mfsk_rx_reset(MfskModem* m) {
@@ -290,6 +300,8 @@ void mfsk_rx_reset(MfskModem* m) {
     m->toggle = 0;
     m->acc[0] = m->acc[1] = 0;
     m->wpos = 0;
+    m->tail_left = 0;
+    m->closing = false;
 }
 
 void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {
