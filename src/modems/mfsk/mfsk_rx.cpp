@@ -87,9 +87,11 @@ void clamp_channel(MfskModem* m, Channel* ch) {
 }
 
 // The carrier from the phase advance of a repeated tone over one symbol. The error
-// (within half a tone spacing either way) is taken out three quarters at a time, at
-// most an eighth of a spacing per symbol: only about one symbol in T repeats its
-// tone, and so the channel follows a drift of 0.1 Hz/s within about a hertz.
+// (within half a tone spacing either way) is taken out half at a time, at most an
+// eighth of a spacing per symbol: only about one symbol in T repeats its tone, and
+// so the channel follows a drift of 0.1 Hz/s within about a hertz. (Three quarters
+// at a time let the noise in the readings of a weak MFSK8 signal, at -10 dB, throw
+// the channel off a drifting station within minutes.)
 // With the classic rule, about a sixty-fourth of the error per repeated tone, nothing
 // within about 2 Hz.
 void afc(MfskModem* m, Channel* ch) {
@@ -117,7 +119,7 @@ void afc(MfskModem* m, Channel* ch) {
     m->afc_readings[1] = reading;
     const double err = std::max(std::min(a, b), std::min(std::max(a, b), reading));
     const int cap = m->spacing / 8;
-    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * 3 / 4)), -cap, cap);
+    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err / 2)), -cap, cap);
     // More than three eighths of a spacing off: what is decoded meanwhile is suspect.
     // (A channel that follows a drifting station keeps within about a quarter.)
     m->afc_pulling = std::fabs(err) > m->spacing * 3 / 8;
