@@ -88,6 +88,8 @@ struct MfskModem {
     // from a whole spacing or more off.
     int classic_afc = 0;
     double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
+    int afc_count = 0;            // corrections since the signal came up
+    int afc_quiet = 0;            // symbols since the signal was last there
     int afc_pulling = 0;          // 1 while the last error read was above 3/8 of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)

@@ -116,6 +116,9 @@ TEST(MfskAfc, FollowsASlowDriftForTenMinutes) {
             const double drifting = DriftErrors(mode, 0.1, snr, 600, 11);
             EXPECT_LE(drifting, still + 0.005)
                 << "mode " << mode << " at " << snr << " dB: " << still << " still, " << drifting << " drifting";
+            const std::string at = std::to_string(mode) + "_" + std::to_string(int(-snr));
+            RecordProperty("errors_still_" + at, std::to_string(still));
+            RecordProperty("errors_drifting_" + at, std::to_string(drifting));
         }
     }
 }
