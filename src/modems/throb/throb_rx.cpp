@@ -41,7 +41,7 @@ uint32_t power(int32_t re, int32_t im) {
 // Share of all tones (1/255) of the strongest pair at squelch level 50.
 int share_at_50(const ThrobModem* m) { return m->family->mode == ModeThrob ? 120 : 110; }
 
-void timing_step(ThrobModem* m, const Channel* ch, int32_t i, int32_t q) {
+void timing_step(ThrobModem* m, int32_t i, int32_t q) {
     int32_t s;
     fir_run_real(m->sync_filter.get(), static_cast<int32_t>(isqrt32(power(i, q))), &s);
     m->sync_ring[m->pos] = s;
@@ -57,11 +57,12 @@ void timing_step(ThrobModem* m, const Channel* ch, int32_t i, int32_t q) {
             e = k;
         }
     }
-    // An eighth of the offset, in 1/65536 sample. With the squelch on and no
-    // steady signal in the last two symbols, half of it: an over then starts
-    // with its pulses found within its idles, not some symbols into its text.
+    // An eighth of the offset, in 1/65536 sample. With no steady signal in the
+    // last two symbols, half of it, whether or not the squelch is on: an over
+    // then starts with its pulses found within its idles, not some symbols into
+    // its text.
     const int steady = m->share[1] < m->share[2] ? m->share[1] : m->share[2];
-    const bool searching = ch->SquelchOn && steady < share_at_50(m);
+    const bool searching = steady < share_at_50(m);
     m->timer += (e - N / 2) * (searching ? 32768 : 8192);
     m->sync_pending = 0;
 }
@@ -237,7 +238,12 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
         p = r;
         r = t;
     }
-    squelch_step(m, ch, throbs(m, start) ? pair_share(mag, T, a, b) : 0, p, r);
+    // A window that does not throb is no symbol: with the squelch on it counts as
+    // no clear symbol, with the squelch off it prints nothing (a window framed across
+    // the start of an over, or an RSID burst).
+    const bool pulse = throbs(m, start);
+    if (!pulse && !ch->SquelchOn) p = r = -1;
+    squelch_step(m, ch, pulse ? pair_share(mag, T, a, b) : 0, p, r);
     if (ch->Afc) {
         const int before = ch->RxFreq;
         guard_afc(m, ch, mag, a, b);
@@ -349,7 +355,7 @@ void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
         if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
         m->timer -= 65536;
-        timing_step(m, ch, bi, bq);
+        timing_step(m, bi, bq);
         symbol_step(m, ch, bi, bq);
         m->pos = (m->pos + 1) & (m->n - 1);
         cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it

@@ -4,6 +4,7 @@
 
 #include "engine/modes.h"
 #include "modems/rtty/noisy_over.h"
+#include "testkit/rx_situations.h"
 
 namespace mt::test {
 namespace {
@@ -43,6 +44,23 @@ TEST(ThrobSquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
             const auto over = OurOver(s.mode, s.submode, freq16, text, true);
             const auto got = Hear({s.mode, s.submode, freq16}, InNoise(over, -3, seed++, 6));
             EXPECT_EQ(got, text) << s.name << " at " << freq16 / 16.0 << " Hz: " << Narrow(got);
+        }
+    }
+}
+
+// With the squelch off, the over's own span (band noise through it) prints
+// exactly its text: no symbol from a window framed across its start (before:
+// THROB 4 tps "B", "8" or "K" ahead of the text). Open at 2 tps, where THROB at
+// 1234 Hz and THROBX at 1234, 2222 and 1512.5625 Hz still print one there.
+TEST(ThrobSquelch, SquelchOffPrintsTheOversOwnSpanExactly) {
+    const std::u16string text = u"HELLO THERE DE MT0XYZ 73";
+    uint32_t seed = 1;
+    for (const Speed& s : kSpeeds) {
+        if (s.submode == SubThrob2) continue;
+        for (int freq16 : {1234 * 16, 1333 * 16, 1777 * 16, 2222 * 16, 1512 * 16 + 9}) {
+            const auto over = OurOver(s.mode, s.submode, freq16, text);
+            const auto got = Hear({s.mode, s.submode, freq16, false}, InNoise(over, 0, seed++, 0));
+            EXPECT_EQ(Trimmed(got), text) << s.name << " at " << freq16 / 16.0 << " Hz: " << Narrow(got);
         }
     }
 }
