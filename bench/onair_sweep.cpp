@@ -61,8 +61,8 @@ std::vector<Row> Rows() {
         {"THROB 1", {"THROB", ModeThrob, ThrobNew, SubThrob1}, -20, -4, true, 8},
         {"THROB 2", {"THROB", ModeThrob, ThrobNew, SubThrob2}, -18, -4, true, 8},
         {"THROB 4", {"THROB", ModeThrob, ThrobNew, SubThrob4}, -15, -1, true, 16},
-        {"THROBX 1", {"THROBX", ModeThrobx, ThrobNew, SubThrob1}, -20, -4, false, 8},
-        {"THROBX 2", {"THROBX", ModeThrobx, ThrobNew, SubThrob2}, -18, -4, false, 8},
+        {"THROBX 1", {"THROBX", ModeThrobx, ThrobNew, SubThrob1}, -20, -4, true, 8},
+        {"THROBX 2", {"THROBX", ModeThrobx, ThrobNew, SubThrob2}, -18, -4, true, 8},
     };
     const struct {
         const char* name;

@@ -39,6 +39,9 @@ inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be 
 inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
 enum { kMfskDecA = 0, kMfskDecB = 1 };
 
+inline constexpr int kMfskEot = 4;         // the end-of-transmission character
+inline constexpr int kMfskTailBits = 108;  // the flush after an over's closing CR
+
 struct MfskModem {
     // Submode parameters.
     const MfskSubmode* sub = nullptr;
@@ -85,6 +88,8 @@ struct MfskModem {
     // from a whole spacing or more off.
     int classic_afc = 0;
     double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
+    int afc_count = 0;            // corrections since the signal came up
+    int afc_quiet = 0;            // symbols since the signal was last there
     int afc_pulling = 0;          // 1 while the last error read was above 3/8 of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
@@ -109,7 +114,9 @@ struct MfskModem {
     uint8_t suspect_hist[kMfskQualityHistory] = {};
     uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
-    int word_sync = 1;  // 0 after squelched bits until the next word boundary
+    int word_sync = 1;     // 0 after squelched bits until the next word boundary
+    int tail_left = 0;     // decoded bits of the flush after an over still to drop
+    bool closing = false;  // the last character was the end of transmission
 
     // Transmit.
     int tx_state = 0;                     // 0..8

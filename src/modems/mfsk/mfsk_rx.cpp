@@ -86,10 +86,17 @@ void clamp_channel(MfskModem* m, Channel* ch) {
     if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
 }
 
+constexpr int kAfcQuickCorrections = 8;  // of a signal, three quarters of the error each
+constexpr int kAfcGone = 64;             // symbols without the signal: the next one is new
+
 // The carrier from the phase advance of a repeated tone over one symbol. The error
-// (within half a tone spacing either way) is taken out three quarters at a time, at
-// most an eighth of a spacing per symbol: only about one symbol in T repeats its
-// tone, and so the channel follows a drift of 0.1 Hz/s within about a hertz.
+// (within half a tone spacing either way) is taken out three quarters at a time for
+// the first kAfcQuickCorrections corrections of a signal (the channel is pulled in
+// early in an over), then half at a time, at most an eighth of a spacing per
+// symbol: only about one symbol in T repeats its tone, and so the channel follows
+// a drift of 0.1 Hz/s within about a hertz. (Three quarters all the time let the
+// noise in the readings of a weak MFSK8 signal, at -10 dB, throw the channel off a
+// drifting station within minutes.)
 // With the classic rule, about a sixty-fourth of the error per repeated tone, nothing
 // within about 2 Hz.
 void afc(MfskModem* m, Channel* ch) {
@@ -117,7 +124,9 @@ void afc(MfskModem* m, Channel* ch) {
     m->afc_readings[1] = reading;
     const double err = std::max(std::min(a, b), std::min(std::max(a, b), reading));
     const int cap = m->spacing / 8;
-    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * 3 / 4)), -cap, cap);
+    const double gain = m->afc_count < kAfcQuickCorrections ? 0.75 : 0.5;
+    if (m->afc_count < kAfcQuickCorrections) ++m->afc_count;
+    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * gain)), -cap, cap);
     // More than three eighths of a spacing off: what is decoded meanwhile is suspect.
     // (A channel that follows a drifting station keeps within about a quarter.)
     m->afc_pulling = std::fabs(err) > m->spacing * 3 / 8;
@@ -238,7 +247,11 @@ void process_symbol(MfskModem* m, Channel* ch) {
 
     if (m->tone_prev != m->tone_cur && m->tone_prev != m->tone_prev2) timing_search(m, m->tone_prev);
     // AFC only while a signal is there, whether or not the squelch is on.
-    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel && (m->classic_afc || settled(m, ch)))
+    // A signal gone for kAfcGone symbols: the next one starts with quick corrections.
+    const bool there = m->quality >= ch->SquelchLevel && settled(m, ch);
+    m->afc_quiet = there ? 0 : std::min(m->afc_quiet + 1, kAfcGone);
+    if (m->afc_quiet >= kAfcGone) m->afc_count = 0;
+    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel && (m->classic_afc || there))
         afc(m, ch);
 
     m->tone_prev2 = m->tone_prev;
@@ -277,12 +290,22 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
         return;
     }
     int c = m->varicode.push(bit);
+    if (m->tail_left > 0) {
+        --m->tail_left;
+        return;
+    }
     if (!m->word_sync) {
         if (m->varicode.reg != 1) return;  // the register restarts at 1 on a boundary
         m->word_sync = 1;
         c = -1;
     }
-    if (c >= 0) ChannelDeliverRx(ch, c);
+    if (c < 0) return;
+    // An over ends with CR EOT CR and a flush of one 1 bit and 107 zero bits: the
+    // flush carries no text, and what the decoder makes of it as the carrier
+    // drops (a stray character) is not printed.
+    if (m->closing && c == '\r') m->tail_left = kMfskTailBits;
+    m->closing = c == kMfskEot;
+    ChannelDeliverRx(ch, c);
 }
 
 void mfsk_rx_reset(MfskModem* m) {
@@ -290,6 +313,9 @@ void mfsk_rx_reset(MfskModem* m) {
     m->toggle = 0;
     m->acc[0] = m->acc[1] = 0;
     m->wpos = 0;
+    m->tail_left = 0;
+    m->closing = false;
+    m->afc_count = 0;
 }
 
 void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {

@@ -28,10 +28,12 @@ const RttySubmode* RttyFindSubmode(int number);
 inline constexpr int kRttyRingLen = 112;  // 7 bits of 16 decimated decisions each
 inline constexpr int kPostTaps = 64;      // post-detection filter, decimated samples
 inline constexpr int kRttyChunk = 2048;   // input samples mixed and filtered at a time
-// Squelch: tone clearness |mark - space| / (mark + space) of every decision (1/255),
+// Squelch: tone clearness |mark - space| / (mark + space) at every decision (1/255),
+// of the envelopes summed over the last kRttyClearRun decisions,
 // kept over three ring spans: the character being judged is the middle one.
 inline constexpr int kRttySpans = 3;
 inline constexpr int kRttyQualityLen = kRttySpans * kRttyRingLen;
+inline constexpr int kRttyClearRun = 10;  // decisions whose envelopes one clearness sums
 
 struct RttyModem {
     const RttySubmode* sub = nullptr;
@@ -52,6 +54,9 @@ struct RttyModem {
     int32_t weaker[kRttyQualityLen] = {};     // the weaker tone's envelope: noise, mostly
     int between_noise = 0;                    // band noise between the tones per weaker tone's, Q8
     int clear_pos = 0;
+    int32_t run[2][kRttyClearRun] = {};  // the last envelope differences and sums
+    int64_t run_diff = 0, run_sum = 0;   // their sums
+    int run_pos = 0;
     int span_sum[kRttySpans] = {};  // clearness sums: oldest span, middle, newest
     int pending = -1;               // a character waiting for the span after it (squelch on)
     int pending_age = 0;            // decisions since it was decoded

@@ -59,15 +59,16 @@ int RttyDecodeRing(RttyModem* m) {
 namespace {
 
 // Whether the band between the two tones held much of the energy over the
-// character and the span before it. An RTTY signal keeps its energy on its two
+// character or a span beside it. An RTTY signal keeps its energy on its two
 // tones; an RSID burst (sixteen tones 10.75 Hz apart, one at a time, spanning
 // the shift) spends most of its time between them, while its outer tones, close
-// to mark and space, frame characters as clean as a real signal's.
+// to mark and space, frame characters as clean as a real signal's, also from
+// the noise just before it.
 bool HeardBetweenTheTones(const RttyModem* m, int own_begin) {
     constexpr int L = kRttyRingLen, N = kRttyQualityLen;
     if (!m->filter_mid) return false;  // a shift too narrow to leave a band between
     int64_t own = 0, most = 0;
-    for (int span = -1; span <= 0; ++span) {
+    for (int span = -1; span <= 1; ++span) {
         // The energy between the tones, less what band noise puts there: the
         // weaker tone's energy scaled by the widths of the filters.
         int64_t between = 0, weaker = 0;
@@ -105,21 +106,31 @@ int RttySquelchLevel(const RttyModem* m) {
     if (HeardBetweenTheTones(m, own_begin)) return 0;
     // Clearness of the character's span, and its mean with the better neighbour
     // (the first and the last character of an over have one inside the over),
-    // 0..255; the lower of the two counts. Noise alone reaches 100 about once in
+    // 0..255; the lower of the two counts. Noise alone reaches 75 about once in
     // five minutes, an over at the weakest copy that prints cleanly stands above
-    // it: 100 is 50 on the squelch scale.
+    // it: 75 is 50 on the squelch scale.
     const int neighbour = std::max(m->span_sum[0], m->span_sum[2]);
     const int mean = std::min(m->span_sum[1], (neighbour + m->span_sum[1]) / 2) / L;
-    return std::min(100, mean / 2);
+    return std::min(100, mean * 50 / 75);
 }
 
 namespace {
 
-// Keeps the clearness of one decision in the three span sums.
+// Keeps the clearness of one decision in the three span sums. The clearness is
+// that of the tone envelopes summed over the last kRttyClearRun decisions (most of
+// a bit): a keyed tone keeps its side within a bit while band noise in the two
+// filters evens out, so a weak signal stands further above noise than it does
+// decision by decision.
 void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo, int32_t mag_mid) {
     const int32_t sum = mag_hi + mag_lo;
-    const int32_t diff = mag_hi > mag_lo ? mag_hi - mag_lo : mag_lo - mag_hi;
-    const int q = int(int64_t(diff) * 255 / (sum + 2));
+    const int r = m->run_pos;
+    m->run_diff += (mag_hi - mag_lo) - m->run[0][r];
+    m->run_sum += sum - m->run[1][r];
+    m->run[0][r] = mag_hi - mag_lo;
+    m->run[1][r] = sum;
+    m->run_pos = (r + 1) % kRttyClearRun;
+    const int64_t diff = m->run_diff < 0 ? -m->run_diff : m->run_diff;
+    const int q = int(diff * 255 / (m->run_sum + 2));
     constexpr int L = kRttyRingLen, N = kRttyQualityLen;
     const int p = m->clear_pos;
     // The decisions leaving each span enter the one before it.

@@ -42,6 +42,7 @@ inline constexpr int kThrobShiftSym = 5;  // THROB: the shift entry
 // Two more tone slots, one spacing outside each edge of the band, that AFC
 // watches: a signal heard there has its tones one slot off the channel's.
 inline constexpr int kThrobGuards = 2;
+inline constexpr int kThrobDipSymbols = 8;  // windows whose weakest tenth gives the noise floor
 
 struct ThrobModem {
     const ThrobFamily* family = nullptr;
@@ -75,6 +76,8 @@ struct ThrobModem {
     // symbols, oldest first, and the pair of the middle one held for judgement.
     uint8_t share[3] = {};
     int held_p = -1, held_q = -1;
+    int64_t dips[kThrobDipSymbols] = {};  // the weakest tenth of the last windows, per sample
+    int dip_pos = 0;
     int guard_votes = 0;  // AFC: clear symbols in the upper guard less those in the lower
 
     int preamble_left = 0;

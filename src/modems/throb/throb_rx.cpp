@@ -2,6 +2,7 @@
 // samples/s, find the pulse timing with a filter matched to the pulse
 // envelope, correlate each symbol against every tone and look the strongest
 // pair up.
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/fixed.h"
@@ -38,9 +39,9 @@ uint32_t power(int32_t re, int32_t im) {
 }
 
 // Share of all tones (1/255) of the strongest pair at squelch level 50.
-int share_at_50(const ThrobModem* m) { return m->family->mode == ModeThrob ? 120 : 105; }
+int share_at_50(const ThrobModem* m) { return m->family->mode == ModeThrob ? 120 : 110; }
 
-void timing_step(ThrobModem* m, const Channel* ch, int32_t i, int32_t q) {
+void timing_step(ThrobModem* m, int32_t i, int32_t q) {
     int32_t s;
     fir_run_real(m->sync_filter.get(), static_cast<int32_t>(isqrt32(power(i, q))), &s);
     m->sync_ring[m->pos] = s;
@@ -56,11 +57,12 @@ void timing_step(ThrobModem* m, const Channel* ch, int32_t i, int32_t q) {
             e = k;
         }
     }
-    // An eighth of the offset, in 1/65536 sample. With the squelch on and no
-    // steady signal in the last two symbols, half of it: an over then starts
-    // with its pulses found within its idles, not some symbols into its text.
+    // An eighth of the offset, in 1/65536 sample. With no steady signal in the
+    // last two symbols, half of it, whether or not the squelch is on: an over
+    // then starts with its pulses found within its idles, not some symbols into
+    // its text.
     const int steady = m->share[1] < m->share[2] ? m->share[1] : m->share[2];
-    const bool searching = ch->SquelchOn && steady < share_at_50(m);
+    const bool searching = steady < share_at_50(m);
     m->timer += (e - N / 2) * (searching ? 32768 : 8192);
     m->sync_pending = 0;
 }
@@ -168,6 +170,35 @@ void squelch_step(ThrobModem* m, Channel* ch, int share, int p, int q) {
     }
 }
 
+// Whether the window's envelope throbs: between two pulses it falls to the band
+// noise (at the ends of the window once the symbol clock has the pulses), while
+// a steady carrier (the tones of an RSID burst, one after another at an even
+// level) is as strong there as in the middle. The weakest tenth of the window
+// near its joined ends, above the lowest such of the last symbols (the noise
+// floor), against the window's mean above the same floor.
+bool throbs(ThrobModem* m, int start) {
+    const int N = m->n, w = N / 10;
+    const int32_t* yi = m->ring_i.get() + start;
+    const int32_t* yq = m->ring_q.get() + start;
+    auto power_at = [&](int k) { return int64_t(yi[k]) * yi[k] + int64_t(yq[k]) * yq[k]; };
+    int64_t all = 0, run = 0;
+    for (int k = 0; k < N; ++k) all += power_at(k);
+    for (int k = N - w; k < N; ++k) run += power_at(k);
+    int64_t least = run;
+    for (int k = 0; k < N - 1; ++k) {
+        run += power_at(k) - power_at((k + N - w) % N);
+        const int mid = (k - w / 2 + N) % N;  // of the run ending at k
+        if (mid < N / 8 || mid > N - N / 8) least = std::min(least, run);
+    }
+    const int64_t edge = least / w, mean = all / N;
+    m->dips[m->dip_pos] = edge;
+    m->dip_pos = (m->dip_pos + 1) % kThrobDipSymbols;
+    int64_t floor = edge;
+    for (int64_t d : m->dips) floor = std::min(floor, d);
+    // A pulse's ends hold about a tenth of its mean; more than 55 % is no throb.
+    return 100 * (edge - floor) < 55 * (mean - floor);
+}
+
 void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     const int N = m->n, T = m->tones;
     m->ring_i[m->pos] = m->ring_i[m->pos + N] = i;
@@ -207,7 +238,12 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
         p = r;
         r = t;
     }
-    squelch_step(m, ch, pair_share(mag, T, a, b), p, r);
+    // A window that does not throb is no symbol: with the squelch on it counts as
+    // no clear symbol, with the squelch off it prints nothing (a window framed across
+    // the start of an over, or an RSID burst).
+    const bool pulse = throbs(m, start);
+    if (!pulse && !ch->SquelchOn) p = r = -1;
+    squelch_step(m, ch, pulse ? pair_share(mag, T, a, b) : 0, p, r);
     if (ch->Afc) {
         const int before = ch->RxFreq;
         guard_afc(m, ch, mag, a, b);
@@ -227,7 +263,9 @@ int throb_squelch_level(const ThrobModem* m, int before, int own, int after) {
     // neighbours. Noise alone stays below 120 (THROB's nine tones, some symbols
     // of one tone) or 105 (THROBX's eleven, always two) but for one or two
     // symbols in ten minutes; an over at the weakest copy that prints cleanly
-    // stands above. That share is 50 on the squelch scale.
+    // stands above. That share is 50 on the squelch scale; THROBX's sits a little
+    // higher, at 110, above the 108 of a window framed across the end of an
+    // RSID burst and the first pulse of the over.
     int share = own < before ? own : before;
     if (after < share) share = after;
     const int level = share * 50 / share_at_50(m);
@@ -317,7 +355,7 @@ void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
         if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
         m->timer -= 65536;
-        timing_step(m, ch, bi, bq);
+        timing_step(m, bi, bq);
         symbol_step(m, ch, bi, bq);
         m->pos = (m->pos + 1) & (m->n - 1);
         cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it

@@ -106,12 +106,21 @@ TEST(MfskAfc, FollowsASlowDrift) {
     }
 }
 
-// Ten minutes, for the performance figures (run with --gtest_also_run_disabled_tests).
-TEST(MfskAfc, DISABLED_FollowsASlowDriftForTenMinutes) {
-    for (int mode : {ModeMfsk16, ModeMfsk8})
-        for (double snr : {-10.0, -8.0})
-            std::printf("mode %d at %.0f dB: %.4f still, %.4f drifting 0.1 Hz/s\n", mode, snr,
-                        DriftErrors(mode, 0.0, snr, 600, 11), DriftErrors(mode, 0.1, snr, 600, 11));
+// Ten minutes of a drifting station, at the weakest copy as well: no more errors
+// than from the same station not drifting (before, MFSK8 at -10 dB lost the
+// drifting station within minutes: 28 % errors against 1 %).
+TEST(MfskAfc, FollowsASlowDriftForTenMinutes) {
+    for (int mode : {ModeMfsk16, ModeMfsk8}) {
+        for (double snr : {-10.0, -8.0}) {
+            const double still = DriftErrors(mode, 0.0, snr, 600, 11);
+            const double drifting = DriftErrors(mode, 0.1, snr, 600, 11);
+            EXPECT_LE(drifting, still + 0.005)
+                << "mode " << mode << " at " << snr << " dB: " << still << " still, " << drifting << " drifting";
+            const std::string at = std::to_string(mode) + "_" + std::to_string(int(-snr));
+            RecordProperty("errors_still_" + at, std::to_string(still));
+            RecordProperty("errors_drifting_" + at, std::to_string(drifting));
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/modes.h"
 #include "modems/cw/peer_tools.h"
 #include "modems/rtty/noisy_over.h"
+#include "testkit/rx_situations.h"
 
 namespace mt::test {
 namespace {
@@ -77,6 +78,33 @@ TEST(RttySquelch, NoiseAlonePrintsNextToNothing) {
         const auto noise = NoiseAlone(60, seed, over);
         EXPECT_LE(Hear({ModeRtty, SubRttyHam45_170, 1500 * 16}, noise).size(), 2u) << "seed " << seed;
         EXPECT_GT(Hear({ModeRtty, SubRttyHam45_170, 1500 * 16, false}, noise).size(), 100u) << "seed " << seed;
+    }
+}
+
+// Below the weakest copy that prints cleanly (-8 dB), the printout at squelch 50
+// of the same noisy files, noise around the over, has no more character errors
+// than the peer's (minimodem, a black box), on our signal and on its own.
+TEST(RttySquelch, WeakOversPrintAtLeastAsWellAsThePeers) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::vector<int16_t> peers;
+    for (int16_t v : PeerRttyOver(Narrow(kText))) peers.push_back(int16_t(v / 8));
+    ASSERT_FALSE(peers.empty());
+    const std::vector<int16_t> signals[] = {OurOver(ModeRtty, SubRttyHam45_170, 1500 * 16, kText), peers};
+    for (const auto& over : signals) {
+        double ours = 0, peer = 0;
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            const std::string wav = dir.File("rx.wav");
+            ASSERT_TRUE(WriteWav(wav, InNoise(over, -8, seed)));
+            ours += CharErrorRate(kText, Trimmed(Hear({ModeRtty, SubRttyHam45_170, 1500 * 16}, ReadWav(wav))));
+            int status = 0;
+            const std::string out =
+                RunCapture("minimodem --rx -q -R 8000 -M 1585 -S 1415 rtty -f '" + wav + "' 2>/dev/null", &status);
+            ASSERT_EQ(status, 0);
+            peer += CharErrorRate(kText, Trimmed(U16(out)));
+        }
+        EXPECT_LE(ours, peer) << (&over == &signals[0] ? "ours" : "the peer's") << ": " << ours / 8 << " against "
+                              << peer / 8;
     }
 }
 

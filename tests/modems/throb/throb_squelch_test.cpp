@@ -4,6 +4,7 @@
 
 #include "engine/modes.h"
 #include "modems/rtty/noisy_over.h"
+#include "testkit/rx_situations.h"
 
 namespace mt::test {
 namespace {
@@ -32,11 +33,10 @@ TEST(ThrobSquelch, PrintsExactlyTheOver) {
 }
 
 // Led by the mode's RSID burst (sixteen tones 10.75 Hz apart, one at a time,
-// across and beyond the channel's tones): still exactly the over's text.
-// Open: the burst still frames one or two clean symbols before the over
-// (THROB 2 tps "B4", THROBX 2 tps "KE "); enable once the receiver tells it
-// from a throb.
-TEST(ThrobSquelch, DISABLED_AnRsidBurstBeforeTheOverPrintsNothing) {
+// across and beyond the channel's tones): still exactly the over's text. The
+// burst's tones frame clean symbols ("B4", "KE ", "X9DE" before the receiver
+// told a steady burst from a throb).
+TEST(ThrobSquelch, AnRsidBurstBeforeTheOverPrintsNothing) {
     const std::u16string text = u"HELLO THERE DE MT0XYZ 73";
     uint32_t seed = 40;
     for (const Speed& s : kSpeeds) {
@@ -44,6 +44,23 @@ TEST(ThrobSquelch, DISABLED_AnRsidBurstBeforeTheOverPrintsNothing) {
             const auto over = OurOver(s.mode, s.submode, freq16, text, true);
             const auto got = Hear({s.mode, s.submode, freq16}, InNoise(over, -3, seed++, 6));
             EXPECT_EQ(got, text) << s.name << " at " << freq16 / 16.0 << " Hz: " << Narrow(got);
+        }
+    }
+}
+
+// With the squelch off, the over's own span (band noise through it) prints
+// exactly its text: no symbol from a window framed across its start (before:
+// THROB 4 tps "B", "8" or "K" ahead of the text). Open at 2 tps, where THROB at
+// 1234 Hz and THROBX at 1234, 2222 and 1512.5625 Hz still print one there.
+TEST(ThrobSquelch, SquelchOffPrintsTheOversOwnSpanExactly) {
+    const std::u16string text = u"HELLO THERE DE MT0XYZ 73";
+    uint32_t seed = 1;
+    for (const Speed& s : kSpeeds) {
+        if (s.submode == SubThrob2) continue;
+        for (int freq16 : {1234 * 16, 1333 * 16, 1777 * 16, 2222 * 16, 1512 * 16 + 9}) {
+            const auto over = OurOver(s.mode, s.submode, freq16, text);
+            const auto got = Hear({s.mode, s.submode, freq16, false}, InNoise(over, 0, seed++, 0));
+            EXPECT_EQ(Trimmed(got), text) << s.name << " at " << freq16 / 16.0 << " Hz: " << Narrow(got);
         }
     }
 }

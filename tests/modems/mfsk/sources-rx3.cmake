@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES mfsk_over_span_test.cpp)
