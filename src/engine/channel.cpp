@@ -26,7 +26,9 @@ const ModemSet* ModemsOf(const Channel* ch) { return ch->Owner ? ch->Owner->Mode
 
 EnhancedConstructor EnhancedFor(const Channel* ch) {
     const ModemSet* set = ModemsOf(ch);
-    return set && ch->Mode >= 0 && ch->Mode < kModeCount ? set->enhanced[ch->Mode] : nullptr;
+    if (!set || ch->Mode < 0 || ch->Mode >= kModeCount) return nullptr;
+    const EnhancedCoversFn covers = set->enhanced_covers[ch->Mode];
+    return covers && !covers(ch->Submode) ? nullptr : set->enhanced[ch->Mode];
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ class BlockReceiver {
 };
 // Builds the enhanced receiver for ch->Mode / ch->Submode, or nullptr when there is none.
 using EnhancedConstructor = std::unique_ptr<BlockReceiver> (*)(Channel*);
+// Whether a mode's enhanced receiver covers a submode (a mode without one: every submode).
+using EnhancedCoversFn = bool (*)(int submode);
 
 // In-band control characters of the transmit pane.
 // Private-use code points of their own, so that no character an operator types or

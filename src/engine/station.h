@@ -48,9 +48,10 @@ static_assert(CommandCount(Command::CloseChannel) == kMaxChannels);
 // front ends use every family's, AllModems); a station without one builds no modem.
 struct ModemSet {
     ModemConstructor ctor[kModeCount] = {};
-    EnhancedConstructor enhanced[kModeCount] = {};  // nullptr: the mode has the standard receiver only
-    int (*CwRebuildFilters)(Channel*) = nullptr;    // filter or receive-speed setting changed
-    void (*CwApplyTxSpeed)(Channel*) = nullptr;     // CwTxSpeed changed
+    EnhancedConstructor enhanced[kModeCount] = {};      // nullptr: the mode has the standard receiver only
+    EnhancedCoversFn enhanced_covers[kModeCount] = {};  // nullptr: the enhanced receiver takes every submode
+    int (*CwRebuildFilters)(Channel*) = nullptr;        // filter or receive-speed setting changed
+    void (*CwApplyTxSpeed)(Channel*) = nullptr;         // CwTxSpeed changed
 };
 
 struct Station {

@@ -169,6 +169,13 @@ TEST(ChannelSelectReceiver, TheEnhancedOneTakesTheBlocksOfItsModesOnly) {
     EXPECT_FALSE(ChannelHasEnhancedReceiver(ch));
     ChannelSelectMode(ch, ModePsk);
     EXPECT_EQ(CountingReceiver::alive, 1);
+    // A submode the enhanced receiver does not cover is neither offered nor built.
+    es.modems.enhanced_covers[ModePsk] = [](int submode) { return submode != SubPsk63F; };
+    ChannelSelectSubmode(ch, SubPsk63F);
+    EXPECT_FALSE(ChannelHasEnhancedReceiver(ch));
+    EXPECT_EQ(CountingReceiver::alive, 0);
+    ChannelSelectSubmode(ch, SubBpsk31);
+    EXPECT_EQ(CountingReceiver::alive, 1);
     ChannelSelectReceiver(ch, ReceiverKind::Standard);
     EXPECT_EQ(CountingReceiver::alive, 0);
 }

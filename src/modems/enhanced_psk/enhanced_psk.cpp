@@ -12,20 +12,24 @@
 namespace mt {
 namespace {
 
-// BPSK31/63/125 and QPSK31; the F submodes keep their standard receiver.
-std::unique_ptr<BlockReceiver> NewEnhancedPsk(Channel* ch) {
-    int symbol_len = 0;
-    bool qpsk = false;
-    switch (ch->Submode) {
-    case SubBpsk31: symbol_len = 256; break;
-    case SubBpsk63: symbol_len = 128; break;
-    case SubBpsk125: symbol_len = 64; break;
-    case SubQpsk31:
-        symbol_len = 256;
-        qpsk = true;
-        break;
-    default: return nullptr;
+// Samples per symbol of the submodes the enhanced receiver takes (BPSK31/63/125
+// and QPSK31), 0 for the others: the F submodes keep their standard receiver.
+int EnhancedSymbolLength(int submode) {
+    switch (submode) {
+    case SubBpsk31:
+    case SubQpsk31: return 256;
+    case SubBpsk63: return 128;
+    case SubBpsk125: return 64;
+    default: return 0;
     }
+}
+
+bool CoversPsk(int submode) { return EnhancedSymbolLength(submode) != 0; }
+
+std::unique_ptr<BlockReceiver> NewEnhancedPsk(Channel* ch) {
+    const int symbol_len = EnhancedSymbolLength(ch->Submode);
+    const bool qpsk = ch->Submode == SubQpsk31;
+    if (symbol_len == 0) return nullptr;
     std::unique_ptr<CoherentPskRx> rx(new (std::nothrow) CoherentPskRx(symbol_len, qpsk));
     if (!rx || !rx->Valid()) return nullptr;
     return rx;
@@ -43,6 +47,7 @@ std::unique_ptr<BlockReceiver> NewEnhancedMfsk(Channel* ch) {
 
 void AddEnhancedPskReceivers(ModemSet* set) {
     set->enhanced[ModePsk] = NewEnhancedPsk;
+    set->enhanced_covers[ModePsk] = CoversPsk;
     set->enhanced[ModeMfsk16] = NewEnhancedMfsk;
     set->enhanced[ModeMfsk8] = NewEnhancedMfsk;
 }
