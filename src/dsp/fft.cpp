@@ -1,7 +1,12 @@
 // Fixed-point complex and real FFTs and the Hamming window.
 #include "dsp/fft.h"
 
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dsp/fixed.h"
 
@@ -92,53 +97,234 @@ int fft_complex(int16_t* re, int16_t* im, int m, bool inverse) {
     return scaled;
 }
 
-void fft_real(int16_t* x, int n) {
-    if (n < 2 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return;
+namespace {
 
-    // Bit-reversal permutation.
-    for (int i = 0, j = 0; i < n - 1; ++i) {
-        if (i < j) std::swap(x[i], x[j]);
-        int k = n / 2;
-        while (k <= j) {
-            j -= k;
-            k /= 2;
+// Bit reversal of 13-bit indices; a size of 2^m points takes the top m bits.
+struct BitReverse {
+    uint16_t v[kFftRealMaxSize];
+};
+constexpr BitReverse make_bit_reverse() {
+    BitReverse t{};
+    for (int i = 0; i < kFftRealMaxSize; ++i) {
+        int r = 0;
+        for (int bit = 0; bit < 13; ++bit) r |= ((i >> bit) & 1) << (12 - bit);
+        t.v[i] = static_cast<uint16_t>(r);
+    }
+    return t;
+}
+static_assert(kFftRealMaxSize == 1 << 13);
+constinit const BitReverse kBitReverse = make_bit_reverse();
+
+// The twiddles of the real FFT's spans h = 4 .. 4096 (q = h/2 = 2 .. 2048) in the
+// order its butterflies take them, as pairs ready for a multiply-add of
+// (x[i3], x[i4]): the pair of j lies at pair index q + j - 1 (j = 1..q; the pair of
+// j = q belongs to no butterfly and is never stored). t2 pairs are (sin, -cos), t1
+// pairs (cos, sin), both from the tables the transform is defined on.
+struct RealTwiddles {
+    int16_t t2[2 * kFftRealMaxSize / 2];
+    int16_t t1[2 * kFftRealMaxSize / 2];
+};
+
+const RealTwiddles& real_twiddles() {
+    static const RealTwiddles tables = [] {
+        RealTwiddles t{};
+        for (int q = 2; q <= kFftRealMaxSize / 4; q *= 2) {
+            const int b = 4 * q;
+            const bool fine = b > kSineTableSize;
+            const int16_t* table = fine ? kFineSineTable.v : kSineTable.v;
+            const int s = fine ? kFineSize / b : kSineTableSize / b;
+            const int quarter = fine ? kFineQuarter : kSineTableSize / 4;
+            for (int j = 1; j <= q; ++j) {
+                const int ss = table[s * j], cc = table[s * j + quarter];
+                const int at = 2 * (q + j - 1);
+                t.t2[at] = to16(ss);
+                t.t2[at + 1] = to16(-cc);
+                t.t1[at] = to16(cc);
+                t.t1[at + 1] = to16(ss);
+            }
         }
-        j += k;
+        return t;
+    }();
+    return tables;
+}
+
+// One butterfly of a span: x1..x4 at i + j, i + h - j, i + h + j, i + 2h - j.
+inline void real_butterfly(int16_t* x, int i1, int i2, int i3, int i4, int ss, int cc) {
+    const int x1 = x[i1], x2 = x[i2], x3 = x[i3], x4 = x[i4];
+    const int t2 = (x3 * ss - x4 * cc) >> 15;
+    const int t1 = (x4 * ss + x3 * cc) >> 15;
+    x[i4] = to16((x2 - t2) >> 1);
+    x[i3] = to16((-t2 - x2) >> 1);
+    x[i2] = to16((x1 - t1) >> 1);
+    x[i1] = to16((x1 + t1) >> 1);
+}
+
+// The first step of a block of span h: sum and difference of x[i] and x[i+h], halved,
+// and x[i + h + h/2] negated.
+inline void real_block_head(int16_t* x, int i, int h) {
+    const int a0 = x[i], a1 = x[i + h];
+    x[i] = to16((a0 + a1) >> 1);
+    x[i + h] = to16((a0 - a1) >> 1);
+    x[i + h + h / 2] = to16(-x[i + h + h / 2]);
+}
+
+#if defined(__SSE2__)
+// Eight (or four) butterflies of one block at once, j = j0 .. j0 + lanes - 1, with
+// exactly the integer steps of real_butterfly: the multiply-adds are the same 32-bit
+// sums, each shifted once, and every result is truncated to 16 bits as a store of
+// an int does. With last, the top lane is j = q, which belongs to no butterfly: its
+// four values are written back unchanged.
+inline __m128i reverse8(__m128i v) {
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+inline __m128i widen_lo(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
+inline __m128i widen_hi(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
+// (v >> 1) truncated to 16 bits, sign-extended back: bits 1..16 of v.
+inline __m128i half16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 15), 16); }
+inline __m128i keep_top_lane(__m128i computed, __m128i original, int lanes) {
+    const __m128i mask = lanes == 8 ? _mm_set_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_set_epi16(0, 0, 0, 0, -1, 0, 0, 0);
+    return _mm_or_si128(_mm_and_si128(mask, original), _mm_andnot_si128(mask, computed));
+}
+
+template <int Lanes>
+inline void real_butterflies(int16_t* x, int i, int h, int q, int j0, const RealTwiddles& w, bool last) {
+    static_assert(Lanes == 8 || Lanes == 4);
+    int16_t* p1 = x + i + j0;
+    int16_t* p2 = x + i + h - j0 - (Lanes - 1);
+    int16_t* p3 = x + i + h + j0;
+    int16_t* p4 = x + i + 2 * h - j0 - (Lanes - 1);
+    auto load = [](const int16_t* p) {
+        if constexpr (Lanes == 8)
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        else
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    auto reverse = [](__m128i v) {
+        if constexpr (Lanes == 8)
+            return reverse8(v);
+        else
+            return _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    };
+    auto store = [](int16_t* p, __m128i v) {
+        if constexpr (Lanes == 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        else
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    };
+    const __m128i x1 = load(p1), x2 = reverse(load(p2)), x3 = load(p3), x4 = reverse(load(p4));
+    const int16_t* w2 = w.t2 + 2 * (q + j0 - 1);
+    const int16_t* w1 = w.t1 + 2 * (q + j0 - 1);
+    const __m128i a_lo = _mm_unpacklo_epi16(x3, x4), a_hi = _mm_unpackhi_epi16(x3, x4);
+    auto wload = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i t2_lo = _mm_srai_epi32(_mm_madd_epi16(a_lo, wload(w2)), 15);
+    const __m128i t1_lo = _mm_srai_epi32(_mm_madd_epi16(a_lo, wload(w1)), 15);
+    const __m128i x1_lo = widen_lo(x1), x2_lo = widen_lo(x2);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i n1, n2, n3, n4;
+    if constexpr (Lanes == 8) {
+        const __m128i t2_hi = _mm_srai_epi32(_mm_madd_epi16(a_hi, wload(w2 + 8)), 15);
+        const __m128i t1_hi = _mm_srai_epi32(_mm_madd_epi16(a_hi, wload(w1 + 8)), 15);
+        const __m128i x1_hi = widen_hi(x1), x2_hi = widen_hi(x2);
+        n4 = _mm_packs_epi32(half16(_mm_sub_epi32(x2_lo, t2_lo)), half16(_mm_sub_epi32(x2_hi, t2_hi)));
+        n3 = _mm_packs_epi32(half16(_mm_sub_epi32(zero, _mm_add_epi32(t2_lo, x2_lo))),
+                             half16(_mm_sub_epi32(zero, _mm_add_epi32(t2_hi, x2_hi))));
+        n2 = _mm_packs_epi32(half16(_mm_sub_epi32(x1_lo, t1_lo)), half16(_mm_sub_epi32(x1_hi, t1_hi)));
+        n1 = _mm_packs_epi32(half16(_mm_add_epi32(x1_lo, t1_lo)), half16(_mm_add_epi32(x1_hi, t1_hi)));
+    } else {
+        (void)a_hi;
+        n4 = _mm_packs_epi32(half16(_mm_sub_epi32(x2_lo, t2_lo)), zero);
+        n3 = _mm_packs_epi32(half16(_mm_sub_epi32(zero, _mm_add_epi32(t2_lo, x2_lo))), zero);
+        n2 = _mm_packs_epi32(half16(_mm_sub_epi32(x1_lo, t1_lo)), zero);
+        n1 = _mm_packs_epi32(half16(_mm_add_epi32(x1_lo, t1_lo)), zero);
     }
-    // Length-2 butterflies, halved.
-    for (int i = 0; i < n; i += 2) {
-        const int a = x[i], b = x[i + 1];
-        x[i] = to16((a + b) >> 1);
-        x[i + 1] = to16((a - b) >> 1);
+    if (last) {
+        n1 = keep_top_lane(n1, x1, Lanes);
+        n2 = keep_top_lane(n2, x2, Lanes);
+        n3 = keep_top_lane(n3, x3, Lanes);
+        n4 = keep_top_lane(n4, x4, Lanes);
     }
-    // Spans h = 2, 4, ...: real and imaginary parts share the array.
-    for (int h = 2; h < n; h <<= 1) {
+    store(p1, n1);
+    store(p2, reverse(n2));
+    store(p3, n3);
+    store(p4, reverse(n4));
+}
+#endif
+
+// The spans h = 4, 8, ... of the real FFT (after the bit reversal, the length-2
+// butterflies and span 2).
+void real_spans(int16_t* x, int n) {
+    const RealTwiddles& w = real_twiddles();
+    for (int h = 4; h < n; h <<= 1) {
         const int q = h / 2;
         const int b = 2 * h;
-        // Twiddles in 4096ths of a turn from the full table; only the span of an
-        // 8192-point transform needs the finer table.
-        const bool fine = b > kSineTableSize;
-        const int16_t* table = fine ? kFineSineTable.v : kSineTable.v;
-        const int s = fine ? kFineSize / b : kSineTableSize / b;  // table step for this span
-        const int quarter = fine ? kFineQuarter : kSineTableSize / 4;
         for (int i = 0; i < n; i += b) {
-            const int a0 = x[i], a1 = x[i + h];
-            x[i] = to16((a0 + a1) >> 1);
-            x[i + h] = to16((a0 - a1) >> 1);
-            x[i + h + q] = to16(-x[i + h + q]);
+            real_block_head(x, i, h);
+#if defined(__SSE2__)
+            if (q >= 8) {
+                for (int j0 = 1; j0 < q; j0 += 8) real_butterflies<8>(x, i, h, q, j0, w, j0 + 7 == q);
+                continue;
+            }
+            if (q == 4) {
+                real_butterflies<4>(x, i, h, q, 1, w, true);
+                continue;
+            }
+#endif
             for (int j = 1; j < q; ++j) {
-                const int i1 = i + j, i2 = i - j + h, i3 = i + j + h, i4 = i - j + b;
-                const int ss = table[s * j], cc = table[s * j + quarter];
-                const int x1 = x[i1], x2 = x[i2], x3 = x[i3], x4 = x[i4];
-                const int t2 = (x3 * ss - x4 * cc) >> 15;
-                const int t1 = (x4 * ss + x3 * cc) >> 15;
-                x[i4] = to16((x2 - t2) >> 1);
-                x[i3] = to16((-t2 - x2) >> 1);
-                x[i2] = to16((x1 - t1) >> 1);
-                x[i1] = to16((x1 + t1) >> 1);
+                const int at = 2 * (q + j - 1);
+                real_butterfly(x, i + j, i - j + h, i + j + h, i - j + b, w.t1[at + 1], w.t1[at]);
             }
         }
     }
+}
+
+}  // namespace
+
+void fft_real(int16_t* x, int n) {
+    if (n < 2 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return;
+    if (n == 2) {
+        const int a = x[0], b = x[1];
+        x[0] = to16((a + b) >> 1);
+        x[1] = to16((a - b) >> 1);
+        return;
+    }
+    int shift = 13;
+    for (int size = 1; size < n; size <<= 1) --shift;
+    // The bit-reversal permutation read from a copy, with the length-2 butterflies
+    // and the head of each span-2 block (span 2 has no other butterfly) on the way.
+    int16_t copy[kFftRealMaxSize];
+    std::memcpy(copy, x, static_cast<size_t>(n) * sizeof(int16_t));
+    const uint16_t* rev = kBitReverse.v;
+    for (int i = 0; i < n; i += 4) {
+        const int a = copy[rev[i] >> shift], b = copy[rev[i + 1] >> shift];
+        const int c = copy[rev[i + 2] >> shift], d = copy[rev[i + 3] >> shift];
+        const int a0 = to16((a + b) >> 1), a1 = to16((a - b) >> 1);
+        const int b0 = to16((c + d) >> 1), b1 = to16((c - d) >> 1);
+        x[i] = to16((a0 + b0) >> 1);
+        x[i + 1] = to16(a1);
+        x[i + 2] = to16((a0 - b0) >> 1);
+        x[i + 3] = to16(-b1);
+    }
+    real_spans(x, n);
+}
+
+void fft_real_half_zero(const int16_t* in, int16_t* x, int n) {
+    if (n < 4 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return;
+    int shift = 13;
+    for (int size = 1; size < n; size <<= 1) --shift;
+    // Bit reversal puts the first half at the even places and the zeros at the odd
+    // ones, so each length-2 butterfly gives (a >> 1, a >> 1), and the head of each
+    // span-2 block (a, a, b, b) gives ((a + b) >> 1, a, (a - b) >> 1, -b).
+    const uint16_t* rev = kBitReverse.v;
+    for (int i = 0; i < n; i += 4) {
+        const int a = in[rev[i] >> shift] >> 1, b = in[rev[i + 2] >> shift] >> 1;
+        x[i] = to16((a + b) >> 1);
+        x[i + 1] = to16(a);
+        x[i + 2] = to16((a - b) >> 1);
+        x[i + 3] = to16(-b);
+    }
+    real_spans(x, n);
 }
 
 void window_hamming(int16_t* x, int n) {
