@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES resampler_exact_test.cpp)
