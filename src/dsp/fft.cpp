@@ -327,6 +327,35 @@ void fft_real_half_zero(const int16_t* in, int16_t* x, int n) {
     real_spans(x, n);
 }
 
+int fft_real_power(const int16_t* x, int n, uint32_t* power) {
+    if (n < 4 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return 0;
+    const int half = n / 2;
+    uint32_t any = 0;
+    power[0] = 0;
+    int k = 1;
+#if defined(__SSE2__)
+    // Bins k .. k+7 pair x[k..k+7] with x[n-k-7 .. n-k] reversed; a multiply-add of
+    // each pair with itself is a^2 + b^2 (2^31 for two -32768, read unsigned).
+    __m128i seen = _mm_setzero_si128();
+    for (; k + 8 <= half; k += 8) {
+        const __m128i re = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+        const __m128i im = reverse8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + n - k - 7)));
+        const __m128i lo = _mm_unpacklo_epi16(re, im), hi = _mm_unpackhi_epi16(re, im);
+        const __m128i p0 = _mm_madd_epi16(lo, lo), p1 = _mm_madd_epi16(hi, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(power + k), p0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(power + k + 4), p1);
+        seen = _mm_or_si128(seen, _mm_or_si128(p0, p1));
+    }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xffff;
+#endif
+    for (; k < half; ++k) {
+        const int32_t a = x[k], b = x[n - k];
+        power[k] = static_cast<uint32_t>(a * a) + static_cast<uint32_t>(b * b);
+        any |= power[k];
+    }
+    return any != 0;
+}
+
 void window_hamming(int16_t* x, int n) {
     if (n < 2 || n > kFftRealMaxSize) return;
     // Above 4096 points the step through the full table would be 0: the finer

@@ -46,6 +46,7 @@ struct RsidDetector {
     int fill = 0;
     int16_t spectrum[kFftSize];
     uint32_t power[kBins];           // power per bin as searched, bin 0 unused (0)
+    int power_seen = 0;              // some bin of the newest spectrum has power
     uint32_t spectra[kRows][kBins];  // power per bin as received, one per row
     uint8_t rows[2][kRows][kBins];   // per orientation: tone index 0..15 per base bin
     uint8_t row_silent[kRows];       // the row's spectrum had no power in any bin
@@ -64,13 +65,28 @@ inline int RowIndex(const RsidDetector* d, int offset) { return ((d->row + offse
 
 inline const uint8_t* RowAt(const RsidDetector* d, int o, int offset) { return d->rows[o][RowIndex(d, offset)]; }
 
+// The rows that hold symbols 0..14 of a burst ending in the newest row, for one
+// orientation, and whether any of them came from a spectrum of digital silence
+// (such a symbol held no tone at all and differs from every code word).
+struct SymbolRows {
+    const uint8_t* row[kRsidSymbols];
+    uint8_t silent[kRsidSymbols];
+};
+
+void GetSymbolRows(const RsidDetector* d, int o, SymbolRows* s) {
+    for (int j = 0; j < kRsidSymbols; ++j) {
+        const int r = RowIndex(d, 1 + 2 * j);
+        s->row[j] = d->rows[o][r];
+        s->silent[j] = d->row_silent[r];
+    }
+}
+
 // Symbols of code word idx that differ from the rows at base bin b, counting to 2.
-int Distance(const RsidDetector* d, int o, int idx, int b) {
+int Distance(const RsidDetector* d, const SymbolRows& s, int idx, int b) {
+    const uint8_t* w = d->codes[idx];
     int diff = 0;
     for (int j = 0; j < kRsidSymbols; ++j) {
-        // A symbol from a spectrum of digital silence held no tone at all.
-        const int r = RowIndex(d, 1 + 2 * j);
-        if ((d->row_silent[r] || d->rows[o][r][b] != d->codes[idx][j]) && ++diff == 2) break;
+        if ((s.silent[j] || s.row[j][b] != w[j]) && ++diff == 2) break;
     }
     return diff;
 }
@@ -152,6 +168,8 @@ struct Candidate {
 // The code search over one orientation's rows; only_never_mirrored limits it to
 // the codes of modes that are never sent mirrored.
 void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
+    SymbolRows s;
+    GetSymbolRows(d, o, &s);
     const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
     const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
     const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
@@ -159,7 +177,7 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
     for (int b = lo; b <= hi; ++b) {
         for (int idx : {int(d->hash1[r6[b] + 16 * r4[b]]), int(d->hash2[r2[b] + 16 * r0[b]])}) {
             if (idx == kNoEntry || (only_never_mirrored && !d->never_mirrored[idx])) continue;
-            const int dist = Distance(d, o, idx, b);
+            const int dist = Distance(d, s, idx, b);
             if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
         }
     }
@@ -179,7 +197,7 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
 int StepRows(RsidDetector* d, int reverse) {
     d->row = (d->row + 1) % kRows;
     std::memcpy(d->spectra[d->row], d->power, sizeof d->power);
-    d->row_silent[d->row] = *std::max_element(d->power + 1, d->power + kBins) == 0;
+    d->row_silent[d->row] = !d->power_seen;
     const int lo = d->low_bin, hi = d->high_bin - kToneSpan - 1;
     const int mlo = kBins - d->high_bin, mhi = kBins - d->low_bin - kToneSpan - 1;
     FillRow(d, d->rows[kAsSent][d->row], lo, hi);
@@ -220,17 +238,12 @@ int StepRows(RsidDetector* d, int reverse) {
     return 0;
 }
 
+// The spectrum of the collected symbol followed by as many zeros, and its power
+// per bin (bin k is (x[k], x[2048-k])).
 void Spectrum(RsidDetector* d) {
-    std::memcpy(d->spectrum, d->input, sizeof d->input);
-    std::fill(d->spectrum + kCollect, d->spectrum + kFftSize, int16_t{0});
-    fft_real(d->spectrum, kFftSize);
-    const int16_t* x = d->spectrum;
-    d->power[0] = 0;
-    for (int k = 1; k < kBins; ++k) {
-        // Bin k is (x[k], x[2048-k]).
-        const int32_t a = x[k], b = x[kFftSize - k];
-        d->power[k] = static_cast<uint32_t>(a * a) + static_cast<uint32_t>(b * b);
-    }
+    static_assert(kFftSize == 2 * kCollect);
+    fft_real_half_zero(d->input, d->spectrum, kFftSize);
+    d->power_seen = fft_real_power(d->spectrum, kFftSize, d->power);
 }
 
 }  // namespace
