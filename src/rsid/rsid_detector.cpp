@@ -84,10 +84,9 @@ void GetSymbolRows(const RsidDetector* d, int o, SymbolRows* s) {
 // Symbols of code word idx that differ from the rows at base bin b, counting to 2.
 int Distance(const RsidDetector* d, const SymbolRows& s, int idx, int b) {
     const uint8_t* w = d->codes[idx];
-    int diff = 0;
-    for (int j = 0; j < kRsidSymbols; ++j) {
-        if ((s.silent[j] || s.row[j][b] != w[j]) && ++diff == 2) break;
-    }
+    // Most hashed candidates differ in both of their first two symbols already.
+    int diff = (s.silent[0] | (s.row[0][b] != w[0])) + (s.silent[1] | (s.row[1][b] != w[1]));
+    for (int j = 2; j < kRsidSymbols && diff < 2; ++j) diff += s.silent[j] | (s.row[j][b] != w[j]);
     return diff;
 }
 
@@ -174,12 +173,25 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
     const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
     const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
     const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
+    // The hashed candidates in bin order, the first hash's before the second's,
+    // gathered without a branch per bin (about one bin in six hits either hash).
+    uint16_t hit_bin[2 * kBins];
+    uint8_t hit_code[2 * kBins];
+    int hits = 0;
     for (int b = lo; b <= hi; ++b) {
-        for (int idx : {int(d->hash1[r6[b] + 16 * r4[b]]), int(d->hash2[r2[b] + 16 * r0[b]])}) {
-            if (idx == kNoEntry || (only_never_mirrored && !d->never_mirrored[idx])) continue;
-            const int dist = Distance(d, s, idx, b);
-            if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
-        }
+        const uint8_t first = d->hash1[r6[b] + 16 * r4[b]], second = d->hash2[r2[b] + 16 * r0[b]];
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = first;
+        hits += first != kNoEntry;
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = second;
+        hits += second != kNoEntry;
+    }
+    for (int i = 0; i < hits; ++i) {
+        const int idx = hit_code[i], b = hit_bin[i];
+        if (only_never_mirrored && !d->never_mirrored[idx]) continue;
+        const int dist = Distance(d, s, idx, b);
+        if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
     }
 }
 
