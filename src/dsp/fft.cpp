@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "dsp/fixed.h"
 
@@ -252,31 +255,121 @@ inline void real_butterflies(int16_t* x, int i, int h, int q, int j0, const Real
 }
 #endif
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define MT_FFT_AVX2 1
+// Sixteen butterflies of one block at once with 256-bit registers: the same steps
+// as real_butterflies<8>. Unpacking and packing work within each 128-bit half, so
+// the twiddle pairs are regrouped to match: the low unpack holds j0+0..3 and
+// j0+8..11, the high one j0+4..7 and j0+12..15, and packing restores the order.
+[[gnu::target("avx2")]] inline __m256i reverse16(__m256i v) {
+    const __m256i within = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10,
+                                            11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, within), _MM_SHUFFLE(1, 0, 3, 2));
+}
+[[gnu::target("avx2")]] inline __m256i widen_lo16(__m256i v) {
+    return _mm256_srai_epi32(_mm256_unpacklo_epi16(v, v), 16);
+}
+[[gnu::target("avx2")]] inline __m256i widen_hi16(__m256i v) {
+    return _mm256_srai_epi32(_mm256_unpackhi_epi16(v, v), 16);
+}
+[[gnu::target("avx2")]] inline __m256i half16x8(__m256i v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 15), 16); }
+[[gnu::target("avx2")]] inline __m256i load16(const int16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2")]] inline void store16(int16_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+[[gnu::target("avx2")]] inline void real_butterflies16(int16_t* x, int i, int h, int q, int j0, const RealTwiddles& w,
+                                                       bool last) {
+    int16_t* p1 = x + i + j0;
+    int16_t* p2 = x + i + h - j0 - 15;
+    int16_t* p3 = x + i + h + j0;
+    int16_t* p4 = x + i + 2 * h - j0 - 15;
+    const __m256i x1 = load16(p1), x2 = reverse16(load16(p2)), x3 = load16(p3), x4 = reverse16(load16(p4));
+    const int16_t* w2 = w.t2 + 2 * (q + j0 - 1);
+    const int16_t* w1 = w.t1 + 2 * (q + j0 - 1);
+    const __m256i w2a = load16(w2), w2b = load16(w2 + 16), w1a = load16(w1), w1b = load16(w1 + 16);
+    const __m256i a_lo = _mm256_unpacklo_epi16(x3, x4), a_hi = _mm256_unpackhi_epi16(x3, x4);
+    const __m256i t2_lo = _mm256_srai_epi32(_mm256_madd_epi16(a_lo, _mm256_permute2x128_si256(w2a, w2b, 0x20)), 15);
+    const __m256i t2_hi = _mm256_srai_epi32(_mm256_madd_epi16(a_hi, _mm256_permute2x128_si256(w2a, w2b, 0x31)), 15);
+    const __m256i t1_lo = _mm256_srai_epi32(_mm256_madd_epi16(a_lo, _mm256_permute2x128_si256(w1a, w1b, 0x20)), 15);
+    const __m256i t1_hi = _mm256_srai_epi32(_mm256_madd_epi16(a_hi, _mm256_permute2x128_si256(w1a, w1b, 0x31)), 15);
+    const __m256i x1_lo = widen_lo16(x1), x1_hi = widen_hi16(x1), x2_lo = widen_lo16(x2), x2_hi = widen_hi16(x2);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i n4 = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(x2_lo, t2_lo)), half16x8(_mm256_sub_epi32(x2_hi, t2_hi)));
+    __m256i n3 = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(zero, _mm256_add_epi32(t2_lo, x2_lo))),
+                                    half16x8(_mm256_sub_epi32(zero, _mm256_add_epi32(t2_hi, x2_hi))));
+    __m256i n2 = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(x1_lo, t1_lo)), half16x8(_mm256_sub_epi32(x1_hi, t1_hi)));
+    __m256i n1 = _mm256_packs_epi32(half16x8(_mm256_add_epi32(x1_lo, t1_lo)), half16x8(_mm256_add_epi32(x1_hi, t1_hi)));
+    if (last) {
+        const __m256i top = _mm256_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+        n1 = _mm256_blendv_epi8(n1, x1, top);
+        n2 = _mm256_blendv_epi8(n2, x2, top);
+        n3 = _mm256_blendv_epi8(n3, x3, top);
+        n4 = _mm256_blendv_epi8(n4, x4, top);
+    }
+    store16(p1, n1);
+    store16(p2, reverse16(n2));
+    store16(p3, n3);
+    store16(p4, reverse16(n4));
+}
+#endif
+
+// The butterflies of one block of span h = 2q (not its head), j = 1 .. q-1.
+inline void real_block_butterflies(int16_t* x, int i, int h, int q, const RealTwiddles& w) {
+#if defined(__SSE2__)
+    if (q >= 8) {
+        for (int j0 = 1; j0 < q; j0 += 8) real_butterflies<8>(x, i, h, q, j0, w, j0 + 7 == q);
+        return;
+    }
+    if (q == 4) {
+        real_butterflies<4>(x, i, h, q, 1, w, true);
+        return;
+    }
+#endif
+    for (int j = 1; j < q; ++j) {
+        const int at = 2 * (q + j - 1);
+        real_butterfly(x, i + j, i - j + h, i + j + h, i - j + 2 * h, w.t1[at + 1], w.t1[at]);
+    }
+}
+
 // The spans h = 4, 8, ... of the real FFT (after the bit reversal, the length-2
 // butterflies and span 2).
-void real_spans(int16_t* x, int n) {
+void real_spans_base(int16_t* x, int n) {
+    const RealTwiddles& w = real_twiddles();
+    for (int h = 4; h < n; h <<= 1)
+        for (int i = 0; i < n; i += 2 * h) {
+            real_block_head(x, i, h);
+            real_block_butterflies(x, i, h, h / 2, w);
+        }
+}
+
+#if defined(MT_FFT_AVX2)
+[[gnu::target("avx2")]] void real_spans_avx2(int16_t* x, int n) {
     const RealTwiddles& w = real_twiddles();
     for (int h = 4; h < n; h <<= 1) {
         const int q = h / 2;
-        const int b = 2 * h;
-        for (int i = 0; i < n; i += b) {
+        for (int i = 0; i < n; i += 2 * h) {
             real_block_head(x, i, h);
-#if defined(__SSE2__)
-            if (q >= 8) {
-                for (int j0 = 1; j0 < q; j0 += 8) real_butterflies<8>(x, i, h, q, j0, w, j0 + 7 == q);
-                continue;
-            }
-            if (q == 4) {
-                real_butterflies<4>(x, i, h, q, 1, w, true);
-                continue;
-            }
-#endif
-            for (int j = 1; j < q; ++j) {
-                const int at = 2 * (q + j - 1);
-                real_butterfly(x, i + j, i - j + h, i + j + h, i - j + b, w.t1[at + 1], w.t1[at]);
-            }
+            if (q >= 16)
+                for (int j0 = 1; j0 < q; j0 += 16) real_butterflies16(x, i, h, q, j0, w, j0 + 15 == q);
+            else
+                real_block_butterflies(x, i, h, q, w);
         }
     }
+}
+#endif
+
+void real_spans(int16_t* x, int n) {
+#if defined(MT_FFT_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        real_spans_avx2(x, n);
+        return;
+    }
+#endif
+    real_spans_base(x, n);
 }
 
 }  // namespace
