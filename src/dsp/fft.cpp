@@ -334,11 +334,21 @@ inline void real_block_butterflies(int16_t* x, int i, int h, int q, const RealTw
     }
 }
 
+// Span 4: blocks of eight with one butterfly each, all on the eighth-turn twiddle.
+inline void real_span4(int16_t* x, int n) {
+    const int ss = kSineTable.v[512], cc = kSineTable.v[512 + kSineTableSize / 4];
+    for (int i = 0; i < n; i += 8) {
+        real_block_head(x, i, 4);
+        real_butterfly(x, i + 1, i + 3, i + 5, i + 7, ss, cc);
+    }
+}
+
 // The spans h = 4, 8, ... of the real FFT (after the bit reversal, the length-2
 // butterflies and span 2).
-void real_spans_base(int16_t* x, int n) {
+void real_spans_base(int16_t* x, int n, int from) {
     const RealTwiddles& w = real_twiddles();
-    for (int h = 4; h < n; h <<= 1)
+    if (from == 4 && n > 4) real_span4(x, n);
+    for (int h = from == 4 ? 8 : from; h < n; h <<= 1)
         for (int i = 0; i < n; i += 2 * h) {
             real_block_head(x, i, h);
             real_block_butterflies(x, i, h, h / 2, w);
@@ -346,9 +356,10 @@ void real_spans_base(int16_t* x, int n) {
 }
 
 #if defined(MT_FFT_AVX2)
-[[gnu::target("avx2")]] void real_spans_avx2(int16_t* x, int n) {
+[[gnu::target("avx2")]] void real_spans_avx2(int16_t* x, int n, int from) {
     const RealTwiddles& w = real_twiddles();
-    for (int h = 4; h < n; h <<= 1) {
+    if (from == 4 && n > 4) real_span4(x, n);
+    for (int h = from == 4 ? 8 : from; h < n; h <<= 1) {
         const int q = h / 2;
         for (int i = 0; i < n; i += 2 * h) {
             real_block_head(x, i, h);
@@ -361,16 +372,118 @@ void real_spans_base(int16_t* x, int n) {
 }
 #endif
 
-void real_spans(int16_t* x, int n) {
+// The spans from span `from` (4, or 16 after blocks16) to n/2.
+void real_spans(int16_t* x, int n, int from) {
 #if defined(MT_FFT_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        real_spans_avx2(x, n);
+        real_spans_avx2(x, n, from);
         return;
     }
 #endif
-    real_spans_base(x, n);
+    real_spans_base(x, n, from);
 }
+
+#if defined(__SSE2__)
+// The bit reversal and the first four steps (length 2, spans 2, 4 and 8) for
+// blocks of 16 places, eight blocks at a time with one block per 16-bit lane.
+// Place r of block k holds sample rev4(r) * B + rev(k) (B = n/16 blocks), so when
+// lane l stands for block rev(l), row r of eight lanes is eight consecutive
+// samples: no gather. Every step is the scalar one lane by lane: halved sums and
+// differences as floor((a +- b) / 2) in 16 bits (exact: they always fit), the
+// butterflies as the same 32-bit multiply-adds. An 8x8 transpose per half block
+// then writes each block to its place. Needs n >= 128; zero_odd_rows takes rows
+// 1, 3, ..., 15 (samples from n/2 on) as zero.
+inline __m128i half_sum(__m128i a, __m128i b) {
+    return _mm_add_epi16(_mm_add_epi16(_mm_srai_epi16(a, 1), _mm_srai_epi16(b, 1)),
+                         _mm_and_si128(_mm_and_si128(a, b), _mm_set1_epi16(1)));
+}
+inline __m128i half_difference(__m128i a, __m128i b) {
+    return _mm_sub_epi16(_mm_sub_epi16(_mm_srai_epi16(a, 1), _mm_srai_epi16(b, 1)),
+                         _mm_and_si128(_mm_andnot_si128(a, b), _mm_set1_epi16(1)));
+}
+inline void head_rows(__m128i* v, int i, int h) {
+    const __m128i a = v[i], b = v[i + h];
+    v[i] = half_sum(a, b);
+    v[i + h] = half_difference(a, b);
+    v[i + h + h / 2] = _mm_sub_epi16(_mm_setzero_si128(), v[i + h + h / 2]);
+}
+inline void butterfly_rows(__m128i* v, int i1, int i2, int i3, int i4, int ss, int cc) {
+    const __m128i w2 = _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(-cc)) << 16) | static_cast<uint16_t>(ss)));
+    const __m128i w1 = _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(ss)) << 16) | static_cast<uint16_t>(cc)));
+    const __m128i x1 = v[i1], x2 = v[i2], x3 = v[i3], x4 = v[i4];
+    const __m128i a_lo = _mm_unpacklo_epi16(x3, x4), a_hi = _mm_unpackhi_epi16(x3, x4);
+    const __m128i t2_lo = _mm_srai_epi32(_mm_madd_epi16(a_lo, w2), 15);
+    const __m128i t2_hi = _mm_srai_epi32(_mm_madd_epi16(a_hi, w2), 15);
+    const __m128i t1_lo = _mm_srai_epi32(_mm_madd_epi16(a_lo, w1), 15);
+    const __m128i t1_hi = _mm_srai_epi32(_mm_madd_epi16(a_hi, w1), 15);
+    const __m128i x1_lo = widen_lo(x1), x1_hi = widen_hi(x1), x2_lo = widen_lo(x2), x2_hi = widen_hi(x2);
+    const __m128i zero = _mm_setzero_si128();
+    v[i4] = _mm_packs_epi32(half16(_mm_sub_epi32(x2_lo, t2_lo)), half16(_mm_sub_epi32(x2_hi, t2_hi)));
+    v[i3] = _mm_packs_epi32(half16(_mm_sub_epi32(zero, _mm_add_epi32(t2_lo, x2_lo))),
+                            half16(_mm_sub_epi32(zero, _mm_add_epi32(t2_hi, x2_hi))));
+    v[i2] = _mm_packs_epi32(half16(_mm_sub_epi32(x1_lo, t1_lo)), half16(_mm_sub_epi32(x1_hi, t1_hi)));
+    v[i1] = _mm_packs_epi32(half16(_mm_add_epi32(x1_lo, t1_lo)), half16(_mm_add_epi32(x1_hi, t1_hi)));
+}
+// Columns of eight rows: t[k] = (r[0][k], ..., r[7][k]).
+inline void transpose8(const __m128i* r, __m128i* t) {
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    t[0] = _mm_unpacklo_epi64(b0, b4);
+    t[1] = _mm_unpackhi_epi64(b0, b4);
+    t[2] = _mm_unpacklo_epi64(b1, b5);
+    t[3] = _mm_unpackhi_epi64(b1, b5);
+    t[4] = _mm_unpacklo_epi64(b2, b6);
+    t[5] = _mm_unpackhi_epi64(b2, b6);
+    t[6] = _mm_unpacklo_epi64(b3, b7);
+    t[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+void blocks16(const int16_t* in, int16_t* x, int n, bool zero_odd_rows) {
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int blocks = n / 16;
+    const int rev_shift = 13 - (bits - 4);  // kBitReverse to bits - 4 bits
+    static constexpr int kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    const int16_t* t = kSineTable.v;
+    for (int g = 0; g < blocks; g += 8) {
+        __m128i v[16];
+        for (int r = 0; r < 16; ++r)
+            v[r] = zero_odd_rows && (r & 1)
+                       ? _mm_setzero_si128()
+                       : _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kRev4[r] * blocks + g));
+        for (int e = 0; e < 16; e += 2) {
+            const __m128i a = v[e], b = v[e + 1];
+            v[e] = half_sum(a, b);
+            v[e + 1] = half_difference(a, b);
+        }
+        for (int i = 0; i < 16; i += 4) head_rows(v, i, 2);
+        for (int i = 0; i < 16; i += 8) {
+            head_rows(v, i, 4);
+            butterfly_rows(v, i + 1, i + 3, i + 5, i + 7, t[512], t[512 + kSineTableSize / 4]);
+        }
+        head_rows(v, 0, 8);
+        for (int j = 1; j < 4; ++j)
+            butterfly_rows(v, j, 8 - j, 8 + j, 16 - j, t[256 * j], t[256 * j + kSineTableSize / 4]);
+        __m128i lo[8], hi[8];
+        transpose8(v, lo);
+        transpose8(v + 8, hi);
+        for (int k = 0; k < 8; ++k) {
+            int16_t* block = x + 16 * (kBitReverse.v[g + k] >> rev_shift);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block), lo[k]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8), hi[k]);
+        }
+    }
+}
+#endif
 
 }  // namespace
 
@@ -388,6 +501,13 @@ void fft_real(int16_t* x, int n) {
     // and the head of each span-2 block (span 2 has no other butterfly) on the way.
     int16_t copy[kFftRealMaxSize];
     std::memcpy(copy, x, static_cast<size_t>(n) * sizeof(int16_t));
+#if defined(__SSE2__)
+    if (n >= 128) {
+        blocks16(copy, x, n, false);
+        real_spans(x, n, 16);
+        return;
+    }
+#endif
     const uint16_t* rev = kBitReverse.v;
     for (int i = 0; i < n; i += 4) {
         const int a = copy[rev[i] >> shift], b = copy[rev[i + 1] >> shift];
@@ -399,13 +519,20 @@ void fft_real(int16_t* x, int n) {
         x[i + 2] = to16((a0 - b0) >> 1);
         x[i + 3] = to16(-b1);
     }
-    real_spans(x, n);
+    real_spans(x, n, 4);
 }
 
 void fft_real_half_zero(const int16_t* in, int16_t* x, int n) {
     if (n < 4 || n > kFftRealMaxSize || (n & (n - 1)) != 0) return;
     int shift = 13;
     for (int size = 1; size < n; size <<= 1) --shift;
+#if defined(__SSE2__)
+    if (n >= 128) {
+        blocks16(in, x, n, true);
+        real_spans(x, n, 16);
+        return;
+    }
+#endif
     // Bit reversal puts the first half at the even places and the zeros at the odd
     // ones, so each length-2 butterfly gives (a >> 1, a >> 1), and the head of each
     // span-2 block (a, a, b, b) gives ((a + b) >> 1, a, (a - b) >> 1, -b).
@@ -417,7 +544,7 @@ void fft_real_half_zero(const int16_t* in, int16_t* x, int n) {
         x[i + 2] = to16((a - b) >> 1);
         x[i + 3] = to16(-b);
     }
-    real_spans(x, n);
+    real_spans(x, n, 4);
 }
 
 int fft_real_power(const int16_t* x, int n, uint32_t* power) {
