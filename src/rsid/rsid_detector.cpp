@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
 #include "engine/modes.h"
@@ -139,8 +143,7 @@ int ToneZero64(const RsidDetector* d, int o, int idx, int b) {
 // For every base bin the index t of the strongest of bins b, b+2, ..., b+30 (lowest t
 // on ties), as a sliding maximum per bin parity that rescans only when the maximum
 // leaves the window.
-void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
-    const uint32_t* p = d->power;
+void FillRowSliding(const uint32_t* p, uint8_t* r, int lo, int hi) {
     for (int parity = 0; parity < 2; ++parity) {
         int best = -1;
         uint32_t best_v = 0;
@@ -157,6 +160,44 @@ void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
             r[b] = static_cast<uint8_t>((best - b) / 2);
         }
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MT_RSID_AVX2 1
+// The same entries for eight base bins at a time: a running maximum over t = 0..15
+// that moves only on a strictly greater power, so the lowest t wins ties. Bins past
+// the last whole group of eight go through the sliding maximum.
+[[gnu::target("avx2")]] void FillRowAvx2(const uint32_t* p, uint8_t* r, int lo, int hi) {
+    int b = lo;
+    for (; b + 7 <= hi; b += 8) {
+        __m256i best = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
+        __m256i index = _mm256_setzero_si256();
+        for (int t = 1; t <= kToneSpan / 2; ++t) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b + 2 * t));
+            const __m256i top = _mm256_max_epu32(best, v);
+            const __m256i kept = _mm256_cmpeq_epi32(top, best);  // v is not greater
+            index = _mm256_blendv_epi8(_mm256_set1_epi32(t), index, kept);
+            best = top;
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(index, index), _mm256_setzero_si256());
+        const int lo4 = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+        const int hi4 = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+        std::memcpy(r + b, &lo4, 4);
+        std::memcpy(r + b + 4, &hi4, 4);
+    }
+    if (b <= hi) FillRowSliding(p, r, b, hi);
+}
+#endif
+
+void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
+#if defined(MT_RSID_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        FillRowAvx2(d->power, r, lo, hi);
+        return;
+    }
+#endif
+    FillRowSliding(d->power, r, lo, hi);
 }
 
 // The best code match of one spectrum: its distance, code, bin and orientation.
