@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "audio/resampler/resampler.h"
 
@@ -181,6 +184,14 @@ inline int32_t BothWingsUp(const Resampler* r, uint32_t ph, uint32_t ph_fwd) {
 }
 #endif
 
+// The sum of both wings to an output sample: guard bits off, the gain, saturation.
+inline int16_t ScaleOutput(const Resampler* r, int32_t v) {
+    v >>= kNhg;
+    int64_t w = static_cast<int64_t>(v) * r->LpScl;
+    w = (w + (1 << (kNlpScl - 1))) >> kNlpScl;
+    return static_cast<int16_t>(std::clamp<int64_t>(w, -32768, 32767));
+}
+
 inline int16_t OutputSample(const Resampler* r) {
     const int p = static_cast<int>(r->Time >> kPhaseBits);
     const uint32_t ph = r->Time & (kOne - 1);
@@ -195,11 +206,49 @@ inline int16_t OutputSample(const Resampler* r) {
         v = WingUp(r, r->X + p, ph, -1) + WingUp(r, r->X + p + 1, ph_fwd, +1);
     else
         v = WingDown(r, r->X + p, ph, -1) + WingDown(r, r->X + p + 1, ph_fwd, +1);
-    v >>= kNhg;
-    int64_t w = static_cast<int64_t>(v) * r->LpScl;
-    w = (w + (1 << (kNlpScl - 1))) >> kNlpScl;
-    return static_cast<int16_t>(std::clamp<int64_t>(w, -32768, 32767));
+    return ScaleOutput(r, v);
 }
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define MT_RESAMPLER_AVX2 1
+// The outputs of one call through the up routine with both wings in one 256-bit
+// register: the sixteen samples x[p-7 .. p+8] lie side by side, the back wing's
+// taps in the low half and the forward wing's in the high half. Same sums as
+// BothWingsUp. Returns the output count.
+[[gnu::target("avx2")]] int RunUpAvx2(Resampler* r, uint32_t end) {
+    const UpTaps& t = g_up_taps;
+    const __m256i half = _mm256_set1_epi32(1 << (kNhxn - 1));
+    int ny = 0;
+    while (r->Time < end && ny < r->YCapacity) {
+        const uint32_t ph = r->Time & (kOne - 1);
+        const uint32_t ph_fwd = (0u - r->Time) & (kOne - 1);
+        const int p = static_cast<int>(r->Time >> kPhaseBits);
+        const int eb = static_cast<int>(ph >> kInterpBits);
+        const int ef = ph_fwd == 0 ? kEntriesPerSample : static_cast<int>(ph_fwd >> kInterpBits);
+        const __m256i imp = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.back_imp[eb]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(t.fwd_imp[ef])), 1);
+        const __m256i impd2 = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.back_impd2[eb]))),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(t.fwd_impd2[ef])), 1);
+        const __m256i frac = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_set1_epi16(static_cast<int16_t>((ph & kInterpMask) << 8))),
+            _mm_set1_epi16(static_cast<int16_t>((ph_fwd & kInterpMask) << 8)), 1);
+        const __m256i c = _mm256_add_epi16(imp, _mm256_mulhi_epi16(impd2, frac));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r->X + p - 7));
+        const __m256i lo = _mm256_mullo_epi16(c, x), hi = _mm256_mulhi_epi16(c, x);
+        const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), half), kNhxn);
+        const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), half), kNhxn);
+        const __m256i v8 = _mm256_add_epi32(p0, p1);
+        __m128i v = _mm_add_epi32(_mm256_castsi256_si128(v8), _mm256_extracti128_si256(v8, 1));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        r->Y[ny++] = ScaleOutput(r, _mm_cvtsi128_si32(v));
+        r->Time += r->TimeStep;
+    }
+    return ny;
+}
+#endif
 
 }  // namespace
 
@@ -270,6 +319,10 @@ int ResamplerProcess(Resampler* r, const int16_t* in, int n, const int16_t** out
     const uint32_t span = static_cast<uint32_t>(nx) * kOne;
     const uint32_t end = r->Time + span;
     int ny = 0;
+#if defined(MT_RESAMPLER_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && r->Up && r->Vector) ny = RunUpAvx2(r, end);
+#endif
     while (r->Time < end && ny < r->YCapacity) {
         r->Y[ny++] = OutputSample(r);
         r->Time += r->TimeStep;
