@@ -128,6 +128,13 @@ struct UpTaps {
     alignas(16) int16_t back_impd2[kEntriesPerSample][8];
     alignas(16) int16_t fwd_imp[kEntriesPerSample + 1][8];
     alignas(16) int16_t fwd_impd2[kEntriesPerSample + 1][8];
+    // Both wings side by side for the 256-bit routine, by the back wing's entry e and
+    // whether the phase falls on an entry (then the forward wing starts at entry
+    // 256 - e, else at 255 - e); and the interpolation factors of both wings by the
+    // back wing's fraction f (the forward wing's is (128 - f) mod 128).
+    alignas(32) int16_t both_imp[2][kEntriesPerSample][16];
+    alignas(32) int16_t both_impd2[2][kEntriesPerSample][16];
+    alignas(32) int16_t both_frac[1 << kInterpBits][16];
     bool usable = false;  // every difference doubled fits 16 bits
 };
 
@@ -151,6 +158,21 @@ void BuildUpTaps() {
     for (int e = 0; e <= kEntriesPerSample; ++e)
         for (int k = 0; k < 8; ++k)
             put(&t->fwd_imp[e][k], &t->fwd_impd2[e][k], e + k * kEntriesPerSample, kResamplerNwing - 1);
+    for (int on_entry = 0; on_entry < 2; ++on_entry)
+        for (int e = 0; e < kEntriesPerSample; ++e) {
+            const int ef = on_entry ? kEntriesPerSample - e : kEntriesPerSample - 1 - e;
+            for (int k = 0; k < 8; ++k) {
+                t->both_imp[on_entry][e][k] = t->back_imp[e][k];
+                t->both_impd2[on_entry][e][k] = t->back_impd2[e][k];
+                t->both_imp[on_entry][e][8 + k] = t->fwd_imp[ef][k];
+                t->both_impd2[on_entry][e][8 + k] = t->fwd_impd2[ef][k];
+            }
+        }
+    for (int f = 0; f <= kInterpMask; ++f)
+        for (int k = 0; k < 8; ++k) {
+            t->both_frac[f][k] = static_cast<int16_t>(f << 8);
+            t->both_frac[f][8 + k] = static_cast<int16_t>(((kInterpMask + 1 - f) & kInterpMask) << 8);
+        }
 }
 
 // The rounded, scaled products of eight coefficients and samples summed in pairs:
@@ -220,20 +242,13 @@ inline int16_t OutputSample(const Resampler* r) {
     const __m256i half = _mm256_set1_epi32(1 << (kNhxn - 1));
     int ny = 0;
     while (r->Time < end && ny < r->YCapacity) {
-        const uint32_t ph = r->Time & (kOne - 1);
-        const uint32_t ph_fwd = (0u - r->Time) & (kOne - 1);
         const int p = static_cast<int>(r->Time >> kPhaseBits);
-        const int eb = static_cast<int>(ph >> kInterpBits);
-        const int ef = ph_fwd == 0 ? kEntriesPerSample : static_cast<int>(ph_fwd >> kInterpBits);
-        const __m256i imp = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.back_imp[eb]))),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(t.fwd_imp[ef])), 1);
-        const __m256i impd2 = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.back_impd2[eb]))),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(t.fwd_impd2[ef])), 1);
-        const __m256i frac = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_set1_epi16(static_cast<int16_t>((ph & kInterpMask) << 8))),
-            _mm_set1_epi16(static_cast<int16_t>((ph_fwd & kInterpMask) << 8)), 1);
+        const int eb = static_cast<int>((r->Time & (kOne - 1)) >> kInterpBits);
+        const int f = static_cast<int>(r->Time & kInterpMask);
+        const int on_entry = f == 0;
+        const __m256i imp = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_imp[on_entry][eb]));
+        const __m256i impd2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_impd2[on_entry][eb]));
+        const __m256i frac = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_frac[f]));
         const __m256i c = _mm256_add_epi16(imp, _mm256_mulhi_epi16(impd2, frac));
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r->X + p - 7));
         const __m256i lo = _mm256_mullo_epi16(c, x), hi = _mm256_mulhi_epi16(c, x);
