@@ -214,47 +214,25 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
     const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
     const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
     const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
-    // Both hashes for every bin first (no dependence between bins), then the hits
-    // in bin order, the first hash's before the second's, found 16 bins at a time
-    // (about one bin in six hits either hash).
-    constexpr int kChunk = 16;
-    alignas(16) uint8_t first[kBins + kChunk], second[kBins + kChunk];
-    const int count = hi - lo + 1;
-    if (count <= 0) return;
-    for (int k = 0; k < count; ++k) {
-        const int b = lo + k;
-        first[k] = d->hash1[r6[b] + 16 * r4[b]];
-        second[k] = d->hash2[r2[b] + 16 * r0[b]];
+    // The hashed candidates in bin order, the first hash's before the second's,
+    // gathered without a branch per bin (about one bin in six hits either hash).
+    uint16_t hit_bin[2 * kBins];
+    uint8_t hit_code[2 * kBins];
+    int hits = 0;
+    for (int b = lo; b <= hi; ++b) {
+        const uint8_t first = d->hash1[r6[b] + 16 * r4[b]], second = d->hash2[r2[b] + 16 * r0[b]];
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = first;
+        hits += first != kNoEntry;
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = second;
+        hits += second != kNoEntry;
     }
-    const int padded = (count + kChunk - 1) / kChunk * kChunk;
-    std::memset(first + count, kNoEntry, static_cast<size_t>(padded - count));
-    std::memset(second + count, kNoEntry, static_cast<size_t>(padded - count));
-    auto consider = [&](int idx, int b) {
-        if (only_never_mirrored && !d->never_mirrored[idx]) return;
+    for (int i = 0; i < hits; ++i) {
+        const int idx = hit_code[i], b = hit_bin[i];
+        if (only_never_mirrored && !d->never_mirrored[idx]) continue;
         const int dist = Distance(d, s, idx, b);
         if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
-    };
-    for (int k0 = 0; k0 < padded; k0 += kChunk) {
-        unsigned m1 = 0, m2 = 0;
-#if defined(__SSE2__)
-        const __m128i none = _mm_set1_epi8(static_cast<char>(kNoEntry));
-        m1 = ~static_cast<unsigned>(_mm_movemask_epi8(
-                 _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(first + k0)), none))) &
-             0xffffu;
-        m2 = ~static_cast<unsigned>(_mm_movemask_epi8(
-                 _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(second + k0)), none))) &
-             0xffffu;
-#else
-        for (int k = 0; k < kChunk; ++k) {
-            m1 |= static_cast<unsigned>(first[k0 + k] != kNoEntry) << k;
-            m2 |= static_cast<unsigned>(second[k0 + k] != kNoEntry) << k;
-        }
-#endif
-        for (unsigned m = m1 | m2; m != 0; m &= m - 1) {
-            const int k = __builtin_ctz(m);
-            if (m1 >> k & 1) consider(first[k0 + k], lo + k0 + k);
-            if (m2 >> k & 1) consider(second[k0 + k], lo + k0 + k);
-        }
     }
 }
 
