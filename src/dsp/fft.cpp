@@ -372,7 +372,7 @@ void real_spans_base(int16_t* x, int n, int from) {
 }
 #endif
 
-// The spans from span `from` (4, or 16 after blocks16) to n/2.
+// The spans from span `from` (4, or where first_steps left off) to n/2.
 void real_spans(int16_t* x, int n, int from) {
 #if defined(MT_FFT_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -385,15 +385,15 @@ void real_spans(int16_t* x, int n, int from) {
 }
 
 #if defined(__SSE2__)
-// The bit reversal and the first four steps (length 2, spans 2, 4 and 8) for
-// blocks of 16 places, eight blocks at a time with one block per 16-bit lane.
-// Place r of block k holds sample rev4(r) * B + rev(k) (B = n/16 blocks), so when
+// The bit reversal and the first steps (length 2, then spans 2 .. R/2) for blocks
+// of R = 16 or 32 places, eight blocks at a time with one block per 16-bit lane.
+// Place r of block k holds sample rev(r) * B + rev(k) (B = n/R blocks), so when
 // lane l stands for block rev(l), row r of eight lanes is eight consecutive
 // samples: no gather. Every step is the scalar one lane by lane: halved sums and
 // differences as floor((a +- b) / 2) in 16 bits (exact: they always fit), the
-// butterflies as the same 32-bit multiply-adds. An 8x8 transpose per half block
-// then writes each block to its place. Needs n >= 128; zero_odd_rows takes rows
-// 1, 3, ..., 15 (samples from n/2 on) as zero.
+// butterflies as the same 32-bit multiply-adds. 8x8 transposes then write each
+// block to its place. Needs n >= 8R; zero_odd_rows takes the odd rows (samples
+// from n/2 on) as zero.
 inline __m128i half_sum(__m128i a, __m128i b) {
     return _mm_add_epi16(_mm_add_epi16(_mm_srai_epi16(a, 1), _mm_srai_epi16(b, 1)),
                          _mm_and_si128(_mm_and_si128(a, b), _mm_set1_epi16(1)));
@@ -447,41 +447,55 @@ inline void transpose8(const __m128i* r, __m128i* t) {
     t[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-void blocks16(const int16_t* in, int16_t* x, int n, bool zero_odd_rows) {
+// Rows = 16 or 32 places per block; the steps up to span Rows / 2.
+template <int Rows> void blocks_of(const int16_t* in, int16_t* x, int n, bool zero_odd_rows) {
+    constexpr int kRowBits = Rows == 16 ? 4 : 5;
+    static_assert(Rows == 1 << kRowBits);
     int bits = 0;
     while ((1 << bits) < n) ++bits;
-    const int blocks = n / 16;
-    const int rev_shift = 13 - (bits - 4);  // kBitReverse to bits - 4 bits
-    static constexpr int kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    const int blocks = n / Rows;
+    const int rev_shift = 13 - (bits - kRowBits);  // kBitReverse to bits - kRowBits bits
+    const int row_shift = 13 - kRowBits;           // kBitReverse to kRowBits bits
     const int16_t* t = kSineTable.v;
     for (int g = 0; g < blocks; g += 8) {
-        __m128i v[16];
-        for (int r = 0; r < 16; ++r)
-            v[r] = zero_odd_rows && (r & 1)
-                       ? _mm_setzero_si128()
-                       : _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kRev4[r] * blocks + g));
-        for (int e = 0; e < 16; e += 2) {
+        __m128i v[Rows];
+        for (int r = 0; r < Rows; ++r)
+            v[r] = zero_odd_rows && (r & 1) ? _mm_setzero_si128()
+                                            : _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                  in + (kBitReverse.v[r] >> row_shift) * blocks + g));
+        for (int e = 0; e < Rows; e += 2) {
             const __m128i a = v[e], b = v[e + 1];
             v[e] = half_sum(a, b);
             v[e + 1] = half_difference(a, b);
         }
-        for (int i = 0; i < 16; i += 4) head_rows(v, i, 2);
-        for (int i = 0; i < 16; i += 8) {
-            head_rows(v, i, 4);
-            butterfly_rows(v, i + 1, i + 3, i + 5, i + 7, t[512], t[512 + kSineTableSize / 4]);
+        for (int i = 0; i < Rows; i += 4) head_rows(v, i, 2);
+        for (int h = 4; h < Rows; h *= 2) {
+            const int s = kSineTableSize / (2 * h);  // table step of this span
+            for (int i = 0; i < Rows; i += 2 * h) {
+                head_rows(v, i, h);
+                for (int j = 1; j < h / 2; ++j)
+                    butterfly_rows(v, i + j, i + h - j, i + h + j, i + 2 * h - j, t[s * j],
+                                   t[s * j + kSineTableSize / 4]);
+            }
         }
-        head_rows(v, 0, 8);
-        for (int j = 1; j < 4; ++j)
-            butterfly_rows(v, j, 8 - j, 8 + j, 16 - j, t[256 * j], t[256 * j + kSineTableSize / 4]);
-        __m128i lo[8], hi[8];
-        transpose8(v, lo);
-        transpose8(v + 8, hi);
+        __m128i columns[Rows / 8][8];
+        for (int part = 0; part < Rows / 8; ++part) transpose8(v + 8 * part, columns[part]);
         for (int k = 0; k < 8; ++k) {
-            int16_t* block = x + 16 * (kBitReverse.v[g + k] >> rev_shift);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block), lo[k]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8), hi[k]);
+            int16_t* block = x + Rows * (kBitReverse.v[g + k] >> rev_shift);
+            for (int part = 0; part < Rows / 8; ++part)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * part), columns[part][k]);
         }
     }
+}
+
+// The bit reversal and the first steps for n >= 128; returns the first span left.
+int first_steps(const int16_t* in, int16_t* x, int n, bool zero_odd_rows) {
+    if (n >= 256) {
+        blocks_of<32>(in, x, n, zero_odd_rows);
+        return 32;
+    }
+    blocks_of<16>(in, x, n, zero_odd_rows);
+    return 16;
 }
 #endif
 
@@ -503,8 +517,7 @@ void fft_real(int16_t* x, int n) {
     std::memcpy(copy, x, static_cast<size_t>(n) * sizeof(int16_t));
 #if defined(__SSE2__)
     if (n >= 128) {
-        blocks16(copy, x, n, false);
-        real_spans(x, n, 16);
+        real_spans(x, n, first_steps(copy, x, n, false));
         return;
     }
 #endif
@@ -528,8 +541,7 @@ void fft_real_half_zero(const int16_t* in, int16_t* x, int n) {
     for (int size = 1; size < n; size <<= 1) --shift;
 #if defined(__SSE2__)
     if (n >= 128) {
-        blocks16(in, x, n, true);
-        real_spans(x, n, 16);
+        real_spans(x, n, first_steps(in, x, n, true));
         return;
     }
 #endif
