@@ -1,6 +1,7 @@
 // Fixed-point complex and real FFTs and the Hamming window.
 #include "dsp/fft.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -375,7 +376,8 @@ void real_spans_base(int16_t* x, int n, int from) {
 // The spans from span `from` (4, or where first_steps left off) to n/2.
 void real_spans(int16_t* x, int n, int from) {
 #if defined(MT_FFT_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
     if (avx2) {
         real_spans_avx2(x, n, from);
         return;

@@ -3,6 +3,7 @@
 // kept for the last 29 spectra (15 symbols, two spectra apart), and a search of
 // those rows for the known code words within one symbol error.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -191,7 +192,8 @@ void FillRowSliding(const uint32_t* p, uint8_t* r, int lo, int hi) {
 
 void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
 #if defined(MT_RSID_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
     if (avx2) {
         FillRowAvx2(d->power, r, lo, hi);
         return;

@@ -2,7 +2,10 @@
 // size, for inputs from quiet noise to full-scale values whose sums wrap.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,16 @@ TEST(FftRealExact, SizesOutsideTheRangeLeaveTheDataAlone) {
     std::vector<int16_t> x(2, 7), in(2, 1);
     fft_real_half_zero(in.data(), x.data(), 2);  // below the four points it needs
     EXPECT_EQ(x, std::vector<int16_t>(2, 7));
+}
+
+// The same checks through the 128-bit routines that a processor without AVX2 runs:
+// this program again with MT_NO_AVX2 set.
+TEST(FftRealExact, Without256BitRegisters) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "MT_NO_AVX2=1 '" + self +
+        "' --gtest_filter='FftRealExact.*-FftRealExact.Without256BitRegisters' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "FftRealExact without AVX2";
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,6 +134,17 @@ TEST(RsidDetectorExact, ReportsWhatTheReferenceReportsCallForCall) {
     EXPECT_GT(reports, 60) << "of " << bursts << " bursts in " << calls << " calls";
     EXPECT_GT(mirrored, 10);
     EXPECT_GT(one_wrong, 10);
+}
+
+// The same checks through the 128-bit routines that a processor without AVX2 runs:
+// this program again with MT_NO_AVX2 set.
+TEST(RsidDetectorExact, Without256BitRegisters) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "MT_NO_AVX2=1 '" + self +
+        "' --gtest_filter='RsidResamplerExact.*:RsidDetectorExact.*-RsidDetectorExact.Without256BitRegisters' > "
+        "/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the exact RSID tests without AVX2";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // sum loses 2 guard bits, is scaled by LpScl and by 2^-13 with saturation.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -335,7 +336,8 @@ int ResamplerProcess(Resampler* r, const int16_t* in, int n, const int16_t** out
     const uint32_t end = r->Time + span;
     int ny = 0;
 #if defined(MT_RESAMPLER_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
     if (avx2 && r->Up && r->Vector) ny = RunUpAvx2(r, end);
 #endif
     while (r->Time < end && ny < r->YCapacity) {
