@@ -24,6 +24,15 @@ int fft_complex(int16_t* re, int16_t* im, int m, bool inverse);
 // x[n-k] = 2 Im Xk / n (k = 1..n/2-1), x[n/2] = X(n/2)/n. So a cosine of
 // amplitude A at bin k reads A in x[k]; the power of bin k is x[k]^2 + x[n-k]^2.
 void fft_real(int16_t* x, int n);
+// The same transform of n points whose second half is zero: in holds the first n/2
+// samples, x receives exactly what fft_real gives for in followed by n/2 zeros
+// (n a power of two, 4..8192; any other n leaves x untouched). in and x must not
+// overlap.
+void fft_real_half_zero(const int16_t* in, int16_t* x, int n);
+// Power per bin of a real FFT's output: power[k] = x[k]^2 + x[n-k]^2 for k = 1..n/2-1
+// (unsigned: two full-scale values give 2^31), power[0] = 0. Returns 1 if any bin has
+// power, 0 if none. n a power of two, 4..8192 (else nothing is written, returns 0).
+int fft_real_power(const int16_t* x, int n, uint32_t* power);
 // Q15 Hamming window (0.53836 - 0.46164 cos) in place, mirrored about the middle.
 // Nothing is done for n < 2 or n > 8192; for odd n the last sample is unchanged.
 void window_hamming(int16_t* x, int n);

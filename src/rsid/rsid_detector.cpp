@@ -3,8 +3,13 @@
 // kept for the last 29 spectra (15 symbols, two spectra apart), and a search of
 // those rows for the known code words within one symbol error.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
@@ -46,6 +51,7 @@ struct RsidDetector {
     int fill = 0;
     int16_t spectrum[kFftSize];
     uint32_t power[kBins];           // power per bin as searched, bin 0 unused (0)
+    int power_seen = 0;              // some bin of the newest spectrum has power
     uint32_t spectra[kRows][kBins];  // power per bin as received, one per row
     uint8_t rows[2][kRows][kBins];   // per orientation: tone index 0..15 per base bin
     uint8_t row_silent[kRows];       // the row's spectrum had no power in any bin
@@ -64,14 +70,28 @@ inline int RowIndex(const RsidDetector* d, int offset) { return ((d->row + offse
 
 inline const uint8_t* RowAt(const RsidDetector* d, int o, int offset) { return d->rows[o][RowIndex(d, offset)]; }
 
-// Symbols of code word idx that differ from the rows at base bin b, counting to 2.
-int Distance(const RsidDetector* d, int o, int idx, int b) {
-    int diff = 0;
+// The rows that hold symbols 0..14 of a burst ending in the newest row, for one
+// orientation, and whether any of them came from a spectrum of digital silence
+// (such a symbol held no tone at all and differs from every code word).
+struct SymbolRows {
+    const uint8_t* row[kRsidSymbols];
+    uint8_t silent[kRsidSymbols];
+};
+
+void GetSymbolRows(const RsidDetector* d, int o, SymbolRows* s) {
     for (int j = 0; j < kRsidSymbols; ++j) {
-        // A symbol from a spectrum of digital silence held no tone at all.
         const int r = RowIndex(d, 1 + 2 * j);
-        if ((d->row_silent[r] || d->rows[o][r][b] != d->codes[idx][j]) && ++diff == 2) break;
+        s->row[j] = d->rows[o][r];
+        s->silent[j] = d->row_silent[r];
     }
+}
+
+// Symbols of code word idx that differ from the rows at base bin b, counting to 2.
+int Distance(const RsidDetector* d, const SymbolRows& s, int idx, int b) {
+    const uint8_t* w = d->codes[idx];
+    // Most hashed candidates differ in both of their first two symbols already.
+    int diff = (s.silent[0] | (s.row[0][b] != w[0])) + (s.silent[1] | (s.row[1][b] != w[1]));
+    for (int j = 2; j < kRsidSymbols && diff < 2; ++j) diff += s.silent[j] | (s.row[j][b] != w[j]);
     return diff;
 }
 
@@ -124,8 +144,7 @@ int ToneZero64(const RsidDetector* d, int o, int idx, int b) {
 // For every base bin the index t of the strongest of bins b, b+2, ..., b+30 (lowest t
 // on ties), as a sliding maximum per bin parity that rescans only when the maximum
 // leaves the window.
-void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
-    const uint32_t* p = d->power;
+void FillRowSliding(const uint32_t* p, uint8_t* r, int lo, int hi) {
     for (int parity = 0; parity < 2; ++parity) {
         int best = -1;
         uint32_t best_v = 0;
@@ -144,6 +163,45 @@ void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MT_RSID_AVX2 1
+// The same entries for eight base bins at a time: a running maximum over t = 0..15
+// that moves only on a strictly greater power, so the lowest t wins ties. Bins past
+// the last whole group of eight go through the sliding maximum.
+[[gnu::target("avx2")]] void FillRowAvx2(const uint32_t* p, uint8_t* r, int lo, int hi) {
+    int b = lo;
+    for (; b + 7 <= hi; b += 8) {
+        __m256i best = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
+        __m256i index = _mm256_setzero_si256();
+        for (int t = 1; t <= kToneSpan / 2; ++t) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b + 2 * t));
+            const __m256i top = _mm256_max_epu32(best, v);
+            const __m256i kept = _mm256_cmpeq_epi32(top, best);  // v is not greater
+            index = _mm256_blendv_epi8(_mm256_set1_epi32(t), index, kept);
+            best = top;
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(index, index), _mm256_setzero_si256());
+        const int lo4 = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+        const int hi4 = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+        std::memcpy(r + b, &lo4, 4);
+        std::memcpy(r + b + 4, &hi4, 4);
+    }
+    if (b <= hi) FillRowSliding(p, r, b, hi);
+}
+#endif
+
+void FillRow(RsidDetector* d, uint8_t* r, int lo, int hi) {
+#if defined(MT_RSID_AVX2)
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
+    if (avx2) {
+        FillRowAvx2(d->power, r, lo, hi);
+        return;
+    }
+#endif
+    FillRowSliding(d->power, r, lo, hi);
+}
+
 // The best code match of one spectrum: its distance, code, bin and orientation.
 struct Candidate {
     int dist = kNoCandidate, code = -1, bin = 0, orientation = kAsSent;
@@ -152,16 +210,31 @@ struct Candidate {
 // The code search over one orientation's rows; only_never_mirrored limits it to
 // the codes of modes that are never sent mirrored.
 void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
+    SymbolRows s;
+    GetSymbolRows(d, o, &s);
     const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
     const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
     const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
     const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
+    // The hashed candidates in bin order, the first hash's before the second's,
+    // gathered without a branch per bin (about one bin in six hits either hash).
+    uint16_t hit_bin[2 * kBins];
+    uint8_t hit_code[2 * kBins];
+    int hits = 0;
     for (int b = lo; b <= hi; ++b) {
-        for (int idx : {int(d->hash1[r6[b] + 16 * r4[b]]), int(d->hash2[r2[b] + 16 * r0[b]])}) {
-            if (idx == kNoEntry || (only_never_mirrored && !d->never_mirrored[idx])) continue;
-            const int dist = Distance(d, o, idx, b);
-            if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
-        }
+        const uint8_t first = d->hash1[r6[b] + 16 * r4[b]], second = d->hash2[r2[b] + 16 * r0[b]];
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = first;
+        hits += first != kNoEntry;
+        hit_bin[hits] = static_cast<uint16_t>(b);
+        hit_code[hits] = second;
+        hits += second != kNoEntry;
+    }
+    for (int i = 0; i < hits; ++i) {
+        const int idx = hit_code[i], b = hit_bin[i];
+        if (only_never_mirrored && !d->never_mirrored[idx]) continue;
+        const int dist = Distance(d, s, idx, b);
+        if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
     }
 }
 
@@ -179,7 +252,7 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
 int StepRows(RsidDetector* d, int reverse) {
     d->row = (d->row + 1) % kRows;
     std::memcpy(d->spectra[d->row], d->power, sizeof d->power);
-    d->row_silent[d->row] = *std::max_element(d->power + 1, d->power + kBins) == 0;
+    d->row_silent[d->row] = !d->power_seen;
     const int lo = d->low_bin, hi = d->high_bin - kToneSpan - 1;
     const int mlo = kBins - d->high_bin, mhi = kBins - d->low_bin - kToneSpan - 1;
     FillRow(d, d->rows[kAsSent][d->row], lo, hi);
@@ -220,17 +293,12 @@ int StepRows(RsidDetector* d, int reverse) {
     return 0;
 }
 
+// The spectrum of the collected symbol followed by as many zeros, and its power
+// per bin (bin k is (x[k], x[2048-k])).
 void Spectrum(RsidDetector* d) {
-    std::memcpy(d->spectrum, d->input, sizeof d->input);
-    std::fill(d->spectrum + kCollect, d->spectrum + kFftSize, int16_t{0});
-    fft_real(d->spectrum, kFftSize);
-    const int16_t* x = d->spectrum;
-    d->power[0] = 0;
-    for (int k = 1; k < kBins; ++k) {
-        // Bin k is (x[k], x[2048-k]).
-        const int32_t a = x[k], b = x[kFftSize - k];
-        d->power[k] = static_cast<uint32_t>(a * a) + static_cast<uint32_t>(b * b);
-    }
+    static_assert(kFftSize == 2 * kCollect);
+    fft_real_half_zero(d->input, d->spectrum, kFftSize);
+    d->power_seen = fft_real_power(d->spectrum, kFftSize, d->power);
 }
 
 }  // namespace

@@ -7,8 +7,17 @@
 // sum loses 2 guard bits, is scaled by LpScl and by 2^-13 with saturation.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "audio/resampler/resampler.h"
 
@@ -52,7 +61,8 @@ struct Resampler {
     int Nmult = kNmult;
     const int16_t* Imp = nullptr;
     const int16_t* ImpD = nullptr;
-    bool Up = true;  // up routine (Factor >= 1) or down routine
+    bool Up = true;       // up routine (Factor >= 1) or down routine
+    bool Vector = false;  // the up routine through the rearranged taps (same sums)
     int MaxBlock = 0;
 };
 
@@ -106,20 +116,155 @@ int32_t WingDown(const Resampler* r, const int16_t* x, uint32_t ph, int inc) {
     return sum;
 }
 
-inline int16_t OutputSample(const Resampler* r) {
+#if defined(__SSE2__)
+// The up routine's taps rearranged so that one output takes two vector loads of
+// samples: for every table entry e of the output's phase, the coefficients and
+// doubled differences of the taps of each wing, lane k of the back wing holding
+// the tap of sample x[p - 7 + k] and lane k of the forward wing that of
+// x[p + 1 + k]. Taps past the end of the wing are 0, which adds exactly nothing
+// ((0 + 2^13) >> 14 is 0). Entry 256 of the forward wing is the phase-0 case whose
+// centre coefficient belongs to the back wing.
+struct UpTaps {
+    alignas(16) int16_t back_imp[kEntriesPerSample][8];
+    alignas(16) int16_t back_impd2[kEntriesPerSample][8];
+    alignas(16) int16_t fwd_imp[kEntriesPerSample + 1][8];
+    alignas(16) int16_t fwd_impd2[kEntriesPerSample + 1][8];
+    // Both wings side by side for the 256-bit routine, by the back wing's entry e and
+    // whether the phase falls on an entry (then the forward wing starts at entry
+    // 256 - e, else at 255 - e); and the interpolation factors of both wings by the
+    // back wing's fraction f (the forward wing's is (128 - f) mod 128).
+    alignas(32) int16_t both_imp[2][kEntriesPerSample][16];
+    alignas(32) int16_t both_impd2[2][kEntriesPerSample][16];
+    alignas(32) int16_t both_frac[1 << kInterpBits][16];
+    bool usable = false;  // every difference doubled fits 16 bits
+};
+
+UpTaps g_up_taps;
+std::once_flag g_up_once;
+
+void BuildUpTaps() {
+    const int16_t* imp = ResamplerFilterImp();
+    const int16_t* impd = ResamplerFilterImpD();
+    UpTaps* t = &g_up_taps;
+    t->usable = true;
+    for (int i = 0; i < kResamplerNwing; ++i)
+        if (impd[i] >= 16384 || impd[i] < -16384) t->usable = false;
+    auto put = [&](int16_t* c, int16_t* d2, int h, int end) {
+        *c = h < end ? imp[h] : int16_t{0};
+        *d2 = h < end ? static_cast<int16_t>(2 * impd[h]) : int16_t{0};
+    };
+    for (int e = 0; e < kEntriesPerSample; ++e)
+        for (int k = 0; k < 8; ++k)
+            put(&t->back_imp[e][k], &t->back_impd2[e][k], e + (7 - k) * kEntriesPerSample, kResamplerNwing);
+    for (int e = 0; e <= kEntriesPerSample; ++e)
+        for (int k = 0; k < 8; ++k)
+            put(&t->fwd_imp[e][k], &t->fwd_impd2[e][k], e + k * kEntriesPerSample, kResamplerNwing - 1);
+    for (int on_entry = 0; on_entry < 2; ++on_entry)
+        for (int e = 0; e < kEntriesPerSample; ++e) {
+            const int ef = on_entry ? kEntriesPerSample - e : kEntriesPerSample - 1 - e;
+            for (int k = 0; k < 8; ++k) {
+                t->both_imp[on_entry][e][k] = t->back_imp[e][k];
+                t->both_impd2[on_entry][e][k] = t->back_impd2[e][k];
+                t->both_imp[on_entry][e][8 + k] = t->fwd_imp[ef][k];
+                t->both_impd2[on_entry][e][8 + k] = t->fwd_impd2[ef][k];
+            }
+        }
+    for (int f = 0; f <= kInterpMask; ++f)
+        for (int k = 0; k < 8; ++k) {
+            t->both_frac[f][k] = static_cast<int16_t>(f << 8);
+            t->both_frac[f][8 + k] = static_cast<int16_t>(((kInterpMask + 1 - f) & kInterpMask) << 8);
+        }
+}
+
+// The rounded, scaled products of eight coefficients and samples summed in pairs:
+// coefficient = imp + (impd * frac) >> 7, computed as the high half of
+// (2 impd) * (frac << 8); product (c * x + 2^13) >> 14, which is ScaleProduct.
+inline __m128i WingTerms(const int16_t* imp, const int16_t* impd2, int frac, const int16_t* x) {
+    const __m128i c = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(imp)),
+                                    _mm_mulhi_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(impd2)),
+                                                    _mm_set1_epi16(static_cast<int16_t>(frac << 8))));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i lo = _mm_mullo_epi16(c, s), hi = _mm_mulhi_epi16(c, s);
+    const __m128i half = _mm_set1_epi32(1 << (kNhxn - 1));
+    const __m128i p0 = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), half), kNhxn);
+    const __m128i p1 = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), half), kNhxn);
+    return _mm_add_epi32(p0, p1);
+}
+
+// Both wings of an up-routine output; the same sum as WingUp back plus WingUp
+// forward (integer sums in any order).
+inline int32_t BothWingsUp(const Resampler* r, uint32_t ph, uint32_t ph_fwd) {
+    const UpTaps& t = g_up_taps;
     const int p = static_cast<int>(r->Time >> kPhaseBits);
-    const uint32_t ph = r->Time & (kOne - 1);
-    const uint32_t ph_fwd = (0u - r->Time) & (kOne - 1);
-    int32_t v;
-    if (r->Up)
-        v = WingUp(r, r->X + p, ph, -1) + WingUp(r, r->X + p + 1, ph_fwd, +1);
-    else
-        v = WingDown(r, r->X + p, ph, -1) + WingDown(r, r->X + p + 1, ph_fwd, +1);
+    const int eb = static_cast<int>(ph >> kInterpBits);
+    const int ef = ph_fwd == 0 ? kEntriesPerSample : static_cast<int>(ph_fwd >> kInterpBits);
+    __m128i v =
+        _mm_add_epi32(WingTerms(t.back_imp[eb], t.back_impd2[eb], static_cast<int>(ph & kInterpMask), r->X + p - 7),
+                      WingTerms(t.fwd_imp[ef], t.fwd_impd2[ef], static_cast<int>(ph_fwd & kInterpMask), r->X + p + 1));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+#endif
+
+// The sum of both wings to an output sample: guard bits off, the gain, saturation.
+inline int16_t ScaleOutput(const Resampler* r, int32_t v) {
     v >>= kNhg;
     int64_t w = static_cast<int64_t>(v) * r->LpScl;
     w = (w + (1 << (kNlpScl - 1))) >> kNlpScl;
     return static_cast<int16_t>(std::clamp<int64_t>(w, -32768, 32767));
 }
+
+inline int16_t OutputSample(const Resampler* r) {
+    const int p = static_cast<int>(r->Time >> kPhaseBits);
+    const uint32_t ph = r->Time & (kOne - 1);
+    const uint32_t ph_fwd = (0u - r->Time) & (kOne - 1);
+    int32_t v;
+#if defined(__SSE2__)
+    if (r->Up && r->Vector)
+        v = BothWingsUp(r, ph, ph_fwd);
+    else
+#endif
+        if (r->Up)
+        v = WingUp(r, r->X + p, ph, -1) + WingUp(r, r->X + p + 1, ph_fwd, +1);
+    else
+        v = WingDown(r, r->X + p, ph, -1) + WingDown(r, r->X + p + 1, ph_fwd, +1);
+    return ScaleOutput(r, v);
+}
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define MT_RESAMPLER_AVX2 1
+// The outputs of one call through the up routine with both wings in one 256-bit
+// register: the sixteen samples x[p-7 .. p+8] lie side by side, the back wing's
+// taps in the low half and the forward wing's in the high half. Same sums as
+// BothWingsUp. Returns the output count.
+[[gnu::target("avx2")]] int RunUpAvx2(Resampler* r, uint32_t end) {
+    const UpTaps& t = g_up_taps;
+    const __m256i half = _mm256_set1_epi32(1 << (kNhxn - 1));
+    int ny = 0;
+    while (r->Time < end && ny < r->YCapacity) {
+        const int p = static_cast<int>(r->Time >> kPhaseBits);
+        const int eb = static_cast<int>((r->Time & (kOne - 1)) >> kInterpBits);
+        const int f = static_cast<int>(r->Time & kInterpMask);
+        const int on_entry = f == 0;
+        const __m256i imp = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_imp[on_entry][eb]));
+        const __m256i impd2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_impd2[on_entry][eb]));
+        const __m256i frac = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_frac[f]));
+        const __m256i c = _mm256_add_epi16(imp, _mm256_mulhi_epi16(impd2, frac));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r->X + p - 7));
+        const __m256i lo = _mm256_mullo_epi16(c, x), hi = _mm256_mulhi_epi16(c, x);
+        const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), half), kNhxn);
+        const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), half), kNhxn);
+        const __m256i v8 = _mm256_add_epi32(p0, p1);
+        __m128i v = _mm_add_epi32(_mm256_castsi256_si128(v8), _mm256_extracti128_si256(v8, 1));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        r->Y[ny++] = ScaleOutput(r, _mm_cvtsi128_si32(v));
+        r->Time += r->TimeStep;
+    }
+    return ny;
+}
+#endif
 
 }  // namespace
 
@@ -151,6 +296,10 @@ Resampler* ResamplerNew(int max_block, double factor) {
     r->TimeStep = static_cast<uint32_t>(1.0 / factor * kOne + 0.5);
     r->FilterStep = static_cast<uint32_t>(std::min(256.0, 256.0 * factor) * (1 << kInterpBits) + 0.5);
     r->Up = factor >= 1.0;
+#if defined(__SSE2__)
+    std::call_once(g_up_once, BuildUpTaps);
+    r->Vector = g_up_taps.usable;
+#endif
     ResamplerReset(r);
     return r;
 }
@@ -186,6 +335,11 @@ int ResamplerProcess(Resampler* r, const int16_t* in, int n, const int16_t** out
     const uint32_t span = static_cast<uint32_t>(nx) * kOne;
     const uint32_t end = r->Time + span;
     int ny = 0;
+#if defined(MT_RESAMPLER_AVX2)
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
+    if (avx2 && r->Up && r->Vector) ny = RunUpAvx2(r, end);
+#endif
     while (r->Time < end && ny < r->YCapacity) {
         r->Y[ny++] = OutputSample(r);
         r->Time += r->TimeStep;

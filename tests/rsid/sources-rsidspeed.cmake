@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES resampler_exact_test.cpp detector_exact_test.cpp rsid_reference_detector.cpp)
