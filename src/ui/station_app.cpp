@@ -256,12 +256,13 @@ int RunStation(int argc, char** argv) {
     // No settings file yet: the operator's first start (the first-run dialog asks
     // for the call, the locator and the sound card).
     const bool first_start = !QFileInfo::exists(QString::fromStdString(settings.Path()));
-    const std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
+    std::vector<std::string> settings_notes = LoadOperatorSettings(settings);
     ApplyRigOptions(o, &settings);  // --rig: CAT control, kept in the settings
     // The installation record is kept apart from the operator's settings, which are
     // written only at a normal close.
     IniSettingsStore machine(folder + "/installation.ini");
-    machine.Load();
+    // An unusable installation record is kept aside as the settings file is, never saved over.
+    for (std::string& note : LoadOperatorSettings(machine)) settings_notes.push_back(std::move(note));
     QApplication app(argc, argv);
     QApplication::setApplicationName("marrowtone");
     QApplication::setApplicationVersion(MT_VERSION);

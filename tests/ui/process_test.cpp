@@ -94,8 +94,8 @@ class ProcessTest : public QObject {
                            "[[[\n\xff\xfe\x00garbage\n=\nSampleRate=dword:-5\n[Station]\nUiScale=dword:100000\n",
                            110);
         hostile += QByteArray(100000, 'x');
-        {
-            QFile f(ini);
+        for (const QString& name : {ini, dir.path() + "/installation.ini"}) {
+            QFile f(name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(hostile);
         }
@@ -111,6 +111,12 @@ class ProcessTest : public QObject {
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), hostile);
             QVERIFY(!QFile::exists(ini));
+            // The installation record the same: kept aside, then written anew.
+            const QStringList kept_install = QDir(dir.path()).entryList({"installation.ini.unreadable-*"});
+            QCOMPARE(kept_install.size(), 1);
+            QFile g(dir.path() + "/" + kept_install[0]);
+            QVERIFY(g.open(QIODevice::ReadOnly));
+            QCOMPARE(g.readAll(), hostile);
         }
         Terminate(p);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
