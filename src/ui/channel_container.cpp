@@ -179,7 +179,7 @@ int QtChannelWindows::CreateWindows(Channel* ch) {
     if (!ch || !parent_) return 0;
     auto* c = new ChannelContainer(ch, post_, parent_);
     ch->OwnedContainer = std::make_unique<ContainerHandle>(c);
-    ch->OwnedRx = std::make_unique<QtTextPane>(c->rx());
+    ch->OwnedRx = std::make_unique<QtReceivePane>(c->rx());
     ch->OwnedTx = std::make_unique<QtTextPane>(c->tx());
     ch->Container = ch->OwnedContainer.get();
     ch->RxWindow = ch->OwnedRx.get();
