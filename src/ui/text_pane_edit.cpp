@@ -81,7 +81,7 @@ PaneEdit::PaneEdit(Kind kind, Channel* ch, QWidget* parent) : QPlainTextEdit(par
     // holds received text back until the operator works elsewhere).
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { ViewEdited(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ViewEdited(); });
 }
 
 PaneEdit::~PaneEdit() {
@@ -96,7 +96,10 @@ void PaneEdit::Follow(PaneText* text) {
         return;
     }
     text_->SetObserver(this);
-    Refill();
+    if (isHidden())
+        DropView();
+    else
+        Refill();
 }
 
 void PaneEdit::setVisible(bool visible) {

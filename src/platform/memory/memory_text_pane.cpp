@@ -134,7 +134,9 @@ void PaneText::Clear() {
 void PaneText::SetFromView(const std::u16string& text) {
     text_ = WithCrLf(text);
     if (limit_ > 0 && Length() > limit_) text_.resize(size_t(limit_));
-    Select(sel_from_, sel_to_);
+    // Kept inside the text here, not shown: the view has its own caret where the operator works.
+    sel_from_ = std::min(sel_from_, Length());
+    sel_to_ = std::min(sel_to_, Length());
 }
 
 }  // namespace mt
