@@ -47,9 +47,10 @@ struct Panes {
         for (int i = 0; i < count; ++i) {
             auto* e = new PaneEdit(PaneEdit::Kind::Receive, nullptr, &window);
             e->setGeometry(0, 64 * i, 480, 64);
+            e->setFocusPolicy(Qt::NoFocus);  // the operator works elsewhere: nothing is held back
             edits.push_back(e);
             if (view)
-                panes.push_back(std::make_unique<mt::ui::QtReceivePane>(e));
+                panes.push_back(std::make_unique<mt::ui::QtViewedPane>(e));
             else
                 panes.push_back(std::make_unique<mt::ui::QtTextPane>(e));
             panes.back()->SelectEnd();
@@ -57,6 +58,7 @@ struct Panes {
             auto ch = std::make_unique<mt::Channel>();
             ch->RxWindow = panes.back().get();
             ch->Layout = 1;
+            ch->PendingCapacity = 0;
             channels.push_back(std::move(ch));
         }
         window.show();

@@ -397,25 +397,25 @@ void PaneEdit::RunContextCommand(int command) {
     }
 }
 
-QtReceivePane::QtReceivePane(PaneEdit* edit) : PaneText(kPaneTextLimit), edit_(edit) {
+QtViewedPane::QtViewedPane(PaneEdit* edit) : PaneText(kPaneTextLimit), edit_(edit) {
     if (edit) edit->Follow(this);
 }
 
-QtReceivePane::~QtReceivePane() {
+QtViewedPane::~QtViewedPane() {
     if (edit_) edit_->Follow(nullptr);
 }
 
-void QtReceivePane::SelectEnd() {
+void QtViewedPane::SelectEnd() {
     PaneText::SelectEnd();
     if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
 }
 
-void QtReceivePane::Select(int from, int to) {
+void QtViewedPane::Select(int from, int to) {
     PaneText::Select(from, to);
     if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
 }
 
-bool QtReceivePane::HasFocus() const { return edit_ && edit_->hasFocus(); }
+bool QtViewedPane::HasFocus() const { return edit_ && edit_->hasFocus(); }
 
 int QtTextPane::Length() const { return edit_ ? edit_->EngineLength() : 0; }
 char16_t QtTextPane::CharAt(int pos) const { return edit_ ? edit_->EngineCharAt(pos) : 0; }

@@ -4,8 +4,8 @@
 // line break takes back the whole break). Both panes hold at most 64000 characters
 // as the engine counts them; typing and pasting beyond that is refused.
 //
-// The receive text is the core's (a PaneText): the receive pane is a view that
-// follows its changes and sends the operator's edits back. A hidden view holds no
+// The text is the core's (a PaneText): each pane is a view that follows its
+// changes and sends the operator's edits back. A hidden view holds no
 // text (it is filled again when shown), and a long line without breaks is held in
 // blocks of bounded length ("soft" blocks, which continue the line before them), so
 // adding a character never lays out more than one such block.
@@ -92,12 +92,13 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     int menu_sel_start_ = 0, menu_sel_end_ = 0;  // the selection noted when the menu opened
 };
 
-// The receive text the engine writes, shown by a PaneEdit (owned by the channel's
-// container); the focus is the widget's.
-class QtReceivePane : public PaneText {
+// A pane's text as the engine writes and reads it (the receive text, the transmit
+// queue), shown by a PaneEdit (owned by the channel's container); the focus is the
+// widget's.
+class QtViewedPane : public PaneText {
   public:
-    explicit QtReceivePane(PaneEdit* edit);
-    ~QtReceivePane() override;
+    explicit QtViewedPane(PaneEdit* edit);
+    ~QtViewedPane() override;
     // The engine's selection is the one shown.
     void SelectEnd() override;
     void Select(int from, int to) override;
@@ -107,7 +108,8 @@ class QtReceivePane : public PaneText {
     QPointer<PaneEdit> edit_;
 };
 
-// The TextPane the engine uses; the widget belongs to the channel's container.
+// A TextPane whose text is the widget's own document (for a pane no core text
+// follows; the benchmark compares it with QtViewedPane).
 class QtTextPane : public TextPane {
   public:
     explicit QtTextPane(PaneEdit* edit) : edit_(edit) {}

@@ -36,7 +36,7 @@ struct ShownPane {
     QWidget window;
     PaneEdit* edit = new PaneEdit(PaneEdit::Kind::Receive, nullptr, &window);
     QWidget* elsewhere = new QPlainTextEdit(&window);  // where the operator works
-    QtReceivePane pane{edit};
+    QtViewedPane pane{edit};
     Channel ch;
     ShownPane() {
         window.resize(300, 200);
@@ -141,7 +141,7 @@ class PaneViewTest : public QObject {
         window.show();
         auto* edit = new PaneEdit(PaneEdit::Kind::Receive, nullptr, &window);
         edit->hide();
-        QtReceivePane pane(edit);
+        QtViewedPane pane(edit);
         Channel ch;
         ch.RxWindow = &pane;
         ch.PendingCapacity = 0;
