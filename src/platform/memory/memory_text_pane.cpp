@@ -117,6 +117,8 @@ void PaneText::ReplaceSelection(const std::u16string& text) {
     sel_from_ = sel_to_ = from + static_cast<int>(add.size());
     if (add.empty() && from == to) return;
     const bool at_end = from == Length() && to == from;
+    // The whole limit at once: a pane that fills up never grows its buffer piecemeal.
+    if (limit_ > 0 && text_.capacity() < size_t(limit_)) text_.reserve(size_t(limit_));
     text_.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), add);
     if (!observer_) return;
     if (at_end)
