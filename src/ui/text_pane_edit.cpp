@@ -125,10 +125,20 @@ void PaneEdit::Refill() {
     filled_ = true;
 }
 
+void PaneEdit::CaretToEnd() {
+    const QTextCursor c = textCursor();
+    if (c.hasSelection() || !c.atEnd()) {
+        moveCursor(QTextCursor::End);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();  // already there: only keep the end in view
+    if (bar->value() != bar->maximum()) bar->setValue(bar->maximum());
+}
+
 void PaneEdit::ShowSelection(int from, int to) {
     if (!filled_) return;
     if (from == to && to == text_->Length()) {
-        moveCursor(QTextCursor::End);
+        CaretToEnd();
         return;
     }
     QTextCursor c = textCursor();
@@ -142,7 +152,7 @@ void PaneEdit::Appended(const std::u16string& text) {
     applying_ = true;
     AppendView(text);
     applying_ = false;
-    moveCursor(QTextCursor::End);  // the caret after the text, as the engine's
+    CaretToEnd();  // the caret after the text, as the engine's
 }
 
 void PaneEdit::Replaced(int from, int removed, const std::u16string& text) {

@@ -81,6 +81,7 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     void AppendView(const std::u16string& text);
     void Refill();
     void DropView();
+    void CaretToEnd();  // the caret at the end and the end in view, at the least cost
     void ViewEdited();
 
     PaneText* text_ = nullptr;

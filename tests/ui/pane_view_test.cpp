@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -70,6 +71,11 @@ class PaneViewTest : public QObject {
         QCOMPARE(p.edit->toPlainText(), QString("FIRST LINE\nSECOND LINE\nTHIRD"));
         p.Receive(u"!");
         QCOMPARE(p.edit->toPlainText(), QString("FIRST LINE\nSECOND LINE\nTHIRD!"));
+        // The newest text stays in view as it arrives.
+        for (int i = 0; i < 40; ++i) p.Receive(u"\rLINE");
+        QApplication::processEvents();
+        QVERIFY(p.edit->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(p.edit->verticalScrollBar()->value(), p.edit->verticalScrollBar()->maximum());
     }
 
     void aLongLineIsHeldInBoundedBlocksThatNobodySees() {
