@@ -4,6 +4,18 @@
 
 namespace mt {
 
+namespace {
+
+// A range [from, to) in either order, clamped to a text of length chars.
+void ClampRange(int from, int to, int length, int* start, int* end) {
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, 0, length);
+    *start = std::min(from, to);
+    *end = std::max(from, to);
+}
+
+}  // namespace
+
 void MemoryFocus::MoveTo(MemoryTextPane* pane) {
     MemoryTextPane* old = focused_;
     if (old == pane) return;
@@ -24,12 +36,7 @@ char16_t MemoryTextPane::CharAt(int pos) const {
 
 void MemoryTextPane::SelectEnd() { sel_from_ = sel_to_ = Length(); }
 
-void MemoryTextPane::Select(int from, int to) {
-    from = std::clamp(from, 0, Length());
-    to = std::clamp(to, 0, Length());
-    sel_from_ = std::min(from, to);
-    sel_to_ = std::max(from, to);
-}
+void MemoryTextPane::Select(int from, int to) { ClampRange(from, to, Length(), &sel_from_, &sel_to_); }
 
 void MemoryTextPane::ReplaceSelection(const std::u16string& text) {
     int kept = Length() - (sel_to_ - sel_from_);
@@ -68,10 +75,6 @@ void MemoryTextPane::DropFocus() {
     if (OnFocusLost) OnFocusLost();
 }
 
-}  // namespace mt
-
-namespace mt {
-
 std::u16string PaneText::WithCrLf(const std::u16string& text) {
     std::u16string out;
     out.reserve(text.size());
@@ -97,12 +100,7 @@ int PaneText::Boundary(int pos) const {
     return pos;
 }
 
-void PaneText::Select(int from, int to) {
-    from = std::clamp(from, 0, Length());
-    to = std::clamp(to, 0, Length());
-    sel_from_ = std::min(from, to);
-    sel_to_ = std::max(from, to);
-}
+void PaneText::Select(int from, int to) { ClampRange(from, to, Length(), &sel_from_, &sel_to_); }
 
 void PaneText::ReplaceSelection(const std::u16string& text) {
     const int from = Boundary(sel_from_), to = Boundary(sel_to_);

@@ -58,10 +58,6 @@ class MemoryTextPane : public TextPane {
     int sel_from_ = 0, sel_to_ = 0;
 };
 
-}  // namespace mt
-
-namespace mt {
-
 // Told of every change of a PaneText, in order, so that a view can follow the text
 // without ever being read back. Positions and texts are the pane's own (every line
 // break as CR LF).
