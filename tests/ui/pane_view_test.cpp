@@ -121,6 +121,18 @@ class PaneViewTest : public QObject {
         QCOMPARE(p.pane.Length(), before - gone);
         QCOMPARE(int(std::count(p.pane.View().begin(), p.pane.View().end(), u'\r')), 1);
         QCOMPARE(Copied(p.edit), QString::fromStdU16String(p.pane.Text()).remove('\r'));
+        // Enter inside a bounded block is a line break like any other.
+        {
+            QTextBlock second = p.edit->document()->begin().next();
+            QCOMPARE(second.userState(), PaneEdit::kSoftBlockState);
+            QTextCursor in(second);
+            in.setPosition(second.position() + 5);
+            p.edit->setTextCursor(in);
+            const int len = p.pane.Length();
+            QTest::keyClick(p.edit, Qt::Key_Return);
+            QCOMPARE(p.pane.Length(), len + 2);
+            QCOMPARE(int(std::count(p.pane.View().begin(), p.pane.View().end(), u'\r')), 2);
+        }
         // Typing at the end and Enter: CR LF to the engine.
         p.edit->moveCursor(QTextCursor::End);
         QTest::keyClicks(p.edit, "ED");
