@@ -17,14 +17,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const long start_kb = mt::soak::ResidentKb();
-    std::printf("audio_h  rss_mb  pane_chars  wall_s\n");
-    std::printf("%7.2f  %6.1f  %10d  %6.0f\n", 0.0, start_kb / 1024.0, 0, 0.0);
+    std::printf("audio_h  rss_mb  heap_mb  pane_chars  wall_s\n");
+    std::printf("%7.2f  %6.1f  %7s  %10d  %6.0f\n", 0.0, start_kb / 1024.0, "", 0, 0.0);
     std::fflush(stdout);
     const auto t0 = std::chrono::steady_clock::now();
     long first_hour_kb = 0, max_after_kb = 0;
     mt::soak::RunStationOnBand(hours * 3600, 3600, [&](const mt::soak::Sample& s) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%7.2f  %6.1f  %10ld  %6.0f\n", s.audio_s / 3600, s.resident_kb / 1024.0, s.pane_chars, wall);
+        std::printf("%7.2f  %6.1f  %7.1f  %10ld  %6.0f\n", s.audio_s / 3600, s.resident_kb / 1024.0, s.heap_kb / 1024.0,
+                    s.pane_chars, wall);
         std::fflush(stdout);
         if (first_hour_kb == 0)
             first_hour_kb = s.resident_kb;

@@ -3,6 +3,7 @@
 // sound device advanced as fast as the machine goes. Used by the soak benchmark
 // and the memory test: both read the process's resident memory as audio time passes.
 #pragma once
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -42,6 +43,7 @@ struct Sample {
     double audio_s;    // audio time so far
     long resident_kb;  // the process's resident memory
     long pane_chars;   // characters in every channel's receive pane together
+    long heap_kb;      // heap in use (malloc's count), below the resident figure
 };
 
 // Runs `audio_seconds` of the band through the station, calling report every
@@ -77,7 +79,7 @@ inline void RunStationOnBand(double audio_seconds, double report_seconds,
         long chars = 0;
         for (const Channel* ch : station->runtime().station()->Channels)
             if (ch && ch->RxWindow) chars += ch->RxWindow->Length();
-        report({double(b) * kBlock / kRate, ResidentKb(), chars});
+        report({double(b) * kBlock / kRate, ResidentKb(), chars, long(mallinfo2().uordblks / 1024)});
     }
     station.reset();
 }

@@ -196,8 +196,8 @@ int QtChannelWindows::CreateWindows(Channel* ch) {
     if (!ch || !parent_) return 0;
     auto* c = new ChannelContainer(ch, post_, parent_);
     ch->OwnedContainer = std::make_unique<ContainerHandle>(c);
-    ch->OwnedRx = std::make_unique<QtTextPane>(c->rx());
-    ch->OwnedTx = std::make_unique<QtTextPane>(c->tx());
+    ch->OwnedRx = std::make_unique<QtViewedPane>(c->rx());
+    ch->OwnedTx = std::make_unique<QtViewedPane>(c->tx());
     ch->Container = ch->OwnedContainer.get();
     ch->RxWindow = ch->OwnedRx.get();
     ch->TxWindow = ch->OwnedTx.get();

@@ -49,6 +49,12 @@ QString ToDocumentText(const std::u16string& text) {
     return out;
 }
 
+bool Soft(const QTextBlock& b) { return b.userState() == PaneEdit::kSoftBlockState; }
+
+// Within this many characters of a soft block's bound, a block may end after a
+// space, so that long text is cut between words where it can be.
+constexpr int kSoftSlack = 100;
+
 // Cuts text so that its engine length fits room.
 QString FitRoom(QString text, int room) {
     int n = 0, k = 0;
@@ -75,6 +81,165 @@ PaneEdit::PaneEdit(Kind kind, Channel* ch, QWidget* parent) : QPlainTextEdit(par
     // holds received text back until the operator works elsewhere).
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ViewEdited(); });
+}
+
+PaneEdit::~PaneEdit() {
+    if (text_) text_->SetObserver(nullptr);
+}
+
+void PaneEdit::Follow(PaneText* text) {
+    if (text_) text_->SetObserver(nullptr);
+    text_ = text;
+    if (!text_) {
+        filled_ = true;  // the document is its own text from here on
+        return;
+    }
+    text_->SetObserver(this);
+    if (isHidden())
+        DropView();
+    else
+        Refill();
+}
+
+void PaneEdit::setVisible(bool visible) {
+    const bool refill = text_ && visible && !filled_;
+    if (refill) Refill();
+    if (text_ && !visible) DropView();
+    QPlainTextEdit::setVisible(visible);
+    if (refill) moveCursor(QTextCursor::End);
+}
+
+void PaneEdit::DropView() {
+    applying_ = true;
+    clear();
+    applying_ = false;
+    filled_ = false;
+}
+
+void PaneEdit::Refill() {
+    applying_ = true;
+    clear();
+    AppendView(text_->View());
+    applying_ = false;
+    filled_ = true;
+}
+
+void PaneEdit::CaretToEnd() {
+    const QTextCursor c = textCursor();
+    if (c.hasSelection() || !c.atEnd()) {
+        moveCursor(QTextCursor::End);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();  // already there: only keep the end in view
+    if (bar->value() != bar->maximum()) bar->setValue(bar->maximum());
+}
+
+void PaneEdit::ShowSelection(int from, int to) {
+    if (!filled_) return;
+    if (from == to && to == text_->Length()) {
+        CaretToEnd();
+        return;
+    }
+    QTextCursor c = textCursor();
+    c.setPosition(ViewPos(from));
+    c.setPosition(ViewPos(to), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void PaneEdit::Appended(const std::u16string& text) {
+    if (!filled_) return;
+    applying_ = true;
+    AppendView(text);
+    applying_ = false;
+    CaretToEnd();  // the caret after the text, as the engine's
+}
+
+void PaneEdit::Replaced(int from, int removed, const std::u16string& text) {
+    if (!filled_) return;
+    applying_ = true;
+    QTextCursor c(document());
+    c.setPosition(ViewPos(from));
+    c.setPosition(ViewPos(from + removed), QTextCursor::KeepAnchor);
+    if (text.empty())
+        c.removeSelectedText();
+    else
+        c.insertText(ToDocumentText(text));
+    applying_ = false;
+    setTextCursor(c);
+}
+
+void PaneEdit::Cleared() {
+    if (!filled_) return;
+    applying_ = true;
+    clear();
+    applying_ = false;
+}
+
+void PaneEdit::ViewEdited() {
+    if (applying_ || !text_ || !filled_) return;
+    text_->SetFromView(LineText(0, document()->characterCount() - 1).toStdU16String());
+}
+
+void PaneEdit::AppendView(const std::u16string& text) {
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    const QTextDocument* doc = document();
+    const int soft_from = kSoftBlockChars - kSoftSlack;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            c.insertBlock();
+            c.block().setUserState(-1);
+            i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+            continue;
+        }
+        const int len = c.block().length() - 1;
+        if (len >= kSoftBlockChars || (len >= soft_from && doc->characterAt(c.position() - 1) == QChar(' '))) {
+            c.insertBlock();
+            c.block().setUserState(kSoftBlockState);
+            continue;
+        }
+        // The run up to the next break, or to where this block may end.
+        size_t k = i;
+        for (int l = len; k < text.size() && text[k] != u'\r' && text[k] != u'\n' && l < kSoftBlockChars;) {
+            const char16_t ch = text[k++];
+            if (++l >= soft_from && ch == u' ') break;
+        }
+        c.insertText(QString::fromUtf16(text.data() + i, qsizetype(k - i)));
+        i = k;
+    }
+}
+
+QString PaneEdit::LineText(int doc_from, int doc_to) const {
+    QString out;
+    for (QTextBlock b = document()->findBlock(doc_from); b.isValid() && b.position() <= doc_to; b = b.next()) {
+        if (b.position() > doc_from && !Soft(b)) out.append(QChar('\n'));
+        const int s = std::max(doc_from, b.position()), e = std::min(doc_to, b.position() + b.length() - 1);
+        if (e > s) out.append(QStringView(b.text()).mid(s - b.position(), e - s));
+    }
+    return out;
+}
+
+int PaneEdit::ViewPos(int pos) const {
+    int at = 0;  // position of the followed text where block b starts
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const int len = b.length() - 1;
+        const QTextBlock n = b.next();
+        if (!n.isValid()) return b.position() + std::clamp(pos - at, 0, len);
+        const int sep = Soft(n) ? 0 : 2;
+        // At a soft boundary the position is taken as the next block's start.
+        if (pos < at + len + sep) return b.position() + std::min(pos - at, len);
+        at += len + sep;
+    }
+    return 0;
+}
+
+QMimeData* PaneEdit::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    auto* m = new QMimeData;
+    m->setText(LineText(c.selectionStart(), c.selectionEnd()));
+    return m;
 }
 
 int PaneEdit::EngineLength() const {
@@ -107,8 +272,9 @@ int PaneEdit::ToEngine(int doc_pos) const {
 
 int PaneEdit::RoomLeft() const {
     QTextCursor c = textCursor();
-    int selected = ToEngine(c.selectionEnd()) - ToEngine(c.selectionStart());
-    return kPaneTextLimit - EngineLength() + selected;
+    const QString sel = LineText(c.selectionStart(), c.selectionEnd());
+    const int selected = int(sel.size() + sel.count(QChar('\n')));
+    return kPaneTextLimit - (text_ ? text_->Length() : EngineLength()) + selected;
 }
 
 void PaneEdit::keyPressEvent(QKeyEvent* e) {
@@ -241,6 +407,26 @@ void PaneEdit::RunContextCommand(int command) {
         channel_->Owner->host->RebuildModemMenu();
     }
 }
+
+QtViewedPane::QtViewedPane(PaneEdit* edit) : PaneText(kPaneTextLimit), edit_(edit) {
+    if (edit) edit->Follow(this);
+}
+
+QtViewedPane::~QtViewedPane() {
+    if (edit_) edit_->Follow(nullptr);
+}
+
+void QtViewedPane::SelectEnd() {
+    PaneText::SelectEnd();
+    if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
+}
+
+void QtViewedPane::Select(int from, int to) {
+    PaneText::Select(from, to);
+    if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
+}
+
+bool QtViewedPane::HasFocus() const { return edit_ && edit_->hasFocus(); }
 
 int QtTextPane::Length() const { return edit_ ? edit_->EngineLength() : 0; }
 char16_t QtTextPane::CharAt(int pos) const { return edit_ ? edit_->EngineCharAt(pos) : 0; }

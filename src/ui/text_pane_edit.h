@@ -3,11 +3,18 @@
 // each break as CR LF, as the text it writes and reads is laid out (a BS after a
 // line break takes back the whole break). Both panes hold at most 64000 characters
 // as the engine counts them; typing and pasting beyond that is refused.
+//
+// The text is the core's (a PaneText): each pane is a view that follows its
+// changes and sends the operator's edits back. A hidden view holds no
+// text (it is filled again when shown), and a long line without breaks is held in
+// blocks of bounded length ("soft" blocks, which continue the line before them), so
+// adding a character never lays out more than one such block.
 #pragma once
 #include <QPlainTextEdit>
 #include <QPointer>
 
 #include "engine/commands.h"
+#include "platform/memory/memory_text_pane.h"
 #include "platform/text_pane.h"
 
 namespace mt {
@@ -16,11 +23,27 @@ struct Channel;
 
 namespace ui {
 
-class PaneEdit : public QPlainTextEdit {
+class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     Q_OBJECT
   public:
     enum class Kind { Receive, Transmit };
     PaneEdit(Kind kind, Channel* ch, QWidget* parent);
+    ~PaneEdit() override;
+
+    // The view follows text (nullptr: the document is its own text again).
+    void Follow(PaneText* text);
+    PaneText* followed() const { return text_; }
+    // A soft block continues the line of the block before it; its length bound.
+    static constexpr int kSoftBlockState = 1;
+    static constexpr int kSoftBlockChars = 1000;
+
+    // PaneTextObserver
+    void Appended(const std::u16string& text) override;
+    void Replaced(int from, int removed, const std::u16string& text) override;
+    void Cleared() override;
+    void setVisible(bool visible) override;
+    // Shows a selection of the followed text as the widget's.
+    void ShowSelection(int from, int to);
 
     Kind kind() const { return kind_; }
     Channel* channel() const { return channel_; }
@@ -47,16 +70,48 @@ class PaneEdit : public QPlainTextEdit {
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
   private:
     int RoomLeft() const;
+    // The followed text between document positions, breaks as '\n' (soft ones dropped).
+    QString LineText(int doc_from, int doc_to) const;
+    // Document position of a position of the followed text.
+    int ViewPos(int pos) const;
+    // Adds text (CR LF breaks) at the end of the document, in soft blocks where long.
+    void AppendView(const std::u16string& text);
+    void Refill();
+    void DropView();
+    void CaretToEnd();  // the caret at the end and the end in view, at the least cost
+    void ViewEdited();
+
+    PaneText* text_ = nullptr;
+    bool filled_ = true;     // the document mirrors text_
+    bool applying_ = false;  // the document is being changed from text_
 
     Kind kind_;
     Channel* channel_;
     int menu_sel_start_ = 0, menu_sel_end_ = 0;  // the selection noted when the menu opened
 };
 
-// The TextPane the engine uses; the widget belongs to the channel's container.
+// A pane's text as the engine writes and reads it (the receive text, the transmit
+// queue), shown by a PaneEdit (owned by the channel's container); the focus is the
+// widget's.
+class QtViewedPane : public PaneText {
+  public:
+    explicit QtViewedPane(PaneEdit* edit);
+    ~QtViewedPane() override;
+    // The engine's selection is the one shown.
+    void SelectEnd() override;
+    void Select(int from, int to) override;
+    bool HasFocus() const override;
+
+  private:
+    QPointer<PaneEdit> edit_;
+};
+
+// A TextPane whose text is the widget's own document (for a pane no core text
+// follows; the benchmark compares it with QtViewedPane).
 class QtTextPane : public TextPane {
   public:
     explicit QtTextPane(PaneEdit* edit) : edit_(edit) {}

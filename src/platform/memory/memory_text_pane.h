@@ -58,4 +58,58 @@ class MemoryTextPane : public TextPane {
     int sel_from_ = 0, sel_to_ = 0;
 };
 
+// Told of every change of a PaneText, in order, so that a view can follow the text
+// without ever being read back. Positions and texts are the pane's own (every line
+// break as CR LF).
+class PaneTextObserver {
+  public:
+    virtual ~PaneTextObserver() = default;
+    // text was added at the end.
+    virtual void Appended(const std::u16string& text) = 0;
+    // [from, from + removed) became text (trimming the oldest text: from 0, no text).
+    virtual void Replaced(int from, int removed, const std::u16string& text) = 0;
+    virtual void Cleared() = 0;
+};
+
+// A pane's text owned by the core: the receive text of a channel as the engine
+// writes it, with a selection and a character limit. Every line break is held as
+// CR LF (a lone CR or LF written in becomes one), and a range that would split a
+// CR LF pair at either end takes the position before the pair, so a BS after a
+// line break takes back the whole break. One observer (the window's view) follows
+// each change; the keyboard focus is the front end's (HasFocus).
+class PaneText : public TextPane {
+  public:
+    explicit PaneText(int limit = 0) : limit_(limit) {}
+
+    int Length() const override { return static_cast<int>(text_.size()); }
+    char16_t CharAt(int pos) const override;
+    std::u16string Text() const override { return text_; }
+    const std::u16string& View() const { return text_; }
+    void SelectEnd() override { sel_from_ = sel_to_ = Length(); }
+    void Select(int from, int to) override;
+    // Takes only as much as the limit leaves room for, never half a line break.
+    void ReplaceSelection(const std::u16string& text) override;
+    void Clear() override;
+    bool HasFocus() const override { return false; }
+
+    // The operator edited the view: its whole text, line breaks as CR LF, CR or LF.
+    // The observer is not told (it is where the edit came from).
+    void SetFromView(const std::u16string& text);
+    void SetObserver(PaneTextObserver* o) { observer_ = o; }
+    int SelectionStart() const { return sel_from_; }
+    int SelectionEnd() const { return sel_to_; }
+
+    // Text with CR LF, CR and LF each as one CR LF.
+    static std::u16string WithCrLf(const std::u16string& text);
+
+  private:
+    // A position inside a CR LF pair moves before the pair.
+    int Boundary(int pos) const;
+
+    int limit_;
+    std::u16string text_;
+    int sel_from_ = 0, sel_to_ = 0;
+    PaneTextObserver* observer_ = nullptr;
+};
+
 }  // namespace mt

@@ -1,0 +1,1 @@
+list(APPEND FOLDER_SOURCES pane_text_test.cpp)
