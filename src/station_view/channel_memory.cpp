@@ -6,6 +6,7 @@
 #include "aids/aids_commands.h"
 #include "aids/channel_log.h"
 #include "engine/channel.h"
+#include "engine/commands.h"
 #include "engine/modes.h"
 #include "engine/station.h"
 
@@ -13,8 +14,9 @@ namespace mt {
 
 namespace {
 
-constexpr int kCmdNewChannel = 17030, kCmdAfc = 17037, kCmdSquelch = 17038, kCmdTxLock = 17144;
-constexpr int kMenuModes = 10;       // 17040 .. 17049 select a mode
+constexpr int kCmdNewChannel = CommandId(Command::NewChannel), kCmdAfc = CommandId(Command::Afc),
+              kCmdSquelch = CommandId(Command::SquelchToggle), kCmdTxLock = CommandId(Command::TxLock);
+constexpr int kMenuModes = 10;       // the modes 0..9 an operator can choose
 constexpr int kTopFreq = 4000 * 16;  // the passband's top, 1/16 Hz
 
 std::string Group(int slot) { return "Channel" + std::to_string(slot); }
@@ -38,6 +40,7 @@ void SaveChannels(const Station& st, SettingsStore* store) {
         store->SetDword(g, "Submode", uint32_t(ch->Submode));
         store->SetDword(g, "RxFreq", uint32_t(ch->RxFreq));
         store->SetDword(g, "TxFreq", uint32_t(ch->TxFreq));
+        store->SetDword(g, "Receiver", ch->Receiver == ReceiverKind::Enhanced ? 1u : 0u);
         store->SetDword(g, "SquelchOn", ch->SquelchOn ? 1 : 0);
         store->SetDword(g, "SquelchLevel", uint32_t(ch->SquelchLevel));
         store->SetDword(g, "Afc", ch->Afc ? 1 : 0);
@@ -62,6 +65,9 @@ int RestoreChannels(StationRuntime& rt, const SettingsStore& store) {
         Channel* ch = st->ActiveChannel();
         if (!ch) break;
         auto get = [&](const char* name) { return store.GetDword(g, name); };
+        // The receiver before the mode, so the mode's modem is built with it.
+        if (auto r = get("Receiver"); r && (*r != 0) != (ch->Receiver == ReceiverKind::Enhanced))
+            rt.Command(CommandId(*r ? Command::ReceiverEnhanced : Command::ReceiverStandard));
         if (auto m = get("Mode"); m && *m < uint32_t(kMenuModes) && int(*m) != ch->Mode)
             rt.Command(kModeCommandBase + int(*m));
         if (auto s = get("Submode"); s && IsSubmodeCommand(int(*s)) && int(*s) != ch->Submode) rt.Command(int(*s));

@@ -9,6 +9,7 @@
 #include "aids/aids.h"
 #include "aids/channel_log.h"
 #include "aids/stn_info.h"
+#include "engine/commands.h"
 #include "engine/modes.h"
 #include "station_view/channel_memory.h"
 #include "ui/dialogs/first_run_dialog.h"
@@ -19,7 +20,9 @@ using namespace mt::ui;
 using namespace mt::ui::test;
 
 namespace {
-constexpr int kCmdAfc = 17037, kCmdSquelch = 17038, kCmdTxLock = 17144, kCmdLog = 17055;
+constexpr int kCmdAfc = CommandId(Command::Afc), kCmdSquelch = CommandId(Command::SquelchToggle),
+              kCmdTxLock = CommandId(Command::TxLock), kCmdLog = CommandId(Command::Logging),
+              kCmdNew = CommandId(Command::NewChannel);
 constexpr int kRtty45 = 33017, kOlivia = 33012;
 }  // namespace
 
@@ -42,15 +45,17 @@ class ChannelsReturnTest : public QObject {
             if (!s.Active()->SquelchOn) s.rt->Command(kCmdSquelch);
             QVERIFY(s.rt->Command(kCmdLog));
             // Channel 1: RTTY 45 at 2085 Hz, AFC off, squelch level 70.
-            QVERIFY(s.rt->Command(17030));
+            QVERIFY(s.rt->Command(kCmdNew));
             QVERIFY(s.rt->Command(kModeCommandBase + ModeRtty));
             QVERIFY(s.rt->Command(kRtty45));
             s.Active()->RxFreq = s.Active()->TxFreq = 2085 * 16;
             if (s.Active()->Afc) s.rt->Command(kCmdAfc);
             s.Active()->SquelchLevel = 70;
-            // Channel 2: OLIVIA at 2500 Hz, squelch off, transmitting on 2600 under TX Lock.
-            QVERIFY(s.rt->Command(17030));
+            // Channel 2: OLIVIA at 2500 Hz with the enhanced receiver, squelch off, transmitting
+            // on 2600 under TX Lock.
+            QVERIFY(s.rt->Command(kCmdNew));
             QVERIFY(s.rt->Command(kModeCommandBase + ModeOlivia));
+            QVERIFY(s.rt->Command(CommandId(Command::ReceiverEnhanced)));
             QVERIFY(s.rt->Command(kOlivia));
             s.Active()->RxFreq = 2600 * 16;
             s.Active()->TxFreq = 2600 * 16;
@@ -90,7 +95,9 @@ class ChannelsReturnTest : public QObject {
             QCOMPARE(ch->Afc != 0, w.afc != 0);
             QCOMPARE(ch->TxLock != 0, w.lock != 0);
             QCOMPARE(LogIsOpen(&ch->Log), w.log);
+            QCOMPARE(ch->Receiver == ReceiverKind::Enhanced, i == 2);
         }
+        QVERIFY(st->Channels[2]->Enhanced != nullptr);  // built with the mode
         QVERIFY(!st->Channels[3]);
         // The modem menu of the active channel shows what came back.
         bool rtty = false;
@@ -104,7 +111,7 @@ class ChannelsReturnTest : public QObject {
         MemorySettingsStore settings;
         for (int open : {4, 2}) {
             UiStation s(nullptr, &settings, Parts::Assembly);
-            for (int i = 1; i < open; ++i) QVERIFY(s.rt->Command(17030));
+            for (int i = 1; i < open; ++i) QVERIFY(s.rt->Command(kCmdNew));
             SaveChannels(*s.rt->station(), &settings);
         }
         QCOMPARE(settings.GetDword(kChannelsGroup, "Count").value_or(0), 2u);
