@@ -99,7 +99,9 @@ class DeviceClock : public QObject {
         : QObject(parent), device_(device), window_(window), speed_(speed), recording_(recording) {
         elapsed_.start();
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-        timer_.start(10);
+        // A card hands back a buffer a quarter of a second; ticking every 40 ms keeps the
+        // simulated card's buffers on time within that without waking the program needlessly.
+        timer_.start(40);
     }
 
   private:
