@@ -2,6 +2,11 @@
 // and unkeys after it, its dial reaches the aids and the window title, a rig lost
 // during an over ends the over, and a model that does not exist leaves the station
 // receiving with one message.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QTest>
 
 #include "aids/aids.h"
@@ -19,6 +24,20 @@ using mt::test::FastRigTimings;
 using mt::test::Rigctld;
 
 namespace {
+
+// Holds a local TCP port without listening on it, so that no other program (another
+// test's rigctld) takes it while the station retries the rig that was there.
+int HoldPort(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    (void)bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);  // taken already: nothing to hold
+    return fd;
+}
 
 void ChooseRig(MemorySettingsStore* store, const std::string& model, const std::string& port) {
     StationOptions o;
@@ -90,11 +109,14 @@ class RigGlueTest : public QObject {
         s.Run(&sound.device, 1);
         QVERIFY(s.WaitFor([&] { return peer.Ask("t") == "1"; }));
         peer.Stop();
+        // One loss, one message: the station's retries must not reach another test's rig.
+        const int hold = HoldPort(peer.port());
         QVERIFY(s.WaitFor([&] { return !s.Transmitting(); }, 10000));
         QCOMPARE(ErrorsContaining(s.window, QString::fromStdString(peer.Address())), 1);
         QCOMPARE(ErrorsContaining(s.window, "The over has been ended."), 1);
         QVERIFY(!s.rt->station()->aids->Dial.known);
         QVERIFY(s.rt->snd()->InputDevice);  // receiving on
+        close(hold);
     }
 
     void unknownModelGivesOneMessageAndTheStationReceivesOn() {
