@@ -42,6 +42,10 @@ struct Panes {
         ch.TxWindow = &tx_pane;
         ch.Layout = 2;
     }
+    ~Panes() {  // the window goes last; its panes must not reach the core's text then
+        rx->DetachChannel();
+        tx->DetachChannel();
+    }
     void Show(const std::u16string& text, int fromTx) {
         for (char16_t c : text) ChannelShowChar(&ch, c, fromTx);
     }
