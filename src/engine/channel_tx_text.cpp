@@ -46,8 +46,10 @@ int ChannelNextTxChar(Channel* ch) {
         return -1;
     }
     char16_t c = tx->CharAt(ch->TxReadPos);
-    tx->SelectEnd();
+    // The read position moves first: a pane that shows the sent text apart takes it
+    // as the caret goes to the end.
     ch->TxReadPos += 1;
+    tx->SelectEnd();
     if (c == RxMark || c == RxClearMark) {
         // Only the active channel transmits, so this is the active channel.
         ch->StopRequested = 1;
@@ -57,8 +59,8 @@ int ChannelNextTxChar(Channel* ch) {
             // while the over ran is kept for the next over instead of being thrown away.
             tx->Select(0, ch->TxReadPos);
             tx->ReplaceSelection(u"");
-            tx->SelectEnd();
             ch->TxReadPos = 0;
+            tx->SelectEnd();
         }
         return -1;  // the mark itself is never sent or echoed
     }

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "engine/channel.h"
 #include "engine/station.h"
@@ -82,6 +83,12 @@ PaneEdit::PaneEdit(Kind kind, Channel* ch, QWidget* parent) : QPlainTextEdit(par
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] { ViewEdited(); });
+    sent_format_.setForeground(SentColour());
+}
+
+QColor PaneEdit::SentColour() const {
+    // Grey-blue for what has gone out, dark red for the echo among received text.
+    return kind_ == Kind::Transmit ? QColor(0x5a, 0x72, 0x9c) : QColor(0x9b, 0x10, 0x10);
 }
 
 PaneEdit::~PaneEdit() {
@@ -120,7 +127,17 @@ void PaneEdit::DropView() {
 void PaneEdit::Refill() {
     applying_ = true;
     clear();
-    AppendView(text_->View());
+    // The text in runs of one kind each; a run never starts between CR and LF.
+    const std::u16string_view all = text_->View();
+    auto split = [&all](int p) { return p > 0 && p < int(all.size()) && all[size_t(p)] == u'\n' ? p + 1 : p; };
+    int at = 0;
+    for (const auto& [from, to] : text_->SentRanges()) {
+        const int a = std::max(at, split(from)), b = std::max(a, split(to));
+        AppendView(all.substr(size_t(at), size_t(a - at)), normal_format_);
+        AppendView(all.substr(size_t(a), size_t(b - a)), sent_format_);
+        at = b;
+    }
+    AppendView(all.substr(size_t(at)), normal_format_);
     applying_ = false;
     filled_ = true;
 }
@@ -150,7 +167,7 @@ void PaneEdit::ShowSelection(int from, int to) {
 void PaneEdit::Appended(const std::u16string& text) {
     if (!filled_) return;
     applying_ = true;
-    AppendView(text);
+    AppendView(text, Format(text_->IsSent(text_->Length() - 1)));
     applying_ = false;
     CaretToEnd();  // the caret after the text, as the engine's
 }
@@ -164,9 +181,28 @@ void PaneEdit::Replaced(int from, int removed, const std::u16string& text) {
     if (text.empty())
         c.removeSelectedText();
     else
-        c.insertText(ToDocumentText(text));
+        c.insertText(ToDocumentText(text), Format(text_->IsSent(from)));
     applying_ = false;
     setTextCursor(c);
+}
+
+void PaneEdit::KindChanged(int from, int to, bool sent) {
+    if (!filled_ || from >= to) return;
+    applying_ = true;
+    QTextCursor c(document());
+    c.setPosition(ViewPos(from));
+    c.setPosition(ViewPos(to), QTextCursor::KeepAnchor);
+    c.setCharFormat(Format(sent));
+    applying_ = false;
+}
+
+void PaneEdit::TypeOrdinary() {
+    QTextCursor c = textCursor();
+    if (c.hasSelection()) {  // the typed text replaces it: take it out first, so its kind is not inherited
+        c.removeSelectedText();
+        setTextCursor(c);
+    }
+    setCurrentCharFormat(normal_format_);
 }
 
 void PaneEdit::Cleared() {
@@ -181,7 +217,7 @@ void PaneEdit::ViewEdited() {
     text_->SetFromView(LineText(0, document()->characterCount() - 1).toStdU16String());
 }
 
-void PaneEdit::AppendView(const std::u16string& text) {
+void PaneEdit::AppendView(std::u16string_view text, const QTextCharFormat& format) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     const QTextDocument* doc = document();
@@ -206,7 +242,7 @@ void PaneEdit::AppendView(const std::u16string& text) {
             const char16_t ch = text[k++];
             if (++l >= soft_from && ch == u' ') break;
         }
-        c.insertText(QString::fromUtf16(text.data() + i, qsizetype(k - i)));
+        c.insertText(QString::fromUtf16(text.data() + i, qsizetype(k - i)), format);
         i = k;
     }
 }
@@ -284,13 +320,16 @@ void PaneEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();  // the pane is full
         return;
     }
+    if (inserts && text_) TypeOrdinary();
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void PaneEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
     QString text = FitRoom(ToDocumentText(source->text().toStdU16String()), RoomLeft());
-    if (!text.isEmpty()) insertPlainText(text);
+    if (text.isEmpty()) return;
+    if (text_) TypeOrdinary();
+    insertPlainText(text);
 }
 
 void PaneEdit::mousePressEvent(QMouseEvent* e) {
@@ -300,11 +339,23 @@ void PaneEdit::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
+    if (kind_ == Kind::Receive && e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) {
+        // Received text is never dragged away: a press inside the selection only
+        // places the caret there, so no drag can start from it.
+        QTextCursor c = textCursor();
+        const int at = cursorForPosition(e->pos()).position();
+        if (c.hasSelection() && at >= c.selectionStart() && at <= c.selectionEnd()) {
+            c.setPosition(at);
+            setTextCursor(c);
+        }
+    }
     QPlainTextEdit::mousePressEvent(e);
 }
 
 void PaneEdit::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) {
+    // In the receive pane a double-click selects the word under the pointer (the
+    // menu is on the right button and ALT-tap); the transmit pane offers its menu.
+    if (kind_ == Kind::Transmit && e->button() == Qt::LeftButton) {
         ShowContextMenu(e->pos());
         e->accept();
         return;
@@ -418,12 +469,24 @@ QtViewedPane::~QtViewedPane() {
 
 void QtViewedPane::SelectEnd() {
     PaneText::SelectEnd();
+    // The engine puts the caret at the end whenever it has moved the transmit
+    // pane's read position: what lies before it has been sent.
+    const Channel* ch = edit_ ? edit_->channel() : nullptr;
+    if (ch && edit_->kind() == PaneEdit::Kind::Transmit) MarkSentTo(ch->TxReadPos);
     if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
 }
 
 void QtViewedPane::Select(int from, int to) {
     PaneText::Select(from, to);
     if (edit_) edit_->ShowSelection(SelectionStart(), SelectionEnd());
+}
+
+void QtViewedPane::ReplaceSelection(const std::u16string& text) {
+    // The engine notes whether the character it writes into the receive pane is
+    // the echo of a transmitted one before it writes it.
+    const Channel* ch = edit_ ? edit_->channel() : nullptr;
+    if (ch && edit_->kind() == PaneEdit::Kind::Receive) SetWriteSent(ch->LastWasTx != 0);
+    PaneText::ReplaceSelection(text);
 }
 
 bool QtViewedPane::HasFocus() const { return edit_ && edit_->hasFocus(); }

@@ -9,9 +9,15 @@
 // text (it is filled again when shown), and a long line without breaks is held in
 // blocks of bounded length ("soft" blocks, which continue the line before them), so
 // adding a character never lays out more than one such block.
+//
+// Sent text (the echo of transmitted characters in the receive pane, what has gone
+// out in the transmit pane) is shown in a colour of its own; the colour is the
+// view's, taken from the kinds the core keeps, never part of the text.
 #pragma once
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCharFormat>
+#include <string_view>
 
 #include "engine/commands.h"
 #include "platform/memory/memory_text_pane.h"
@@ -41,11 +47,14 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     void Appended(const std::u16string& text) override;
     void Replaced(int from, int removed, const std::u16string& text) override;
     void Cleared() override;
+    void KindChanged(int from, int to, bool sent) override;
     void setVisible(bool visible) override;
     // Shows a selection of the followed text as the widget's.
     void ShowSelection(int from, int to);
 
     Kind kind() const { return kind_; }
+    // The colour of sent text in this pane.
+    QColor SentColour() const;
     Channel* channel() const { return channel_; }
     void DetachChannel() { channel_ = nullptr; }
 
@@ -79,7 +88,10 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     // Document position of a position of the followed text.
     int ViewPos(int pos) const;
     // Adds text (CR LF breaks) at the end of the document, in soft blocks where long.
-    void AppendView(const std::u16string& text);
+    void AppendView(std::u16string_view text, const QTextCharFormat& format);
+    const QTextCharFormat& Format(bool sent) const { return sent ? sent_format_ : normal_format_; }
+    // New text the operator types or drops is ordinary text, whatever it follows.
+    void TypeOrdinary();
     void Refill();
     void DropView();
     void CaretToEnd();  // the caret at the end and the end in view, at the least cost
@@ -91,6 +103,7 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
 
     Kind kind_;
     Channel* channel_;
+    QTextCharFormat normal_format_, sent_format_;
     int menu_sel_start_ = 0, menu_sel_end_ = 0;  // the selection noted when the menu opened
 };
 
@@ -104,6 +117,8 @@ class QtViewedPane : public PaneText {
     // The engine's selection is the one shown.
     void SelectEnd() override;
     void Select(int from, int to) override;
+    // Written text takes its kind from the channel (the echo of transmitted text or not).
+    void ReplaceSelection(const std::u16string& text) override;
     bool HasFocus() const override;
 
   private:

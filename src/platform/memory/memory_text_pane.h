@@ -4,6 +4,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text_pane.h"
 
@@ -69,6 +71,12 @@ class PaneTextObserver {
     // [from, from + removed) became text (trimming the oldest text: from 0, no text).
     virtual void Replaced(int from, int removed, const std::u16string& text) = 0;
     virtual void Cleared() = 0;
+    // [from, to) became sent text (sent) or ordinary text; the text itself is unchanged.
+    virtual void KindChanged(int from, int to, bool sent) {
+        (void)from;
+        (void)to;
+        (void)sent;
+    }
 };
 
 // A pane's text owned by the core: the receive text of a channel as the engine
@@ -77,6 +85,11 @@ class PaneTextObserver {
 // CR LF pair at either end takes the position before the pair, so a BS after a
 // line break takes back the whole break. One observer (the window's view) follows
 // each change; the keyboard focus is the front end's (HasFocus).
+//
+// Each character is of one of two kinds, which a view may show apart: ordinary
+// text, or sent text (in a receive pane the echo of transmitted characters, in a
+// transmit pane what has already gone out). The kinds are held as ranges that
+// follow every change of the text; they are never part of the text.
 class PaneText : public TextPane {
   public:
     explicit PaneText(int limit = 0) : limit_(limit) {}
@@ -102,7 +115,19 @@ class PaneText : public TextPane {
     // Text with CR LF, CR and LF each as one CR LF.
     static std::u16string WithCrLf(const std::u16string& text);
 
+    // The kind of the text written from here on (the operator's edits are always ordinary).
+    void SetWriteSent(bool sent) { write_sent_ = sent; }
+    // Text before pos is sent, the rest ordinary (a transmit pane's read position).
+    void MarkSentTo(int pos);
+    bool IsSent(int pos) const;
+    // The sent ranges [first, second): sorted, disjoint and never touching.
+    const std::vector<std::pair<int, int>>& SentRanges() const { return sent_; }
+
   private:
+    // The kinds after [from, to) became added characters of the writing kind.
+    void KindsReplaced(int from, int to, int added, bool sent);
+    void NormalizeKinds();
+
     // A position inside a CR LF pair moves before the pair.
     int Boundary(int pos) const;
 
@@ -110,6 +135,8 @@ class PaneText : public TextPane {
     std::u16string text_;
     int sel_from_ = 0, sel_to_ = 0;
     PaneTextObserver* observer_ = nullptr;
+    bool write_sent_ = false;
+    std::vector<std::pair<int, int>> sent_;
 };
 
 }  // namespace mt
