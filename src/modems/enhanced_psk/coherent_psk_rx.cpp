@@ -52,12 +52,12 @@ constexpr int kCarrierEnd = 16;
 // after it: the opening, some way into the preamble, reaches back to its start.
 // QPSK31's lock shows later, and its decoder's bits are sound before it does.
 constexpr int kLookBackBpsk = 16, kLookBackQpsk = 40;
-// QPSK31's look-back is longer than a strong signal takes to open the squelch, and
+// The look-back can be longer than a strong signal takes to open the squelch, and
 // would reach past the preamble into the noise before it: it reaches no further
 // back than the start of the last run of this many reversals (the preamble; noise
 // gives one about once in 65000 symbols, the varicode's gaps between characters
 // none).
-constexpr int kPreambleRun = 8;
+constexpr int kPreambleRunBpsk = 16, kPreambleRunQpsk = 8;
 // Bit likelihood to soft byte: 128 + this times the log-likelihood ratio.
 constexpr double kSoftScale = 4.0;
 
@@ -261,8 +261,9 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
         s_.dcd = false;
     s_.unchanged = n == 0 ? s_.unchanged + 1 : 0;
     s_.reversals = n == 2 ? s_.reversals + 1 : 0;
-    if (s_.reversals == kPreambleRun) {
-        s_.preamble_start = s_.symbol - uint32_t(kPreambleRun - 1);
+    const int run = qpsk_ ? kPreambleRunQpsk : kPreambleRunBpsk;
+    if (s_.reversals == run) {
+        s_.preamble_start = s_.symbol - uint32_t(run - 1);
         s_.seen_preamble = true;
     }
     if (s_.unchanged >= kCarrierEnd) {
@@ -325,7 +326,7 @@ void CoherentPskRx::BitOut(Channel* ch, int bit, uint32_t symbol, bool gated) {
                 open = true;
                 break;
             }
-        if (open && qpsk_ && !s_.open_hist[symbol % kHistory])
+        if (open && !s_.open_hist[symbol % kHistory])
             open = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
         if (!open) {
             s_.word_sync = std::min(s_.word_sync, 0);  // what passes next may start inside a word

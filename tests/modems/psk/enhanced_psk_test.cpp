@@ -129,11 +129,9 @@ TEST(EnhancedPsk, TwoOversInARowPrintEachExactly) {
 
 TEST(EnhancedPsk, NoiseAfterAnOverPrintsNothing) {
     // A strong over, then twenty seconds of the band's noise: the squelch may open
-    // on it for a moment, and what it reaches back to must not print. BPSK63 is
-    // left out: its look-back can reach from the preamble into the noise before
-    // the over and print a character of it (not mended yet).
+    // on it for a moment, and what it reaches back to must not print; nor may the
+    // look-back from the preamble reach the noise before it.
     for (const Case& c : kCases) {
-        if (c.submode == SubBpsk63) continue;
         const int f = 1873 * kHz + 6;
         std::vector<int16_t> s = Over(c.submode, f, 10.0, 109);
         std::vector<int16_t> tail(size_t(20 * kRate), 0);
