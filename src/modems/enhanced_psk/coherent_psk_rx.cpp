@@ -37,6 +37,10 @@ constexpr double kPresentBpsk = 0.3, kPresentQpsk = 0.2;
 // The energy's centre: smoothing per symbol, how far off it takes over (rad per
 // symbol) and the share of it corrected per symbol.
 constexpr double kCentreSmoothing = 1.0 / 16, kFarBpsk = 1.0, kFarQpsk = 0.6, kCentrePull = 0.08;
+// How far out (as a share of that) the pull-in from the quality vector may take the offset.
+constexpr double kPullReach = 0.8;
+// |quick| that shows a strong signal by itself (noise reaches it about once in 1500 symbols).
+constexpr double kStrongQuick = 0.7;
 // The squelch closes at this fraction of its opening level.
 constexpr double kHysteresis = 0.6;
 // |quality| that squelch level 100 stands for: QPSK's phase steps are four times as
@@ -48,6 +52,12 @@ constexpr int kCarrierEnd = 16;
 // after it: the opening, some way into the preamble, reaches back to its start.
 // QPSK31's lock shows later, and its decoder's bits are sound before it does.
 constexpr int kLookBackBpsk = 16, kLookBackQpsk = 40;
+// The look-back can be longer than a strong signal takes to open the squelch, and
+// would reach past the preamble into the noise before it: it reaches no further
+// back than the start of the last run of this many reversals (the preamble; noise
+// gives one about once in 65000 symbols, the varicode's gaps between characters
+// none).
+constexpr int kPreambleRunBpsk = 16, kPreambleRunQpsk = 8;
 // Bit likelihood to soft byte: 128 + this times the log-likelihood ratio.
 constexpr double kSoftScale = 4.0;
 
@@ -172,14 +182,22 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
     // Within the phase steps' reach the quality vector turns by M times the frequency
     // error each symbol: the quick one pulls the loop in, the slow one steadies it.
     const bool present = std::abs(s_.quality) > (qpsk_ ? kPresentQpsk : kPresentBpsk);
-    if (!present) {
+    // A strong signal shows in the quick vector first; the slow one may still hold
+    // the noise before it, pointing elsewhere.
+    const bool strong = std::abs(s_.quick) > kStrongQuick;
+    if (!present && !strong) {
         s_.nu *= kNuDecay;
-    } else if (far) {
+    } else if (far && present) {
         s_.nu += kCentrePull * centre;
     } else if (s_.locked) {
-        if (std::abs(s_.quality) > 0.25) s_.nu += kFllLocked * std::arg(s_.quality) / M_;
+        if (present && std::abs(s_.quality) > 0.25) s_.nu += kFllLocked * std::arg(s_.quality) / M_;
     } else if (std::abs(s_.quick) > 0.25) {
-        s_.nu += kFllPull * std::arg(s_.quick) / M_;
+        // Noise passes for a signal now and then, and its pull would walk the loop
+        // away: it may not take the offset out to where the energy's centre takes
+        // over, which the next over's preamble of reversals would mislead.
+        const double reach = kPullReach * (qpsk_ ? kFarQpsk : kFarBpsk);
+        const double nu = s_.nu + kFllPull * std::arg(s_.quick) / M_;
+        if (std::abs(nu) <= reach || std::abs(nu) < std::abs(s_.nu)) s_.nu = nu;
     }
 
     // Coherent decision and the loop.
@@ -242,11 +260,19 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
     else if (q < open * kHysteresis)
         s_.dcd = false;
     s_.unchanged = n == 0 ? s_.unchanged + 1 : 0;
+    s_.reversals = n == 2 ? s_.reversals + 1 : 0;
+    const int run = qpsk_ ? kPreambleRunQpsk : kPreambleRunBpsk;
+    if (s_.reversals == run) {
+        s_.preamble_start = s_.symbol - uint32_t(run - 1);
+        s_.seen_preamble = true;
+    }
     if (s_.unchanged >= kCarrierEnd) {
         // The end of an over: what the decoder still holds was sent before it.
         if (qpsk_ && s_.dcd && ch->SquelchOn) Flush(ch);
         s_.dcd = s_.locked = false;
         s_.quality = s_.coherence = s_.quick = s_.quick_coherence = 0;
+        // What noise opens after it may not reach back: the next over brings its own preamble.
+        s_.seen_preamble = false;
     }
     s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !ch->SquelchOn);
     ++s_.symbol;
@@ -300,6 +326,8 @@ void CoherentPskRx::BitOut(Channel* ch, int bit, uint32_t symbol, bool gated) {
                 open = true;
                 break;
             }
+        if (open && !s_.open_hist[symbol % kHistory])
+            open = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
         if (!open) {
             s_.word_sync = std::min(s_.word_sync, 0);  // what passes next may start inside a word
             return;

@@ -83,7 +83,10 @@ class CoherentPskRx : public BlockReceiver {
         cd coherence{}, quick_coherence{};
         bool locked = false;
         bool dcd = false;
-        int unchanged = 0;  // symbols in a row without a phase change
+        int unchanged = 0;            // symbols in a row without a phase change
+        int reversals = 0;            // and with a reversal
+        uint32_t preamble_start = 0;  // where the last run of reversals began
+        bool seen_preamble = false;
         uint32_t symbol = 0;
         uint8_t open_hist[kHistory] = {};
         // BPSK: decisions wait a look-back so that the squelch's opening can reach them.

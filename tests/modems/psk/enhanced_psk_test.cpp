@@ -117,16 +117,27 @@ TEST(EnhancedPsk, NoiseAlonePrintsNextToNothingAndAfcStaysPut) {
 }
 
 TEST(EnhancedPsk, TwoOversInARowPrintEachExactly) {
-    // QPSK31 is left out: after an over its squelch can open on the noise for a
-    // moment and the next over then loses its first words (not mended yet).
     for (const Case& c : kCases) {
-        if (c.submode == SubQpsk31) continue;
         const int f = 1717 * kHz + 3;
         std::vector<int16_t> s = Over(c.submode, f, 3.0, 21);
         const std::vector<int16_t> second = Over(c.submode, f + 5, 3.0, 22);  // a third of a hertz higher
         s.insert(s.end(), second.begin(), second.end());
         const std::u16string got = Copy(c.submode, ReceiverKind::Enhanced, f, s);
         EXPECT_EQ(got, test::U16(kText) + test::U16(kText)) << c.name;
+    }
+}
+
+TEST(EnhancedPsk, NoiseAfterAnOverPrintsNothing) {
+    // A strong over, then twenty seconds of the band's noise: the squelch may open
+    // on it for a moment, and what it reaches back to must not print; nor may the
+    // look-back from the preamble reach the noise before it.
+    for (const Case& c : kCases) {
+        const int f = 1873 * kHz + 6;
+        std::vector<int16_t> s = Over(c.submode, f, 10.0, 109);
+        std::vector<int16_t> tail(size_t(20 * kRate), 0);
+        AddWhiteNoise(tail, kStationPower, 10.0, 309);
+        s.insert(s.end(), tail.begin(), tail.end());
+        EXPECT_EQ(Copy(c.submode, ReceiverKind::Enhanced, f, s), test::U16(kText)) << c.name;
     }
 }
 
