@@ -10,21 +10,9 @@
 #include <vector>
 
 #include "waterfall/waterfall_display.h"
+#include "waterfall_band.h"
 
 namespace {
-
-// Band noise with a few carriers, seeded.
-std::vector<int16_t> Band(int count) {
-    std::mt19937 rng(7);
-    std::normal_distribution<double> noise(0, 1500);
-    std::vector<int16_t> x(static_cast<size_t>(count));
-    for (int t = 0; t < count; ++t) {
-        double v = noise(rng);
-        for (double hz : {700.0, 1500.0, 2210.0}) v += 3000 * std::sin(2 * M_PI * hz * t / 8000);
-        x[size_t(t)] = int16_t(std::lround(std::fmax(-32767, std::fmin(32767, v))));
-    }
-    return x;
-}
 
 void BM_WaterfallLine(benchmark::State& state) {
     const int zoom = int(state.range(0));
@@ -33,7 +21,7 @@ void BM_WaterfallLine(benchmark::State& state) {
     d.SetSpeed(3);
     d.Resize(d.Bins(), mt::kWaterfallScaleRows + 100);
     const int hop = d.Hop();
-    const std::vector<int16_t> audio = Band(8000 * 4);
+    const std::vector<int16_t> audio = WaterfallBand(8000 * 4);
     d.AddSamples(audio.data(), d.Size());  // the first window: from here one line per hop
     size_t at = size_t(d.Size());
     for (auto _ : state) {

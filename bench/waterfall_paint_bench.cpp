@@ -15,20 +15,9 @@
 
 #include "ui/waterfall_widget.h"
 #include "waterfall/waterfall_display.h"
+#include "waterfall_band.h"
 
 namespace {
-
-std::vector<int16_t> Band(int count) {
-    std::mt19937 rng(7);
-    std::normal_distribution<double> noise(0, 1500);
-    std::vector<int16_t> x(static_cast<size_t>(count));
-    for (int t = 0; t < count; ++t) {
-        double v = noise(rng);
-        for (double hz : {700.0, 1500.0, 2210.0}) v += 3000 * std::sin(2 * M_PI * hz * t / 8000);
-        x[size_t(t)] = int16_t(std::lround(std::fmax(-32767, std::fmin(32767, v))));
-    }
-    return x;
-}
 
 enum Marks { kNone, kStrip, kFull };
 
@@ -41,7 +30,7 @@ void BM_WaterfallBlock(benchmark::State& state) {
     widget.resize(1366, 220);
     widget.show();
     QApplication::processEvents();
-    const std::vector<int16_t> audio = Band(8000 * 8);
+    const std::vector<int16_t> audio = WaterfallBand(8000 * 8);
     constexpr int kBlock = 1024;
     size_t at = 0;
     for (auto _ : state) {
