@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/olivia/olivia.h"
 #include "modems/registry.h"
 #include "testkit/bare_channel.h"

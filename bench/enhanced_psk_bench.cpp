@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/psk/psk.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bare_receivers.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/feldhell/feldhell.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/olivia/olivia.h"
 #include "modems/olivia/olivia_modem.h"
 #include "testkit/bare_channel.h"

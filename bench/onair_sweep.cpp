@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/olivia/olivia.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bare_receivers.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/rtty.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "headless/headless_station.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"

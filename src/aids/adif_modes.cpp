@@ -1,6 +1,6 @@
 #include "aids/adif_modes.h"
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

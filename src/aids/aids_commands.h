@@ -1,9 +1,9 @@
 // Command numbers of the operating aids, as the main window's command handler
 // receives them from menus, function keys and dialogs. The numbers are the
-// station's command table's (engine/commands.h).
+// station's command table's (common/commands.h).
 #pragma once
 
-#include "engine/commands.h"
+#include "common/commands.h"
 
 namespace mt {
 

@@ -7,8 +7,8 @@
 #include "aids/data_folder.h"
 #include "aids/qso_info.h"
 #include "aids/utf.h"
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 #include "platform/settings_store.h"
 

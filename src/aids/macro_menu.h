@@ -5,7 +5,7 @@
 #include <string>
 
 #include "aids/macro_table.h"
-#include "engine/menu_model.h"
+#include "common/menu_model.h"
 
 namespace mt {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
 

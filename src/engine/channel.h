@@ -7,7 +7,7 @@
 
 #include "aids/channel_log.h"
 #include "aids/qso_info.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "platform/text_pane.h"
 
 namespace mt {

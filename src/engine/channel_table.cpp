@@ -1,6 +1,6 @@
 // The table of up to ten channels and its active index: open, close, activate,
 // and the mode identified by RSID applied to the active channel.
-#include "engine/mode_features.h"
+#include "common/mode_features.h"
 #include "engine/station.h"
 
 namespace mt {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/commands.h"
 #include "engine/channel.h"
-#include "engine/commands.h"
 #include "platform/host.h"
 
 namespace mt {
@@ -28,7 +28,7 @@ class ChannelWindowFactory {
     virtual int CreateWindows(Channel* ch) = 0;
 };
 
-// Front-end commands of the transmit path and the channel table (engine/commands.h).
+// Front-end commands of the transmit path and the channel table (common/commands.h).
 inline constexpr int kCmdSend = CommandId(Command::Send);
 inline constexpr int kCmdStartInternal = CommandId(Command::StartInternal);
 inline constexpr int kCmdTxStop = CommandId(Command::TxStop);

@@ -1,5 +1,5 @@
 // The command handler: every menu item, tool button, function key, context menu and
-// slider popup of the station arrives here as a command (engine/commands.h) and
+// slider popup of the station arrives here as a command (common/commands.h) and
 // acts on the active channel.
 #include <iterator>
 

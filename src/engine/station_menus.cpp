@@ -5,7 +5,7 @@
 
 #include "aids/channel_log.h"
 #include "aids/qso_info.h"
-#include "engine/mode_features.h"
+#include "common/mode_features.h"
 #include "engine/station_runtime.h"
 #include "trx/trx_ctrl.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "aids/aids_commands.h"
-#include "engine/menu_model.h"
+#include "common/menu_model.h"
 #include "engine/station.h"
 #include "platform/host.h"
 

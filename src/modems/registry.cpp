@@ -1,7 +1,7 @@
 #include "modems/registry.h"
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 
 // Each modem family serves its modes with one constructor. A family

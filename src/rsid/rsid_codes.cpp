@@ -2,7 +2,7 @@
 // the table of the codes this station knows with the mode and submode each selects.
 #include <cstring>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "rsid/rsid.h"
 
 namespace mt {

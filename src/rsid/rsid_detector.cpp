@@ -11,9 +11,9 @@
 #include <immintrin.h>
 #endif
 
+#include "common/modes.h"
 #include "dsp/fft.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 #include "rsid/rsid.h"
 
 namespace mt {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "audio/resampler/resampler.h"
+#include "common/modes.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/registry.h"
 #include "platform/memory/memory_text_pane.h"

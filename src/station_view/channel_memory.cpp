@@ -5,9 +5,9 @@
 
 #include "aids/aids_commands.h"
 #include "aids/channel_log.h"
+#include "common/commands.h"
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/commands.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 
 namespace mt {

@@ -4,9 +4,9 @@
 
 #include "aids/channel_log.h"
 #include "audio/snd_modem.h"
+#include "common/mode_features.h"
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/mode_features.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 
 namespace mt {

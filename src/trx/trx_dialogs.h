@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands.h"
-#include "engine/menu_model.h"
+#include "common/commands.h"
+#include "common/menu_model.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

@@ -1,6 +1,6 @@
 // Where the subsystems' dialogs join the station. The command handler asks the
 // main window to open a dialog by its command (About, StationInfo, Qso, MacroEdit
-// + n, TrxSetup, TrxFrequency, SampleRate: engine/commands.h); a dialog registers an opener for its commands here. A
+// + n, TrxSetup, TrxFrequency, SampleRate: common/commands.h); a dialog registers an opener for its commands here. A
 // command without an opener does nothing.
 #pragma once
 #include <QWidget>

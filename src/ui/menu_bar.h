@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "engine/menu_model.h"
+#include "common/menu_model.h"
 
 namespace mt::ui {
 

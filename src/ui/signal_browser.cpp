@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt::ui {
 

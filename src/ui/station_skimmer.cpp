@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "aids/aids.h"
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 #include "engine/station_runtime.h"
 #include "platform/host.h"

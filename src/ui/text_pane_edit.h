@@ -19,7 +19,7 @@
 #include <QTextCharFormat>
 #include <string_view>
 
-#include "engine/commands.h"
+#include "common/commands.h"
 #include "platform/memory/memory_text_pane.h"
 #include "platform/text_pane.h"
 
@@ -144,7 +144,7 @@ class QtTextPane : public TextPane {
     QPointer<PaneEdit> edit_;
 };
 
-// Context-menu commands of the panes (engine/commands.h).
+// Context-menu commands of the panes (common/commands.h).
 inline constexpr int kCmdClearWindow = CommandId(Command::PaneClear);
 inline constexpr int kCmdCopy = CommandId(Command::PaneCopy);
 inline constexpr int kCmdCut = CommandId(Command::PaneCut);

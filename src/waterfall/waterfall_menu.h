@@ -2,14 +2,14 @@
 #pragma once
 #include <vector>
 
-#include "engine/commands.h"
-#include "engine/menu_model.h"
+#include "common/commands.h"
+#include "common/menu_model.h"
 #include "engine/station.h"
 #include "waterfall/waterfall_tables.h"
 
 namespace mt {
 
-// The waterfall's commands (engine/commands.h).
+// The waterfall's commands (common/commands.h).
 inline constexpr int kCmdWaterfallZoom = CommandId(Command::WaterfallZoom);    // + zoom index 0..3 (3 has no item)
 inline constexpr int kCmdWaterfallSpeed = CommandId(Command::WaterfallSpeed);  // + speed index 0..3
 inline constexpr int kCmdWaterfallThreshold = CommandId(Command::WaterfallThresholdPopup);  // the "Threshold dB" slider

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cli/cli_runner.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt::test {
 namespace {

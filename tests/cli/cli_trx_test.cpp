@@ -14,7 +14,7 @@
 
 #include "apps/cli/station_setup.h"
 #include "cli/cli_runner.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/headless_station.h"
 #include "trx/ats3_rig.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/headless_station.h"
 
 namespace {

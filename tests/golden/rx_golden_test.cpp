@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "support/station_fixture.h"
 
 namespace mt::test {

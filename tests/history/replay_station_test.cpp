@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/snd_modem.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/headless_station.h"
 
 namespace mt::test {

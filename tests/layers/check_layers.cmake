@@ -1,6 +1,6 @@
 # Layers only import downwards: a file in src/<folder> includes headers of its own
 # folder or of folders below it. The folders, bottom to top:
-#   0 dsp   1 platform (the interfaces)   2 rsid trx audio waterfall aids
+#   0 dsp   1 platform (the interfaces), common (the vocabulary)   2 rsid trx audio waterfall aids
 #   3 modems   4 engine   5 platform/memory platform/backends platform/hamlib headless skimmer
 #   station_view   6 band   7 ui   8 apps
 # The upward imports that are left are listed below as "<folder> -> <header>";
@@ -9,22 +9,12 @@
 # Run: cmake -DROOT=<source tree> -P check_layers.cmake
 set(known_upward
     "aids -> engine/channel.h"
-    "aids -> engine/commands.h"
-    "aids -> engine/menu_model.h"
-    "aids -> engine/modes.h"
     "aids -> engine/station.h"
     "audio -> engine/station.h"
     "engine -> platform/backends/steady_clock.h"
     "band -> apps/cli/audio_files.h"
     "modems -> engine/channel.h"
-    "modems -> engine/modes.h"
     "modems -> engine/station.h"
-    "rsid -> engine/modes.h"
-    "trx -> engine/commands.h"
-    "trx -> engine/menu_model.h"
-    "waterfall -> engine/commands.h"
-    "waterfall -> engine/menu_model.h"
-    "waterfall -> engine/modes.h"
     "waterfall -> engine/station.h"
 )
 
@@ -33,7 +23,7 @@ function(layer_of path out)
     set(rank 5)
   else()
     string(REGEX REPLACE "/.*" "" top "${path}")
-    set(ranks dsp 0 platform 1 rsid 2 trx 2 audio 2 waterfall 2 aids 2 modems 3 engine 4 headless 5 skimmer 5
+    set(ranks dsp 0 platform 1 common 1 rsid 2 trx 2 audio 2 waterfall 2 aids 2 modems 3 engine 4 headless 5 skimmer 5
               station_view 5 band 6 ui 7 apps 8)
     list(FIND ranks "${top}" at)
     if(at EQUAL -1)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/snd_modem.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "engine/station.h"
 #include "headless/headless_station.h"
 #include "rsid/rsid.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "rsid/rsid.h"
 
 namespace mt::test {

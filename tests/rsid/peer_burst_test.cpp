@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/headless_station.h"
 #include "rsid/rsid.h"
 #include "testkit/rsid_burst.h"

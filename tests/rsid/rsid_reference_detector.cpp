@@ -10,8 +10,8 @@
 #include <new>
 
 #include "../dsp/reference_fft_real.h"
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 
 namespace mt::reference {
 

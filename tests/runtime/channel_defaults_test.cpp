@@ -2,7 +2,7 @@
 // them, whatever the channel it was opened from had set.
 #include <gtest/gtest.h>
 
-#include "engine/mode_features.h"
+#include "common/mode_features.h"
 #include "runtime/runtime_fixture.h"
 
 namespace mt::test {

@@ -3,7 +3,7 @@
 // with that label.
 #include <gtest/gtest.h>
 
-#include "engine/commands.h"
+#include "common/commands.h"
 #include "engine/station_runtime.h"
 #include "runtime/runtime_fixture.h"
 #include "trx/trx_ctrl.h"

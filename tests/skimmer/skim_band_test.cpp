@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/cw.h"
 #include "skimmer/band_skimmer.h"
 #include "skimmer/call_spotter.h"

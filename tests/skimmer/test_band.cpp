@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/channel_sim.h"
 #include "modems/cw/cw.h"
 #include "modems/psk/psk.h"

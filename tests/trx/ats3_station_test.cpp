@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/psk/psk_varicode.h"
 #include "support/station_fixture.h"
 #include "trx/ats3_rig.h"

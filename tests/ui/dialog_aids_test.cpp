@@ -15,8 +15,8 @@
 
 #include "aids/aids_commands.h"
 #include "aids/qso_info.h"
+#include "common/modes.h"
 #include "dialog_fixture.h"
-#include "engine/modes.h"
 #include "engine/station_runtime.h"
 #include "ui/dialogs/field_dialogs.h"
 #include "ui/dialogs/macro_editor_dialog.h"

@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "ui/signal_browser.h"
 
 using mt::skim::ReceiverView;

@@ -4,7 +4,7 @@
 // "S/N 12 dB" for the active channel; and the note that a recording has ended.
 #include <cmath>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/psk/psk.h"
 #include "modems/rtty/rtty.h"

@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QTcpSocket>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/rtty.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/psk/psk.h"
 #include "modems/throb/throb.h"

@@ -14,7 +14,7 @@
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "apps/cli/text_codec.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
 #include "rsid/rsid.h"

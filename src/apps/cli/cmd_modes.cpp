@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "apps/cli/commands.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt::cli {
 

@@ -1,6 +1,6 @@
 #include "apps/cli/demo_stations.h"
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt::cli {
 

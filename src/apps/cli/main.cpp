@@ -14,7 +14,7 @@
 #include "apps/cli/cmd_skim.h"
 #include "apps/cli/cmd_waterfall.h"
 #include "apps/cli/commands.h"
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt::cli {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "audio/snd_modem.h"
-#include "engine/commands.h"
-#include "engine/modes.h"
+#include "common/commands.h"
+#include "common/modes.h"
 #include "engine/station_runtime.h"
 #include "headless/headless_station.h"
 #include "trx/trx_ctrl.h"
@@ -14,7 +14,7 @@ namespace mt::cli {
 
 namespace {
 
-// Commands of the Modem menu and the popups' applies (engine/commands.h).
+// Commands of the Modem menu and the popups' applies (common/commands.h).
 constexpr int kCmdReverse = CommandId(Command::Reverse);
 constexpr int kCmdAfc = CommandId(Command::Afc);
 constexpr int kApplySquelch = CommandId(Command::SquelchApply);

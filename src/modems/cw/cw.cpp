@@ -5,8 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
 #include "modems/modem_parts.h"

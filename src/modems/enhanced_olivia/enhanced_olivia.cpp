@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "engine/station.h"
 #include "modems/enhanced_olivia/enhanced_olivia_rx.h"
 

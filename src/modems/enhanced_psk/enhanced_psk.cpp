@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "engine/station.h"
 #include "modems/enhanced_psk/coherent_psk_rx.h"
 #include "modems/enhanced_psk/noncoherent_mfsk_rx.h"

@@ -5,8 +5,8 @@
 #include "modems/modem_parts.h"
 
 #include "audio/snd_modem.h"
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_modem.h"
 #include "trx/trx_ctrl.h"

@@ -1,6 +1,6 @@
 #include "modems/olivia/olivia_code.h"
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

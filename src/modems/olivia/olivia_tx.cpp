@@ -1,7 +1,7 @@
 #include "modems/olivia/olivia_tx.h"
 
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 #include "modems/modem_parts.h"
 #include "modems/olivia/olivia_code.h"
 #include "trx/trx_ctrl.h"

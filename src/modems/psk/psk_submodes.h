@@ -1,7 +1,7 @@
 // The PSK submodes as data: one row per submode.
 #pragma once
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

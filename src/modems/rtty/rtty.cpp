@@ -1,8 +1,8 @@
 // Construction, reset and release of the RTTY modem.
 #include "modems/rtty/rtty.h"
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/modem_parts.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty_ops.h"

@@ -1,4 +1,4 @@
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/rtty.h"
 
 namespace mt {

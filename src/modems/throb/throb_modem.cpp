@@ -1,8 +1,8 @@
 // Construction, destruction and the five channel slots of the THROB modem.
 #include <cmath>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "modems/throb/throb.h"
 #include "modems/throb/throb_modem.h"
 

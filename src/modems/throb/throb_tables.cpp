@@ -1,5 +1,5 @@
 // Tone pairs and characters of THROB and THROBX, and the three speeds.
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/throb/throb_modem.h"
 
 namespace mt {

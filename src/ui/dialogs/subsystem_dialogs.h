@@ -9,7 +9,7 @@
 namespace mt::ui {
 
 // About, StationInfo, Qso, MacroEdit + n (the Macro Editor), MacroSendFile,
-// SampleRate, TrxSetup (TRX Control), TrxFrequency (engine/commands.h). The
+// SampleRate, TrxSetup (TRX Control), TrxFrequency (common/commands.h). The
 // report source of the About sheet defaults to this machine.
 void RegisterSubsystemDialogs(DialogHost& host, DeviceReportSource report = {});
 // The running station's sound devices and the audio they lost, for the report.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/cw.h"
 #include "testkit/bare_channel.h"
 #include "testkit/rx_situations.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/modes.h"
 #include "dsp/fir.h"
-#include "engine/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"

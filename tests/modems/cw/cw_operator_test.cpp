@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/cw.h"
 #include "support/station_fixture.h"
 #include "testkit/bare_channel.h"

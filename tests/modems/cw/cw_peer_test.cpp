@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/peer_tools.h"
 #include "support/station_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/peer_tools.h"
 #include "testkit/bare_channel.h"

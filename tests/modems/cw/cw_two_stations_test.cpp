@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "support/station_fixture.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"

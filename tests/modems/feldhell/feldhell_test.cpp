@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/modes.h"
 #include "dsp/fir.h"
-#include "engine/modes.h"
 #include "modems/feldhell/feld_font.h"
 #include "modems/feldhell/feldhell.h"
 #include "testkit/bare_channel.h"

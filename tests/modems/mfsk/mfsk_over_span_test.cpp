@@ -3,7 +3,7 @@
 // of transmission.
 #include <gtest/gtest.h>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/noisy_over.h"
 #include "testkit/rx_situations.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio/snd_modem.h"
+#include "common/modes.h"
 #include "dsp/mfsk_varicode.h"
-#include "engine/modes.h"
 #include "platform/backends/memory_sound.h"
 #include "support/station_fixture.h"
 #include "testkit/signal_tools.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/olivia/olivia.h"
 #include "modems/psk/psk.h"
 #include "rsid/rsid.h"

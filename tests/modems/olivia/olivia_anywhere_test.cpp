@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/olivia/olivia.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"

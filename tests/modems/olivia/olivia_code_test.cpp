@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_params.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_decode_fast.h"
 

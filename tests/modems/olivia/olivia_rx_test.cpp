@@ -4,8 +4,8 @@
 
 #include <chrono>
 
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_rx.h"
 #include "olivia_link.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/olivia/olivia_modem.h"
 #include "olivia_link.h"
 #include "support/station_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/modes.h"
 #include "modems/olivia/olivia_code.h"
 #include "olivia_link.h"
 #include "olivia_rig.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
 #include "rsid/rsid.h"

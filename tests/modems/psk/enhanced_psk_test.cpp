@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "engine/channel.h"
-#include "engine/modes.h"
 #include "headless/channel_sim.h"
 #include "modems/enhanced_rx_tools.h"
 #include "modems/psk/psk.h"

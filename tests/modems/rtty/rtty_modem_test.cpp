@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
 #include "testkit/bare_channel.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/peer_tools.h"
 #include "support/station_fixture.h"
 #include "testkit/signal_tools.h"

@@ -1,7 +1,7 @@
 // The RTTY squelch as an operator runs it: band noise around every over, squelch 50.
 #include <gtest/gtest.h>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/cw/peer_tools.h"
 #include "modems/rtty/noisy_over.h"
 #include "testkit/rx_situations.h"

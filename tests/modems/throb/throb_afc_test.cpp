@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "support/rx_multi_tools.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"

@@ -2,7 +2,7 @@
 // 0.1 Hz a second for ten minutes, in band noise, squelch 50.
 #include <gtest/gtest.h>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/noisy_over.h"
 #include "support/rx_multi_tools.h"
 #include "testkit/rx_situations.h"

@@ -2,7 +2,7 @@
 // over, squelch 50, the whole printout scored.
 #include <gtest/gtest.h>
 
-#include "engine/modes.h"
+#include "common/modes.h"
 #include "modems/rtty/noisy_over.h"
 #include "testkit/rx_situations.h"
 

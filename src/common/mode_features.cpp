@@ -1,6 +1,6 @@
-#include "engine/mode_features.h"
+#include "common/mode_features.h"
 
-#include "engine/modes.h"
+#include "common/modes.h"
 
 namespace mt {
 

@@ -3,7 +3,7 @@
 // kModeCommandBase + m.
 #pragma once
 
-#include "engine/commands.h"
+#include "common/commands.h"
 
 namespace mt {
 
