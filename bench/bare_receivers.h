@@ -20,8 +20,8 @@ inline std::vector<int16_t> WithNoise(std::vector<int16_t> s, double snr_db) {
     return s;
 }
 
-inline void RunBareReceivers(benchmark::State& state, int mode, ModemConstructor ctor, int submode, int spacing,
-                             const std::vector<int16_t>& s) {
+inline void RunBareReceivers(benchmark::State& state, int mode, test::AnyModemConstructor ctor, int submode,
+                             int spacing, const std::vector<int16_t>& s) {
     const int channels = int(state.range(0));
     std::vector<std::unique_ptr<test::BareChannel>> chans;
     for (int c = 0; c < channels; ++c) {
@@ -31,7 +31,7 @@ inline void RunBareReceivers(benchmark::State& state, int mode, ModemConstructor
     for (auto _ : state)
         for (size_t i = 0; i < s.size(); i += 2000) {
             const int n = int(std::min<size_t>(2000, s.size() - i));
-            for (auto& b : chans) b->ch.RxBlock(&b->ch, s.data() + i, n);
+            for (auto& b : chans) b->ch.ReceiveBlock(s.data() + i, n);
         }
     const double seconds = double(s.size()) / 8000.0 * double(state.iterations());
     state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);

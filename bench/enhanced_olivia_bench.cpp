@@ -44,7 +44,7 @@ void BM_OliviaFamilyRx(benchmark::State& state) {
     ChannelSetMode(&b.ch);
     if ((b.ch.Enhanced != nullptr) != (kind == ReceiverKind::Enhanced)) state.SkipWithError("receiver not installed");
     for (auto _ : state) {
-        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.RxBlock(&b.ch, x.data() + i, 2000);
+        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.ReceiveBlock(x.data() + i, 2000);
         b.rx.Clear();
     }
     state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(x.size() / 2000 * 2000) / 8000.0,

@@ -35,7 +35,8 @@ const std::vector<int16_t>& Signal(int submode) {
 }
 
 // One channel of the mode with the chosen receiver, fed the signal over and over.
-void RunReceiver(benchmark::State& state, int mode, ModemConstructor ctor, int submode, const std::vector<int16_t>& s) {
+void RunReceiver(benchmark::State& state, int mode, test::AnyModemConstructor ctor, int submode,
+                 const std::vector<int16_t>& s) {
     test::BareChannel rx(mode, ctor, submode);
     rx.ch.LoneModems = &AllModems();
     rx.ch.Receiver = state.range(1) ? ReceiverKind::Enhanced : ReceiverKind::Standard;
@@ -44,7 +45,7 @@ void RunReceiver(benchmark::State& state, int mode, ModemConstructor ctor, int s
     ChannelSetMode(&rx.ch);
     size_t pos = 0;
     for (auto _ : state) {
-        rx.ch.RxBlock(&rx.ch, &s[pos], kBlock);
+        rx.ch.ReceiveBlock(&s[pos], kBlock);
         pos = (pos + kBlock) % s.size();
     }
     state.counters["x_realtime"] =

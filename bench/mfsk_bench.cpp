@@ -48,7 +48,7 @@ void RunReceive(benchmark::State& state, int mode, int channels) {
     size_t pos = 0;
     int64_t samples = 0;
     for (auto _ : state) {
-        for (Channel* c : ch) c->RxBlock(c, x.data() + pos, kBlock);
+        for (Channel* c : ch) c->ReceiveBlock(x.data() + pos, kBlock);
         pos = (pos + kBlock) % x.size();
         samples += kBlock;
     }
@@ -71,10 +71,10 @@ void RunTransmit(benchmark::State& state, int mode) {
     Channel* ch = tx.Active();
     tx.SetMode(ch, mode);
     auto* m = static_cast<mt::MfskModem*>(ch->Modem);
-    ch->TxStart(ch);
+    ch->StartTransmit();
     int64_t samples = 0;
     for (auto _ : state) {
-        ch->TxStep(ch);
+        ch->TransmitStep();
         samples += m->symbol_len;
     }
     state.counters["realtime"] = benchmark::Counter(double(samples) / 8000.0, benchmark::Counter::kIsRate);

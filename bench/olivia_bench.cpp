@@ -36,11 +36,11 @@ std::vector<int16_t> RealisticSignal(int mode, int submode, int freq) {
     for (char c : std::string("cq cq cq de test test pse k 0123456789 the quick brown fox "))
         text.push_back(static_cast<char16_t>(c));
     b.tx.SetText(text);
-    b.ch.TxStart(&b.ch);
+    b.ch.StartTransmit();
     std::vector<int16_t> out;
     const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
     while (out.size() < 20 * 8000) {
-        b.ch.TxStep(&b.ch);
+        b.ch.TransmitStep();
         out.insert(out.end(), b.enc()->out.get(), b.enc()->out.get() + half);
     }
     test::AddNoise(out, -6.0, 12345);
@@ -58,7 +58,7 @@ void BM_OliviaRx(benchmark::State& state) {
     std::vector<int16_t> x = RealisticSignal(mode, submode, 24000);
     BenchChannel b(mode, submode, 24000);
     for (auto _ : state) {
-        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.RxBlock(&b.ch, x.data() + i, 2000);
+        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.ReceiveBlock(x.data() + i, 2000);
         b.rx.Clear();
     }
     SetRealtime(state, x.size() / 2000 * 2000);
@@ -77,7 +77,7 @@ void BM_OliviaRxOffGrid(benchmark::State& state) {
     std::vector<int16_t> x = RealisticSignal(ModeOlivia, submode, 1508 * 16);
     BenchChannel b(ModeOlivia, submode, 1508 * 16);
     for (auto _ : state) {
-        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.RxBlock(&b.ch, x.data() + i, 2000);
+        for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.ReceiveBlock(x.data() + i, 2000);
         b.rx.Clear();
     }
     SetRealtime(state, x.size() / 2000 * 2000);
@@ -92,7 +92,7 @@ void BM_OliviaRxTen(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) chans.push_back(std::make_unique<BenchChannel>(ModeOlivia, submode, 8000 + i * 5000));
     for (auto _ : state) {
         for (size_t i = 0; i + 2000 <= x.size(); i += 2000)
-            for (auto& c : chans) c->ch.RxBlock(&c->ch, x.data() + i, 2000);
+            for (auto& c : chans) c->ch.ReceiveBlock(x.data() + i, 2000);
         for (auto& c : chans) c->rx.Clear();
     }
     SetRealtime(state, x.size() / 2000 * 2000);
@@ -106,11 +106,11 @@ void BM_OliviaTx(benchmark::State& state) {
     std::u16string text(4000, u'e');
     const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
     const int steps = 10 * 8000 / half;
-    b.ch.TxStart(&b.ch);
+    b.ch.StartTransmit();
     for (auto _ : state) {
         b.tx.SetText(text);
         b.ch.TxReadPos = 0;
-        for (int s = 0; s < steps; ++s) benchmark::DoNotOptimize(b.ch.TxStep(&b.ch));
+        for (int s = 0; s < steps; ++s) benchmark::DoNotOptimize(b.ch.TransmitStep());
         b.rx.Clear();
     }
     SetRealtime(state, static_cast<size_t>(steps) * half);

@@ -41,7 +41,7 @@ void RunReceivers(benchmark::State& state, int channels) {
     for (int c = 0; c < channels; ++c) rx.push_back(std::make_unique<test::BareChannel>(ModePsk, PskNew, submode));
     size_t pos = 0;
     for (auto _ : state) {
-        for (auto& r : rx) r->ch.RxBlock(&r->ch, &s[pos], kBlock);
+        for (auto& r : rx) r->ch.ReceiveBlock(&s[pos], kBlock);
         pos = (pos + kBlock) % s.size();
     }
     state.counters["x_realtime"] =
@@ -55,7 +55,7 @@ void BM_PskTx(benchmark::State& state) {
     test::BareChannel tx(ModePsk, PskNew, int(state.range(0)));
     const std::u16string text(kText, kText + std::char_traits<char>::length(kText));
     tx.ch.StopRequested = 0;
-    tx.ch.TxStart(&tx.ch);
+    tx.ch.StartTransmit();
     size_t samples = 0;
     for (auto _ : state) {
         if (tx.ch.TxReadPos >= tx.tx.Length()) {  // keep the pane full of text
@@ -63,7 +63,7 @@ void BM_PskTx(benchmark::State& state) {
             tx.ch.TxReadPos = 0;
         }
         tx.snd.OutputQueued = 0;  // the sound card plays at once
-        tx.ch.TxStep(&tx.ch);
+        tx.ch.TransmitStep();
         if (tx.played.size() > 1000000) {
             samples += tx.played.size();
             tx.played.clear();

@@ -61,7 +61,7 @@ void RunBpsk31(benchmark::State& state, bool rsid) {
     Resampler* conv = ResamplerNew(kBlock * 2, 1.378125);  // 8000 -> 11025, as the sound input sets it up
     size_t pos = 0;
     for (auto _ : state) {
-        rx.ch.RxBlock(&rx.ch, &s[pos], kBlock);
+        rx.ch.ReceiveBlock(&s[pos], kBlock);
         if (rsid) {
             const int16_t* y = nullptr;
             const int n = ResamplerProcess(conv, &s[pos], kBlock, &y);

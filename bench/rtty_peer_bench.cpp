@@ -81,7 +81,7 @@ void BM_RttyOursOnRecording(benchmark::State& state) {
     for (auto _ : state) {
         BareChannel rx(mt::ModeRtty, mt::RttyNew, mt::SubRttyHam45_170);
         for (size_t i = 0; i < s.size(); i += 2000)
-            rx.ch.RxBlock(&rx.ch, s.data() + i, int(std::min<size_t>(2000, s.size() - i)));
+            rx.ch.ReceiveBlock(s.data() + i, int(std::min<size_t>(2000, s.size() - i)));
         benchmark::DoNotOptimize(rx.RxText().size());
     }
     state.counters["x_realtime"] =

@@ -43,7 +43,7 @@ void RunReceive(benchmark::State& state, int mode, int submode, int channels) {
     size_t pos = 0;
     int64_t samples = 0;
     for (auto _ : state) {
-        for (Channel* c : ch) c->RxBlock(c, x.data() + pos, kBlock);
+        for (Channel* c : ch) c->ReceiveBlock(x.data() + pos, kBlock);
         pos = (pos + kBlock) % x.size();
         samples += kBlock;
     }
@@ -73,11 +73,11 @@ void BM_ThrobTransmit(benchmark::State& state) {
     tx.SetMode(ch, int(state.range(0)), int(state.range(1)));
     auto* m = static_cast<mt::ThrobModem*>(ch->Modem);
     tx.snd()->StagedRead = tx.snd()->StagedCount = 0;
-    ch->TxStart(ch);
+    ch->StartTransmit();
     int64_t steps = 0, symbols = 0;
     for (auto _ : state) {
         const bool starts_symbol = tx.snd()->StagedCount == 0;
-        ch->TxStep(ch);
+        ch->TransmitStep();
         symbols += starts_symbol;
         ++steps;
     }

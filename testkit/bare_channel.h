@@ -12,6 +12,7 @@
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "platform/memory/memory_text_pane.h"
+#include "testkit/any_modem.h"
 
 namespace mt::test {
 
@@ -38,7 +39,12 @@ struct BareChannel {
     std::vector<int16_t> played;
     std::vector<int16_t> output_memory, scratch;
 
-    BareChannel(int mode, ModemConstructor ctor, int submode = 0, int reverse = 0) {
+    BareChannel(int mode, AnyModemConstructor ctor, int submode = 0, int reverse = 0) {
+        Prepare(mode, submode, reverse);
+        ctor.Build(&ch);
+        ch.ResetReceiver();
+    }
+    void Prepare(int mode, int submode, int reverse) {
         quarter_table_build();
         ch.Mode = mode;
         ch.Submode = submode;
@@ -53,11 +59,9 @@ struct BareChannel {
         snd.VolumeTX = 65536;  // samples pass unchanged
         snd.OutputDevice = std::make_unique<CaptureStream>(&played);
         ch.Snd = &snd;
-        ctor(&ch);
-        if (ch.RxReset) ch.RxReset(&ch);
     }
     ~BareChannel() {
-        if (ch.Destroy) ch.Destroy(&ch);
+        ch.DropModem();
         ch.RxWindow = ch.TxWindow = nullptr;
     }
 
@@ -67,12 +71,12 @@ struct BareChannel {
     std::vector<int16_t>& Transmit(const std::u16string& text, int max_steps = 1000000) {
         tx.SetText(text);
         ch.TxReadPos = 0;
-        ch.StopRequested = 1;
-        ch.LastWasTx = 1;  // the echo starts the pane without a line break
-        ch.TxStart(&ch);
+        ch.StopRequested = true;
+        ch.LastWasTx = true;  // the echo starts the pane without a line break
+        ch.StartTransmit();
         for (int i = 0; i < max_steps; ++i) {
             snd.OutputQueued = 0;
-            if (ch.TxStep(&ch) < 0) break;
+            if (ch.TransmitStep() < 0) break;
         }
         SndFlushOutput(&snd);
         snd.OutputQueued = 0;
@@ -83,7 +87,7 @@ struct BareChannel {
         size_t from = played.size();
         for (int i = 0; i < n; ++i) {
             snd.OutputQueued = 0;
-            ch.TxStep(&ch);
+            ch.TransmitStep();
         }
         SndFlushOutput(&snd);
         snd.OutputQueued = 0;
@@ -92,7 +96,7 @@ struct BareChannel {
     void Receive(const std::vector<int16_t>& samples, int block = 2000) {
         for (size_t i = 0; i < samples.size(); i += size_t(block)) {
             int n = int(std::min(samples.size() - i, size_t(block)));
-            ch.RxBlock(&ch, samples.data() + i, n);
+            ch.ReceiveBlock(samples.data() + i, n);
         }
     }
     std::u16string RxText() const { return rx.Text(); }

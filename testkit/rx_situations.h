@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/channel.h"
+#include "testkit/any_modem.h"
 
 namespace mt::test {
 
@@ -29,7 +30,7 @@ inline constexpr int kRate = 8000;
 struct ModemKind {
     const char* name;
     int mode;
-    ModemConstructor ctor;
+    AnyModemConstructor ctor;
     int submode;
 };
 

@@ -19,16 +19,24 @@ void RefreshAfterModeChange(Channel* ch) {
     host->RedrawWaterfallMarks();
 }
 
-void EnhancedRxBlock(Channel* ch, const int16_t* samples, int count) { ch->Enhanced->Block(ch, samples, count); }
-void EnhancedRxReset(Channel* ch) { ch->Enhanced->Reset(ch); }
-
 const ModemSet* ModemsOf(const Channel* ch) { return ch->Owner ? ch->Owner->Modems : ch->LoneModems; }
 
-EnhancedConstructor EnhancedFor(const Channel* ch) {
+// Whether the channel's set has an enhanced receiver for its mode and submode.
+bool EnhancedCovers(const Channel* ch) {
     const ModemSet* set = ModemsOf(ch);
-    if (!set || ch->Mode < 0 || ch->Mode >= kModeCount) return nullptr;
-    const EnhancedCoversFn covers = set->enhanced_covers[ch->Mode];
-    return covers && !covers(ch->Submode) ? nullptr : set->enhanced[ch->Mode];
+    if (!set || ch->Mode < 0 || ch->Mode >= kModeCount) return false;
+    if (!set->enhanced[ch->Mode] && !set->legacy_enhanced[ch->Mode]) return false;
+    const ReceiverCoversFn covers = set->enhanced_covers[ch->Mode];
+    return !covers || covers(ch->Submode);
+}
+
+void BuildEnhanced(Channel* ch) {
+    if (!EnhancedCovers(ch)) return;
+    const ModemSet* set = ModemsOf(ch);
+    if (ReceiverConstructor make = set->enhanced[ch->Mode])
+        ch->enhanced = make(ch->Link());
+    else
+        ch->Enhanced = set->legacy_enhanced[ch->Mode](ch);
 }
 
 }  // namespace
@@ -62,9 +70,7 @@ void ChannelFree(Channel* ch) {
     ch->OwnedRx.reset();
     ch->OwnedTx.reset();
     ch->OwnedContainer.reset();
-    ch->Enhanced.reset();
-    if (ch->Destroy) ch->Destroy(ch);
-    ChannelClearSlots(ch);
+    ch->DropModem();
     QsoRelease(ch->QsoFields);
     ch->QsoFields = nullptr;
     LogStop(&ch->Log);
@@ -83,21 +89,80 @@ void ChannelSetMode(Channel* ch) {
     if (!ch) return;
     ch->State = TxState::Receiving;
     ch->RsidSymbolIndex = 0;
-    ch->Enhanced.reset();
-    if (ch->Destroy) {
-        ch->Destroy(ch);
-        ChannelClearSlots(ch);
+    ch->DropModem();
+    const ModemSet* set = ModemsOf(ch);
+    if (ModemConstructor make = ModemSetConstructor(set, ch->Mode)) {
+        ch->modem = make(ch->Link());
+        // A modem that names no bandwidth (AX.25 hears nothing) leaves the channel's.
+        if (ch->modem && ch->modem->Bandwidth() > 0) ch->Bandwidth = ch->modem->Bandwidth();
+    } else if (LegacyModemConstructor ctor = ModemSetLegacyConstructor(set, ch->Mode)) {
+        ctor(ch);
     }
-    if (ModemConstructor ctor = ModemSetConstructor(ModemsOf(ch), ch->Mode)) ctor(ch);
-    // The enhanced receiver takes the receive slots of a modem that was built.
-    if (ch->Receiver == ReceiverKind::Enhanced && ch->RxBlock)
-        if (EnhancedConstructor make = EnhancedFor(ch)) ch->Enhanced = make(ch);
-    if (ch->Enhanced) {
-        ch->RxBlock = EnhancedRxBlock;
-        ch->RxReset = EnhancedRxReset;
-    }
-    if (ch->RxReset) ch->RxReset(ch);
+    // The enhanced receiver takes the receive blocks of a modem that was built.
+    if (ch->Receiver == ReceiverKind::Enhanced && ch->HasReceiver()) BuildEnhanced(ch);
+    ch->ResetReceiver();
 }
+
+void Channel::DropModem() {
+    enhanced.reset();
+    Enhanced.reset();
+    modem.reset();
+    if (Destroy) Destroy(this);
+    ChannelClearSlots(this);
+}
+
+void Channel::ReceiveBlock(const int16_t* samples, int count) {
+    if (enhanced)
+        enhanced->ReceiveBlock(samples, count);
+    else if (Enhanced)
+        Enhanced->Block(this, samples, count);
+    else if (modem)
+        modem->ReceiveBlock(samples, count);
+    else if (RxBlock)
+        RxBlock(this, samples, count);
+}
+
+void Channel::ResetReceiver() {
+    if (enhanced)
+        enhanced->ResetReceiver();
+    else if (Enhanced)
+        Enhanced->Reset(this);
+    else if (modem)
+        modem->ResetReceiver();
+    else if (RxReset)
+        RxReset(this);
+}
+
+void Channel::StartTransmit() {
+    if (modem)
+        modem->StartTransmit();
+    else if (TxStart)
+        TxStart(this);
+}
+
+int Channel::TransmitStep() {
+    if (modem) return modem->TransmitStep();
+    return TxStep ? TxStep(this) : -1;
+}
+
+bool Channel::ReconfigureModem() {
+    if (modem) {
+        const bool ok = modem->Reconfigure();
+        if (modem->Bandwidth() > 0) Bandwidth = modem->Bandwidth();
+        return ok;
+    }
+    const ModemSet* set = ModemsOf(this);
+    if (Mode != ModeCw || !TxStep || !set || !set->CwRebuildFilters) return false;
+    const bool ok = set->CwRebuildFilters(this) != 0;
+    if (set->CwApplyTxSpeed) set->CwApplyTxSpeed(this);
+    return ok;
+}
+
+void ChannelModemPort::Deliver(int code) { ChannelDeliverRx(ch_, code); }
+int ChannelModemPort::Next() { return ChannelNextTxChar(ch_); }
+void ChannelModemPort::Echo(int code) { ChannelEchoTx(ch_, code); }
+bool ChannelModemPort::StopRequested() const { return ch_->StopRequested; }
+TxSink ChannelModemPort::Sink() const { return ChannelTxSink(ch_); }
 
 void ChannelSelectMode(Channel* ch, int mode) {
     if (!ch || ChannelIsTransmitting(ch) || ch->Mode == mode) return;
@@ -118,13 +183,13 @@ void ChannelSelectSubmode(Channel* ch, int submode) {
 void ChannelSelectReceiver(Channel* ch, ReceiverKind kind) {
     if (!ch || ChannelIsTransmitting(ch) || ch->Receiver == kind) return;
     ch->Receiver = kind;
-    if (EnhancedFor(ch)) {
+    if (EnhancedCovers(ch)) {
         ChannelSetMode(ch);
         RefreshAfterModeChange(ch);
     }
 }
 
-bool ChannelHasEnhancedReceiver(const Channel* ch) { return ch && EnhancedFor(ch) != nullptr; }
+bool ChannelHasEnhancedReceiver(const Channel* ch) { return ch && EnhancedCovers(ch); }
 
 bool ChannelIsTransmitting(const Channel* ch) { return ch && ch->State != TxState::Receiving; }
 

@@ -8,6 +8,7 @@
 #include "aids/channel_log.h"
 #include "aids/qso_info.h"
 #include "common/modes.h"
+#include "modems/modem.h"
 #include "platform/text_pane.h"
 
 namespace mt {
@@ -33,11 +34,6 @@ using TxStepFn = int (*)(Channel*);                                       // < 0
 using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 8000 samples/s
 using DestroyFn = void (*)(Channel*);
 
-// Which receiver a channel copies with: the mode's standard receiver, or an
-// enhanced one that takes its place where the mode has one. The transmitter is
-// the modem's own either way.
-enum class ReceiverKind { Standard = 0, Enhanced = 1 };
-
 // A receiver beside a modem family's own: it takes the channel's receive blocks
 // (8000 samples/s) instead of the modem's receive slot and reports characters
 // with ChannelDeliverRx. It reads the channel's settings as the standard receiver
@@ -52,8 +48,6 @@ class BlockReceiver {
 };
 // Builds the enhanced receiver for ch->Mode / ch->Submode, or nullptr when there is none.
 using EnhancedConstructor = std::unique_ptr<BlockReceiver> (*)(Channel*);
-// Whether a mode's enhanced receiver covers a submode (a mode without one: every submode).
-using EnhancedCoversFn = bool (*)(int submode);
 
 // In-band control characters of the transmit pane.
 // Private-use code points of their own, so that no character an operator types or
@@ -86,38 +80,60 @@ enum class TxState : uint8_t {
     TuneCarrier,
 };
 
-struct Channel {
+// The modem's view of its channel: received characters go to the channel's
+// display, the transmitter reads the channel's transmit text.
+class ChannelModemPort final : public CharSink, public TxText {
+  public:
+    explicit ChannelModemPort(Channel* ch) : ch_(ch) {}
+    void Deliver(int code) override;
+    int Next() override;
+    void Echo(int code) override;
+    bool StopRequested() const override;
+    TxSink Sink() const override;
+
+  private:
+    Channel* ch_;
+};
+
+// A channel: its settings (ChannelSettings, what is saved and restored) and the
+// running state of its modem, transmit driver and windows.
+struct Channel : ChannelSettings {
+    Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // The settings alone, as a value.
+    ChannelSettings& Settings() { return *this; }
+    const ChannelSettings& Settings() const { return *this; }
+
+    // The modem's operations. A channel without a modem receives nothing and its
+    // transmitter finishes at once.
+    bool HasModem() const { return modem || TxStep; }
+    bool HasReceiver() const { return enhanced || modem || RxBlock; }
+    void ReceiveBlock(const int16_t* samples, int count);  // 8000 samples/s
+    void ResetReceiver();
+    void StartTransmit();
+    int TransmitStep();  // < 0: the transmission is finished
+    // Settings the modem derives state from have changed (Modem::Reconfigure);
+    // false: it could not follow them in place.
+    bool ReconfigureModem();
+    // Destroys the modem and the enhanced receiver: the channel has none afterwards.
+    void DropModem();
+    // What the modem is given: these settings and the port.
+    ModemLink Link() { return ModemLink{&Settings(), &port, &port}; }
+
     int Index = 0;
-    int Mode = ModePsk;
-    int Submode = 0;                     // 0: the modem's default
     TxState State = TxState::Receiving;  // the transmit driver's
     int RsidSymbolIndex = 0;             // in State RsidSymbol: the symbol of the burst sent next, 0..14
     ChannelLog Log;
-    int Afc = 0;
-    int SquelchOn = 0;
-    int SquelchLevel = 50;  // percent
-    int SyncSpeed = 1;      // 0 fast, 1 normal, 2 slow
-    int StopRequested = 0;
-    int Reverse = 0;
-    int RxFreq = 24000;  // 1/16 Hz
-    int TxFreq = 24000;  // 1/16 Hz
-    int TxLock = 0;
-    int Bandwidth = 0;  // 1/16 Hz, set by the modem
+    bool StopRequested = false;
+    int Bandwidth = 0;  // 1/16 Hz, the modem's
     SndModem* Snd = nullptr;
     QsoInfo* QsoFields = nullptr;
-    int CwMaxRxSpeed = 4;    // index into 1, 2, 5, 10, 20, 40, 60 WPM
-    int CwTxSpeed = 18;      // WPM, 8..60
-    int CwFilter = 3;        // index into 10, 20, 30, 70, 150, 300 Hz
-    int CwFilterLength = 0;  // index into 64, 96, 128, 256 taps
-    void* Modem = nullptr;   // owned by the modem
-    int Layout = 0;          // 0 title line only, 1 receive pane, 2 both panes
+    void* Modem = nullptr;  // owned by the modem
     TitleLine* Container = nullptr;
     TextPane* RxWindow = nullptr;
     TextPane* TxWindow = nullptr;
-    int RsidRx = 0;
-    int RsidTx = 0;
-    int RsidContinuous = 1;
-    int RsidRange = 2;                    // 0 +-250 Hz, 1 +-500 Hz, 2 whole band
     std::unique_ptr<uint32_t[]> Pending;  // kPendingCapacity words
     int PendingCapacity = kPendingCapacity;
     int PendingCount = 0;
@@ -128,7 +144,7 @@ struct Channel {
     std::u16string TitleText;
     int TitleTextX = 0;
     char16_t LastChar = 0;
-    int LastWasTx = 0;
+    bool LastWasTx = false;
     int TxReadPos = 0;
     // Text queued for transmission that did not fit the transmit pane yet; it is moved
     // into the pane as the transmitter works through what the pane holds.
@@ -138,10 +154,12 @@ struct Channel {
     TxStepFn TxStep = nullptr;
     RxBlockFn RxBlock = nullptr;
     DestroyFn Destroy = nullptr;
-    // The receiver chosen for this channel, and the enhanced one in use (built by
-    // ChannelSetMode when chosen and the mode has one; it then fills RxBlock and RxReset).
-    ReceiverKind Receiver = ReceiverKind::Standard;
+    // The modem behind the channel, and the enhanced receiver in use (built by
+    // ChannelSetMode when chosen and the mode has one; it then takes the receive blocks).
+    std::unique_ptr<mt::Modem> modem;
+    std::unique_ptr<mt::Receiver> enhanced;
     std::unique_ptr<BlockReceiver> Enhanced;
+    ChannelModemPort port{this};
 
     // Not a field of the on-screen record: the program-wide objects this channel lives in.
     Station* Owner = nullptr;
@@ -156,10 +174,11 @@ struct Channel {
 
 // Constructor of a modem family: builds the modem for ch->Mode / ch->Submode,
 // fills the five slots, or leaves them empty on failure.
-using ModemConstructor = void (*)(Channel*);
+using LegacyModemConstructor = void (*)(Channel*);
 // The constructor a set holds for a mode, or nullptr (no set, an unknown mode, or a
 // mode that has no modem: MT63 and FMHELL never get one).
 ModemConstructor ModemSetConstructor(const ModemSet* set, int mode);
+LegacyModemConstructor ModemSetLegacyConstructor(const ModemSet* set, int mode);
 
 // Allocates a channel with defaults and runs ChannelSetMode; nullptr on failure.
 // The modems are the owner's. owner may be null (a lone channel, as modem tests use

@@ -7,6 +7,11 @@ namespace mt {
 
 ModemConstructor ModemSetConstructor(const ModemSet* set, int mode) {
     if (!set || mode < 0 || mode >= kModeCount || !ModeTable()[mode].has_modem) return nullptr;
+    return set->make[mode];
+}
+
+LegacyModemConstructor ModemSetLegacyConstructor(const ModemSet* set, int mode) {
+    if (!set || mode < 0 || mode >= kModeCount || !ModeTable()[mode].has_modem) return nullptr;
     return set->ctor[mode];
 }
 

@@ -66,7 +66,7 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
 
     for (int i = 0; i < kMaxChannels; ++i) {
         Channel* ch = st->Channels[i];
-        if (ch && ch->RxBlock) ch->RxBlock(ch, samples, count);
+        if (ch) ch->ReceiveBlock(samples, count);
     }
     if (st->BlockConsumer && count > 0) st->BlockConsumer(st->BlockConsumerContext, samples, count);
 

@@ -115,8 +115,7 @@ int StationApplySlider(StationRuntime& rt, int apply_command, int value, bool ch
     case CommandId(Command::CwTxSpeedApply): {
         if (!ch) return 0;
         ch->CwTxSpeed = Clamp(value, 8, 60);
-        const ModemSet* ms = rt.station()->Modems;
-        if (ch->Mode == ModeCw && ms && ms->CwApplyTxSpeed) ms->CwApplyTxSpeed(ch);
+        if (ch->Mode == ModeCw) ch->ReconfigureModem();
         host->RebuildModemMenu();
         return 1;
     }

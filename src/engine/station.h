@@ -43,17 +43,6 @@ inline constexpr int kCmdCloseChannel = CommandId(Command::CloseChannel);       
 static_assert(CommandCount(Command::ActivateChannel) == kMaxChannels);
 static_assert(CommandCount(Command::CloseChannel) == kMaxChannels);
 
-// The modems a station builds: one constructor per mode (nullptr: no modem), and
-// the CW operations the command handler needs. Each station has its own set (the
-// front ends use every family's, AllModems); a station without one builds no modem.
-struct ModemSet {
-    ModemConstructor ctor[kModeCount] = {};
-    EnhancedConstructor enhanced[kModeCount] = {};      // nullptr: the mode has the standard receiver only
-    EnhancedCoversFn enhanced_covers[kModeCount] = {};  // nullptr: the enhanced receiver takes every submode
-    int (*CwRebuildFilters)(Channel*) = nullptr;        // filter or receive-speed setting changed
-    void (*CwApplyTxSpeed)(Channel*) = nullptr;         // CwTxSpeed changed
-};
-
 struct Station {
     Channel* Channels[kMaxChannels] = {};
     int Active = -1;

@@ -61,16 +61,11 @@ void Rebuild(Host* host) {
     host->RebuildModemMenu();
 }
 
-// The CW receiver follows a changed filter or speed setting: the modem hook
-// rebuilds its filters in place; without one the CW modem is built anew.
-void ReconfigureCw(StationRuntime& rt, Channel* ch) {
+// The CW receiver follows a changed filter or speed setting: the modem rebuilds
+// its filters in place; one that cannot is built anew.
+void ReconfigureCw(Channel* ch) {
     if (ch->Mode != ModeCw) return;
-    const ModemSet* ms = rt.station()->Modems;
-    if (ms && ms->CwRebuildFilters) {
-        ms->CwRebuildFilters(ch);
-    } else if (!ChannelIsTransmitting(ch)) {
-        ChannelSetMode(ch);
-    }
+    if (!ch->ReconfigureModem() && !ChannelIsTransmitting(ch)) ChannelSetMode(ch);
 }
 
 }  // namespace
@@ -177,19 +172,19 @@ int StationCommand(StationRuntime& rt, int id) {
         }
         if (InCommandRange(id, Command::CwFilter, &offset)) {
             ch->CwFilter = offset;
-            ReconfigureCw(rt, ch);
+            ReconfigureCw(ch);
             Rebuild(host);
             host->RedrawWaterfallMarks();  // the bandwidth changes
             return 1;
         }
         if (InCommandRange(id, Command::CwFilterLength, &offset)) {
             ch->CwFilterLength = offset;
-            ReconfigureCw(rt, ch);
+            ReconfigureCw(ch);
             break;
         }
         if (InCommandRange(id, Command::CwMaxRxSpeed, &offset)) {
             ch->CwMaxRxSpeed = offset;
-            ReconfigureCw(rt, ch);
+            ReconfigureCw(ch);
             break;
         }
         return 0;  // not a station command

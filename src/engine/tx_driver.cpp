@@ -108,16 +108,16 @@ int ChannelTxDriverStep(Channel* ch) {
         break;
     case TxState::ModemStart:
         // A channel whose modem could not be built ends its transmission through the tail.
-        if (!ch->TxStart || !ch->TxStep) {
+        if (!ch->HasModem()) {
             ch->State = TxState::EndOfData;
             break;
         }
-        ch->TxStart(ch);
+        ch->StartTransmit();
         ch->State = TxState::ModemStep;
         break;
     case TxState::ModemStep:
-        // Without a modem ModemStart already went on to EndOfData; an empty slot here does nothing.
-        if (ch->TxStep && ch->TxStep(ch) < 0) ch->State = TxState::EndOfData;
+        // Without a modem ModemStart already went on to EndOfData; a modem lost since ends here.
+        if (ch->TransmitStep() < 0) ch->State = TxState::EndOfData;
         break;
     case TxState::EndOfData:
         if (trx) Ats3SendEndOfData(trx, snd);

@@ -85,11 +85,10 @@ struct PoolReceiver {
         ch.CwMaxRxSpeed = 5;    // up to 40 WPM
         ch.CwFilterLength = 0;  // 64 taps: longer filters garble the marks of a weak station
         ch.LoneModems = &AllModems();
-        if (ModemConstructor ctor = ModemSetConstructor(&AllModems(), ch.Mode)) ctor(&ch);
-        if (ch.RxReset) ch.RxReset(&ch);
+        ChannelSetMode(&ch);
     }
     ~PoolReceiver() {
-        if (ch.Destroy) ch.Destroy(&ch);
+        ch.DropModem();
         ch.RxWindow = nullptr;
     }
     int Speed() const {
@@ -186,10 +185,10 @@ void SliceSkimmer::Place(const FoundSignal& s) {
         pool_.erase(weakest);
     }
     auto r = std::make_unique<PoolReceiver>(s, s.hz, samples_);
-    if (r->ch.RxBlock)
+    if (r->ch.HasReceiver())
         for (size_t i = 0; i < history_.size(); i += kReplayBlock) {
             const int n = int(std::min<size_t>(kReplayBlock, history_.size() - i));
-            r->ch.RxBlock(&r->ch, history_.data() + i, n);
+            r->ch.ReceiveBlock(history_.data() + i, n);
         }
     pool_.push_back(std::move(r));
 }
@@ -201,8 +200,8 @@ void SliceSkimmer::Feed(const int16_t* samples, int count, std::vector<Spot>* sp
         std::erase_if(pool_, [this](const auto& r) { return samples_ - r->last_seen > kSilenceSamples; });
     }
     for (auto& r : pool_) {
-        if (!r->ch.RxBlock) continue;
-        r->ch.RxBlock(&r->ch, samples, count);
+        if (!r->ch.HasReceiver()) continue;
+        r->ch.ReceiveBlock(samples, count);
         if (r->pane.Length() == 0) continue;
         const std::u16string text = r->pane.Text();
         r->pane.Clear();

@@ -23,15 +23,22 @@ using Op = ScriptedSoundDevice::Op;
 // A modem that sends 1000-sample steps of a steady value: an idle filler until
 // the stop request, then it ends.
 int g_steps = 0;
-void FakeTxStart(Channel*) { g_steps = 0; }
-int FakeTxStep(Channel* ch) {
-    if (ch->StopRequested) return -1;
-    SndModem* snd = ch->Snd;
-    for (int i = 0; i < 1000; ++i) snd->Scratch[i] = 20000;
-    SndOutputSamples(snd, snd->Scratch, 1000);
-    ++g_steps;
-    return 0;
-}
+struct FillerModem final : Modem {
+    explicit FillerModem(const ModemLink& link) : link(link) {}
+    void ReceiveBlock(const int16_t*, int) override {}
+    void ResetReceiver() override {}
+    void StartTransmit() override { g_steps = 0; }
+    int TransmitStep() override {
+        if (link.tx->StopRequested()) return -1;
+        const TxSink sink = link.tx->Sink();
+        int16_t* out = sink.Scratch();
+        for (int i = 0; i < 1000; ++i) out[i] = 20000;
+        sink.Output(out, 1000);
+        ++g_steps;
+        return 0;
+    }
+    ModemLink link;
+};
 
 struct TxFixture : SndFixture {
     FakePorts ports;
@@ -41,8 +48,7 @@ struct TxFixture : SndFixture {
         trx.Type = TrxPttCom;
         trx.TxDelay = tx_delay_ms;
         st.Trx = &trx;
-        ch.TxStart = FakeTxStart;
-        ch.TxStep = FakeTxStep;
+        ch.modem = std::make_unique<FillerModem>(ch.Link());
         EXPECT_EQ(SndOpenInput(&snd), 1);
         Pump();
         dev.ClearCalls();

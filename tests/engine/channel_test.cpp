@@ -81,8 +81,8 @@ TEST(ChannelSetMode, FailedOrMissingModemLeavesTheSlotsEmpty) {
     Channel* ch = es.Active();
     g_fake.fail_next = true;
     ChannelSelectMode(ch, ModeRtty);
-    EXPECT_EQ(ch->RxBlock, nullptr);
-    EXPECT_EQ(ch->TxStep, nullptr);
+    EXPECT_FALSE(ch->HasReceiver());
+    EXPECT_FALSE(ch->HasModem());
     EXPECT_EQ(g_fake.Count("rxreset"), 0);
     int16_t block[2000] = {};
     StationDispatchInput(&es.st, block, sizeof block);  // skipped, no crash
@@ -90,7 +90,7 @@ TEST(ChannelSetMode, FailedOrMissingModemLeavesTheSlotsEmpty) {
 
     ChannelSelectMode(ch, ModeMt63);  // no modem exists
     EXPECT_EQ(ch->Mode, ModeMt63);
-    EXPECT_EQ(ch->Destroy, nullptr);
+    EXPECT_FALSE(ch->HasModem());
     ChannelSelectMode(ch, 99);  // no such mode
     EXPECT_EQ(ch->Mode, ModeMt63);
 }
@@ -136,14 +136,14 @@ TEST(ChannelApplyIdentifiedMode, IgnoredWhileTransmittingOrWithoutChannel) {
 }
 
 // An enhanced receiver for PSK only, counting what reaches it.
-struct CountingReceiver : BlockReceiver {
+struct CountingReceiver : Receiver {
     static inline int blocks = 0, resets = 0, alive = 0;
     CountingReceiver() { ++alive; }
     ~CountingReceiver() override { --alive; }
-    void Block(Channel*, const int16_t*, int) override { ++blocks; }
-    void Reset(Channel*) override { ++resets; }
+    void ReceiveBlock(const int16_t*, int) override { ++blocks; }
+    void ResetReceiver() override { ++resets; }
 };
-std::unique_ptr<BlockReceiver> NewCounting(Channel*) { return std::make_unique<CountingReceiver>(); }
+std::unique_ptr<Receiver> NewCounting(const ModemLink&) { return std::make_unique<CountingReceiver>(); }
 
 TEST(ChannelSelectReceiver, TheEnhancedOneTakesTheBlocksOfItsModesOnly) {
     EngineStation es;
@@ -151,7 +151,7 @@ TEST(ChannelSelectReceiver, TheEnhancedOneTakesTheBlocksOfItsModesOnly) {
     Channel* ch = es.Active();
     EXPECT_TRUE(ChannelHasEnhancedReceiver(ch));
     const int16_t samples[4] = {};
-    ch->RxBlock(ch, samples, 4);
+    ch->ReceiveBlock(samples, 4);
     EXPECT_EQ(CountingReceiver::blocks, 0);  // standard until chosen
 
     ChannelSelectReceiver(ch, ReceiverKind::Enhanced);
@@ -159,7 +159,7 @@ TEST(ChannelSelectReceiver, TheEnhancedOneTakesTheBlocksOfItsModesOnly) {
     EXPECT_EQ(CountingReceiver::alive, 1);
     EXPECT_EQ(CountingReceiver::resets, 1);  // built and reset like a new modem
     const int fake_blocks = g_fake.Count("rx 0");
-    ch->RxBlock(ch, samples, 4);
+    ch->ReceiveBlock(samples, 4);
     EXPECT_EQ(CountingReceiver::blocks, 1);
     EXPECT_EQ(g_fake.Count("rx 0"), fake_blocks);  // the standard receiver no longer runs
 

@@ -15,61 +15,55 @@ int FakeModemLog::Count(const std::string& prefix) const {
 
 namespace {
 
-struct FakeModem {
-    int pending_end = 0;
+// The fake names the channel it serves in its log, so it reaches the channel behind
+// its settings (a real modem never needs to).
+class FakeModem final : public Modem {
+  public:
+    explicit FakeModem(const ModemLink& link) : link_(link) { bandwidth_ = 777; }
+    ~FakeModem() override { g_fake.events.push_back(Tag("destroy")); }
+    void ReceiveBlock(const int16_t* samples, int count) override {
+        g_fake.events.push_back(Tag("rx") + " " + std::to_string(count));
+        g_fake.rx_samples.push_back(samples);
+        g_fake.rx_counts.push_back(count);
+    }
+    void ResetReceiver() override { g_fake.events.push_back(Tag("rxreset")); }
+    void StartTransmit() override { g_fake.events.push_back(Tag("txstart")); }
+    int TransmitStep() override {
+        g_fake.tx_steps++;
+        const int c = link_.tx->Next();
+        if (c < 0 && link_.tx->StopRequested()) return -1;
+        if (c >= 0) link_.tx->Echo(c);
+        const TxSink sink = link_.tx->Sink();
+        int16_t* out = sink.Scratch();
+        for (int i = 0; i < g_fake.samples_per_step; ++i) out[i] = 1000;
+        sink.Output(out, g_fake.samples_per_step);
+        return 0;
+    }
+
+  private:
+    std::string Tag(const char* what) const {
+        return std::string(what) + " " + std::to_string(static_cast<const Channel*>(link_.settings)->Index);
+    }
+    ModemLink link_;
 };
-
-std::string Tag(const char* what, const Channel* ch) { return std::string(what) + " " + std::to_string(ch->Index); }
-
-void FakeTxStart(Channel* ch) { g_fake.events.push_back(Tag("txstart", ch)); }
-void FakeRxReset(Channel* ch) { g_fake.events.push_back(Tag("rxreset", ch)); }
-
-int FakeTxStep(Channel* ch) {
-    g_fake.tx_steps++;
-    int c = ChannelNextTxChar(ch);
-    if (c < 0 && ch->StopRequested) return -1;
-    if (c >= 0) ChannelEchoTx(ch, c);
-    SndModem* snd = ch->Snd;
-    for (int i = 0; i < g_fake.samples_per_step; ++i) snd->Scratch[i] = 1000;
-    SndOutputSamples(snd, snd->Scratch, g_fake.samples_per_step);
-    return 0;
-}
-
-void FakeRxBlock(Channel* ch, const int16_t* samples, int count) {
-    g_fake.events.push_back(Tag("rx", ch) + " " + std::to_string(count));
-    g_fake.rx_samples.push_back(samples);
-    g_fake.rx_counts.push_back(count);
-}
-
-void FakeDestroy(Channel* ch) {
-    g_fake.events.push_back(Tag("destroy", ch));
-    delete static_cast<FakeModem*>(ch->Modem);
-    ch->Modem = nullptr;
-    ChannelClearSlots(ch);
-}
 
 }  // namespace
 
-void FakeModemNew(Channel* ch) {
-    g_fake.events.push_back(Tag("ctor", ch));
-    g_fake.submode_seen = ch->Submode;
+std::unique_ptr<Modem> FakeModemNew(const ModemLink& link) {
+    ChannelSettings& s = *link.settings;
+    g_fake.events.push_back("ctor " + std::to_string(static_cast<const Channel*>(link.settings)->Index));
+    g_fake.submode_seen = s.Submode;
     if (g_fake.fail_next) {
         g_fake.fail_next = false;
-        return;
+        return nullptr;
     }
-    ch->Modem = new FakeModem();
-    if (!SubmodeBelongsTo(ch->Mode, ch->Submode)) ch->Submode = DefaultSubmode(ch->Mode);
-    ch->Bandwidth = 777;
-    ch->TxStart = FakeTxStart;
-    ch->RxReset = FakeRxReset;
-    ch->TxStep = FakeTxStep;
-    ch->RxBlock = FakeRxBlock;
-    ch->Destroy = FakeDestroy;
+    if (!SubmodeBelongsTo(s.Mode, s.Submode)) s.Submode = DefaultSubmode(s.Mode);
+    return std::make_unique<FakeModem>(link);
 }
 
 ModemSet UseFakeModems() {
     ModemSet set;
-    for (int m = 0; m < kModeCount; ++m) set.ctor[m] = FakeModemNew;
+    for (int m = 0; m < kModeCount; ++m) set.make[m] = FakeModemNew;
     g_fake = FakeModemLog{};
     return set;
 }

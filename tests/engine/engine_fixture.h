@@ -32,7 +32,7 @@ extern FakeModemLog g_fake;
 // The fake modem: replaces a foreign submode by the mode's default, sets Bandwidth
 // to 777, sends the transmit pane's characters one per step (echoed) and ends one
 // step after the stop request once nothing is queued.
-void FakeModemNew(Channel* ch);
+std::unique_ptr<Modem> FakeModemNew(const ModemLink& link);
 // The fake for every mode (modes without a modem still get none); clears g_fake.
 ModemSet UseFakeModems();
 

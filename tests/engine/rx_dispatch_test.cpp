@@ -77,11 +77,12 @@ TEST(StationDispatchInput, ResamplerOutputGoesToTheModems) {
 
 TEST(StationDispatchInput, Ax25ChannelDeliversNothingAndKeepsItsBandwidth) {
     EngineStation es;
+    es.modems.make[ModeAx25] = nullptr;
     es.modems.ctor[ModeAx25] = Ax25New;
     Channel* ch = es.Active();
     ch->Bandwidth = 4321;
     ChannelSelectMode(ch, ModeAx25);
-    ASSERT_NE(ch->RxBlock, nullptr);
+    ASSERT_TRUE(ch->HasReceiver());
     EXPECT_EQ(ch->Bandwidth, 4321);
     EXPECT_EQ(ch->Submode, 0);
     std::vector<int16_t> block(2000);

@@ -61,7 +61,7 @@ TEST_F(OutputOpen, ModeWithoutRsidCodeSkipsRsidSilently) {
 TEST_F(OutputOpen, ChannelWithoutModemEndsThroughTheTail) {
     g_fake.fail_next = true;
     ChannelSelectMode(ch, ModeRtty);
-    ASSERT_EQ(ch->TxStep, nullptr);
+    ASSERT_FALSE(ch->HasModem());
     ch->State = TxState::TxDelay;
     using enum TxState;
     EXPECT_EQ(StepStates(ch), (std::vector{Preamble, RsidDecision, ModemStart, EndOfData, Postamble, Tail, Finished}));

@@ -18,15 +18,22 @@ struct Received {
 };
 Received g_rx[2];
 
-void RecordRx0(Channel*, const int16_t* s, int n) { g_rx[0].blocks.emplace_back(s, s + n); }
-void RecordRx1(Channel*, const int16_t* s, int n) { g_rx[1].blocks.emplace_back(s, s + n); }
+// A modem that records what it receives into g_rx[slot].
+struct RecordingModem final : Modem {
+    explicit RecordingModem(int slot) : slot(slot) {}
+    void ReceiveBlock(const int16_t* s, int n) override { g_rx[slot].blocks.emplace_back(s, s + n); }
+    void ResetReceiver() override {}
+    void StartTransmit() override {}
+    int TransmitStep() override { return -1; }
+    int slot;
+};
 
 struct HistoryFixture : SndFixture {
     Channel other;
     HistoryFixture() {
         g_rx[0] = {}, g_rx[1] = {};
-        ch.RxBlock = RecordRx0;
-        other.RxBlock = RecordRx1;
+        ch.modem = std::make_unique<RecordingModem>(0);
+        other.modem = std::make_unique<RecordingModem>(1);
         other.Index = 1;
         st.Channels[1] = &other;
     }
@@ -101,7 +108,7 @@ TEST(History, ReplayWithNothingToFeedDoesNothing) {
     HistoryFixture f;
     EXPECT_TRUE(f.Replayed().empty());  // empty ring
     f.Record(1);
-    f.ch.RxBlock = nullptr;  // a channel without a modem
+    f.ch.modem.reset();  // a channel without a modem
     SndReplay(&f.snd);
     f.st.Active = -1;  // no active channel
     SndReplay(&f.snd);

@@ -16,7 +16,7 @@ namespace mt::test {
 
 struct Station {
     int mode;
-    ModemConstructor ctor;
+    AnyModemConstructor ctor;
     int submode = 0;
 };
 

@@ -41,10 +41,11 @@ bool Refused(const std::string& what, std::string* error) {
 }
 
 // A toggle command: given only when the switch is not already as wanted.
-bool SetSwitch(HeadlessStation& hs, int command, int Channel::*field, bool on, const char* name, std::string* error) {
+bool SetSwitch(HeadlessStation& hs, int command, bool mt::ChannelSettings::*field, bool on, const char* name,
+               std::string* error) {
     Channel* ch = hs.Active();
-    if ((ch->*field != 0) != on) hs.Command(command);
-    if ((hs.Active()->*field != 0) == on) return true;
+    if (ch->*field != on) hs.Command(command);
+    if (hs.Active()->*field == on) return true;
     return Refused(std::string("to switch ") + name + (on ? " on" : " off"), error);
 }
 

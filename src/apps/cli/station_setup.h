@@ -59,7 +59,7 @@ struct TrxChoices {
 bool SetUpTransceiver(HeadlessStation& hs, const TrxChoices& t, std::string* error);
 
 // Whether the channel's modem can transmit / receive (its constructor filled the slots).
-inline bool HasModem(const Channel* ch) { return ch->TxStep && ch->RxBlock; }
+inline bool HasModem(const Channel* ch) { return ch->HasModem(); }
 // Whether the channel's signal (its Bandwidth around RxFreq) lies inside the
 // 0..4000 Hz passband; if not, *error names the mode and the usable range.
 bool FitsPassband(const Channel* ch, std::string* error);

@@ -55,9 +55,9 @@ std::unique_ptr<BlockReceiver> MakeEnhancedOliviaReceiver(Channel* ch) {
 }
 
 void AddEnhancedOliviaReceivers(ModemSet* set) {
-    set->enhanced[ModeOlivia] = MakeEnhancedOliviaReceiver;
-    set->enhanced[ModeContestia] = MakeEnhancedOliviaReceiver;
-    set->enhanced[ModeRttym] = MakeEnhancedOliviaReceiver;
+    set->legacy_enhanced[ModeOlivia] = MakeEnhancedOliviaReceiver;
+    set->legacy_enhanced[ModeContestia] = MakeEnhancedOliviaReceiver;
+    set->legacy_enhanced[ModeRttym] = MakeEnhancedOliviaReceiver;
 }
 
 }  // namespace mt

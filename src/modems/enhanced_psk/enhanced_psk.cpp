@@ -46,10 +46,10 @@ std::unique_ptr<BlockReceiver> NewEnhancedMfsk(Channel* ch) {
 }  // namespace
 
 void AddEnhancedPskReceivers(ModemSet* set) {
-    set->enhanced[ModePsk] = NewEnhancedPsk;
+    set->legacy_enhanced[ModePsk] = NewEnhancedPsk;
     set->enhanced_covers[ModePsk] = CoversPsk;
-    set->enhanced[ModeMfsk16] = NewEnhancedMfsk;
-    set->enhanced[ModeMfsk8] = NewEnhancedMfsk;
+    set->legacy_enhanced[ModeMfsk16] = NewEnhancedMfsk;
+    set->legacy_enhanced[ModeMfsk8] = NewEnhancedMfsk;
 }
 
 }  // namespace mt

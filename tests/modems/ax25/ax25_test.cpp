@@ -21,23 +21,23 @@ TEST(Ax25Modem, InertSlotsAndCleanRelease) {
     ASSERT_NE(ch->Modem, nullptr);
     EXPECT_EQ(ch->Bandwidth, 1234);
     EXPECT_EQ(ch->Submode, 33012);
-    ASSERT_TRUE(ch->TxStart && ch->RxReset && ch->TxStep && ch->RxBlock && ch->Destroy);
+    ASSERT_TRUE(ch->HasModem() && ch->HasReceiver());
 
     auto* m = static_cast<Ax25Modem*>(ch->Modem);
     m->state = 5;
-    ch->TxStart(ch);
+    ch->StartTransmit();
     EXPECT_EQ(m->state, 0);
     m->state = 5;
-    ch->RxReset(ch);
+    ch->ResetReceiver();
     EXPECT_EQ(m->state, 0);
     int16_t samples[16] = {1000, -1000};
-    ch->RxBlock(ch, samples, 16);
-    ch->RxBlock(ch, nullptr, 0);
-    EXPECT_EQ(ch->TxStep(ch), 0);
+    ch->ReceiveBlock(samples, 16);
+    ch->ReceiveBlock(nullptr, 0);
+    EXPECT_EQ(ch->TransmitStep(), 0);
 
     ch->Destroy(ch);
     EXPECT_EQ(ch->Modem, nullptr);
-    EXPECT_EQ(ch->TxStep, nullptr);
+    EXPECT_FALSE(ch->HasModem());
     EXPECT_EQ(ch->Destroy, nullptr);
     ChannelFree(ch);
 }

@@ -154,7 +154,7 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
     // A setting changed on the channel alone is picked up by the next block.
     b.ch.CwFilterLength = 2;
     int16_t quiet[8] = {};
-    b.ch.RxBlock(&b.ch, quiet, 8);
+    b.ch.ReceiveBlock(quiet, 8);
     EXPECT_EQ(b.m()->channel_filter->taps, 128);
     // A channel without a CW modem is left alone.
     Channel other;

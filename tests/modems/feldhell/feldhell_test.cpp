@@ -53,7 +53,7 @@ TEST(FeldhellTransmit, ThreeDotsLeadInAndOutAroundTheText) {
 TEST(FeldhellTransmit, IdlesWithDotsAndStepsByHalfABuffer) {
     BareChannel b(ModeFeldhell, FeldhellNew);
     b.ch.StopRequested = 0;
-    b.ch.TxStart(&b.ch);
+    b.ch.StartTransmit();
     size_t total = 0;
     for (int i = 0; i < 40; ++i) {
         auto s = b.Steps(1);
@@ -160,7 +160,7 @@ TEST(FeldhellReceive, LevelMatchesTheFilterRunOnEverySample) {
     const uint32_t step = uint32_t(b.ch.RxFreq) * kPhasePerSixteenthHz;
     for (size_t from = 0; from < s.size(); from += 2000) {
         const int n = int(std::min<size_t>(2000, s.size() - from));
-        b.ch.RxBlock(&b.ch, s.data() + from, n);
+        b.ch.ReceiveBlock(s.data() + from, n);
         for (int k = 0; k < n; ++k) {
             int32_t mix[2], f[2];
             mix_down(s[from + size_t(k)], phase, mix);
@@ -187,7 +187,7 @@ TEST(FeldhellConstruct, LeavesBandwidthAlone) {
     EXPECT_EQ(ch.Bandwidth, 1234);
     ch.Destroy(&ch);
     EXPECT_EQ(ch.Modem, nullptr);
-    EXPECT_EQ(ch.TxStep, nullptr);
+    EXPECT_FALSE(ch.HasModem());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(MfskBuild, ModesBandwidthAndSubmode) {
     ch->Mode = ModeThrob;
     MfskNew(ch);  // not an MFSK mode: nothing built, no slot filled
     EXPECT_EQ(ch->Modem, nullptr);
-    EXPECT_EQ(ch->TxStep, nullptr);
+    EXPECT_FALSE(ch->HasModem());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ inline std::vector<int16_t> MakeSignal(const LinkSignal& s, const std::u16string
     rig.ch.Reverse = s.reverse;
     const int L = rig.modem()->p.block_len;
     std::vector<int16_t> out;
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     for (int i = 0; i < s.lead_blocks * L; ++i) rig.Step(&out);
     rig.tx.SetText(text);
     while (rig.ch.TxReadPos < static_cast<int>(text.size()) || !rig.enc()->tx_queue.empty() ||
@@ -51,10 +51,10 @@ inline std::u16string Decode(const LinkReceiver& r, const std::vector<int16_t>& 
     rig.ch.Reverse = r.reverse;
     rig.ch.SquelchOn = r.squelch_on;
     rig.ch.SquelchLevel = r.squelch_level;
-    rig.ch.RxReset(&rig.ch);
+    rig.ch.ResetReceiver();
     for (size_t i = 0; i < samples.size(); i += 2000) {
         int n = static_cast<int>(std::min<size_t>(2000, samples.size() - i));
-        rig.ch.RxBlock(&rig.ch, samples.data() + i, n);
+        rig.ch.ReceiveBlock(samples.data() + i, n);
     }
     std::u16string out;
     for (char16_t c : rig.rx.Text())

@@ -24,7 +24,7 @@ struct OliviaRig : BareChannel {
     // One transmit step; appends its samples (the N/2 that left the ring).
     int Step(std::vector<int16_t>* out = nullptr) {
         int before = enc()->ring_pos;
-        int r = ch.TxStep(&ch);
+        int r = ch.TransmitStep();
         int moved = (enc()->ring_pos - before + modem()->p.fft_len) % modem()->p.fft_len;
         last_step_samples = moved == 0 ? modem()->p.fft_len : moved;
         if (out) out->insert(out->end(), enc()->out.get(), enc()->out.get() + half());
@@ -32,7 +32,7 @@ struct OliviaRig : BareChannel {
     }
     // TxStart, then steps until the modem reports the end; returns the step count.
     int RunToEnd(std::vector<int16_t>* out = nullptr, int max_steps = 1 << 22) {
-        ch.TxStart(&ch);
+        ch.StartTransmit();
         for (int s = 1; s <= max_steps; ++s)
             if (Step(out) < 0) return s;
         return -1;

@@ -127,15 +127,15 @@ TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
     rig.ch.LastWasTx = 0;
     rig.ch.SquelchOn = 1;
     rig.ch.SquelchLevel = 100;
-    rig.ch.RxReset(&rig.ch);
+    rig.ch.ResetReceiver();
     size_t half = x.size() / 2 / 2000 * 2000;
-    for (size_t i = 0; i < half; i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
+    for (size_t i = 0; i < half; i += 2000) rig.ch.ReceiveBlock(x.data() + i, 2000);
     EXPECT_EQ(rig.rx.Length(), 0);
     EXPECT_LT(rig.modem()->rx->last_judged, olivia_squelch_figure(100));
     EXPECT_GT(rig.modem()->rx->last_judged, olivia_squelch_figure(20));
     // Lowered below the figure: the next blocks print at once, the integration having gone on.
     rig.ch.SquelchLevel = 20;
-    for (size_t i = half; i + 2000 <= x.size(); i += 2000) rig.ch.RxBlock(&rig.ch, x.data() + i, 2000);
+    for (size_t i = half; i + 2000 <= x.size(); i += 2000) rig.ch.ReceiveBlock(x.data() + i, 2000);
     std::string got = Narrow(rig.rx.Text());
     EXPECT_GE(got.size(), msg.size() / 3);
     EXPECT_LT(MessageErrorRate(U16(got), text), 0.05) << got;
@@ -150,12 +150,12 @@ TEST_F(OliviaRx, ResetForgetsTheOldSignal) {
     std::vector<int16_t> second = MakeSignal(s, U16("second message"));
     OliviaRig rig(ModeOlivia, 33011);
     rig.ch.LastWasTx = 0;
-    rig.ch.RxReset(&rig.ch);
-    rig.ch.RxBlock(&rig.ch, first.data(), static_cast<int>(first.size() / 2));
-    rig.ch.RxReset(&rig.ch);
+    rig.ch.ResetReceiver();
+    rig.ch.ReceiveBlock(first.data(), static_cast<int>(first.size() / 2));
+    rig.ch.ResetReceiver();
     EXPECT_EQ(rig.modem()->rx->input_fill, 0);
     rig.rx.Clear();
-    for (size_t i = 0; i + 2000 <= second.size(); i += 2000) rig.ch.RxBlock(&rig.ch, second.data() + i, 2000);
+    for (size_t i = 0; i + 2000 <= second.size(); i += 2000) rig.ch.ReceiveBlock(second.data() + i, 2000);
     std::string got = Narrow(rig.rx.Text());
     EXPECT_EQ(got.find('x'), std::string::npos) << got;
     EXPECT_EQ(MessageErrorRate(u"second message", rig.rx.Text()), 0.0) << got;
@@ -177,8 +177,8 @@ TEST_F(OliviaRx, OneLongCallLosesNothing) {
     OliviaRig rig(ModeRttym, 33011);
     rig.ch.LastWasTx = 0;
     rig.ch.RxFreq = 24000;
-    rig.ch.RxReset(&rig.ch);
-    rig.ch.RxBlock(&rig.ch, x.data(), static_cast<int>(x.size()));
+    rig.ch.ResetReceiver();
+    rig.ch.ReceiveBlock(x.data(), static_cast<int>(x.size()));
     EXPECT_GT(rig.rx.Length(), kOliviaRxQueueSize);
     EXPECT_EQ(MessageErrorRate(kText, rig.rx.Text()), 0.0) << Narrow(rig.rx.Text());
 }
@@ -192,7 +192,7 @@ TEST_F(OliviaRx, TxStartHandsOverQueuedCharacters) {
     rx->out_queue[0] = 'o';
     rx->out_queue[1] = 'k';
     rx->out_head = 2;
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     EXPECT_EQ(Narrow(rig.rx.Text()), "ok");
     EXPECT_EQ(olivia_rx_pop(rx), -1);
 }

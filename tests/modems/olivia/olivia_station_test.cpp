@@ -95,8 +95,8 @@ TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
     Channel* ch = st.Active();
     OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx.get();
     ChannelAppendTx(ch, u"ats3");
-    ch->TxStart(ch);
-    for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TxStep(ch), 0);
+    ch->StartTransmit();
+    for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TransmitStep(), 0);
     EXPECT_EQ(enc->ring_pos, 0);
     for (int n = 0; n < 512; ++n) ASSERT_EQ(enc->ring[n], 0);
     EXPECT_EQ(enc->block_pos, 70 - 64);

@@ -37,16 +37,16 @@ TEST_F(OliviaTx, ConstructorFallsBackToDefaultSubmode) {
         EXPECT_EQ(rig.ch.Submode, r.submode_out);
         EXPECT_EQ(rig.ch.Bandwidth, r.bandwidth);
         ASSERT_NE(rig.ch.Modem, nullptr);
-        EXPECT_TRUE(rig.ch.TxStart && rig.ch.RxReset && rig.ch.TxStep && rig.ch.RxBlock && rig.ch.Destroy);
+        EXPECT_TRUE(rig.ch.HasModem() && rig.ch.HasReceiver());
         rig.ch.Destroy(&rig.ch);
         EXPECT_EQ(rig.ch.Modem, nullptr);
-        EXPECT_EQ(rig.ch.TxStep, nullptr);
+        EXPECT_FALSE(rig.ch.HasModem());
     }
 }
 
 TEST_F(OliviaTx, StopAtFirstStepWithNothingQueued) {
     OliviaRig rig(ModeOlivia, 33012);
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     rig.ch.StopRequested = 1;
     std::vector<int16_t> out;
     EXPECT_EQ(rig.Step(&out), -1);
@@ -59,7 +59,7 @@ TEST_F(OliviaTx, StopInsideABlockCompletesIt) {
     // for block 2; the stop comes at symbol 3 of block 1.
     OliviaRig rig(ModeOlivia, 33012);
     rig.tx.SetText(u"ab");
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     int steps = 0, r = 0;
     while (r == 0 && steps < 1000) {
         if (steps == 3) rig.ch.StopRequested = 1;
@@ -77,7 +77,7 @@ TEST_F(OliviaTx, EveryStepOutputsHalfASymbol) {
     for (int submode = 33010; submode <= 33016; ++submode) {
         OliviaRig rig(ModeContestia, submode);
         rig.tx.SetText(u"cq cq de test");
-        rig.ch.TxStart(&rig.ch);
+        rig.ch.StartTransmit();
         rig.ch.StopRequested = 1;
         int r = 0, steps = 0;
         while (r == 0 && steps < 100000) {
@@ -95,7 +95,7 @@ TEST_F(OliviaTx, RttymNineSpaceA) {
     // " " (0, 4) and "A" (24) make block 2.
     OliviaRig rig(ModeRttym, 33015);
     rig.tx.SetText(u"9 A");
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     rig.ch.StopRequested = 1;
     std::vector<std::vector<int>> blocks;
     for (int s = 0; s < 100; ++s) {
@@ -116,7 +116,7 @@ TEST_F(OliviaTx, RttymEchoFollowsTheIdleLettersShift) {
     // exactly as the far end prints it.
     OliviaRig rig(ModeRttym, 33012);
     rig.tx.SetText(u"5");
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     std::vector<int16_t> air;
     for (int s = 0; s < 3 * 16; ++s) ASSERT_EQ(rig.Step(&air), 0);
     rig.tx.SetText(u"5T");
@@ -134,7 +134,7 @@ TEST_F(OliviaTx, RttymEchoFollowsTheIdleLettersShift) {
 TEST_F(OliviaTx, OneEchoPerStep) {
     OliviaRig rig(ModeOlivia, 33012);
     rig.tx.SetText(u"hello");
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     rig.ch.StopRequested = 1;
     std::vector<std::string> seen;
     for (int s = 0; s < 70; ++s) {
@@ -184,7 +184,7 @@ TEST_F(OliviaTx, TextBehindEndMarkWaitsForNextSend) {
 
 TEST_F(OliviaTx, IdleWithoutStopKeepsSending) {
     OliviaRig rig(ModeOlivia, 33012);
-    rig.ch.TxStart(&rig.ch);
+    rig.ch.StartTransmit();
     for (int s = 0; s < 300; ++s) ASSERT_EQ(rig.Step(), 0);
 }
 

@@ -54,7 +54,7 @@ TEST(EnhancedPsk, BuiltForItsSubmodesOnly) {
     // The F submodes keep their standard receiver.
     test::ReceiverChannel f({ModePsk, PskNew, SubPsk63F}, ReceiverKind::Enhanced, 1500 * kHz);
     EXPECT_EQ(f.ch.Enhanced, nullptr);
-    EXPECT_NE(f.ch.RxBlock, nullptr);
+    EXPECT_TRUE(f.ch.HasReceiver());
 }
 
 TEST(EnhancedPsk, CopiesAnOverExactlyWhereTheStandardOneDoes) {

@@ -63,10 +63,8 @@ TEST(PskModem, DestroyEmptiesTheSlots) {
     Channel* ch = &t.ch;
     ch->Destroy(ch);
     EXPECT_EQ(ch->Modem, nullptr);
-    EXPECT_EQ(ch->TxStart, nullptr);
-    EXPECT_EQ(ch->RxReset, nullptr);
-    EXPECT_EQ(ch->TxStep, nullptr);
-    EXPECT_EQ(ch->RxBlock, nullptr);
+    EXPECT_FALSE(ch->HasModem());
+    EXPECT_FALSE(ch->HasReceiver());
     EXPECT_EQ(ch->Destroy, nullptr);
 }
 

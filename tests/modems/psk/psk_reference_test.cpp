@@ -80,7 +80,7 @@ TEST(PskReference, ReceiverMatchesTheStraightforwardLoopBitForBit) {
         PskModem* a = fast.modem();
         PskModem* b = ref.modem();
         for (size_t pos = 0; pos + 1000 <= s.size(); pos += 1000) {
-            fast.ch.RxBlock(&fast.ch, &s[pos], 1000);
+            fast.ch.ReceiveBlock(&s[pos], 1000);
             ReferenceRxBlock(&ref.ch, b, &s[pos], 1000);
             ASSERT_EQ(a->phase, b->phase) << submode << " at " << pos;
             ASSERT_EQ(a->bit_clock, b->bit_clock) << submode << " at " << pos;

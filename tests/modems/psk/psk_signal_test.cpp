@@ -71,7 +71,7 @@ TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
     ch->SquelchLevel = 100;  // only the preamble pattern can open it
     int opened = -1, closed = -1;
     for (int k = 0; k * L < int(s.size()); ++k) {
-        ch->RxBlock(ch, &s[size_t(k) * L], L);
+        ch->ReceiveBlock(&s[size_t(k) * L], L);
         if (m->dcd && opened < 0) {
             opened = k;
             EXPECT_EQ(m->dcd_reg, 0xAAAAAAAAu);
@@ -94,7 +94,7 @@ TEST(PskSignal, PreambleOpensTheSquelchAfterSixteenReversalsAndTheEndClosesIt) {
     ch->SquelchOn = 1;
     opened = closed = -1;
     for (int k = 0; k * L < int(s.size()); ++k) {
-        ch->RxBlock(ch, &s[size_t(k) * L], L);
+        ch->ReceiveBlock(&s[size_t(k) * L], L);
         if (m->dcd && opened < 0) opened = k;
         if (!m->dcd && opened >= 0 && closed < 0) closed = k;
     }
@@ -109,17 +109,17 @@ TEST(PskSignal, Qpsk31IdleSendsRawReversalsWithoutTheEncoder) {
     PskTestChannel t(33033);  // no sound output: only the modem's state is observed
     Channel* ch = &t.ch;
     PskModem* m = t.modem();
-    ch->TxStart(ch);
-    for (int k = 0; k < m->preamble_len; ++k) ASSERT_EQ(ch->TxStep(ch), 0);
+    ch->StartTransmit();
+    for (int k = 0; k < m->preamble_len; ++k) ASSERT_EQ(ch->TransmitStep(), 0);
     const int state = m->encoder->state;
     const int prev_i = m->prev_i, prev_q = m->prev_q;
-    for (int k = 0; k < 5; ++k) ASSERT_EQ(ch->TxStep(ch), 0);  // nothing to send: idle
+    for (int k = 0; k < 5; ++k) ASSERT_EQ(ch->TransmitStep(), 0);  // nothing to send: idle
     EXPECT_EQ(m->encoder->state, state);
     // Two reversals per idle step leave the vector where it was.
     EXPECT_EQ(m->prev_i, prev_i);
     EXPECT_EQ(m->prev_q, prev_q);
     ch->StopRequested = 1;
-    EXPECT_EQ(ch->TxStep(ch), -1);  // the end sequence, then the end
+    EXPECT_EQ(ch->TransmitStep(), -1);  // the end sequence, then the end
 }
 
 }  // namespace

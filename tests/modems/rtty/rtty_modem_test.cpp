@@ -72,7 +72,7 @@ TEST(RttyTones, MarkSitsWhereSubmodeAndReverseSay) {
         BareChannel b(ModeRtty, RttyNew, c.submode, c.reverse);
         EXPECT_EQ(b.ch.Bandwidth, RttyFindSubmode(c.submode)->shift);
         b.ch.StopRequested = 0;
-        b.ch.TxStart(&b.ch);
+        b.ch.StartTransmit();
         auto pre = b.Steps(20);  // the 20 mark bits of the preamble
         ASSERT_EQ(pre.size(), size_t(20 * PlanFor(c.submode).bit_len));
         const double mark = TonePower(pre, 0, pre.size(), 1500 + c.mark_offset_hz);
@@ -110,7 +110,7 @@ TEST(RttyTransmit, ShiftSequences) {
 TEST(RttyTransmit, IdlesWithLtrsAfterThePreamble) {
     BareChannel b(ModeRtty, RttyNew, SubRttyHam45_170);
     b.ch.StopRequested = 0;
-    b.ch.TxStart(&b.ch);
+    b.ch.StartTransmit();
     auto s = b.Steps(23);
     EXPECT_EQ(ReadCodes(s, SubRttyHam45_170, true), (std::vector<int>{kBaudotLtrs, kBaudotLtrs, kBaudotLtrs}));
     EXPECT_EQ(b.RxText(), u"");  // shift codes are not echoed
@@ -197,7 +197,7 @@ TEST(RttyConstruct, ForeignSubmodeBecomesHam45) {
     ASSERT_NE(b.ch.Destroy, nullptr);
     b.ch.Destroy(&b.ch);
     EXPECT_EQ(b.ch.Modem, nullptr);
-    EXPECT_EQ(b.ch.RxBlock, nullptr);
+    EXPECT_FALSE(b.ch.HasReceiver());
 }
 
 }  // namespace

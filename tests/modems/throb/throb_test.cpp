@@ -42,7 +42,7 @@ TEST(ThrobBuild, SubmodeTableDecidesAndSwitchesReverseOff) {
         hs.SetMode(ch, c.mode, c.submode);
         const bool built = ch->Modem != nullptr;
         EXPECT_EQ(built, c.built) << c.mode << "/" << c.submode;
-        EXPECT_EQ(ch->TxStart != nullptr && ch->RxReset && ch->TxStep && ch->RxBlock && ch->Destroy, c.built);
+        EXPECT_EQ(ch->HasModem() && ch->HasReceiver(), c.built);
         if (!c.built) continue;
         EXPECT_EQ(ch->Submode, c.submode_after);
         EXPECT_EQ(ch->Reverse, 0);
