@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "audio/snd_modem.h"
@@ -100,7 +101,13 @@ struct BareChannel {
         }
     }
     std::u16string RxText() const { return rx.Text(); }
-    template <class M> M* Modem() { return static_cast<M*>(ch.Modem); }
+    // The channel's modem as its family's type (tests look inside it).
+    template <class M> M* Modem() {
+        if constexpr (std::is_base_of_v<mt::Modem, M>)
+            return dynamic_cast<M*>(ch.modem.get());
+        else
+            return static_cast<M*>(ch.Modem);
+    }
 };
 
 }  // namespace mt::test
