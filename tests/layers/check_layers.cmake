@@ -10,7 +10,6 @@
 set(known_upward
     "aids -> engine/channel.h"
     "aids -> engine/station.h"
-    "audio -> engine/station.h"
     "engine -> platform/backends/steady_clock.h"
     "band -> apps/cli/audio_files.h"
     "modems -> engine/channel.h"
