@@ -1,7 +1,7 @@
 // The running station: start-up and shutdown order, wake-up, key filter, repeat
 // timer and the menu-set switch. Owns the channel table, the audio engine and the
 // transceiver control; the subsystems plug in through StationHooks.
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
