@@ -29,8 +29,8 @@
 #include "platform/backends/eventfd_wake.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/paced_sound.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/memory/memory_windows.h"
+#include "platform/steady_clock.h"
 #include "station/station_runtime.h"
 
 using namespace mt;

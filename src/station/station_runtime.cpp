@@ -5,9 +5,9 @@
 
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/steady_clock.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

@@ -9,15 +9,12 @@
 # that is gone (remove it from the list).
 # Run: cmake -DROOT=<source tree> -P check_layers.cmake
 set(known_upward
-    "band -> apps/cli/audio_files.h"
     "engine -> aids/autosend.h"
     "engine -> aids/channel_log.h"
     "engine -> aids/qso_info.h"
     "engine -> waterfall/waterfall.h"
     "modems -> engine/channel.h"
     "modems -> engine/station.h"
-    "station -> platform/backends/steady_clock.h"
-    "trx -> aids/rig_dial.h"
 )
 
 function(layer_of path out)

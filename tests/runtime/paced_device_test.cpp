@@ -10,8 +10,8 @@
 #include "platform/backends/eventfd_wake.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/paced_sound.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/memory/recording_host.h"
+#include "platform/steady_clock.h"
 #include "station/station_runtime.h"
 
 namespace mt::test {
