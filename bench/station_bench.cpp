@@ -101,7 +101,7 @@ void BM_StationOnBand(benchmark::State& state) {
     Report(state, CpuSeconds() - cpu0);
     state.counters["channels"] = channels;
     state.counters["rsid_rx"] = rt->station()->ActiveChannel()->RsidRx;
-    state.counters["waterfall"] = rt->station()->waterfall != nullptr;
+    state.counters["waterfall"] = !rt->station()->Consumers.empty();
     station.reset();
 }
 BENCHMARK(BM_StationOnBand)->Unit(benchmark::kMillisecond)->MinTime(5);

@@ -1,14 +1,14 @@
 // The receive dispatch: every input block goes, in a fixed order, to the history,
-// the rate converter, the waterfall, AutoSend, every channel and the RSID detector.
+// the rate converter, the station's block consumers (the waterfall first), every
+// channel and the RSID detector. It counts the blocks (InputBlocks), so that the
+// station polls what waits for a block boundary (AutoSend) after the block.
 #include <algorithm>
 #include <cstdint>
 
-#include "aids/autosend.h"
 #include "audio/resampler/resampler.h"
 #include "audio/snd_modem.h"
 #include "engine/station.h"
 #include "rsid/rsid.h"
-#include "waterfall/waterfall.h"
 
 namespace mt {
 
@@ -52,23 +52,19 @@ void StationDispatchInput(Station* st, const int16_t* raw, int bytes) {
         SndMeasureBlock(snd);
         return;
     }
+    st->InputBlocks += 1;
     if (snd && snd->HistoryEnabled && bytes > 0) SndHistoryRecord(snd, raw, bytes);
 
     int count = bytes / 2;
     const int16_t* samples = count > 0 ? raw : nullptr;
     if (snd && count > 0) Convert(snd->SampleRate.RxResampler, samples, count);
 
-    if (st->waterfall) st->waterfall->AddSamples(samples, count);
-
-    // A transmission started from the drop file has closed the input: this block's
-    // buffer is no longer valid.
-    if (AutoSendPoll(st)) return;
+    for (BlockConsumer* c : st->Consumers) c->AddSamples(samples, count);
 
     for (int i = 0; i < kMaxChannels; ++i) {
         Channel* ch = st->Channels[i];
         if (ch) ch->ReceiveBlock(samples, count);
     }
-    if (st->BlockConsumer && count > 0) st->BlockConsumer(st->BlockConsumerContext, samples, count);
 
     Channel* active = st->ActiveChannel();
     if (!active || !active->RsidRx || !snd || !snd->Rsid) return;

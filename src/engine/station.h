@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "audio/sound_client.h"
 #include "common/commands.h"
+#include "engine/block_consumer.h"
 #include "engine/channel.h"
 #include "platform/host.h"
 
@@ -14,7 +16,6 @@ namespace mt {
 struct Aids;
 struct SndModem;
 struct TrxCtrl;
-class Waterfall;
 
 inline constexpr int kMaxChannels = 10;
 
@@ -50,15 +51,13 @@ struct Station final : SoundClient {
     SndModem* Snd = nullptr;
     TrxCtrl* Trx = nullptr;
     Host* host = nullptr;
-    Waterfall* waterfall = nullptr;           // may be null: no waterfall
+    uint32_t InputBlocks = 0;  // input blocks dispatched so far
+    // What takes each input block beside the channels (the waterfall, the skimmer), in order.
+    std::vector<BlockConsumer*> Consumers;
     ChannelWindowFactory* windows = nullptr;  // may be null: channels without windows
     TxOscillators Tx;
     Aids* aids = nullptr;              // macros, station data, logs, AutoSend; may be null
     const ModemSet* Modems = nullptr;  // null: no modems
-    // Every receive block at the channels' rate after the channels have had it (the
-    // skimmer's, while its browser is open or its spot server listens); null: none.
-    void (*BlockConsumer)(void* context, const int16_t* samples, int count) = nullptr;
-    void* BlockConsumerContext = nullptr;
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
 

@@ -115,7 +115,7 @@ HeadlessStation::HeadlessStation(const HeadlessOptions& options)
     s.runtime.Start();
     if (options.volume_percent > 0) SndSetVolumePercent(&s.snd, options.volume_percent);
     s.Attach(s.station.ActiveChannel());
-    SndPumpEvents(&s.snd);
+    s.runtime.PumpEvents();
 }
 
 HeadlessStation::~HeadlessStation() {
@@ -178,13 +178,13 @@ bool RunTransmission(HeadlessStationImpl& s, size_t start, std::vector<int16_t>*
     size_t limit = start + size_t(max_seconds * s.options.device_rate);
     bool killed = false;
     while (ChannelIsTransmitting(ch)) {
-        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
+        if (s.runtime.PumpEvents() == 0) break;  // nothing moves any more
         if (!killed && s.device.Output().size() >= limit) {
             StationCommand(s.runtime, kCmdTxKill);
             killed = true;
         }
     }
-    SndPumpEvents(&s.snd);
+    s.runtime.PumpEvents();
     // The over is handed out and the device's record emptied: a station that
     // transmits over after over (the simulated band's) must not keep them all.
     std::vector<int16_t> out = s.device.TakeOutput();
@@ -223,14 +223,14 @@ bool HeadlessStation::Transmit(const std::u16string& text, const SampleSinkFn& s
         if (taken && !out.empty()) taken = sink(out.data(), out.size());
     };
     while (ChannelIsTransmitting(ch)) {
-        if (SndPumpEvents(&s.snd) == 0) break;  // nothing moves any more
+        if (s.runtime.PumpEvents() == 0) break;  // nothing moves any more
         drain();
         if (!killed && (played >= limit || !taken)) {
             StationCommand(s.runtime, kCmdTxKill);
             killed = true;
         }
     }
-    SndPumpEvents(&s.snd);
+    s.runtime.PumpEvents();
     drain();
     return taken && !killed && !ChannelIsTransmitting(ch);
 }
@@ -243,7 +243,7 @@ bool HeadlessStation::Tune(double seconds, std::vector<int16_t>* played) {
     StationCommand(s.runtime, kCmdTune);
     size_t target = start + size_t(seconds * s.options.device_rate);
     while (ChannelIsTransmitting(ch) && s.device.Output().size() < target)
-        if (SndPumpEvents(&s.snd) == 0) break;
+        if (s.runtime.PumpEvents() == 0) break;
     StationCommand(s.runtime, kCmdTxStop);
     return RunTransmission(s, start, played, 60);
 }
@@ -259,7 +259,7 @@ void HeadlessStation::Receive(const std::vector<int16_t>& samples, const std::fu
     SndOpenInput(&s.snd);
     SoundEvent e;
     while (s.snd.Events.Pop(e)) {
-        SndHandleEvent(&s.snd, e);
+        s.runtime.HandleSoundEvent(e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
 }
@@ -284,7 +284,7 @@ void HeadlessStation::ReceiveStream(const std::function<size_t(int16_t* dst, siz
     SndOpenInput(&s.snd);
     SoundEvent e;
     while (s.snd.Events.Pop(e)) {
-        SndHandleEvent(&s.snd, e);
+        s.runtime.HandleSoundEvent(e);
         if (after_block && e.dir == SoundDirection::Input && e.kind == SoundEvent::BufferDone) after_block();
     }
     s.device.SetInputPull({});

@@ -3,12 +3,14 @@
 // transceiver control; the subsystems plug in through StationHooks.
 #include "station/station_runtime.h"
 
+#include "aids/autosend.h"
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/steady_clock.h"
 #include "trx/trx_ctrl.h"
+#include "waterfall/waterfall.h"
 
 namespace mt {
 
@@ -155,7 +157,7 @@ StationRuntime::StationRuntime(const StationPlatform& platform, StationHooks hoo
     Station& st = impl_->station;
     st.host = &impl_->relay;
     st.windows = platform.windows;
-    st.waterfall = platform.waterfall;
+    if (platform.waterfall) st.Consumers.push_back(platform.waterfall);
     st.Modems = platform.modems;
     st.Snd = &impl_->snd;
     st.Trx = &impl_->trx;
@@ -246,11 +248,31 @@ void StationRuntime::RepeatTimerFired() {
     if (macro != -1 && s.hooks.MacroSend) s.hooks.MacroSend(*this, macro);
 }
 
+namespace {
+
+// AutoSend looks for its drop file once input blocks have been dispatched: the
+// transmission it may start closes the input, never in the middle of a block.
+void AfterInputBlocks(StationRuntimeImpl& s, uint32_t blocks_before) {
+    if (s.station.InputBlocks != blocks_before) AutoSendPoll(&s.station);
+}
+
+}  // namespace
+
 int StationRuntime::PumpEvents() {
     StationRuntimeImpl& s = *impl_;
+    const uint32_t blocks = s.station.InputBlocks;
     const int n = SndPumpEvents(&s.snd);
+    AfterInputBlocks(s, blocks);
     UpdateWatchdog(s);
     return n;
+}
+
+void StationRuntime::HandleSoundEvent(const SoundEvent& e) {
+    StationRuntimeImpl& s = *impl_;
+    const uint32_t blocks = s.station.InputBlocks;
+    SndHandleEvent(&s.snd, e);
+    AfterInputBlocks(s, blocks);
+    UpdateWatchdog(s);
 }
 
 bool StationRuntime::ChooseSoundCards(const std::string& input, const std::string& output, std::string* error) {

@@ -141,6 +141,9 @@ class StationRuntime {
     // Handles every pending sound-device event; returns how many. Starts and
     // stops the host's transmit watchdog as the output opens and closes.
     int PumpEvents();
+    // Handles one sound-device event, as PumpEvents does each (front ends that
+    // act between blocks take them one at a time).
+    void HandleSoundEvent(const SoundEvent& e);
     // Uses the sound cards of these names ("": the default) from now on, through
     // the device's choice (SoundDevice::Choose): the input is closed, the cards
     // picked, the choice remembered in the settings and the input opened again.

@@ -54,7 +54,8 @@ StationHooks StationSubsystems::Hooks() {
 
     h.WaterfallInit = [this](StationRuntime& rt) {
         waterfall_ = std::make_unique<WaterfallDisplay>(rt.station(), rt.settings());
-        rt.station()->waterfall = waterfall_.get();  // the receive dispatch feeds it
+        std::vector<BlockConsumer*>& consumers = rt.station()->Consumers;
+        consumers.insert(consumers.begin(), waterfall_.get());  // the receive dispatch feeds it first
         rt.snd()->WaterfallRef = waterfall_.get();
     };
     // Loads the macros, then the station information, and sets up AutoSend; so the

@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include "aids/aids.h"
 #include "station/station_runtime.h"
 #include "ui/dialog_host.h"
@@ -10,14 +13,20 @@ namespace mt::ui {
 StationSkimmer* StationSkimmerFor(StationRuntime& rt, QWidget* window) {
     return StationSkimmerOf(rt, window, [&rt, window](StationSkimmer* sk) {
         StationSkimmer::Wiring w;
-        w.feed = [&rt, sk](bool on) {
-            Station* st = rt.station();
-            st->BlockConsumerContext = on ? sk : nullptr;
-            st->BlockConsumer = nullptr;
-            if (on)
-                st->BlockConsumer = [](void* self, const int16_t* samples, int count) {
-                    static_cast<StationSkimmer*>(self)->Feed(samples, count);
-                };
+        // While the browser is open or the spot server listens, the skimmer takes every
+        // receive block beside the channels.
+        struct Feed final : BlockConsumer {
+            StationSkimmer* skimmer = nullptr;
+            void AddSamples(const int16_t* samples, int count) override {
+                if (count > 0) skimmer->Feed(samples, count);
+            }
+        };
+        auto feed = std::make_shared<Feed>();
+        feed->skimmer = sk;
+        w.feed = [&rt, feed](bool on) {
+            std::vector<BlockConsumer*>& consumers = rt.station()->Consumers;
+            std::erase(consumers, feed.get());
+            if (on) consumers.push_back(feed.get());
         };
         w.marks = [window](const std::vector<int>& marks) {
             if (auto* wf = window->findChild<WaterfallWidget*>()) wf->SetExtraMarks(marks);

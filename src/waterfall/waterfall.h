@@ -1,14 +1,14 @@
 // What the receive path hands to the spectrum display (WaterfallDisplay in
 // waterfall/waterfall_display.h implements it).
 #pragma once
+#include "engine/block_consumer.h"
 #include <cstdint>
 
 namespace mt {
 
-class Waterfall {
+class Waterfall : public BlockConsumer {
   public:
     virtual ~Waterfall() = default;
-    virtual void AddSamples(const int16_t* samples, int count) = 0;  // 8000 samples/s
 };
 
 }  // namespace mt

@@ -20,7 +20,7 @@ struct RecordingWaterfall : Waterfall {
 TEST(StationDispatchInput, WaterfallThenEveryChannelInSlotOrderOnTheSameSamples) {
     EngineStation es;
     RecordingWaterfall wf;
-    es.st.waterfall = &wf;
+    es.st.Consumers.push_back(&wf);
     StationNewChannel(&es.st);
     StationNewChannel(&es.st);
     StationCloseChannel(&es.st, 1);  // slots 0 and 2, 2 active

@@ -118,7 +118,8 @@ TEST(StationTimer, AutoCqRepeatsUntilAKeyIsPressed) {
 TEST(StationWaterfall, CommandsChangeTheDisplayAndTheToolsChecks) {
     StationRig r;
     ASSERT_NE(r.Wf(), nullptr);
-    EXPECT_EQ(r.rt->station()->waterfall, r.Wf());  // the receive dispatch feeds it
+    ASSERT_FALSE(r.rt->station()->Consumers.empty());
+    EXPECT_EQ(r.rt->station()->Consumers.front(), r.Wf());  // the receive dispatch feeds it first
     struct Case {
         int command;
         int zoom, speed, avc;  // the settings afterwards
@@ -315,7 +316,8 @@ TEST(HeadlessData, NoFolderByDefault) {
     ASSERT_NE(hs.aids(), nullptr);
     EXPECT_EQ(hs.aids()->Files, nullptr);
     EXPECT_EQ(hs.station()->aids, hs.aids());
-    EXPECT_EQ(hs.station()->waterfall, hs.waterfall());
+    ASSERT_FALSE(hs.station()->Consumers.empty());
+    EXPECT_EQ(hs.station()->Consumers.front(), hs.waterfall());
     hs.Command(CommandId(Command::Logging));
     EXPECT_FALSE(LogIsOpen(&hs.Active()->Log));
 }

@@ -289,7 +289,7 @@ TEST(WaterfallScale, DriftedMarksAreRedrawnEvery11Lines) {
 TEST(WaterfallStation, FedByTheReceiveDispatch) {
     HeadlessStation hs;
     WaterfallDisplay d(hs.station(), nullptr);
-    hs.station()->waterfall = &d;
+    hs.station()->Consumers.push_back(&d);
     d.Resize(kW, kH);
     Channel* ch = hs.Active();
     ch->RxFreq = ch->TxFreq = 1000 * 16;
