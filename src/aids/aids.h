@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "aids/file_access.h"
 #include "aids/macro_table.h"
 #include "aids/process_launcher.h"
 #include "aids/stn_info.h"
-#include "aids/wall_clock.h"
+#include "platform/file_access.h"
+#include "platform/wall_clock.h"
 #include "trx/rig_dial.h"
 
 namespace mt {

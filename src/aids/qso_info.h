@@ -3,22 +3,13 @@
 #pragma once
 #include <string>
 
-#include "aids/wall_clock.h"
+#include "engine/qso_record.h"
+#include "platform/wall_clock.h"
 
 namespace mt {
 
 struct Aids;
 struct Channel;
-
-enum QsoField { QsoCall, QsoName, QsoQth, QsoLoc, QsoBand, QsoTxRst, QsoRxRst, QsoNotes, QsoFieldCount };
-
-struct QsoInfo {
-    std::u16string Fields[QsoFieldCount];
-    // When the QSO began (UTC): the first capture or typed field since the record
-    // was last empty. Unset while nothing has been entered.
-    bool HasBegan = false;
-    CivilTime Began;
-};
 
 QsoInfo* QsoNew();
 // Every field becomes empty and the QSO has not begun.

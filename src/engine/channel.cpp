@@ -45,9 +45,9 @@ Channel* ChannelNew(Station* owner, const ModemSet* lone_modems) {
     Channel* ch = new (std::nothrow) Channel();
     if (!ch) return nullptr;
     ch->Pending.reset(new (std::nothrow) uint32_t[kPendingCapacity]());
-    ch->QsoFields = QsoNew();
+    ch->QsoFields = new (std::nothrow) QsoInfo();
     if (!ch->Pending || !ch->QsoFields) {
-        QsoRelease(ch->QsoFields);
+        delete ch->QsoFields;
         delete ch;  // and the pending buffer with it
         return nullptr;
     }
@@ -71,7 +71,7 @@ void ChannelFree(Channel* ch) {
     ch->OwnedTx.reset();
     ch->OwnedContainer.reset();
     ch->DropModem();
-    QsoRelease(ch->QsoFields);
+    delete ch->QsoFields;
     ch->QsoFields = nullptr;
     LogStop(&ch->Log);
     delete ch;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "aids/channel_log.h"
-#include "aids/qso_info.h"
 #include "common/modes.h"
+#include "engine/channel_log.h"
+#include "engine/qso_record.h"
 #include "modems/modem.h"
 #include "platform/text_pane.h"
 

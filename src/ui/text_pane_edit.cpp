@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "aids/qso_info.h"
 #include "engine/channel.h"
 #include "engine/station.h"
 

@@ -1,6 +1,6 @@
 // The operating aids' files on a POSIX system.
 #pragma once
-#include "aids/file_access.h"
+#include "platform/file_access.h"
 
 namespace mt {
 

@@ -1,12 +1,9 @@
-#include "aids/channel_log.h"
+#include "engine/channel_log.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "aids/aids.h"
-#include "aids/data_folder.h"
-#include "engine/station.h"
 #include "platform/host.h"
 
 namespace mt {
@@ -62,22 +59,21 @@ std::string FormatUtcStamp(const CivilTime& t) {
 
 bool LogIsOpen(const ChannelLog* log) { return log && log->File; }
 
-int LogStart(ChannelLog* log, int channel_index, Aids* aids) {
+int LogOpen(ChannelLog* log, int channel_index, const std::string& folder, AidsFiles* files, WallClock* clock,
+            Host* host) {
     if (!log) return 0;
     if (log->File) return 1;
     log->LastChar = kLf;
     log->LastDir = 0;
-    std::string folder = GetDataFolder(aids);
-    if (folder.empty()) return 0;
+    if (folder.empty() || !files) return 0;
     const std::string path = folder + "/" + LogFileName(channel_index);
-    Host* host = aids->St ? aids->St->host : nullptr;
     errno = 0;
-    std::unique_ptr<AppendFile> f = aids->Files->OpenAppend(path);
+    std::unique_ptr<AppendFile> f = files->OpenAppend(path);
     if (!f) {
         Tell(host, path, "Cannot open the log", errno ? errno : EINVAL);
         return 0;
     }
-    log->Clock = AidsClock(aids);
+    log->Clock = clock;
     log->Notify = host;
     log->Path = path;
     log->Written = f->Size();

@@ -1,4 +1,4 @@
-#include "aids/wall_clock.h"
+#include "platform/wall_clock.h"
 
 #include <ctime>
 
