@@ -284,7 +284,11 @@ void MainWindow::OpenSliderPopup(int command) {
     o.value = params.value;
     o.apply_command = params.apply_command;
     o.notify = params.live;
-    popup_->Open(QRect(p.x, p.y, p.width, SliderPopupHeight(params, p.height)), o);
+    // The placement is the hand-held layout's; the popup grows with the UiScale,
+    // its right edge kept, never below the window's bottom.
+    const int w = UiScaled(p.width), right = p.x + p.width;
+    const int h = std::min(UiScaled(SliderPopupHeight(params, p.height)), std::max(0, height() - p.y));
+    popup_->Open(QRect(std::max(0, right - w), p.y, w, h), o);
 }
 
 void MainWindow::CloseSliderPopup() { popup_->Close(); }
