@@ -42,40 +42,9 @@ DialogBuilder TextPageTemplate(const char16_t* title, const char* const* lines, 
     DlgBegin(&b, title, kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     for (int i = 0; i < n; ++i)
         if (lines[i][0])
-            DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter, 5, 5 + 9 * i, 150, 10, kAboutLineId + i);
+            DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter | kItemStretch, 5, 5 + 9 * i, 150, 10,
+                         kAboutLineId + i);
     return b;
-}
-
-// From y = 5: each text line the page's width and at least 15 pixels high, each
-// empty line 6 pixels.
-int LayOutLines(DialogSurface& d, const char* const* lines, int n) {
-    const int h = std::max(15, d.fontMetrics().height() + 2);
-    int y = 5;
-    for (int i = 0; i < n; ++i) {
-        if (!lines[i][0]) {
-            y += 6;
-            continue;
-        }
-        if (QWidget* w = d.Item(kAboutLineId + i)) w->setGeometry(0, y, d.width(), h);
-        y += h;
-    }
-    return y + 5;
-}
-
-DlgProc TextPageProc(const char* const* lines, int n) {
-    return [lines, n](DialogSurface& d, const DlgEvent& e) -> int {
-        if (e.msg == DlgMsg::Init) {
-            int widest = 0;
-            for (QWidget* w : d.Items()) widest = std::max(widest, w->sizeHint().width() + 10);
-            d.setMinimumSize(widest, LayOutLines(d, lines, n));
-            return 1;
-        }
-        if (e.msg == DlgMsg::Size) {
-            LayOutLines(d, lines, n);
-            return 0;
-        }
-        return -1;
-    };
 }
 
 void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
@@ -94,20 +63,17 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
 
 PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& source, Aids* aids) {
     auto* sheet = new PropertySheet("Marrowtone - About", false, parent);
-    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount),
-                   TextPageProc(kAboutLines, kAboutLineCount));
-    sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount),
-                   TextPageProc(kCreditsLines, kCreditsLineCount));
+    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount), nullptr);
+    sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount), nullptr);
 
     auto lines =
         std::make_shared<std::vector<std::string>>(DeviceReportLines(source ? source() : DeviceReportInputs{}));
     DialogBuilder b;
     DlgBegin(&b, u"Device Info", kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     DlgAddEdit(&b, u"", kItemMultiLine | kItemReadOnly | kItemBorder | kItemVScroll, 0, 0, 160, 100, kDeviceInfoEditId);
-    DlgAddButton(&b, u"Export to file", kItemTabStop, 100, 104, 60, 14, kDeviceInfoExportId);
+    DlgAddButton(&b, u"Export to file", kItemTabStop | kItemKeepRight, 100, 104, 60, 14, kDeviceInfoExportId);
     sheet->AddPage(b, [lines, aids, sheet](DialogSurface& d, const DlgEvent& e) -> int {
         auto* edit = qobject_cast<QPlainTextEdit*>(d.Item(kDeviceInfoEditId));
-        QWidget* button = d.Item(kDeviceInfoExportId);
         switch (e.msg) {
         case DlgMsg::Init: {
             QString text;
@@ -116,7 +82,7 @@ PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& sourc
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             // The labels are padded with blanks: a fixed-width font keeps the columns.
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPointSize(d.font().pointSize());
+            mono.setPointSizeF(d.font().pointSizeF());
             edit->setFont(mono);
             edit->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 8);
             QPalette p = edit->palette();
@@ -125,12 +91,7 @@ PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& sourc
             edit->setPalette(p);
             return 1;
         }
-        case DlgMsg::Size: {
-            const QSize bs = button->sizeHint();
-            button->setGeometry(d.width() - bs.width() - 2, d.height() - bs.height() - 2, bs.width(), bs.height());
-            edit->setGeometry(0, 0, d.width(), std::max(1, d.height() - bs.height() - 6));
-            return 0;
-        }
+        case DlgMsg::Size: return 0;
         case DlgMsg::Activate:
             edit->selectAll();
             edit->setFocus();

@@ -1,0 +1,138 @@
+// Every dialog of the station, opened as the operator opens it, at UiScale 100
+// and 200: no text cut (each label, check box, radio and button at least its size
+// hint, inside its dialog), OK and Cancel in the button box.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "aids/aids_commands.h"
+#include "dialog_fixture.h"
+#include "trx/trx_dialogs.h"
+#include "ui/dialogs/first_run_dialog.h"
+#include "ui/dialogs/property_sheet.h"
+#include "ui/dialogs/sound_card_dialog.h"
+#include "ui/dialogs/transceiver_dialogs.h"
+#include "ui/window_fit.h"
+#include "ui_fixture.h"
+
+using namespace mt;
+using namespace mt::ui;
+using namespace mt::ui::test;
+
+namespace {
+
+// The newest dialog on screen (message boxes aside).
+QDialog* TopDialog() {
+    QDialog* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<QMessageBox*>(d)) top = d;
+    return top;
+}
+
+// What of the dialog's shown texts does not fit: "class 'text' WxH < hint WxH".
+QStringList CutTexts(QDialog* d) {
+    QStringList cut;
+    auto check = [&](QWidget* w, const QString& text) {
+        if (!w->isVisibleTo(d)) return;
+        const QSize hint = w->sizeHint();
+        const QRect in_dialog(w->mapTo(d, QPoint(0, 0)), w->size());
+        if (w->width() < hint.width() || w->height() < hint.height() || !d->rect().contains(in_dialog))
+            cut << QString("%1 '%2' %3x%4 at %5,%6 < hint %7x%8")
+                       .arg(w->metaObject()->className(), text)
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(in_dialog.x())
+                       .arg(in_dialog.y())
+                       .arg(hint.width())
+                       .arg(hint.height());
+    };
+    for (QLabel* l : d->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) check(l, l->text());
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty()) check(b, b->text());
+    for (QComboBox* c : d->findChildren<QComboBox*>())
+        if (!c->isEditable()) check(c, c->currentText());
+    return cut;
+}
+
+bool HasRole(QDialog* d, QDialogButtonBox::ButtonRole role) {
+    for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == role && b->isVisible()) return true;
+    return false;
+}
+
+}  // namespace
+
+class DialogFitTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void everyDialogFitsItsTexts_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("100 %") << 100;
+        QTest::newRow("200 %") << 200;
+    }
+    void everyDialogFitsItsTexts() {
+        QFETCH(int, scale);
+        ApplyUiScale(scale);
+        {
+            UiStation s(nullptr, nullptr, Parts::Assembly);
+            s.rt->trx()->Type = TrxAts3Bell202;  // the keypad's type
+            struct Family {
+                const char* name;
+                std::function<void()> open;
+                bool cancel = true;  // the About sheet has nothing to undo: OK only
+            };
+            const Family families[] = {
+                {"station-info", [&] { s.window.RunCommand(kCmdStationInfo); }},
+                {"qso", [&] { s.window.RunCommand(kCmdQso); }},
+                {"macro-editor", [&] { s.window.RunCommand(kCmdMacroEditFirst); }},
+                {"sample-rate", [&] { s.window.RunCommand(kCmdSampleRate); }},
+                {"trx-setup", [&] { s.window.RunCommand(kCmdTrxSetup); }},
+                {"trx-keypad", [&] { s.window.RunCommand(kCmdTrxFrequency); }},
+                {"about", [&] { s.window.RunCommand(CommandId(Command::About)); }, false},
+                {"sound-card", [&] { (new SoundCardDialog(s.rt, &s.window))->show(); }},
+                {"first-run", [&] { OpenFirstRunDialog(*s.rt, &s.window); }},
+            };
+            const QByteArray dir = qgetenv("MT_DIALOG_PNG");
+            for (const Family& f : families) {
+                f.open();
+                s.Settle();
+                QDialog* d = TopDialog();
+                QVERIFY2(d, f.name);
+                QVERIFY2(HasRole(d, QDialogButtonBox::AcceptRole), f.name);
+                if (f.cancel) {
+                    auto* built = qobject_cast<BuiltDialog*>(d);
+                    // The keypad's own "Close" is its Cancel.
+                    QVERIFY2(HasRole(d, QDialogButtonBox::RejectRole) || (built && built->cancelButton()), f.name);
+                }
+                auto* sheet = qobject_cast<PropertySheet*>(d);
+                const int pages = sheet ? sheet->tabs()->count() : 1;
+                for (int page = 0; page < pages; ++page) {
+                    if (sheet) {
+                        sheet->tabs()->setCurrentIndex(page);
+                        s.Settle();
+                        QCOMPARE(sheet->tabs()->currentIndex(), page);
+                    }
+                    const QStringList cut = CutTexts(d);
+                    QVERIFY2(cut.isEmpty(),
+                             qPrintable(QString("%1 page %2: %3").arg(f.name).arg(page).arg(cut.join("; "))));
+                    if (!dir.isEmpty())
+                        d->grab().save(
+                            QString("%1/%2-%3-%4.png").arg(QString::fromLocal8Bit(dir), f.name).arg(page).arg(scale));
+                }
+                d->reject();
+                s.Settle();
+                QVERIFY2(TopDialog() != d || !d->isVisible(), f.name);
+            }
+        }
+        ApplyUiScale(100);
+    }
+};
+
+QTEST_MAIN(DialogFitTest)
+#include "dialog_fit_test.moc"
