@@ -1,12 +1,20 @@
 // Every dialog of the station, opened as the operator opens it, at UiScale 100
 // and 200: no text cut (each label, check box, radio and button at least its size
-// hint, inside its dialog), OK and Cancel in the button box.
+// hint, inside its dialog), OK and Cancel in the button box, every control named
+// for a screen reader; and the station window's controls named as well.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 
 #include "aids/aids_commands.h"
@@ -16,6 +24,8 @@
 #include "ui/dialogs/property_sheet.h"
 #include "ui/dialogs/sound_card_dialog.h"
 #include "ui/dialogs/transceiver_dialogs.h"
+#include "ui/waterfall_glue.h"
+#include "ui/waterfall_widget.h"
 #include "ui/window_fit.h"
 #include "ui_fixture.h"
 
@@ -68,6 +78,24 @@ bool HasRole(QDialog* d, QDialogButtonBox::ButtonRole role) {
 
 }  // namespace
 
+// The controls an operator uses under the root that a screen reader could not name.
+QStringList Unnamed(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root)) continue;
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                             qobject_cast<QSlider*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QProgressBar*>(w);
+        // A combo box's own edit and a list's header belong to their named owners.
+        if (!control || qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QHeaderView*>(w)) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            out << QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+    }
+    return out;
+}
+
 class DialogFitTest : public QObject {
     Q_OBJECT
   private slots:
@@ -118,6 +146,10 @@ class DialogFitTest : public QObject {
                         s.Settle();
                         QCOMPARE(sheet->tabs()->currentIndex(), page);
                     }
+                    const QStringList unnamed = Unnamed(d);
+                    QVERIFY2(
+                        unnamed.isEmpty(),
+                        qPrintable(QString("%1 page %2 unnamed: %3").arg(f.name).arg(page).arg(unnamed.join("; "))));
                     const QStringList cut = CutTexts(d);
                     QVERIFY2(cut.isEmpty(),
                              qPrintable(QString("%1 page %2: %3").arg(f.name).arg(page).arg(cut.join("; "))));
@@ -131,6 +163,25 @@ class DialogFitTest : public QObject {
             }
         }
         ApplyUiScale(100);
+    }
+
+    void theWindowsControlsAreNamed() {
+        UiStation s(nullptr, nullptr, Parts::Assembly);
+        s.rt->Command(CommandId(Command::NewChannel));  // a collapsed channel line besides the active one
+        s.Settle();
+        s.window.ApplyLayout();
+        s.rt->Command(CommandId(Command::SquelchPopup));  // its slider too
+        s.Settle();
+        const QStringList unnamed = Unnamed(&s.window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("; ")));
+        // The drawn widgets: the waterfall, the channel lines and their panes.
+        QVERIFY(!s.assembly->waterfall()->widget()->accessibleName().isEmpty());
+        for (int n : {0, 1}) {
+            QCOMPARE(s.Strip(n)->accessibleName(), QString("Channel %1").arg(n));
+            QCOMPARE(s.Rx(n)->accessibleName(), QString("Channel %1 receive pane").arg(n));
+            QCOMPARE(s.Tx(n)->accessibleName(), QString("Channel %1 transmit pane").arg(n));
+        }
+        QVERIFY(!s.window.popup()->trackbar()->accessibleName().isEmpty());
     }
 };
 

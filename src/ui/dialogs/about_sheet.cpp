@@ -1,6 +1,7 @@
 // The About sheet's pages.
 #include "ui/dialogs/about_sheet.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -13,26 +14,27 @@
 
 namespace mt::ui {
 
+// The lines are dialog texts: the builder shows them translated ("Dialog" context).
 const char* const kAboutLines[kAboutLineCount] = {
     "",
-    "Marrowtone: a multi-mode digital-mode station",
-    "for keyboard-to-keyboard amateur radio",
+    QT_TRANSLATE_NOOP("Dialog", "Marrowtone: a multi-mode digital-mode station"),
+    QT_TRANSLATE_NOOP("Dialog", "for keyboard-to-keyboard amateur radio"),
     "Version " MT_VERSION,
     "",
-    "Written by the Marrowtone developers",
-    "Reports and improvements are welcome",
+    QT_TRANSLATE_NOOP("Dialog", "Written by the Marrowtone developers"),
+    QT_TRANSLATE_NOOP("Dialog", "Reports and improvements are welcome"),
     "",
-    "Integer signal processing, the same on every machine",
-    "PSK, RTTY, CW, MFSK, THROB, OLIVIA, CONTESTIA,",
-    "RTTYM and FELDHELL, up to ten channels at once,",
-    "with RSID mode identification",
+    QT_TRANSLATE_NOOP("Dialog", "Integer signal processing, the same on every machine"),
+    QT_TRANSLATE_NOOP("Dialog", "PSK, RTTY, CW, MFSK, THROB, OLIVIA, CONTESTIA,"),
+    QT_TRANSLATE_NOOP("Dialog", "RTTYM and FELDHELL, up to ten channels at once,"),
+    QT_TRANSLATE_NOOP("Dialog", "with RSID mode identification"),
 };
 
 const char* const kCreditsLines[kCreditsLineCount] = {
     "",
-    "RSID detection and tone tables: Marrowtone's own",
-    "CONTESTIA and RTTYM: built on its OLIVIA block code",
-    "Modems, filters and resampler: its own integer code",
+    QT_TRANSLATE_NOOP("Dialog", "RSID detection and tone tables: Marrowtone's own"),
+    QT_TRANSLATE_NOOP("Dialog", "CONTESTIA and RTTYM: built on its OLIVIA block code"),
+    QT_TRANSLATE_NOOP("Dialog", "Modems, filters and resampler: its own integer code"),
 };
 
 namespace {
@@ -51,10 +53,11 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
     const std::string folder = aids ? GetDataFolder(aids) : "";
     const std::string path = folder.empty() ? "" : folder + "/" + kDeviceInfoFile;
     const bool ok = !path.empty() && aids->Files && aids->Files->WriteFile(path, DeviceReportFileBytes(lines));
-    auto* box = new QMessageBox(ok ? QMessageBox::Information : QMessageBox::Warning, "Device Info",
-                                ok ? QString("Log was saved to a file\r\n") + QString::fromStdString(path)
-                                   : QString("Cannot create log file."),
-                                QMessageBox::Ok, sheet);
+    auto* box = new QMessageBox(
+        ok ? QMessageBox::Information : QMessageBox::Warning, DialogText(u"Device Info"),
+        ok ? QCoreApplication::translate("Dialog", "Log was saved to a file\r\n%1").arg(QString::fromStdString(path))
+           : QCoreApplication::translate("Dialog", "Cannot create log file."),
+        QMessageBox::Ok, sheet);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -62,7 +65,7 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
 }  // namespace
 
 PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& source, Aids* aids) {
-    auto* sheet = new PropertySheet("Marrowtone - About", false, parent);
+    auto* sheet = new PropertySheet(DialogText(u"Marrowtone - About"), false, parent);
     sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount), nullptr);
     sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount), nullptr);
 
@@ -79,6 +82,7 @@ PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& sourc
             QString text;
             for (const std::string& l : *lines) text += QString::fromStdString(l) + "\n";
             edit->setPlainText(text);
+            edit->setAccessibleName(QCoreApplication::translate("Dialog", "Device report"));
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             // The labels are padded with blanks: a fixed-width font keeps the columns.
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -36,6 +37,11 @@ std::u16string FromQString(const QString& s) {
 }
 
 std::u16string FromUtf8(const std::string& s) { return FromQString(QString::fromStdString(s)); }
+
+QString DialogText(const std::u16string& s) {
+    if (s.empty()) return {};
+    return QCoreApplication::translate("Dialog", ToQString(s).toUtf8().constData());
+}
 
 QFont DialogFont(const DialogTemplate& t) {
     QFont f = QApplication::font();
@@ -84,7 +90,8 @@ void DialogSurface::Create() {
     QButtonGroup* radios = nullptr;
     for (size_t i = 0; i < builder_.tmpl.items.size(); ++i) {
         const DialogItem& it = builder_.tmpl.items[i];
-        const QString text = ToQString(it.text);
+        // Captions are the dialog's own words (translated); an edit's text is a value.
+        const QString text = it.cls == DlgClass::Edit ? ToQString(it.text) : DialogText(it.text);
         const int id = it.id;
         QWidget* w = nullptr;
         switch (it.cls) {
@@ -212,6 +219,8 @@ void DialogSurface::LayOut() {
         line->setSpacing(DialogSpacing());
         size_t from = 0;
         if (form) {
+            // The label names its control (its access key and its accessible name).
+            if (auto* label = qobject_cast<QLabel*>(items_[row.items[0]])) label->setBuddy(items_[row.items[1]]);
             auto* cell = new QHBoxLayout;
             cell->setContentsMargins(indent, 0, 0, 0);
             cell->addWidget(items_[row.items[0]]);
@@ -261,10 +270,32 @@ void DialogSurface::LayOut() {
         prev_bottom = bottom;
         ++r;
     }
+    NameUnlabelled();
     // Without a growing row the controls stay at the top.
     bool any_tall = false;
     for (int i = 0; i < r; ++i) any_tall |= grid->rowStretch(i) > 0;
     if (!any_tall) grid->setRowStretch(r, 1);
+}
+
+void DialogSurface::NameUnlabelled() {
+    // A control without a text of its own and without a label beside it is named
+    // by the label before it in the template ("Macro text" for the macro's text).
+    QString last;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DialogItem& it = builder_.tmpl.items[i];
+        if (it.cls == DlgClass::Static) {
+            if (!it.text.empty()) last = DialogText(it.text);
+            continue;
+        }
+        if (it.cls == DlgClass::Button && !it.text.empty()) continue;
+        bool labelled = false;
+        for (QLabel* l : findChildren<QLabel*>()) labelled |= l->buddy() == items_[i];
+        if (labelled || !items_[i]->accessibleName().isEmpty() || last.isEmpty()) continue;
+        QString name = last;
+        name.remove(QLatin1Char('&'));
+        while (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        items_[i]->setAccessibleName(name.trimmed());
+    }
 }
 
 QBoxLayout* DialogSurface::RowLayout(int id) const {
@@ -296,9 +327,9 @@ void DialogSurface::SetText(int id, const std::u16string& text) {
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         e->setPlainText(EditToQt(text));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(ToQString(text));
+        l->setText(DialogText(text));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(ToQString(text));
+        b->setText(DialogText(text));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         c->setCurrentText(ToQString(text));
     }
@@ -367,14 +398,14 @@ int DlgPageProc(DialogSurface&, const DlgEvent& e) {
 }
 
 BuiltDialog::BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* owner) : QDialog(owner) {
-    setWindowTitle(ToQString(builder.tmpl.title));
+    setWindowTitle(DialogText(builder.tmpl.title));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(DialogMargin(), DialogMargin(), DialogMargin(), DialogMargin());
     layout->setSpacing(DialogSpacing());
     if (!builder.menu.empty()) {
         menu_bar_ = new QMenuBar(this);
         for (const DialogMenuItem& m : builder.menu) {
-            QAction* a = menu_bar_->addAction(ToQString(m.text));
+            QAction* a = menu_bar_->addAction(DialogText(m.text));
             a->setData(m.command);
             const int command = m.command;
             connect(a, &QAction::triggered, this, [this, command] { surface_->Command(command); });

@@ -82,6 +82,7 @@ class DialogSurface : public QWidget {
   private:
     void Create();
     void LayOut();
+    void NameUnlabelled();
     DialogBuilder builder_;
     DlgProc proc_;
     bool page_;
@@ -140,6 +141,9 @@ QFont DialogFont(const DialogTemplate& t);
 int DialogMargin();
 int DialogSpacing();
 QString ToQString(const std::u16string& s);
+// A caption, label or title of a dialog in the operator's language (the words of
+// the item lists, translated in the "Dialog" context).
+QString DialogText(const std::u16string& s);
 std::u16string FromQString(const QString& s);
 std::u16string FromUtf8(const std::string& s);
 

@@ -99,8 +99,8 @@ BuiltDialog* OpenQsoDialog(Aids* aids, Channel* ch, QWidget* parent, std::functi
             if (model->Command(e.id) != DialogOutcome::ClosedOk) return 1;
             if (!model->warning.empty()) {
                 // Told, not asked: the QSO is in the log already.
-                auto* box = new QMessageBox(QMessageBox::Warning, "Marrowtone", QString::fromStdString(model->warning),
-                                            QMessageBox::Ok, parent);
+                auto* box = new QMessageBox(QMessageBox::Warning, DialogText(u"Marrowtone"),
+                                            DialogText(FromUtf8(model->warning)), QMessageBox::Ok, parent);
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->setObjectName("QsoWarning");
                 box->open();

@@ -46,7 +46,7 @@ DialogSurface* PropertySheet::AddPage(const DialogBuilder& b, DlgProc proc) {
     page->builder().window = nullptr;
     page->on_end = [this](int result) { done(result); };
     pages_.push_back(page);
-    tabs_->addTab(page, ToQString(b.tmpl.title));
+    tabs_->addTab(page, DialogText(b.tmpl.title));
     return page;
 }
 

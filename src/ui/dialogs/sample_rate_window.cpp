@@ -2,6 +2,7 @@
 // SampleRateDialogCommand, and ticks a MeasureRun from a QTimer.
 #include "ui/dialogs/sample_rate_window.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -99,6 +100,7 @@ BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, 
             s->timer->setInterval(kMeasureTickMs);
             QObject::connect(s->timer, &QTimer::timeout, &d, [s, &d] { Tick(d, *s); });
             Refresh(d, *s);
+            d.Item(kSrIdProgress)->setAccessibleName(QCoreApplication::translate("Dialog", "Measurement progress"));
             return -1;  // the common sizing follows
         case DlgMsg::Command: {
             const std::string rx = QString(ToQString(d.Text(kSrIdRxEdit))).toStdString();

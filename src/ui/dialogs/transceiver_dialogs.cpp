@@ -3,6 +3,7 @@
 #include "ui/dialogs/transceiver_dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -50,8 +51,8 @@ DialogBuilder PageTemplate(const char* title, const std::vector<TrxDialogControl
 
 void ShowMessage(QWidget* owner, const TrxMessage& m) {
     if (m.text.empty()) return;
-    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(m.caption),
-                                QString::fromStdString(m.text), QMessageBox::Ok, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, DialogText(FromUtf8(m.caption)), DialogText(FromUtf8(m.text)),
+                                QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -108,7 +109,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
     if (!trx) return nullptr;
     auto s = std::make_shared<SheetState>();
     s->model = std::make_unique<TrxSetupSheet>(trx, snd, TrxListPorts(ports));
-    auto* sheet = new PropertySheet(kTrxSheetCaption, true, parent);
+    auto* sheet = new PropertySheet(DialogText(FromUtf8(kTrxSheetCaption)), true, parent);
 
     s->page1 = sheet->AddPage(PageTemplate(kTrxPage1Title, kTrxSetupPage1),
                               [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
@@ -123,6 +124,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                           // As wide as its longest entry ("COM7: /dev/ttyUSB0").
                                           c->setMinimumContentsLength(12);
                                           c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                                          c->setAccessibleName(QCoreApplication::translate("Dialog", "Serial port"));
                                       }
                                       d.SetText(kIdOffset, FromUtf8(m.offset));
                                       return 1;
@@ -178,7 +180,8 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
             switch (e.msg) {
             case DlgMsg::Init: {
                 if (auto* search = qobject_cast<QLineEdit*>(d.Item(kIdRigSearch))) {
-                    search->setPlaceholderText(QObject::tr("search"));
+                    search->setPlaceholderText(QCoreApplication::translate("Dialog", "search"));
+                    search->setAccessibleName(QCoreApplication::translate("Dialog", "Rig model search"));
                     QObject::connect(search, &QLineEdit::textChanged, &d, [s, &d](const QString& t) {
                         ReadPages(*s);
                         s->model->rig_search = t.toStdString();
@@ -186,15 +189,17 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                     });
                 }
                 FillRigModels(d, m);
+                d.Item(kIdRigModels)->setAccessibleName(QCoreApplication::translate("Dialog", "Rig models"));
                 if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigPort))) {
                     for (const TrxPortEntry& p : m.ports())
                         if (!p.path.empty()) c->addItem(QString::fromStdString(p.path));
                     c->setEditText(QString::fromStdString(m.rig_port));
-                    c->lineEdit()->setPlaceholderText(QObject::tr("/dev/ttyUSB0 or host:port"));
+                    c->lineEdit()->setPlaceholderText(
+                        QCoreApplication::translate("Dialog", "/dev/ttyUSB0 or host:port"));
                 }
                 if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigSpeed))) {
                     for (int baud : kTrxRigSpeeds)
-                        c->addItem(baud ? QString::number(baud) : QObject::tr("Rig default"));
+                        c->addItem(baud ? QString::number(baud) : QCoreApplication::translate("Dialog", "Rig default"));
                     c->setCurrentIndex(m.rig_speed_index);
                 }
                 return 1;
@@ -263,9 +268,11 @@ BuiltDialog* OpenTrxKeypad(TrxCtrl* trx, SndModem* snd, QWidget* parent, std::fu
         default: return -1;
         }
     };
-    return DlgOpen(b, parent, proc, [closed](int r) {
+    BuiltDialog* dlg = DlgOpen(b, parent, proc, [closed](int r) {
         if (closed) closed(r == 1);
     });
+    dlg->surface()->Item(kIdKeypadEdit)->setAccessibleName(QCoreApplication::translate("Dialog", "Frequency [kHz]"));
+    return dlg;
 }
 
 }  // namespace mt::ui
