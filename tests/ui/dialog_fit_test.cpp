@@ -20,6 +20,7 @@
 #include "aids/aids_commands.h"
 #include "dialog_fixture.h"
 #include "trx/trx_dialogs.h"
+#include "ui/dialogs/about_sheet.h"
 #include "ui/dialogs/first_run_dialog.h"
 #include "ui/dialogs/property_sheet.h"
 #include "ui/dialogs/sound_card_dialog.h"
@@ -122,7 +123,14 @@ class DialogFitTest : public QObject {
                 {"sample-rate", [&] { s.window.RunCommand(kCmdSampleRate); }},
                 {"trx-setup", [&] { s.window.RunCommand(kCmdTrxSetup); }},
                 {"trx-keypad", [&] { s.window.RunCommand(kCmdTrxFrequency); }},
-                {"about", [&] { s.window.RunCommand(CommandId(Command::About)); }, false},
+                // Its report from a fixed record: probing this machine's sound cards loads
+                // ALSA's plugins, which leak.
+                {"about",
+                 [&] {
+                     OpenAboutSheet(
+                         &s.window, [] { return DeviceReportInputs{}; }, s.rt->station()->aids, nullptr);
+                 },
+                 false},
                 {"sound-card", [&] { (new SoundCardDialog(s.rt, &s.window))->show(); }},
                 {"first-run", [&] { OpenFirstRunDialog(*s.rt, &s.window); }},
             };
