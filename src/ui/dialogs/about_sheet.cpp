@@ -39,7 +39,7 @@ const char* const kCreditsLines[kCreditsLineCount] = {
 
 namespace {
 
-DialogBuilder TextPageTemplate(const char16_t* title, const char* const* lines, int n) {
+DialogBuilder TextPageTemplate(const std::u16string& title, const char* const* lines, int n) {
     DialogBuilder b;
     DlgBegin(&b, title, kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     for (int i = 0; i < n; ++i)
@@ -54,7 +54,8 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
     const std::string path = folder.empty() ? "" : folder + "/" + kDeviceInfoFile;
     const bool ok = !path.empty() && aids->Files && aids->Files->WriteFile(path, DeviceReportFileBytes(lines));
     auto* box = new QMessageBox(
-        ok ? QMessageBox::Information : QMessageBox::Warning, DialogText(u"Device Info"),
+        ok ? QMessageBox::Information : QMessageBox::Warning,
+        DialogText(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Device Info"))),
         ok ? QCoreApplication::translate("Dialog", "Log was saved to a file\r\n%1").arg(QString::fromStdString(path))
            : QCoreApplication::translate("Dialog", "Cannot create log file."),
         QMessageBox::Ok, sheet);
@@ -65,16 +66,20 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
 }  // namespace
 
 PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& source, Aids* aids) {
-    auto* sheet = new PropertySheet(DialogText(u"Marrowtone - About"), false, parent);
-    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount), nullptr);
-    sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount), nullptr);
+    auto* sheet =
+        new PropertySheet(DialogText(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Marrowtone - About"))), false, parent);
+    sheet->AddPage(TextPageTemplate(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "About")), kAboutLines, kAboutLineCount),
+                   nullptr);
+    sheet->AddPage(TextPageTemplate(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Credits")), kCreditsLines, kCreditsLineCount),
+                   nullptr);
 
     auto lines =
         std::make_shared<std::vector<std::string>>(DeviceReportLines(source ? source() : DeviceReportInputs{}));
     DialogBuilder b;
-    DlgBegin(&b, u"Device Info", kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
+    DlgBegin(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Device Info")), kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     DlgAddEdit(&b, u"", kItemMultiLine | kItemReadOnly | kItemBorder | kItemVScroll, 0, 0, 160, 100, kDeviceInfoEditId);
-    DlgAddButton(&b, u"Export to file", kItemTabStop | kItemKeepRight, 100, 104, 60, 14, kDeviceInfoExportId);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Export to file")), kItemTabStop | kItemKeepRight, 100, 104,
+                 60, 14, kDeviceInfoExportId);
     sheet->AddPage(b, [lines, aids, sheet](DialogSurface& d, const DlgEvent& e) -> int {
         auto* edit = qobject_cast<QPlainTextEdit*>(d.Item(kDeviceInfoEditId));
         switch (e.msg) {

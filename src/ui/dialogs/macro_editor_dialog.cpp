@@ -3,6 +3,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <memory>
 
 #include "aids/aids.h"
@@ -16,12 +17,13 @@ namespace mt::ui {
 
 DialogBuilder MacroEditorTemplate() {
     DialogBuilder b;
-    DlgBegin(&b, u"Macro Editor", kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 132, u"Tahoma", 8);
-    DlgAddStatic(&b, u"Name", 0, 2, 2, 30, 10, kMacroIdLabel);
+    DlgBegin(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Macro Editor")), kDlgStyleModal, kDlgExStyleModal, 0, 0, 140,
+             132, u"Tahoma", 8);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Name")), 0, 2, 2, 30, 10, kMacroIdLabel);
     DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2, 101, 10, kMacroIdName);
-    DlgAddStatic(&b, u"Macro text", 0, 2, 17, 50, 12, kMacroIdLabel);
-    DlgAddButton(&b, u"Mode dependent", kItemCheckBox | kItemTabStop | kItemKeepRight, 60, 16, 90, 12,
-                 kMacroIdModeDependent);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Macro text")), 0, 2, 17, 50, 12, kMacroIdLabel);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Mode dependent")),
+                 kItemCheckBox | kItemTabStop | kItemKeepRight, 60, 16, 90, 12, kMacroIdModeDependent);
     DlgAddEdit(&b, u"", kItemTabStop | kItemMultiLine | kItemWantReturn | kItemVScroll | kItemBorder, 2, 30, 133, 100,
                kMacroIdText);
     return b;

@@ -19,16 +19,19 @@ namespace mt::ui {
 DialogBuilder SampleRateTemplate() {
     DialogBuilder b;
     DlgBegin(&b, FromUtf8(kSampleRateDialogCaption), kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 110, u"Tahoma", 9);
-    DlgAddStatic(&b, u"Sampling rate [samples per second]", 0, 0, 2, 130, 12, 101);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Sampling rate [samples per second]")), 0, 0, 2, 130, 12,
+                 101);
     DlgAddButton(&b, u"8000", kItemRadio | kItemGroupStart | kItemTabStop, 0, 16, 50, 12, kSrIdRate8000);
     DlgAddButton(&b, u"11025", kItemRadio, 70, 16, 50, 12, kSrIdRate11025);
-    DlgAddStatic(&b, u"Sampling rate correction", 0, 0, 30, 130, 12, 101);
-    DlgAddStatic(&b, u"RX correction [+-ppm]:", 0, 0, 44, 75, 10, 102);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Sampling rate correction")), 0, 0, 30, 130, 12, 101);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "RX correction [+-ppm]:")), 0, 0, 44, 75, 10, 102);
     DlgAddEdit(&b, u"", kItemAlignRight | kItemTabStop | kItemBorder, 80, 44, 40, 10, kSrIdRxEdit);
-    DlgAddStatic(&b, u"TX correction [+-ppm]:", 0, 0, 58, 75, 10, 103);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "TX correction [+-ppm]:")), 0, 0, 58, 75, 10, 103);
     DlgAddEdit(&b, u"", kItemAlignRight | kItemTabStop | kItemBorder, 80, 58, 40, 10, kSrIdTxEdit);
-    DlgAddButton(&b, u"Measure RX", kItemPushLike | kItemTabStop, 0, 72, 60, 12, kSrIdMeasureRx);
-    DlgAddButton(&b, u"Measure TX", kItemPushLike | kItemTabStop, 70, 72, 60, 12, kSrIdMeasureTx);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Measure RX")), kItemPushLike | kItemTabStop, 0, 72, 60, 12,
+                 kSrIdMeasureRx);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Measure TX")), kItemPushLike | kItemTabStop, 70, 72, 60, 12,
+                 kSrIdMeasureTx);
     // The status line and the progress bar fill the dialog's width.
     DlgAddStatic(&b, u"", kItemStretch, 5, 86, 130, 10, kSrIdStatus);
     DlgAddProgress(&b, 5, 98, 125, 8, kSrIdProgress);
