@@ -28,6 +28,8 @@ class ScaledWidgetsTest : public QObject {
         {
             UiStation s(nullptr, nullptr, Parts::Assembly);
             s.rt->Command(kCmdWaterfallZoom + 0);
+            s.rt->Command(CommandId(Command::NewChannel));  // its number on the strip beside the labels
+            s.Settle();
             s.window.resize(DefaultWindowSize(scale, QSize(1920, 1040)));
             s.window.ApplyLayout();
             s.Settle();
