@@ -30,6 +30,11 @@ ChannelContainer::ChannelContainer(Channel* ch, CommandPoster post, QWidget* par
     setAttribute(Qt::WA_OpaquePaintEvent);
     rx_ = new PaneEdit(PaneEdit::Kind::Receive, ch, this);
     tx_ = new PaneEdit(PaneEdit::Kind::Transmit, ch, this);
+    // Drawn without labels: the names say which channel and pane they are.
+    const int n = ch ? ch->Index : 0;
+    setAccessibleName(tr("Channel %1").arg(n));
+    rx_->setAccessibleName(tr("Channel %1 receive pane").arg(n));
+    tx_->setAccessibleName(tr("Channel %1 transmit pane").arg(n));
     rx_->setFont(font());
     tx_->setFont(font());
     rx_->setGeometry(0, 0, 10, 10);
@@ -164,8 +169,8 @@ void ChannelContainer::ShowStripMenu(const QPoint& pos) {
     const int n = channel_->Index;
     QMenu menu(this);
     menu.setObjectName("StripMenu");
-    menu.addAction("Activate")->setData(kCmdActivateChannel + n);
-    menu.addAction("Close")->setData(kCmdCloseChannel + n);
+    menu.addAction(tr("Activate"))->setData(kCmdActivateChannel + n);
+    menu.addAction(tr("Close"))->setData(kCmdCloseChannel + n);
     QAction* chosen = nullptr;
     connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* a) { chosen = a; });
     if (QAction* a = menu.exec(mapToGlobal(pos))) chosen = a;

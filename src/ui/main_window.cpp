@@ -30,7 +30,7 @@ int KeyFilterCode(int qt_key) {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this](int c) { PostStationCommand(c); }) {
     setObjectName("MARROWTONE");
-    setWindowTitle("Marrowtone");
+    setWindowTitle(tr("Marrowtone"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -45,6 +45,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), windows_(this, [this]
     auto* bar = new QMenuBar(bar_row_);
     bar->setNativeMenuBar(false);
     bar->setAccessibleName(tr("Menu bar"));
+    // The button a narrow window shows for the menus that do not fit.
+    if (auto* more = bar->findChild<QToolButton*>("qt_menubar_ext_button")) more->setAccessibleName(tr("More menus"));
     auto* button = new QToolButton(bar_row_);
     row->addWidget(bar);
     row->addWidget(button);
@@ -143,7 +145,7 @@ void MainWindow::PumpAudio() {
 }
 
 QString SoundLossTitle(uint32_t overruns, uint32_t underruns) {
-    QString title = "Marrowtone";
+    QString title = MainWindow::tr("Marrowtone");
     QStringList lost;
     if (overruns)
         lost
@@ -180,7 +182,9 @@ int MainWindow::BottomRowsHeight() const {
 }
 
 void MainWindow::ErrorBox(const std::string& caption, const std::string& text) {
-    const QString c = QString::fromStdString(caption), t = QString::fromStdString(text);
+    // The core's words in the operator's language ("Message" context).
+    const QString c = QCoreApplication::translate("Message", caption.c_str()),
+                  t = QCoreApplication::translate("Message", text.c_str());
     errors_ << c + ": " + t;
     // Also on the terminal the station was started from, one line each.
     QString line = t;
@@ -284,7 +288,11 @@ void MainWindow::OpenSliderPopup(int command) {
     o.value = params.value;
     o.apply_command = params.apply_command;
     o.notify = params.live;
-    popup_->Open(QRect(p.x, p.y, p.width, SliderPopupHeight(params, p.height)), o);
+    // The placement is the hand-held layout's; the popup grows with the UiScale,
+    // its right edge kept, never below the window's bottom.
+    const int w = UiScaled(p.width), right = p.x + p.width;
+    const int h = std::min(UiScaled(SliderPopupHeight(params, p.height)), std::max(0, height() - p.y));
+    popup_->Open(QRect(std::max(0, right - w), p.y, w, h), o);
 }
 
 void MainWindow::CloseSliderPopup() { popup_->Close(); }

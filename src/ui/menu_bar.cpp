@@ -51,7 +51,8 @@ void DrawImage(QPainter& p, int image, int x0) {
 }
 
 // Qt's menus take the same '&' access keys and show the part after '\t' right-aligned.
-QString ItemText(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+// The station's menu texts in the operator's language ("Menu" context).
+QString ItemText(const std::string& text) { return QCoreApplication::translate("Menu", text.c_str()); }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ void ApplyRigOptions(const StationOptions& o, SettingsStore* settings) {
 
 QString RigDialText(const RigDial& dial) {
     if (!dial.known) return {};
-    return QString("%1 kHz %2")
+    return RigGlue::tr("%1 kHz %2")
         .arg(QString::number(double(dial.dial_hz) / 1000.0, 'f', 3), QString::fromStdString(dial.mode))
         .trimmed();
 }

@@ -26,8 +26,8 @@ void ModeOf(skim::SignalKind k, int* mode, int* submode) {
 }  // namespace
 
 SignalBrowser::SignalBrowser(QWidget* parent) : QDialog(parent), table_(new QTableWidget(0, kColumns, this)) {
-    setWindowTitle("Signal browser");
-    table_->setHorizontalHeaderLabels({"Frequency", "Mode", "S/N", "Call", "Text"});
+    setWindowTitle(tr("Signal browser"));
+    table_->setHorizontalHeaderLabels({tr("Frequency"), tr("Mode"), tr("S/N"), tr("Call"), tr("Text")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
@@ -44,8 +44,8 @@ void SignalBrowser::ShowSignals(const std::vector<skim::ReceiverView>& views) {
     table_->setRowCount(int(shown_.size()));
     for (int row = 0; row < int(shown_.size()); ++row) {
         const skim::ReceiverView& s = shown_[size_t(row)];
-        const QString cells[kColumns] = {QString::number(s.audio_hz, 'f', 1) + " Hz", skim::KindName(s.kind),
-                                         QString::number(int(s.snr_db)) + " dB", QString::fromStdString(s.spotted),
+        const QString cells[kColumns] = {tr("%1 Hz").arg(QString::number(s.audio_hz, 'f', 1)), skim::KindName(s.kind),
+                                         tr("%1 dB").arg(int(s.snr_db)), QString::fromStdString(s.spotted),
                                          QString::fromStdString(s.text)};
         for (int col = 0; col < kColumns; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);

@@ -6,17 +6,32 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <cstdio>
+
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
 SliderPopup::SliderPopup(QWidget* parent, std::function<void(int)> post) : QWidget(parent), post_(std::move(post)) {
     setObjectName("SliderPopup");
     setAttribute(Qt::WA_OpaquePaintEvent);
-    font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font_.setStyleHint(QFont::SansSerif);
-    font_.setPixelSize(12);
+    font_ = PopupFont();
     hide();
+}
+
+int SliderPopup::CheckBoxRoom(const QCheckBox* b) {
+    const QStyle* st = b->style();
+    return st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+           st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b) +
+           b->fontMetrics().horizontalAdvance(b->text()) + 2;
+}
+
+QFont SliderPopup::PopupFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(UiScaled(12));
+    return f;
 }
 
 bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
@@ -27,15 +42,28 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     notify_ = false;
     min_ = o.min;
     max_ = o.max;
+    // The hand-held sizes below are pixels at 100 %: the popup grows with the UiScale.
+    font_ = PopupFont();
     setFont(font_);
     // The title band holds the whole title in the popup's font: a title wider than
     // the placed width widens the popup to the left, its right edge staying put.
     QRect placed = g;
-    const int title_room = QFontMetrics(font_).horizontalAdvance(title_) + 2 * kTitleMargin;
+    const int title_room = QFontMetrics(font_).horizontalAdvance(title_) + 2 * UiScaled(kTitleMargin);
     if (title_room > placed.width()) placed.setLeft(std::max(0, placed.right() + 1 - title_room));
+    if (o.with_check) {
+        box_ = new QCheckBox(tr("Enabled"), this);
+        box_->setObjectName("EnabledBox");
+        // The desktop's sans-serif runs wider than the hand-held's face: one pixel
+        // smaller; a box still wider than the popup widens it as the title does.
+        QFont small = font_;
+        small.setPixelSize(UiScaled(11));
+        box_->setFont(small);
+        const int box_room = CheckBoxRoom(box_) + UiScaled(13);
+        if (box_room > placed.width()) placed.setLeft(std::max(0, placed.right() + 1 - box_room));
+    }
     // Without a check box the slider takes its room: 24 pixels taller.
     const int width = placed.width(), height = placed.height();
-    const int a = o.with_check ? height : height + 24;
+    const int a = o.with_check ? height : height + UiScaled(24);
     trackbar_ = new QSlider(Qt::Vertical, this);
     trackbar_->setObjectName("Trackbar");
     trackbar_->setAccessibleName(title_);
@@ -47,27 +75,24 @@ bool SliderPopup::Open(const QRect& g, const SliderPopupOptions& o) {
     trackbar_->setInvertedControls(true);
     trackbar_->setTickPosition(QSlider::TicksRight);
     trackbar_->setStyleSheet("QSlider::sub-page:vertical { background: white; border: 1px solid #999; }"
-                             "QSlider::add-page:vertical { background: #3a78c4; border: 1px solid #999; }"
-                             "QSlider::groove:vertical { width: 6px; }"
-                             "QSlider::handle:vertical { height: 10px; margin: 0 -6px; background: #e0e0e0;"
-                             " border: 1px solid #555; border-radius: 2px; }");
-    trackbar_->setGeometry(10, 30, 40, std::max(0, a - 84));
+                             "QSlider::add-page:vertical { background: #3a78c4; border: 1px solid #999; }" +
+                             QString("QSlider::groove:vertical { width: %1px; }"
+                                     "QSlider::handle:vertical { height: %2px; margin: 0 -%1px; background: #e0e0e0;"
+                                     " border: 1px solid #555; border-radius: 2px; }")
+                                 .arg(UiScaled(6))
+                                 .arg(UiScaled(10)));
+    trackbar_->setGeometry(UiScaled(10), UiScaled(30), UiScaled(40), std::max(0, a - UiScaled(84)));
     trackbar_->setRange(o.min, o.max);
     trackbar_->setSingleStep(o.line_step);
     trackbar_->setPageStep(o.page_step);
     label_ = new QLabel("30 WPM", this);
     label_->setObjectName("ValueLabel");
     label_->setFont(font_);
-    label_->setGeometry(10, a - 47, width - 20, 16);
-    if (o.with_check) {
-        box_ = new QCheckBox(tr("Enabled"), this);
-        box_->setObjectName("EnabledBox");
-        // The desktop's sans-serif runs wider than the hand-held's face: one pixel
-        // smaller, "Enabled" fits the popup's width.
-        QFont small = font_;
-        small.setPixelSize(11);
-        box_->setFont(small);
-        box_->setGeometry(10, height - 25, width - 13, 18);
+    const int value_h = std::max(UiScaled(16), QFontMetrics(font_).height());
+    label_->setGeometry(UiScaled(10), a - UiScaled(47), width - UiScaled(20), value_h);
+    if (box_) {
+        box_->setGeometry(UiScaled(10), height - UiScaled(25), width - UiScaled(13),
+                          std::max(UiScaled(18), box_->fontMetrics().height() + 2));
         connect(box_, &QCheckBox::toggled, this, [this](bool on) {
             if (active_) SetEnabled(on);
         });
@@ -131,7 +156,10 @@ void SliderPopup::Close() {
     if (parentWidget()) parentWidget()->update(geometry());
 }
 
-QRect SliderPopup::TitleRect() const { return QRect(kTitleMargin, 2, width() - 2 * kTitleMargin, 23); }
+QRect SliderPopup::TitleRect() const {
+    const int margin = UiScaled(kTitleMargin);
+    return QRect(margin, 2, width() - 2 * margin, UiScaled(23));
+}
 
 bool SliderPopup::Inside(const QWidget* w) const {
     for (; w; w = w->parentWidget())
@@ -196,11 +224,12 @@ void SliderPopup::paintEvent(QPaintEvent* e) {
     const QRect r = e->rect();
     p.fillRect(r, Qt::white);
     const QColor navy(0, 0, 128);
-    p.fillRect(QRect(r.left(), 2, r.width(), 23), navy);
+    p.fillRect(QRect(r.left(), 2, r.width(), UiScaled(23)), navy);
     if (trackbar_) {
         // The wedge right of the slider widens towards the larger values at the top.
         const QRect t = trackbar_->geometry();
-        const QPoint pts[3] = {{t.right() + 10, t.bottom()}, {t.right() + 25, t.top()}, {t.right() + 10, t.top()}};
+        const int near = t.right() + UiScaled(10), far = t.right() + UiScaled(25);
+        const QPoint pts[3] = {{near, t.bottom()}, {far, t.top()}, {near, t.top()}};
         p.setPen(Qt::black);
         p.setBrush(Qt::black);
         p.drawPolygon(pts, 3);

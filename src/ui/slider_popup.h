@@ -65,7 +65,14 @@ class SliderPopup : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    static constexpr int kTitleMargin = 5;  // pixels left and right of the title text
+    static constexpr int kTitleMargin = 5;  // pixels left and right of the title text at 100 %
+    static QFont PopupFont();               // 12 pixels at 100 %
+
+  public:
+    // The pixels a check box's mark and text take (its size hint adds a frame's slack).
+    static int CheckBoxRoom(const QCheckBox* b);
+
+  private:
     bool Inside(const QWidget* w) const;
 
     std::function<void(int)> post_;

@@ -396,24 +396,26 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
     QTextCursor c = textCursor();
     menu_sel_start_ = c.selectionStart();
     menu_sel_end_ = c.selectionEnd();
-    static const std::pair<int, const char*> kTexts[] = {{kCmdClearWindow, "Clear Window"},
-                                                         {kCmdCopy, "Copy"},
-                                                         {kCmdCut, "Cut"},
-                                                         {kCmdPaste, "Paste"},
-                                                         {kCmdSelectAll, "Select All"},
-                                                         {kCmdCaptureFirst + QsoCall, "Call"},
-                                                         {kCmdCaptureFirst + QsoName, "Name"},
-                                                         {kCmdCaptureFirst + QsoQth, "QTH"},
-                                                         {kCmdCaptureFirst + QsoLoc, "Loc"},
-                                                         {kCmdCaptureFirst + QsoTxRst, "TX RST"},
-                                                         {kCmdCaptureFirst + QsoRxRst, "RX RST"},
-                                                         {kCmdCaptureFirst + QsoNotes, "Notes"}};
+#define MT_PANE_TEXT(t) QT_TRANSLATE_NOOP("mt::ui::PaneEdit", t)
+    static const std::pair<int, const char*> kTexts[] = {{kCmdClearWindow, MT_PANE_TEXT("Clear Window")},
+                                                         {kCmdCopy, MT_PANE_TEXT("Copy")},
+                                                         {kCmdCut, MT_PANE_TEXT("Cut")},
+                                                         {kCmdPaste, MT_PANE_TEXT("Paste")},
+                                                         {kCmdSelectAll, MT_PANE_TEXT("Select All")},
+                                                         {kCmdCaptureFirst + QsoCall, MT_PANE_TEXT("Call")},
+                                                         {kCmdCaptureFirst + QsoName, MT_PANE_TEXT("Name")},
+                                                         {kCmdCaptureFirst + QsoQth, MT_PANE_TEXT("QTH")},
+                                                         {kCmdCaptureFirst + QsoLoc, MT_PANE_TEXT("Loc")},
+                                                         {kCmdCaptureFirst + QsoTxRst, MT_PANE_TEXT("TX RST")},
+                                                         {kCmdCaptureFirst + QsoRxRst, MT_PANE_TEXT("RX RST")},
+                                                         {kCmdCaptureFirst + QsoNotes, MT_PANE_TEXT("Notes")}};
+#undef MT_PANE_TEXT
     QMenu menu(this);
     for (const auto& [cmd, enabled] : ContextItems()) {
         if (cmd == kCmdCaptureFirst) menu.addSeparator();
         for (const auto& [c2, text] : kTexts)
             if (c2 == cmd) {
-                QAction* a = menu.addAction(QString::fromLatin1(text));
+                QAction* a = menu.addAction(tr(text));
                 a->setData(cmd);
                 a->setEnabled(enabled);
             }

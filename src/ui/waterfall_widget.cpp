@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/window_fit.h"
 #include "waterfall/waterfall_menu.h"
 #include "waterfall/waterfall_tables.h"
 
@@ -26,11 +27,11 @@ const std::array<QRgb, kWaterfallPaletteSize>& Rgb() {
     return table;
 }
 
-// The scale font: the desktop's sans-serif face, 9 pixels high.
+// The scale font: the desktop's sans-serif face, 9 pixels high at 100 %.
 QFont ScaleFont() {
     QFont f("Sans Serif");
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(9);
+    f.setPixelSize(UiScaled(9));
     f.setWeight(QFont::Normal);
     return f;
 }
@@ -64,9 +65,18 @@ void WaterfallWidget::Detach() {
     update();
 }
 
+int WaterfallWidget::StripRows() const { return UiScaled(kWaterfallScaleRows); }
+
+int WaterfallWidget::DisplayHeight() const { return std::max(height() - StripRows(), 0) + kWaterfallScaleRows; }
+
 QRect WaterfallWidget::StripRect() const {
-    const int top = std::max(height() - kWaterfallScaleRows, 0);
+    const int top = std::max(height() - StripRows(), 0);
     return QRect(0, top, width(), height() - top);
+}
+
+int WaterfallWidget::ToWidgetStripY(int display_y) const {
+    const int d = display_y - (DisplayHeight() - kWaterfallScaleRows);
+    return StripRect().top() + (d * StripRows() + kWaterfallScaleRows / 2) / kWaterfallScaleRows;
 }
 
 namespace {
@@ -111,7 +121,7 @@ void WaterfallWidget::Rebuild() {
         return;
     }
     const int wd = DisplayWidth();
-    if (display_->Width() != wd || display_->Height() != height()) display_->Resize(wd, height());
+    if (display_->Width() != wd || display_->Height() != DisplayHeight()) display_->Resize(wd, DisplayHeight());
     built_scroll_ = display_->ScrollBins();
     const int rows = display_->PictureRows();
     if (rows <= 0) {
@@ -141,7 +151,7 @@ QRect WaterfallWidget::LabelRect(const ScaleOp& text) const {
 }
 
 std::vector<ScaleOp> WaterfallWidget::StripOps(std::vector<ScaleOp> ops) const {
-    const int w = width(), wd = DisplayWidth(), h = height(), top = h - kWaterfallScaleRows;
+    const int w = width(), wd = DisplayWidth(), h = DisplayHeight(), top = h - kWaterfallScaleRows;
     constexpr int kArrow = kWaterfallArrowWidth;
     if (w > wd) {
         // The arrows and the strip's ends stay at the window's edges; everything
@@ -180,6 +190,7 @@ std::vector<ScaleOp> WaterfallWidget::StripOps(std::vector<ScaleOp> ops) const {
             }
         }
     }
+    ScaleStripOps(ops);
     // Frequency labels never lie under a channel's number or an arrow, nor on
     // another label: one that would moves to the left of its tick, or is left out.
     std::vector<QRect> taken;
@@ -210,6 +221,55 @@ std::vector<ScaleOp> WaterfallWidget::StripOps(std::vector<ScaleOp> ops) const {
         out.push_back(std::move(op));
     }
     return out;
+}
+
+void WaterfallWidget::ScaleStripOps(std::vector<ScaleOp>& ops) const {
+    const int rows = StripRows();
+    if (rows == kWaterfallScaleRows) return;
+    const int w = width(), h = DisplayHeight(), top = h - kWaterfallScaleRows;
+    constexpr int kArrow = kWaterfallArrowWidth;
+    const int arrow = UiScaled(kArrow);
+    // x about a centre, grown as the strip's rows are.
+    auto grow = [rows](int x, int centre) { return centre + (x - centre) * rows / kWaterfallScaleRows; };
+    auto y = [this](int& v) { v = ToWidgetStripY(v); };
+    for (size_t i = 0; i < ops.size(); ++i) {
+        ScaleOp& op = ops[i];
+        const bool box = op.kind == ScaleOp::Kind::Box;
+        const bool full = box && op.y0 == top && op.y1 == h;
+        const bool left_arrow = full && op.x0 == 0 && op.x1 == kArrow;
+        const bool right_arrow = full && op.x0 == w - kArrow && op.x1 == w;
+        if (left_arrow || right_arrow) {
+            // The arrow's box and the triangle after it keep their shape at the window's edge.
+            const int from = op.x0, to = right_arrow ? w - arrow : 0;
+            for (size_t j = i; j < std::min(i + 2, ops.size()); ++j) {
+                ScaleOp& a = ops[j];
+                a.x0 = to + (a.x0 - from) * arrow / kArrow, a.x1 = to + (a.x1 - from) * arrow / kArrow;
+                if (a.kind == ScaleOp::Kind::Triangle) a.x2 = to + (a.x2 - from) * arrow / kArrow, y(a.y2);
+                y(a.y0), y(a.y1);
+            }
+            ++i;
+            continue;
+        }
+        switch (op.kind) {
+        case ScaleOp::Kind::Box:
+            if (op.x0 == kArrow && op.x1 == w - kArrow) {
+                op.x0 = arrow, op.x1 = w - arrow;  // the strip's black ground
+            } else {
+                const int c = op.x0 + (op.x1 - op.x0) / 2;  // a channel's number or a mark
+                op.x0 = grow(op.x0, c), op.x1 = grow(op.x1, c);
+            }
+            y(op.y0), y(op.y1);
+            break;
+        case ScaleOp::Kind::Line: y(op.y0), y(op.y1); break;
+        case ScaleOp::Kind::Triangle: {
+            const int c = (std::min({op.x0, op.x1, op.x2}) + std::max({op.x0, op.x1, op.x2})) / 2;
+            op.x0 = grow(op.x0, c), op.x1 = grow(op.x1, c), op.x2 = grow(op.x2, c);
+            y(op.y0), y(op.y1), y(op.y2);
+            break;
+        }
+        case ScaleOp::Kind::Text: y(op.y0); break;
+        }
+    }
 }
 
 void WaterfallWidget::TakeScale() { scale_ = display_ ? StripOps(display_->DrawScale()) : std::vector<ScaleOp>{}; }
@@ -329,7 +389,8 @@ void WaterfallWidget::PaintStrip(QPainter& p) {
     p.setBrush(QColor(0, 220, 255));
     for (int f : extra_marks_) {
         const int x = display_->FrequencyX(f);
-        const QPoint pts[3] = {{x - 3, strip.top()}, {x + 4, strip.top()}, {x, strip.top() + 4}};
+        const int a = UiScaled(3), b = UiScaled(4);
+        const QPoint pts[3] = {{x - a, strip.top()}, {x + b, strip.top()}, {x, strip.top() + b}};
         p.drawPolygon(pts, 3);
     }
     p.restore();
@@ -378,12 +439,18 @@ void WaterfallWidget::OpenMarkMenu(int channel, QPoint at) {
 
 QPoint WaterfallWidget::ToDisplay(QPoint p) const {
     const int w = width(), wd = DisplayWidth();
-    if (w <= wd || p.y() < height() - kWaterfallScaleRows) return QPoint(ToDisplayX(p.x()), p.y());
-    // On the strip the arrows keep their size at the window's edges.
+    const QRect strip = StripRect();
+    if (p.y() < strip.top()) return QPoint(ToDisplayX(p.x()), p.y());
+    // The strip's rows back to the display's 14.
+    const int rows = StripRows(), top = DisplayHeight() - kWaterfallScaleRows;
+    const int y = top + std::min((p.y() - strip.top()) * kWaterfallScaleRows / rows, kWaterfallScaleRows - 1);
+    // The arrows keep their shape at the window's edges.
     constexpr int kArrow = kWaterfallArrowWidth;
-    if (p.x() <= kArrow) return p;
-    if (p.x() >= w - kArrow) return QPoint(p.x() - (w - wd), p.y());
-    return QPoint(std::clamp(ToDisplayX(p.x()), kArrow + 1, wd - kArrow - 1), p.y());
+    const int arrow = UiScaled(kArrow);
+    if (w <= wd && arrow == kArrow) return QPoint(p.x(), y);
+    if (p.x() <= arrow) return QPoint(p.x() * kArrow / arrow, y);
+    if (p.x() >= w - arrow) return QPoint(wd - (w - p.x()) * kArrow / arrow, y);
+    return QPoint(std::clamp(ToDisplayX(p.x()), kArrow + 1, wd - kArrow - 1), y);
 }
 
 void WaterfallWidget::mousePressEvent(QMouseEvent* e) {
@@ -419,6 +486,11 @@ void WaterfallWidget::mouseReleaseEvent(QMouseEvent* e) {
 bool WaterfallWidget::event(QEvent* e) {
     // A finger is the left button: down, drag, up.
     switch (e->type()) {
+    case QEvent::ApplicationFontChange:
+        // The UiScale changed: the strip's font and rows with it.
+        font_ = ScaleFont();
+        RedrawAll();
+        return QWidget::event(e);
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:

@@ -89,8 +89,18 @@ class WaterfallWidget : public QWidget, public WaterfallListener {
     void Rebuild();                                    // the whole image from the display's rows
     void WriteRow(int ring_row, const uint8_t* line);  // one line from the scroll on
     int PictureRows() const { return image_.height(); }
-    QRect PictureRect() const { return QRect(0, 0, width(), std::max(height() - kWaterfallScaleRows, 0)); }
+    QRect PictureRect() const { return QRect(0, 0, width(), StripRect().top()); }
+    // The scale strip is the display's 14 rows drawn at the window's UiScale: its
+    // rows in the window, and the height the display works on (the picture's rows
+    // plus its own 14).
+    int StripRows() const;
+    int DisplayHeight() const;
     QRect StripRect() const;
+    // A row of the display's strip to the window's row.
+    int ToWidgetStripY(int display_y) const;
+    // The drawing list at the UiScale: rows spread over the taller strip, the arrows,
+    // channel numbers and pointers grown with the font.
+    void ScaleStripOps(std::vector<ScaleOp>& ops) const;
     void PaintStrip(class QPainter& p);
     // The display's drawing list in window pixels, labels clear of the marks.
     std::vector<ScaleOp> StripOps(std::vector<ScaleOp> ops) const;

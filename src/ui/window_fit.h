@@ -33,8 +33,9 @@ int UiScale();
 // A size of the 100 % layout in pixels at the scale in force (at least 1).
 int UiScaled(int pixels);
 // Sets the scale: the application's font grows with it (every widget without a
-// font of its own follows at once); widgets with a pixel font of their own take
-// UiScaled sizes when they are told of the change (QEvent::ApplicationFontChange).
+// font of its own follows at once), and so do the style's marks, paddings, scroll
+// bars and layout spacing; widgets with a pixel font of their own take UiScaled
+// sizes when they are told of the change (QEvent::ApplicationFontChange).
 void ApplyUiScale(int percent);
 
 }  // namespace mt::ui

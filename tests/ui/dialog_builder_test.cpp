@@ -1,5 +1,5 @@
-// The dialog builder: the item list, dialog units to pixels, the stretch range,
-// OK and Escape.
+// The dialog builder: the item list, dialog units to pixels, the rows the items
+// are laid out in, the stretch range, OK and Escape.
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +17,9 @@ class DialogBuilderTest : public QObject {
   private slots:
     void UnitsToPixelsRoundToNearest();
     void EmptyTemplateStillOpensAt320x200WithOkAndCancel();
-    void ItemsKeepTheirOrderPlaceAndTabOrder();
-    void StretchRangeEndsTwoPixelsBeforeTheEdge();
+    void ItemsShareRowsByTheirMiddles();
+    void ItemsKeepTheirOrderRowsAndTabOrder();
+    void StretchRangeFillsItsRow();
     void EscapeCancelsAndOkAccepts();
 };
 
@@ -35,8 +36,6 @@ void DialogBuilderTest::UnitsToPixelsRoundToNearest() {
         QCOMPARE(DluToPixelsX(c.dlu, u), c.x);
         QCOMPARE(DluToPixelsY(c.dlu, u), c.y);
     }
-    QCOMPARE(StretchedWidth(51, 320), 267);
-    QCOMPARE(StretchedWidth(400, 320), 1);
 }
 
 void DialogBuilderTest::EmptyTemplateStillOpensAt320x200WithOkAndCancel() {
@@ -55,13 +54,28 @@ void DialogBuilderTest::EmptyTemplateStillOpensAt320x200WithOkAndCancel() {
     QVERIFY(b.tmpl.title.empty() && b.tmpl.items.empty() && b.StretchCount == 0);
 }
 
-void DialogBuilderTest::ItemsKeepTheirOrderPlaceAndTabOrder() {
+void DialogBuilderTest::ItemsShareRowsByTheirMiddles() {
+    DialogBuilder b;
+    DlgBegin(&b, u"Rows", kDlgStyleModal, kDlgExStyleModal, 0, 0, 160, 100, u"Tahoma", 9);
+    DlgAddEdit(&b, u"", 0, 70, 89, 10, 10, 1);               // an edit 2 units above its label's top...
+    DlgAddStatic(&b, u"Offset", 0, 25, 91, 45, 12, 2);       // ...shares the label's row, left of it
+    DlgAddStatic(&b, u"a", 0, 5, 5, 150, 10, 3);             // text lines 9 units apart, 10 high:
+    DlgAddStatic(&b, u"b", 0, 5, 14, 150, 10, 4);            // one row each
+    DlgAddButton(&b, u"r", kItemRadio, 5, 103, 130, 12, 5);  // starts where the label's row ends
+    DlgAddButton(&b, u"t", 0, 110, 5, 50, 12, 6);            // beside line a
+    const std::vector<DialogRow> rows = DialogRows(b.tmpl);
+    std::vector<std::vector<size_t>> got;
+    for (const DialogRow& r : rows) got.push_back(r.items);
+    QCOMPARE(got, (std::vector<std::vector<size_t>>{{2, 5}, {3}, {1, 0}, {4}}));
+}
+
+void DialogBuilderTest::ItemsKeepTheirOrderRowsAndTabOrder() {
     DialogBuilder b;
     // An odd-length title before the first item changes nothing about the items.
     DlgBegin(&b, u"Odd", kDlgStyleModal, kDlgExStyleModal, 0, 0, 160, 100, u"Tahoma", 9);
     DlgAddStatic(&b, u"Call", kItemAlignRight, 2, 2, 30, 10, 101);
     DlgAddEdit(&b, u"first", kItemTabStop | kItemAutoHScroll, 34, 2, 101, 10, 201);
-    DlgAddStatic(&b, u"Name", kItemAlignRight, 2, 14, 30, 10, 102);
+    DlgAddStatic(&b, u"A much longer name", kItemAlignRight, 2, 14, 30, 10, 102);
     DlgAddEdit(&b, u"second", kItemTabStop | kItemAutoHScroll, 34, 14, 101, 10, 202);
     DlgAddButton(&b, u"Press", kItemPushButton, 2, 30, 50, 12, 301);
     QCOMPARE(int(b.tmpl.items.size()), 5);
@@ -70,11 +84,20 @@ void DialogBuilderTest::ItemsKeepTheirOrderPlaceAndTabOrder() {
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     DialogSurface* s = d.surface();
     const int ids[] = {101, 201, 102, 202, 301};
-    for (size_t i = 0; i < 5; ++i) {
-        QCOMPARE(s->Items()[i], s->Item(ids[i]));
-        const PixelRect p = DluToPixels(b.tmpl.items[i].rect, s->BaseUnits());
-        QCOMPARE(s->Items()[i]->geometry(), QRect(p.x, p.y, p.width, p.height));
-    }
+    for (size_t i = 0; i < 5; ++i) QCOMPARE(s->Items()[i], s->Item(ids[i]));
+    // Labels in one column, whole, each left of its edit; the edits lined up; the
+    // button below them; every control at least as wide as its template.
+    QWidget *call = s->Item(101), *name = s->Item(102), *first = s->Item(201), *second = s->Item(202);
+    QVERIFY(name->width() >= name->sizeHint().width());
+    QCOMPARE(call->geometry().right(), name->geometry().right());
+    QVERIFY(first->x() > name->geometry().right());
+    QCOMPARE(first->x(), second->x());
+    QCOMPARE(first->width(), second->width());
+    QVERIFY(qAbs(first->geometry().center().y() - call->geometry().center().y()) <= 1);
+    QVERIFY(second->y() > first->geometry().bottom());
+    QVERIFY(s->Item(301)->y() > second->geometry().bottom());
+    for (size_t i = 0; i < 5; ++i)
+        QVERIFY(s->Items()[i]->width() >= DluToPixelsX(b.tmpl.items[i].rect.width, s->BaseUnits()));
     QCOMPARE(Q(s->Text(201)), QString("first"));
     QCOMPARE(qobject_cast<QLabel*>(s->Item(101))->alignment() & Qt::AlignRight, Qt::AlignRight);
     // Tab goes from edit to edit in template order.
@@ -83,30 +106,26 @@ void DialogBuilderTest::ItemsKeepTheirOrderPlaceAndTabOrder() {
     QCOMPARE(QApplication::focusWidget(), s->Item(202));
 }
 
-void DialogBuilderTest::StretchRangeEndsTwoPixelsBeforeTheEdge() {
-    for (int count : {0, 2}) {
+void DialogBuilderTest::StretchRangeFillsItsRow() {
+    for (int count : {0, 1}) {
         DialogBuilder b;
         DlgBegin(&b, u"Stretch", kDlgStyleModal, kDlgExStyleModal, 0, 0, 160, 100, u"Tahoma", 9);
-        DlgAddEdit(&b, u"", 0, 34, 2, 101, 10, 201);
-        DlgAddEdit(&b, u"", 0, 34, 14, 101, 10, 202);
-        DlgAddEdit(&b, u"", 0, 34, 26, 101, 10, 203);  // outside the range
+        DlgAddButton(&b, u"In range", 0, 34, 2, 50, 12, 201);
+        DlgAddEdit(&b, u"", 0, 34, 16, 101, 10, 202);  // an edit fills its row anyway
+        DlgAddButton(&b, u"Kept right", kItemKeepRight, 34, 30, 50, 12, 203);
         b.StretchFirst = 201;
         b.StretchCount = count;
         BuiltDialog d(b, nullptr, nullptr);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        const int natural = DluToPixelsX(101, d.surface()->BaseUnits());
         d.resize(d.width() + 150, d.height() + 40);
         QApplication::processEvents();
         DialogSurface* s = d.surface();
-        for (int id : {201, 202}) {
-            QWidget* w = s->Item(id);
-            if (count)
-                QCOMPARE(w->x() + w->width(), s->width() - 2);
-            else
-                QCOMPARE(w->width(), natural);
-        }
-        QCOMPARE(s->Item(203)->width(), natural);
+        const int right = s->width() - 1;
+        QCOMPARE(s->Item(202)->geometry().right(), right);
+        QCOMPARE(s->Item(203)->geometry().right(), right);
+        QVERIFY(s->Item(203)->width() < s->width() / 2);
+        QCOMPARE(s->Item(201)->geometry().right() == right, count == 1);
     }
 }
 

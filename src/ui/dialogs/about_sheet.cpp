@@ -1,6 +1,7 @@
 // The About sheet's pages.
 #include "ui/dialogs/about_sheet.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -13,79 +14,51 @@
 
 namespace mt::ui {
 
+// The lines are dialog texts: the builder shows them translated ("Dialog" context).
 const char* const kAboutLines[kAboutLineCount] = {
     "",
-    "Marrowtone: a multi-mode digital-mode station",
-    "for keyboard-to-keyboard amateur radio",
+    QT_TRANSLATE_NOOP("Dialog", "Marrowtone: a multi-mode digital-mode station"),
+    QT_TRANSLATE_NOOP("Dialog", "for keyboard-to-keyboard amateur radio"),
     "Version " MT_VERSION,
     "",
-    "Written by the Marrowtone developers",
-    "Reports and improvements are welcome",
+    QT_TRANSLATE_NOOP("Dialog", "Written by the Marrowtone developers"),
+    QT_TRANSLATE_NOOP("Dialog", "Reports and improvements are welcome"),
     "",
-    "Integer signal processing, the same on every machine",
-    "PSK, RTTY, CW, MFSK, THROB, OLIVIA, CONTESTIA,",
-    "RTTYM and FELDHELL, up to ten channels at once,",
-    "with RSID mode identification",
+    QT_TRANSLATE_NOOP("Dialog", "Integer signal processing, the same on every machine"),
+    QT_TRANSLATE_NOOP("Dialog", "PSK, RTTY, CW, MFSK, THROB, OLIVIA, CONTESTIA,"),
+    QT_TRANSLATE_NOOP("Dialog", "RTTYM and FELDHELL, up to ten channels at once,"),
+    QT_TRANSLATE_NOOP("Dialog", "with RSID mode identification"),
 };
 
 const char* const kCreditsLines[kCreditsLineCount] = {
     "",
-    "RSID detection and tone tables: Marrowtone's own",
-    "CONTESTIA and RTTYM: built on its OLIVIA block code",
-    "Modems, filters and resampler: its own integer code",
+    QT_TRANSLATE_NOOP("Dialog", "RSID detection and tone tables: Marrowtone's own"),
+    QT_TRANSLATE_NOOP("Dialog", "CONTESTIA and RTTYM: built on its OLIVIA block code"),
+    QT_TRANSLATE_NOOP("Dialog", "Modems, filters and resampler: its own integer code"),
 };
 
 namespace {
 
-DialogBuilder TextPageTemplate(const char16_t* title, const char* const* lines, int n) {
+DialogBuilder TextPageTemplate(const std::u16string& title, const char* const* lines, int n) {
     DialogBuilder b;
     DlgBegin(&b, title, kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     for (int i = 0; i < n; ++i)
         if (lines[i][0])
-            DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter, 5, 5 + 9 * i, 150, 10, kAboutLineId + i);
+            DlgAddStatic(&b, FromUtf8(lines[i]), kItemAlignCenter | kItemStretch, 5, 5 + 9 * i, 150, 10,
+                         kAboutLineId + i);
     return b;
-}
-
-// From y = 5: each text line the page's width and at least 15 pixels high, each
-// empty line 6 pixels.
-int LayOutLines(DialogSurface& d, const char* const* lines, int n) {
-    const int h = std::max(15, d.fontMetrics().height() + 2);
-    int y = 5;
-    for (int i = 0; i < n; ++i) {
-        if (!lines[i][0]) {
-            y += 6;
-            continue;
-        }
-        if (QWidget* w = d.Item(kAboutLineId + i)) w->setGeometry(0, y, d.width(), h);
-        y += h;
-    }
-    return y + 5;
-}
-
-DlgProc TextPageProc(const char* const* lines, int n) {
-    return [lines, n](DialogSurface& d, const DlgEvent& e) -> int {
-        if (e.msg == DlgMsg::Init) {
-            int widest = 0;
-            for (QWidget* w : d.Items()) widest = std::max(widest, w->sizeHint().width() + 10);
-            d.setMinimumSize(widest, LayOutLines(d, lines, n));
-            return 1;
-        }
-        if (e.msg == DlgMsg::Size) {
-            LayOutLines(d, lines, n);
-            return 0;
-        }
-        return -1;
-    };
 }
 
 void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
     const std::string folder = aids ? GetDataFolder(aids) : "";
     const std::string path = folder.empty() ? "" : folder + "/" + kDeviceInfoFile;
     const bool ok = !path.empty() && aids->Files && aids->Files->WriteFile(path, DeviceReportFileBytes(lines));
-    auto* box = new QMessageBox(ok ? QMessageBox::Information : QMessageBox::Warning, "Device Info",
-                                ok ? QString("Log was saved to a file\r\n") + QString::fromStdString(path)
-                                   : QString("Cannot create log file."),
-                                QMessageBox::Ok, sheet);
+    auto* box = new QMessageBox(
+        ok ? QMessageBox::Information : QMessageBox::Warning,
+        DialogText(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Device Info"))),
+        ok ? QCoreApplication::translate("Dialog", "Log was saved to a file\r\n%1").arg(QString::fromStdString(path))
+           : QCoreApplication::translate("Dialog", "Cannot create log file."),
+        QMessageBox::Ok, sheet);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -93,30 +66,32 @@ void Export(QWidget* sheet, Aids* aids, const std::vector<std::string>& lines) {
 }  // namespace
 
 PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& source, Aids* aids) {
-    auto* sheet = new PropertySheet("Marrowtone - About", false, parent);
-    sheet->AddPage(TextPageTemplate(u"About", kAboutLines, kAboutLineCount),
-                   TextPageProc(kAboutLines, kAboutLineCount));
-    sheet->AddPage(TextPageTemplate(u"Credits", kCreditsLines, kCreditsLineCount),
-                   TextPageProc(kCreditsLines, kCreditsLineCount));
+    auto* sheet =
+        new PropertySheet(DialogText(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Marrowtone - About"))), false, parent);
+    sheet->AddPage(TextPageTemplate(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "About")), kAboutLines, kAboutLineCount),
+                   nullptr);
+    sheet->AddPage(TextPageTemplate(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Credits")), kCreditsLines, kCreditsLineCount),
+                   nullptr);
 
     auto lines =
         std::make_shared<std::vector<std::string>>(DeviceReportLines(source ? source() : DeviceReportInputs{}));
     DialogBuilder b;
-    DlgBegin(&b, u"Device Info", kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
+    DlgBegin(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Device Info")), kDlgPage, 0, 0, 0, 160, 120, u"Tahoma", 9);
     DlgAddEdit(&b, u"", kItemMultiLine | kItemReadOnly | kItemBorder | kItemVScroll, 0, 0, 160, 100, kDeviceInfoEditId);
-    DlgAddButton(&b, u"Export to file", kItemTabStop, 100, 104, 60, 14, kDeviceInfoExportId);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Export to file")), kItemTabStop | kItemKeepRight, 100, 104,
+                 60, 14, kDeviceInfoExportId);
     sheet->AddPage(b, [lines, aids, sheet](DialogSurface& d, const DlgEvent& e) -> int {
         auto* edit = qobject_cast<QPlainTextEdit*>(d.Item(kDeviceInfoEditId));
-        QWidget* button = d.Item(kDeviceInfoExportId);
         switch (e.msg) {
         case DlgMsg::Init: {
             QString text;
             for (const std::string& l : *lines) text += QString::fromStdString(l) + "\n";
             edit->setPlainText(text);
+            edit->setAccessibleName(QCoreApplication::translate("Dialog", "Device report"));
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             // The labels are padded with blanks: a fixed-width font keeps the columns.
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPointSize(d.font().pointSize());
+            mono.setPointSizeF(d.font().pointSizeF());
             edit->setFont(mono);
             edit->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 8);
             QPalette p = edit->palette();
@@ -125,12 +100,7 @@ PropertySheet* CreateAboutSheet(QWidget* parent, const DeviceReportSource& sourc
             edit->setPalette(p);
             return 1;
         }
-        case DlgMsg::Size: {
-            const QSize bs = button->sizeHint();
-            button->setGeometry(d.width() - bs.width() - 2, d.height() - bs.height() - 2, bs.width(), bs.height());
-            edit->setGeometry(0, 0, d.width(), std::max(1, d.height() - bs.height() - 6));
-            return 0;
-        }
+        case DlgMsg::Size: return 0;
         case DlgMsg::Activate:
             edit->selectAll();
             edit->setFocus();

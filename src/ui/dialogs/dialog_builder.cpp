@@ -5,9 +5,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +24,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
+
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
@@ -32,13 +38,22 @@ std::u16string FromQString(const QString& s) {
 
 std::u16string FromUtf8(const std::string& s) { return FromQString(QString::fromStdString(s)); }
 
+QString DialogText(const std::u16string& s) {
+    if (s.empty()) return {};
+    return QCoreApplication::translate("Dialog", ToQString(s).toUtf8().constData());
+}
+
 QFont DialogFont(const DialogTemplate& t) {
     QFont f = QApplication::font();
     const QString face = ToQString(t.font_face);
     if (!face.isEmpty() && QFontDatabase::hasFamily(face)) f.setFamily(face);
-    if (t.point_size > 0) f.setPointSize(t.point_size);
+    // The template's size is the hand-held one: it grows with the window's UiScale.
+    if (t.point_size > 0) f.setPointSizeF(t.point_size * UiScale() / 100.0);
     return f;
 }
+
+int DialogMargin() { return UiScaled(9); }
+int DialogSpacing() { return UiScaled(6); }
 
 namespace {
 
@@ -73,10 +88,10 @@ DialogSurface::DialogSurface(const DialogBuilder& builder, DlgProc proc, bool pa
 
 void DialogSurface::Create() {
     QButtonGroup* radios = nullptr;
-    int extent_w = 0, extent_h = 0;
     for (size_t i = 0; i < builder_.tmpl.items.size(); ++i) {
         const DialogItem& it = builder_.tmpl.items[i];
-        const QString text = ToQString(it.text);
+        // Captions are the dialog's own words (translated); an edit's text is a value.
+        const QString text = it.cls == DlgClass::Edit ? ToQString(it.text) : DialogText(it.text);
         const int id = it.id;
         QWidget* w = nullptr;
         switch (it.cls) {
@@ -150,25 +165,149 @@ void DialogSurface::Create() {
         w->setFocusPolicy((it.style & kItemTabStop) || it.cls == DlgClass::Edit || it.cls == DlgClass::Button
                               ? Qt::StrongFocus
                               : w->focusPolicy());
-        const PixelRect p = DluToPixels(it.rect, units_);
-        w->setGeometry(p.x, p.y, p.width, p.height);
-        extent_w = std::max(extent_w, p.x + p.width + 2);
-        extent_h = std::max(extent_h, p.y + p.height + 2);
         items_.push_back(w);
         ids_.push_back(id);
     }
-    setMinimumSize(extent_w, extent_h);
+    LayOut();
+}
+
+namespace {
+
+bool IsPushButton(const DialogItem& it) {
+    return it.cls == DlgClass::Button && !(it.style & (kItemRadio | kItemCheckBox));
+}
+
+// Edits, lists and progress bars fill their row; other controls when asked.
+bool Stretches(const DialogBuilder& b, const DialogItem& it) {
+    if (it.style & kItemStretch) return true;
+    if (InStretchRange(b, it.id)) return true;
+    return it.cls == DlgClass::Edit || it.cls == DlgClass::ListBox || it.cls == DlgClass::Progress;
+}
+
+// A keypad-like row: two or more push buttons of one template width share the row evenly.
+bool EvenButtons(const DialogTemplate& t, const DialogRow& row) {
+    if (row.items.size() < 2) return false;
+    for (size_t i : row.items)
+        if (!IsPushButton(t.items[i]) || t.items[i].rect.width != t.items[row.items[0]].rect.width) return false;
+    return true;
+}
+
+}  // namespace
+
+void DialogSurface::LayOut() {
+    const DialogTemplate& t = builder_.tmpl;
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(DialogSpacing());
+    grid->setVerticalSpacing(DialogSpacing() * 2 / 3);
+    grid->setColumnStretch(1, 1);
+    row_of_.assign(items_.size(), nullptr);
+    int left = INT_MAX;
+    for (const DialogItem& it : t.items) left = std::min(left, it.rect.x);
+    int r = 0, prev_bottom = INT_MIN;
+    for (const DialogRow& row : DialogRows(t)) {
+        // A gap the template leaves between two rows (an empty line of text) stays.
+        if (prev_bottom != INT_MIN && row.top - prev_bottom >= 4)
+            grid->addItem(new QSpacerItem(0, DluToPixelsY(row.top - prev_bottom, units_)), r++, 0, 1, 2);
+        const DialogItem& first = t.items[row.items[0]];
+        const int indent = DluToPixelsX(first.rect.x - left, units_);
+        // A label with controls after it is a form row: the label in the first
+        // column, so that the controls of such rows line up.
+        const bool form =
+            row.items.size() >= 2 && first.cls == DlgClass::Static && t.items[row.items[1]].cls != DlgClass::Static;
+        auto* line = new QHBoxLayout;
+        line->setSpacing(DialogSpacing());
+        size_t from = 0;
+        if (form) {
+            // The label names its control (its access key and its accessible name).
+            if (auto* label = qobject_cast<QLabel*>(items_[row.items[0]])) label->setBuddy(items_[row.items[1]]);
+            auto* cell = new QHBoxLayout;
+            cell->setContentsMargins(indent, 0, 0, 0);
+            cell->addWidget(items_[row.items[0]]);
+            row_of_[row.items[0]] = cell;
+            grid->addLayout(cell, r, 0);
+            grid->addLayout(line, r, 1);
+            from = 1;
+        } else {
+            line->setContentsMargins(indent, 0, 0, 0);
+            grid->addLayout(line, r, 0, 1, 2);
+        }
+        const bool even = EvenButtons(t, row);
+        bool filled = false, tall = false;
+        int bottom = row.bottom;
+        for (size_t k = from; k < row.items.size(); ++k) {
+            const size_t i = row.items[k];
+            const DialogItem& it = t.items[i];
+            QWidget* w = items_[i];
+            const bool stretch = even || Stretches(builder_, it);
+            if (it.style & kItemKeepRight) {
+                line->addStretch(1);
+                filled = true;
+            }
+            if (stretch) {
+                w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
+                filled = true;
+            }
+            line->addWidget(w, stretch ? 1 : 0);
+            row_of_[i] = line;
+            bottom = std::max(bottom, it.rect.y + it.rect.height);
+        }
+        if (!filled) line->addStretch(1);
+        for (size_t i : row.items) {
+            const DialogItem& it = t.items[i];
+            QWidget* w = items_[i];
+            // The template's width is the least a control gets; its text may ask for more.
+            if (it.rect.width > 0) w->setMinimumWidth(DluToPixelsX(it.rect.width, units_));
+            const bool grows = it.cls == DlgClass::ListBox || (it.cls == DlgClass::Edit && (it.style & kItemMultiLine));
+            if (grows || IsPushButton(it))
+                w->setMinimumHeight(std::max(DluToPixelsY(it.rect.height, units_), w->sizeHint().height()));
+            if (grows) {
+                w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+                tall = true;
+            }
+        }
+        if (tall) grid->setRowStretch(r, 1);
+        prev_bottom = bottom;
+        ++r;
+    }
+    NameUnlabelled();
+    // Without a growing row the controls stay at the top.
+    bool any_tall = false;
+    for (int i = 0; i < r; ++i) any_tall |= grid->rowStretch(i) > 0;
+    if (!any_tall) grid->setRowStretch(r, 1);
+}
+
+void DialogSurface::NameUnlabelled() {
+    // A control without a text of its own and without a label beside it is named
+    // by the label before it in the template ("Macro text" for the macro's text).
+    QString last;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DialogItem& it = builder_.tmpl.items[i];
+        if (it.cls == DlgClass::Static) {
+            if (!it.text.empty()) last = DialogText(it.text);
+            continue;
+        }
+        if (it.cls == DlgClass::Button && !it.text.empty()) continue;
+        bool labelled = false;
+        for (QLabel* l : findChildren<QLabel*>()) labelled |= l->buddy() == items_[i];
+        if (labelled || !items_[i]->accessibleName().isEmpty() || last.isEmpty()) continue;
+        QString name = last;
+        name.remove(QLatin1Char('&'));
+        while (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        items_[i]->setAccessibleName(name.trimmed());
+    }
+}
+
+QBoxLayout* DialogSurface::RowLayout(int id) const {
+    for (size_t i = 0; i < ids_.size(); ++i)
+        if (ids_[i] == id) return row_of_[i];
+    return nullptr;
 }
 
 QWidget* DialogSurface::Item(int id) const {
     for (size_t i = 0; i < ids_.size(); ++i)
         if (ids_[i] == id) return items_[i];
     return nullptr;
-}
-
-PixelRect DialogSurface::ItemPixels(size_t i) const {
-    if (i >= builder_.tmpl.items.size()) return {};
-    return DluToPixels(builder_.tmpl.items[i].rect, units_);
 }
 
 std::u16string DialogSurface::Text(int id) const {
@@ -188,9 +327,9 @@ void DialogSurface::SetText(int id, const std::u16string& text) {
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         e->setPlainText(EditToQt(text));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(ToQString(text));
+        l->setText(DialogText(text));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(ToQString(text));
+        b->setText(DialogText(text));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         c->setCurrentText(ToQString(text));
     }
@@ -222,14 +361,6 @@ void DialogSurface::End(int result) {
     if (on_end) on_end(result);
 }
 
-void DialogSurface::StretchRange() {
-    for (size_t i = 0; i < ids_.size(); ++i) {
-        if (!InStretchRange(builder_, ids_[i])) continue;
-        QWidget* w = items_[i];
-        w->setGeometry(w->x(), w->y(), StretchedWidth(w->x(), width()), w->height());
-    }
-}
-
 void DialogSurface::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Dispatch({DlgMsg::Size, 0});
@@ -240,7 +371,7 @@ int DlgCommonProc(DialogSurface& d, const DlgEvent& e) {
     case DlgMsg::Init:
         if (d.on_size_window) d.on_size_window();
         return 1;
-    case DlgMsg::Size: d.StretchRange(); return 0;
+    case DlgMsg::Size: return 0;  // the layout follows the size
     case DlgMsg::Activate: return 0;
     case DlgMsg::Command:
         if (e.id == kDlgIdOk) {
@@ -256,10 +387,10 @@ int DlgCommonProc(DialogSurface& d, const DlgEvent& e) {
     return -1;
 }
 
-int DlgPageProc(DialogSurface& d, const DlgEvent& e) {
+int DlgPageProc(DialogSurface&, const DlgEvent& e) {
     switch (e.msg) {
     case DlgMsg::Init: return 1;
-    case DlgMsg::Size: d.StretchRange(); return 0;
+    case DlgMsg::Size: return 0;      // the layout follows the size
     case DlgMsg::Activate: return 0;  // the sheet's tabs fit the page themselves
     case DlgMsg::Command: return -1;
     }
@@ -267,14 +398,14 @@ int DlgPageProc(DialogSurface& d, const DlgEvent& e) {
 }
 
 BuiltDialog::BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* owner) : QDialog(owner) {
-    setWindowTitle(ToQString(builder.tmpl.title));
+    setWindowTitle(DialogText(builder.tmpl.title));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(DialogMargin(), DialogMargin(), DialogMargin(), DialogMargin());
+    layout->setSpacing(DialogSpacing());
     if (!builder.menu.empty()) {
         menu_bar_ = new QMenuBar(this);
         for (const DialogMenuItem& m : builder.menu) {
-            QAction* a = menu_bar_->addAction(ToQString(m.text));
+            QAction* a = menu_bar_->addAction(DialogText(m.text));
             a->setData(m.command);
             const int command = m.command;
             connect(a, &QAction::triggered, this, [this, command] { surface_->Command(command); });
@@ -284,6 +415,7 @@ BuiltDialog::BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* ow
     surface_ = new DialogSurface(builder, std::move(proc), false, this);
     surface_->builder().window = this;
     layout->addWidget(surface_, 1);
+    // OK and Cancel in the order and place the desktop's style gives them.
     buttons_ = new QDialogButtonBox(this);
     ok_ = buttons_->addButton(QDialogButtonBox::Ok);
     ok_->setDefault(true);
@@ -299,6 +431,7 @@ BuiltDialog::BuiltDialog(const DialogBuilder& builder, DlgProc proc, QWidget* ow
     surface_->on_end = [this](int result) { done(result); };
     surface_->on_size_window = [this] { SizeAndCentre(); };
     setFont(surface_->font());
+    ok_->setFont(surface_->font());
 }
 
 void BuiltDialog::reject() { surface_->Command(kDlgIdCancel); }

@@ -1,11 +1,15 @@
 // The station's dialogs built from a DialogTemplate: each item becomes its Qt
-// control at its place in pixels (dialog units converted from the dialog font's
-// metrics), in template order (which is also the Tab order). A dialog procedure
-// sees the dialog's events (initialisation, resize, commands of its controls and of
-// OK / Cancel) and hands what it does not handle to DlgCommonProc, which opens the
-// dialog at 320 x 200 pixels centred on its owner, stretches the stretch range on
-// every resize and ends the dialog on OK (1) and Cancel (2). Escape and the window's
-// close button give Cancel; the caption's OK is an OK button below the controls.
+// control, in template order (which is also the Tab order), laid out by Qt in the
+// template's rows (DialogRows): a label followed by controls is a form row (labels
+// in one column, their controls lined up in the next), other rows run left to
+// right; edits, lists and the stretch range fill their rows, a template's width
+// (dialog units converted from the dialog font's metrics) is a control's least
+// width, and every text gets the room its font needs, at any UiScale. A dialog
+// procedure sees the dialog's events (initialisation, resize, commands of its
+// controls and of OK / Cancel) and hands what it does not handle to
+// DlgCommonProc, which opens the dialog at least 320 x 200 pixels centred on its
+// owner and ends the dialog on OK (1) and Cancel (2). Escape and the window's close
+// button give Cancel; OK and Cancel sit in a button box below the controls.
 #pragma once
 #include <QDialog>
 #include <QString>
@@ -16,6 +20,7 @@
 
 #include "ui/dialogs/dialog_template.h"
 
+class QBoxLayout;
 class QDialogButtonBox;
 class QMenuBar;
 class QPushButton;
@@ -49,8 +54,9 @@ class DialogSurface : public QWidget {
     QWidget* Item(int id) const;
     const std::vector<QWidget*>& Items() const { return items_; }
     const DialogBaseUnits& BaseUnits() const { return units_; }
-    // The template rectangle of control i converted to pixels.
-    PixelRect ItemPixels(size_t i) const;
+    // The layout of the row (or the form row's label cell) holding the control,
+    // for a dialog that adds a widget of its own beside it.
+    QBoxLayout* RowLayout(int id) const;
     // Text of an edit, static, button or combo box. Multi-line edits hold CR LF
     // line ends in both directions.
     std::u16string Text(int id) const;
@@ -70,14 +76,13 @@ class DialogSurface : public QWidget {
     // The common procedure's initial sizing, done by the window around the surface.
     std::function<void()> on_size_window;
 
-    // Stretches the controls of the stretch range to the current width.
-    void StretchRange();
-
   protected:
     void resizeEvent(QResizeEvent* e) override;
 
   private:
     void Create();
+    void LayOut();
+    void NameUnlabelled();
     DialogBuilder builder_;
     DlgProc proc_;
     bool page_;
@@ -85,6 +90,7 @@ class DialogSurface : public QWidget {
     DialogBaseUnits units_;
     std::vector<QWidget*> items_;
     std::vector<int> ids_;
+    std::vector<QBoxLayout*> row_of_;
 };
 
 // The common procedure of every built modal dialog, and the variant for pages.
@@ -128,10 +134,16 @@ BuiltDialog* DlgOpen(const DialogBuilder& b, QWidget* owner, DlgProc proc, std::
 // A property page built from a template (style kDlgPage), for a sheet.
 DialogSurface* DlgCreatePage(const DialogBuilder& b, DlgProc proc, QWidget* parent);
 
-// The font the template names at its point size; the desktop's sans-serif font
-// stands in for a face that is not installed.
+// The font the template names at its point size grown by the UiScale; the
+// desktop's sans-serif font stands in for a face that is not installed.
 QFont DialogFont(const DialogTemplate& t);
+// The margin around a dialog's controls and the space between them, pixels at the UiScale.
+int DialogMargin();
+int DialogSpacing();
 QString ToQString(const std::u16string& s);
+// A caption, label or title of a dialog in the operator's language (the words of
+// the item lists, translated in the "Dialog" context).
+QString DialogText(const std::u16string& s);
 std::u16string FromQString(const QString& s);
 std::u16string FromUtf8(const std::string& s);
 

@@ -1,6 +1,8 @@
 // The dialog template as a list of items, and the dialog-unit arithmetic.
 #include "ui/dialogs/dialog_template.h"
 
+#include <algorithm>
+
 namespace mt::ui {
 
 void DlgBegin(DialogBuilder* b, const std::u16string& title, uint32_t style, uint32_t ex_style, int x, int y, int width,
@@ -70,13 +72,28 @@ PixelRect DluToPixels(const DluRect& r, const DialogBaseUnits& u) {
     return {DluToPixelsX(r.x, u), DluToPixelsY(r.y, u), DluToPixelsX(r.width, u), DluToPixelsY(r.height, u)};
 }
 
-int StretchedWidth(int left, int client_width) {
-    const int w = client_width - 2 - left;
-    return w < 1 ? 1 : w;
-}
-
 bool InStretchRange(const DialogBuilder& b, int id) {
     return b.StretchCount > 0 && id >= b.StretchFirst && id < b.StretchFirst + b.StretchCount;
+}
+
+std::vector<DialogRow> DialogRows(const DialogTemplate& t) {
+    std::vector<DialogRow> rows;
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const DluRect& r = t.items[i].rect;
+        const int middle = r.y + r.height / 2;
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [middle](const DialogRow& w) { return middle >= w.top && middle < w.bottom; });
+        if (row == rows.end()) {
+            rows.push_back({r.y, r.y + std::max(r.height, 1), {}});
+            row = rows.end() - 1;
+        }
+        row->items.push_back(i);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const DialogRow& a, const DialogRow& b) { return a.top < b.top; });
+    for (DialogRow& row : rows)
+        std::stable_sort(row.items.begin(), row.items.end(),
+                         [&t](size_t a, size_t b) { return t.items[a].rect.x < t.items[b].rect.x; });
+    return rows;
 }
 
 }  // namespace mt::ui

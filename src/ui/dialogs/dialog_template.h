@@ -1,8 +1,10 @@
 // A dialog described at run time as a list of items, from which the station builds
 // its Qt dialog: the dialog's title, style, rectangle and font, then one entry per
 // control (class, text, style flags, rectangle in dialog units, id) in the order the
-// controls are created and visited by Tab. This part is plain C++; the widgets are
-// made by dialog_builder.h.
+// controls are created and visited by Tab. The rectangles say which controls share
+// a row and how wide a control is at least; the dialog itself is laid out by Qt
+// so that every text fits its font. This part is plain C++; the widgets are made
+// by dialog_builder.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,6 +42,10 @@ inline constexpr uint32_t kItemGroupStart = 1u << 13;   // Button: first radio o
 inline constexpr uint32_t kItemDropList = 1u << 14;     // ComboBox: a list to choose from, no typing
 inline constexpr uint32_t kItemDigitsOnly = 1u << 15;   // Edit: typing takes digits (and one point with kItemDecimal)
 inline constexpr uint32_t kItemDecimal = 1u << 16;      // Edit: with kItemDigitsOnly, one decimal point too
+// How the laid-out dialog treats an item beyond its class's habit (edits, lists and
+// progress bars fill their row; everything else keeps the size its text needs).
+inline constexpr uint32_t kItemStretch = 1u << 17;    // fills the rest of its row
+inline constexpr uint32_t kItemKeepRight = 1u << 18;  // sits at the right end of its row
 
 // A rectangle in dialog units: horizontally a quarter of the font's average
 // character width, vertically an eighth of its height.
@@ -80,8 +86,8 @@ struct DialogBuilder {
     DialogTemplate tmpl;
     std::vector<DialogMenuItem> menu;  // the dialog's own commands (may be empty)
     BuiltDialog* window = nullptr;     // the dialog once created
-    // Controls with ids StretchFirst .. StretchFirst + StretchCount - 1 end 2 pixels
-    // before the client area's right edge whenever the dialog is resized.
+    // Controls with ids StretchFirst .. StretchFirst + StretchCount - 1 fill the
+    // rest of their row (as kItemStretch does), whatever the dialog's width.
     int StretchFirst = 0, StretchCount = 0;
     void* UserData = nullptr;  // for the dialog's own use
 };
@@ -118,11 +124,17 @@ DialogBaseUnits DialogBaseUnitsFrom(int letters_width, int line_height);
 int DluToPixelsX(int dlu, const DialogBaseUnits& u);
 int DluToPixelsY(int dlu, const DialogBaseUnits& u);
 PixelRect DluToPixels(const DluRect& r, const DialogBaseUnits& u);
-// The width of a stretched control: from its left edge to 2 pixels before the
-// client area's right edge (never below 1).
-int StretchedWidth(int left, int client_width);
 // Whether the id lies in the builder's stretch range.
 bool InStretchRange(const DialogBuilder& b, int id);
+
+// The rows a dialog is laid out in: the items whose middles lie in the height of
+// a row's first item share its row, rows top to bottom, items left to right
+// (indices into the template's items). The template's order stays the Tab order.
+struct DialogRow {
+    int top = 0, bottom = 0;  // dialog units, of the row's first item
+    std::vector<size_t> items;
+};
+std::vector<DialogRow> DialogRows(const DialogTemplate& t);
 
 // The size every built dialog opens with, in pixels.
 inline constexpr int kDialogWidth = 320;

@@ -1,6 +1,7 @@
 // Station Info and QSO: render the models of stn_info.h and qso_info.h.
 #include "ui/dialogs/field_dialogs.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <memory>
@@ -57,14 +58,17 @@ BuiltDialog* OpenStationInfo(Aids* aids, QWidget* parent, std::function<void(boo
 }
 
 DialogBuilder QsoDialogTemplate(bool dial_read_only) {
-    DialogBuilder b = FieldDialogTemplate(u"QSO", Labels(QsoFieldLabel, QsoFieldCount));
+    DialogBuilder b =
+        FieldDialogTemplate(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "QSO")), Labels(QsoFieldLabel, QsoFieldCount));
     const int y = 2 + 12 * QsoFieldCount;
     b.tmpl.rect.height += 12;
-    DlgAddStatic(&b, u"Dial frequency", kItemAlignRight, 2, y, 60, 10, kQsoDialLabelId);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Dial frequency")), kItemAlignRight, 2, y, 60, 10,
+                 kQsoDialLabelId);
     DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder | (dial_read_only ? kItemReadOnly : 0), 64, y, 71,
                10, kQsoDialEditId);
     b.StretchCount = QsoFieldCount + 1;  // the dial's edit follows the eight fields' ids
-    b.menu = {{u"MobileLog2", kCmdQsoExport}, {u"&ADIF log", kCmdQsoAdifLog}};
+    b.menu = {{FromUtf8(QT_TRANSLATE_NOOP("Dialog", "MobileLog2")), kCmdQsoExport},
+              {FromUtf8(QT_TRANSLATE_NOOP("Dialog", "&ADIF log")), kCmdQsoAdifLog}};
     return b;
 }
 
@@ -99,8 +103,9 @@ BuiltDialog* OpenQsoDialog(Aids* aids, Channel* ch, QWidget* parent, std::functi
             if (model->Command(e.id) != DialogOutcome::ClosedOk) return 1;
             if (!model->warning.empty()) {
                 // Told, not asked: the QSO is in the log already.
-                auto* box = new QMessageBox(QMessageBox::Warning, "Marrowtone", QString::fromStdString(model->warning),
-                                            QMessageBox::Ok, parent);
+                auto* box = new QMessageBox(QMessageBox::Warning,
+                                            DialogText(FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Marrowtone"))),
+                                            DialogText(FromUtf8(model->warning)), QMessageBox::Ok, parent);
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->setObjectName("QsoWarning");
                 box->open();

@@ -1,7 +1,9 @@
 // The Macro Editor: renders the model, hands the box and OK to it.
 #include "ui/dialogs/macro_editor_dialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <memory>
 
 #include "aids/aids.h"
@@ -9,16 +11,19 @@
 #include "engine/station.h"
 #include "ui/dialogs/settings_error.h"
 #include "ui/macro_buttons.h"
+#include "ui/window_fit.h"
 
 namespace mt::ui {
 
 DialogBuilder MacroEditorTemplate() {
     DialogBuilder b;
-    DlgBegin(&b, u"Macro Editor", kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 132, u"Tahoma", 8);
-    DlgAddStatic(&b, u"Name", 0, 2, 2, 30, 10, kMacroIdLabel);
+    DlgBegin(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Macro Editor")), kDlgStyleModal, kDlgExStyleModal, 0, 0, 140,
+             132, u"Tahoma", 8);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Name")), 0, 2, 2, 30, 10, kMacroIdLabel);
     DlgAddEdit(&b, u"", kItemTabStop | kItemAutoHScroll | kItemBorder, 34, 2, 101, 10, kMacroIdName);
-    DlgAddStatic(&b, u"Macro text", 0, 2, 17, 50, 12, kMacroIdLabel);
-    DlgAddButton(&b, u"Mode dependent", kItemCheckBox | kItemTabStop, 60, 16, 90, 12, kMacroIdModeDependent);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Macro text")), 0, 2, 17, 50, 12, kMacroIdLabel);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Mode dependent")),
+                 kItemCheckBox | kItemTabStop | kItemKeepRight, 60, 16, 90, 12, kMacroIdModeDependent);
     DlgAddEdit(&b, u"", kItemTabStop | kItemMultiLine | kItemWantReturn | kItemVScroll | kItemBorder, 2, 30, 133, 100,
                kMacroIdText);
     return b;
@@ -32,28 +37,7 @@ void Show(DialogSurface& d, const MacroEditor& m) {
     d.SetText(kMacroIdText, m.text);
 }
 
-constexpr int kVariablesWidth = 400;  // pixels of the $ variable list beside the text
-
-// The name edit ends where the text edit's left margin would end on the right;
-// the box keeps 5 pixels from the right edge; the text edit and, beside it, the
-// list of the $ variables fill the rest.
-void Layout(DialogSurface& d) {
-    QWidget* name = d.Item(kMacroIdName);
-    QWidget* box = d.Item(kMacroIdModeDependent);
-    QWidget* text = d.Item(kMacroIdText);
-    auto* help = d.findChild<MacroVariableHelp*>("MacroVariables");
-    const int w = d.width(), h = d.height();
-    const int margin = text->x();
-    name->setGeometry(name->x(), name->y(), std::max(1, w - margin - name->x()), name->height());
-    // The mode's name must stay readable: the box is at least as wide as its text.
-    const int bw = std::max(d.ItemPixels(3).width, box->sizeHint().width());
-    box->setGeometry(w - 5 - bw, box->y(), bw, box->height());
-    const int list_w = help ? std::min(kVariablesWidth, std::max(0, (w - 3 * margin) / 2)) : 0;
-    const int text_w = std::max(1, w - 2 * margin - (help ? list_w + margin : 0));
-    const int text_h = std::max(1, h - text->y() - 2);
-    text->setGeometry(margin, text->y(), text_w, text_h);
-    if (help) help->setGeometry(margin + text_w + margin, text->y(), std::max(1, list_w), text_h);
-}
+constexpr int kVariablesWidth = 400;  // the least width of the $ variable list beside the text, at 100 %
 
 }  // namespace
 
@@ -72,13 +56,11 @@ BuiltDialog* OpenMacroEditor(Aids* aids, int index, int mode, QWidget* parent, s
             if (!d.findChild<MacroVariableHelp*>("MacroVariables")) {
                 auto* help = new MacroVariableHelp(&d);
                 help->setObjectName("MacroVariables");
-                help->show();
-                d.setMinimumWidth(d.minimumWidth() + kVariablesWidth);
+                help->setMinimumWidth(UiScaled(kVariablesWidth));
+                if (QBoxLayout* row = d.RowLayout(kMacroIdText)) row->addWidget(help, 1);
             }
-            Layout(d);
             d.Item(kMacroIdName)->setFocus();
             return -1;  // the common sizing follows
-        case DlgMsg::Size: Layout(d); return 0;
         case DlgMsg::Command:
             if (e.id == kMacroIdModeDependent) {
                 model->SetModeDependent(d.Checked(kMacroIdModeDependent));

@@ -1,6 +1,7 @@
 #include "ui/dialogs/property_sheet.h"
 
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -11,9 +12,11 @@ namespace mt::ui {
 PropertySheet::PropertySheet(const QString& caption, bool with_cancel, QWidget* owner) : QDialog(owner) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(DialogMargin(), DialogMargin(), DialogMargin(), DialogMargin());
+    layout->setSpacing(DialogSpacing());
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_, 1);
+    // OK and Cancel in the order and place the desktop's style gives them.
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QDialogButtonBox::Ok);
     ok_->setDefault(true);
@@ -37,10 +40,13 @@ PropertySheet::PropertySheet(const QString& caption, bool with_cancel, QWidget* 
 
 DialogSurface* PropertySheet::AddPage(const DialogBuilder& b, DlgProc proc) {
     DialogSurface* page = DlgCreatePage(b, std::move(proc), nullptr);
+    // The page's controls keep a margin from the tab's frame.
+    if (QLayout* l = page->layout())
+        l->setContentsMargins(DialogMargin(), DialogMargin(), DialogMargin(), DialogMargin());
     page->builder().window = nullptr;
     page->on_end = [this](int result) { done(result); };
     pages_.push_back(page);
-    tabs_->addTab(page, ToQString(b.tmpl.title));
+    tabs_->addTab(page, DialogText(b.tmpl.title));
     return page;
 }
 

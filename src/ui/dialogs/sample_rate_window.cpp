@@ -2,6 +2,7 @@
 // SampleRateDialogCommand, and ticks a MeasureRun from a QTimer.
 #include "ui/dialogs/sample_rate_window.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -18,18 +19,21 @@ namespace mt::ui {
 DialogBuilder SampleRateTemplate() {
     DialogBuilder b;
     DlgBegin(&b, FromUtf8(kSampleRateDialogCaption), kDlgStyleModal, kDlgExStyleModal, 0, 0, 140, 110, u"Tahoma", 9);
-    DlgAddStatic(&b, u"Sampling rate [samples per second]", 0, 0, 2, 130, 12, 101);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Sampling rate [samples per second]")), 0, 0, 2, 130, 12,
+                 101);
     DlgAddButton(&b, u"8000", kItemRadio | kItemGroupStart | kItemTabStop, 0, 16, 50, 12, kSrIdRate8000);
     DlgAddButton(&b, u"11025", kItemRadio, 70, 16, 50, 12, kSrIdRate11025);
-    DlgAddStatic(&b, u"Sampling rate correction", 0, 0, 30, 130, 12, 101);
-    DlgAddStatic(&b, u"RX correction [+-ppm]:", 0, 0, 44, 75, 10, 102);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Sampling rate correction")), 0, 0, 30, 130, 12, 101);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "RX correction [+-ppm]:")), 0, 0, 44, 75, 10, 102);
     DlgAddEdit(&b, u"", kItemAlignRight | kItemTabStop | kItemBorder, 80, 44, 40, 10, kSrIdRxEdit);
-    DlgAddStatic(&b, u"TX correction [+-ppm]:", 0, 0, 58, 75, 10, 103);
+    DlgAddStatic(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "TX correction [+-ppm]:")), 0, 0, 58, 75, 10, 103);
     DlgAddEdit(&b, u"", kItemAlignRight | kItemTabStop | kItemBorder, 80, 58, 40, 10, kSrIdTxEdit);
-    DlgAddButton(&b, u"Measure RX", kItemPushLike | kItemTabStop, 0, 72, 60, 12, kSrIdMeasureRx);
-    DlgAddButton(&b, u"Measure TX", kItemPushLike | kItemTabStop, 70, 72, 60, 12, kSrIdMeasureTx);
-    // The status line and the progress bar follow the dialog's width.
-    DlgAddStatic(&b, u"", 0, 5, 86, 130, 10, kSrIdStatus);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Measure RX")), kItemPushLike | kItemTabStop, 0, 72, 60, 12,
+                 kSrIdMeasureRx);
+    DlgAddButton(&b, FromUtf8(QT_TRANSLATE_NOOP("Dialog", "Measure TX")), kItemPushLike | kItemTabStop, 70, 72, 60, 12,
+                 kSrIdMeasureTx);
+    // The status line and the progress bar fill the dialog's width.
+    DlgAddStatic(&b, u"", kItemStretch, 5, 86, 130, 10, kSrIdStatus);
     DlgAddProgress(&b, 5, 98, 125, 8, kSrIdProgress);
     b.StretchFirst = kSrIdRxEdit;
     b.StretchCount = 2;
@@ -85,25 +89,6 @@ void Tick(DialogSurface& d, Session& s) {
     if (cancel) d.End(0);
 }
 
-void Layout(DialogSurface& d) {
-    // A label wider in the desktop font than in its template pushes its edit right,
-    // so that "RX correction [+-ppm]:" is never cut off.
-    const std::pair<int, int> rows[] = {{102, kSrIdRxEdit}, {103, kSrIdTxEdit}};
-    for (auto [label_id, edit_id] : rows) {
-        QWidget* label = d.Item(label_id);
-        QWidget* edit = d.Item(edit_id);
-        const int lw = std::max(label->width(), label->sizeHint().width());
-        label->setGeometry(label->x(), label->y(), lw, label->height());
-        const int ex = std::max(edit->x(), label->x() + lw + 4);
-        edit->setGeometry(ex, edit->y(), edit->width(), edit->height());
-    }
-    d.StretchRange();
-    for (int id : {int(kSrIdStatus), kSrIdProgress}) {
-        QWidget* w = d.Item(id);
-        w->setGeometry(w->x(), w->y(), StretchedWidth(w->x(), d.width()), w->height());
-    }
-}
-
 }  // namespace
 
 BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, std::function<void(bool ok)> closed) {
@@ -118,8 +103,8 @@ BuiltDialog* OpenSampleRateDialog(SndModem* snd, Clock* clock, QWidget* parent, 
             s->timer->setInterval(kMeasureTickMs);
             QObject::connect(s->timer, &QTimer::timeout, &d, [s, &d] { Tick(d, *s); });
             Refresh(d, *s);
+            d.Item(kSrIdProgress)->setAccessibleName(QCoreApplication::translate("Dialog", "Measurement progress"));
             return -1;  // the common sizing follows
-        case DlgMsg::Size: Layout(d); return 0;
         case DlgMsg::Command: {
             const std::string rx = QString(ToQString(d.Text(kSrIdRxEdit))).toStdString();
             const std::string tx = QString(ToQString(d.Text(kSrIdTxEdit))).toStdString();

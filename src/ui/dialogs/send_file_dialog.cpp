@@ -10,9 +10,9 @@ namespace mt::ui {
 
 QFileDialog* OpenSendFileDialog(Aids* aids, QWidget* parent) {
     if (!aids) return nullptr;
-    auto* d = new QFileDialog(parent, "Send file");
+    auto* d = new QFileDialog(parent, QFileDialog::tr("Send file"));
     d->setFileMode(QFileDialog::ExistingFile);
-    d->setNameFilters({"Text files (*.txt)", "All files (*)"});
+    d->setNameFilters({QFileDialog::tr("Text files (*.txt)"), QFileDialog::tr("All files (*)")});
     d->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(d, &QFileDialog::fileSelected, d,
                      [aids](const QString& path) { MacroSendFile(aids, QFile::encodeName(path).toStdString()); });

@@ -16,12 +16,12 @@ namespace {
 // The names of one direction, the stored choice selected (kept in the list even
 // when the card is not plugged in now, so that it can be picked again).
 void Fill(QComboBox* box, const std::vector<std::string>& names, const std::string& chosen) {
-    box->addItem(kDefaultCardText, QString());
+    box->addItem(SoundCardDialog::tr(kDefaultCardText), QString());
     for (const std::string& n : names) box->addItem(QString::fromStdString(n), QString::fromStdString(n));
     const QString want = QString::fromStdString(chosen);
     int at = box->findData(want);
     if (at < 0 && !want.isEmpty()) {
-        box->addItem(want + " (not found)", want);
+        box->addItem(SoundCardDialog::tr("%1 (not found)").arg(want), want);
         at = box->count() - 1;
     }
     box->setCurrentIndex(std::max(at, 0));
@@ -37,7 +37,7 @@ std::string Stored(StationRuntime* rt, const char* name) {
 }  // namespace
 
 SoundCardDialog::SoundCardDialog(StationRuntime* rt, QWidget* parent) : QDialog(parent), rt_(rt) {
-    setWindowTitle(kSoundCardTitle);
+    setWindowTitle(tr(kSoundCardTitle));
     setObjectName("SoundCardDialog");
     SoundDevice* d = rt->platform().sound;
     input_ = new QComboBox(this);
@@ -47,8 +47,8 @@ SoundCardDialog::SoundCardDialog(StationRuntime* rt, QWidget* parent) : QDialog(
     Fill(input_, d->Choices(SoundDirection::Input), Stored(rt, kInputDeviceName));
     Fill(output_, d->Choices(SoundDirection::Output), Stored(rt, kOutputDeviceName));
     auto* form = new QFormLayout;
-    form->addRow("&Input (receive):", input_);
-    form->addRow("&Output (transmit):", output_);
+    form->addRow(tr("&Input (receive):"), input_);
+    form->addRow(tr("&Output (transmit):"), output_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         Apply();
@@ -70,7 +70,8 @@ void SoundCardDialog::Apply() {
 bool OpenSoundCardDialog(StationRuntime& rt, QWidget* parent) {
     SoundDevice* d = rt.platform().sound;
     if (!d || (d->Choices(SoundDirection::Input).empty() && d->Choices(SoundDirection::Output).empty())) {
-        rt.host()->ErrorBox(kSndErrorCaption, "This sound source offers no choice of sound card.");
+        rt.host()->ErrorBox(kSndErrorCaption,
+                            SoundCardDialog::tr("This sound source offers no choice of sound card.").toStdString());
         return false;
     }
     auto* dialog = new SoundCardDialog(&rt, parent);

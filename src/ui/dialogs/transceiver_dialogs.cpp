@@ -3,6 +3,7 @@
 #include "ui/dialogs/transceiver_dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -23,6 +24,8 @@ DialogBuilder PageTemplate(const char* title, const std::vector<TrxDialogControl
         uint32_t style = kItemTabStop;
         if (c.right_aligned) style |= kItemAlignRight;
         if (c.digits_only) style |= kItemDigitsOnly;
+        if (c.stretch) style |= kItemStretch;
+        if (c.keep_right) style |= kItemKeepRight;
         switch (c.kind) {
         case TrxDialogControl::Radio:
             DlgAddButton(&b, FromUtf8(c.text), style | kItemRadio | (first_radio ? kItemGroupStart : 0), c.x, c.y, c.w,
@@ -46,49 +49,10 @@ DialogBuilder PageTemplate(const char* title, const std::vector<TrxDialogControl
     return b;
 }
 
-// Stretched controls reach 2 pixels before the right edge; the "Test ATS3" button
-// keeps to the right edge. A label wider in the desktop font than its template
-// pushes the edit of its row right.
-void LayOutPage(DialogSurface& d, const std::vector<TrxDialogControl>& controls) {
-    int label_right = 0;
-    for (const TrxDialogControl& c : controls)
-        if (c.kind == TrxDialogControl::Label)
-            if (QWidget* w = d.Item(c.id)) {
-                const int lw = std::max(w->width(), w->sizeHint().width());
-                w->setGeometry(w->x(), w->y(), lw, w->height());
-                label_right = std::max(label_right, w->x() + lw);
-            }
-    for (const TrxDialogControl& c : controls) {
-        QWidget* w = d.Item(c.id);
-        if (!w) continue;
-        if (c.stretch) {
-            const int x = std::max(DluToPixelsX(c.x, d.BaseUnits()), label_right + 4);
-            w->setGeometry(x, w->y(), StretchedWidth(x, d.width()), w->height());
-        }
-        if (c.keep_right) {
-            const int bw = std::max(w->width(), w->sizeHint().width());
-            w->setGeometry(d.width() - bw - 2, w->y(), bw, w->height());
-        }
-    }
-}
-
-// The port list is as wide as its longest entry ("COM7: /dev/ttyUSB0"), never
-// narrower than its template, and stops 2 pixels before the page's right edge.
-void FitPortList(DialogSurface& d) {
-    auto* c = qobject_cast<QComboBox*>(d.Item(kIdPortList));
-    if (!c) return;
-    int least = 0;
-    for (const TrxDialogControl& t : kTrxSetupPage1)
-        if (t.id == kIdPortList) least = DluToPixelsX(t.w, d.BaseUnits());
-    int w = std::max(least, c->sizeHint().width());
-    if (d.width() > 0) w = std::min(w, std::max(least, d.width() - c->x() - 2));
-    c->setGeometry(c->x(), c->y(), w, c->height());
-}
-
 void ShowMessage(QWidget* owner, const TrxMessage& m) {
     if (m.text.empty()) return;
-    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(m.caption),
-                                QString::fromStdString(m.text), QMessageBox::Ok, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, DialogText(FromUtf8(m.caption)), DialogText(FromUtf8(m.text)),
+                                QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -145,7 +109,7 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
     if (!trx) return nullptr;
     auto s = std::make_shared<SheetState>();
     s->model = std::make_unique<TrxSetupSheet>(trx, snd, TrxListPorts(ports));
-    auto* sheet = new PropertySheet(kTrxSheetCaption, true, parent);
+    auto* sheet = new PropertySheet(DialogText(FromUtf8(kTrxSheetCaption)), true, parent);
 
     s->page1 = sheet->AddPage(PageTemplate(kTrxPage1Title, kTrxSetupPage1),
                               [s, sheet](DialogSurface& d, const DlgEvent& e) -> int {
@@ -157,17 +121,14 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                           for (const TrxPortEntry& p : m.ports())
                                               c->addItem(QString::fromStdString(p.Text()));
                                           c->setCurrentIndex(m.port_index);
+                                          // As wide as its longest entry ("COM7: /dev/ttyUSB0").
                                           c->setMinimumContentsLength(12);
                                           c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                                          c->setAccessibleName(QCoreApplication::translate("Dialog", "Serial port"));
                                       }
-                                      FitPortList(d);
                                       d.SetText(kIdOffset, FromUtf8(m.offset));
                                       return 1;
                                   }
-                                  case DlgMsg::Size:
-                                      LayOutPage(d, kTrxSetupPage1);
-                                      FitPortList(d);
-                                      return 0;
                                   case DlgMsg::Command:
                                       if (e.id >= kIdTypeFirst && e.id < kIdTypeFirst + kTrxTypeCount) {
                                           m.SelectType(e.id - kIdTypeFirst);
@@ -197,7 +158,6 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                                       d.SetText(kIdPostamble, FromUtf8(m.postamble));
                                       d.SetText(kIdTxTimeout, FromUtf8(m.tx_timeout));
                                       return 1;
-                                  case DlgMsg::Size: LayOutPage(d, kTrxSetupPage2); return 0;
                                   case DlgMsg::Activate:
                                       m.ShowPage(2);
                                       ApplyEnabling(*s);
@@ -220,7 +180,8 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
             switch (e.msg) {
             case DlgMsg::Init: {
                 if (auto* search = qobject_cast<QLineEdit*>(d.Item(kIdRigSearch))) {
-                    search->setPlaceholderText(QObject::tr("search"));
+                    search->setPlaceholderText(QCoreApplication::translate("Dialog", "search"));
+                    search->setAccessibleName(QCoreApplication::translate("Dialog", "Rig model search"));
                     QObject::connect(search, &QLineEdit::textChanged, &d, [s, &d](const QString& t) {
                         ReadPages(*s);
                         s->model->rig_search = t.toStdString();
@@ -228,20 +189,21 @@ PropertySheet* OpenTrxSetupSheet(TrxCtrl* trx, SndModem* snd, const SerialPorts*
                     });
                 }
                 FillRigModels(d, m);
+                d.Item(kIdRigModels)->setAccessibleName(QCoreApplication::translate("Dialog", "Rig models"));
                 if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigPort))) {
                     for (const TrxPortEntry& p : m.ports())
                         if (!p.path.empty()) c->addItem(QString::fromStdString(p.path));
                     c->setEditText(QString::fromStdString(m.rig_port));
-                    c->lineEdit()->setPlaceholderText(QObject::tr("/dev/ttyUSB0 or host:port"));
+                    c->lineEdit()->setPlaceholderText(
+                        QCoreApplication::translate("Dialog", "/dev/ttyUSB0 or host:port"));
                 }
                 if (auto* c = qobject_cast<QComboBox*>(d.Item(kIdRigSpeed))) {
                     for (int baud : kTrxRigSpeeds)
-                        c->addItem(baud ? QString::number(baud) : QObject::tr("Rig default"));
+                        c->addItem(baud ? QString::number(baud) : QCoreApplication::translate("Dialog", "Rig default"));
                     c->setCurrentIndex(m.rig_speed_index);
                 }
                 return 1;
             }
-            case DlgMsg::Size: LayOutPage(d, kTrxSetupPage3); return 0;
             case DlgMsg::Activate:
                 m.ShowPage(3);
                 ApplyEnabling(*s);
@@ -293,17 +255,6 @@ BuiltDialog* OpenTrxKeypad(TrxCtrl* trx, SndModem* snd, QWidget* parent, std::fu
                          kTrxKeypadRows[r][c].id);
     auto proc = [model](DialogSurface& d, const DlgEvent& e) -> int {
         switch (e.msg) {
-        case DlgMsg::Size: {
-            QWidget* edit = d.Item(kIdKeypadEdit);
-            const TrxKeypadLayout l = TrxKeypadLayOut(d.width(), d.height(), edit->height());
-            edit->setGeometry(l.edit.x, l.edit.y, l.edit.w, l.edit.h);
-            for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    const TrxRect& p = l.buttons[r][c];
-                    d.Item(kTrxKeypadRows[r][c].id)->setGeometry(p.x, p.y, p.w, p.h);
-                }
-            return 0;
-        }
         case DlgMsg::Command: {
             model->text = Utf8(d.Text(kIdKeypadEdit));
             TrxMessage err;
@@ -317,9 +268,11 @@ BuiltDialog* OpenTrxKeypad(TrxCtrl* trx, SndModem* snd, QWidget* parent, std::fu
         default: return -1;
         }
     };
-    return DlgOpen(b, parent, proc, [closed](int r) {
+    BuiltDialog* dlg = DlgOpen(b, parent, proc, [closed](int r) {
         if (closed) closed(r == 1);
     });
+    dlg->surface()->Item(kIdKeypadEdit)->setAccessibleName(QCoreApplication::translate("Dialog", "Frequency [kHz]"));
+    return dlg;
 }
 
 }  // namespace mt::ui
