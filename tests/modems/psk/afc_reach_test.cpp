@@ -77,7 +77,7 @@ TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
     rx.ch.RxFreq = rx.ch.TxFreq = station - 160;
     rx.ch.Afc = 1;
     rx.ch.SquelchOn = 1;
-    PskSetAfcPullIn(&rx.ch, false);
+    PskSetAfcPullIn(rx.ch.modem.get(), false);
     rx.Receive(rec);
     EXPECT_GT(std::abs(rx.ch.RxFreq - station), 160) << (rx.ch.RxFreq - station) / 16.0 << " Hz off";
 }
