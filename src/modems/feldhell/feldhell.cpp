@@ -137,11 +137,6 @@ int32_t FeldShape(FeldModem* m, int32_t input) {
     return y;
 }
 
-int FeldhellRxLevel(const Modem* modem) {
-    const auto* m = dynamic_cast<const FeldModem*>(modem);
-    return m ? int(m->rx_level >> 16) : 0;
-}
-
 std::unique_ptr<Modem> FeldhellNew(const ModemLink& link) {
     std::unique_ptr<FeldModem> m(new (std::nothrow) FeldModem(link));
     if (!m) return nullptr;

@@ -21,6 +21,8 @@ struct FeldModem final : Modem {
     void ResetReceiver() override;
     void StartTransmit() override;
     int TransmitStep() override;
+    // The tracked receive level (peak magnitude of the filtered baseband, sample scale).
+    int RxLevel() const { return int(rx_level >> 16); }
 
     ModemLink link;                     // the channel's settings and transmit text
     uint32_t phase = 0;                 // transmit oscillator, 2^32 per turn
@@ -63,9 +65,5 @@ std::unique_ptr<Modem> FeldhellNew(const ModemLink& link);
 // One input into the shaping filter; returns its output (the sum over the 65
 // inputs before this one, Q15), exactly as the filter would.
 int32_t FeldShape(FeldModem* m, int32_t input);
-
-// The tracked receive level (peak magnitude of the filtered baseband, sample
-// scale); 0 for no modem or one of another family.
-int FeldhellRxLevel(const Modem* modem);
 
 }  // namespace mt

@@ -86,8 +86,7 @@ int PskSquelchLevel(const ChannelSettings* s);  // percent 0..100
 // Whether AFC pulls a channel in from beyond the phase detector's reach and holds
 // it against walking away (the default); off, AFC follows the phase detector alone,
 // which can lock on a signal half a symbol rate away, on its neighbour's fold.
-// A modem of another family is left alone.
-void PskSetAfcPullIn(Modem* modem, bool on);
+void PskSetAfcPullIn(PskModem* m, bool on);
 // A channel frequency (1/16 Hz) brought inside the passband: the whole signal of
 // this bandwidth between 0 and 4000 Hz. AFC never moves a channel out of it.
 inline constexpr int kPskPassbandTop = 4000 * 16;

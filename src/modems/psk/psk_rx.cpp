@@ -207,9 +207,7 @@ void PskRxEnergyCentre(PskModem* m, int32_t i, int32_t q, bool symbol_end) {
     if (symbol_end) UpdateCentroid(m);
 }
 
-void PskSetAfcPullIn(Modem* modem, bool on) {
-    if (auto* m = dynamic_cast<PskModem*>(modem)) m->pull_in = on;
-}
+void PskSetAfcPullIn(PskModem* m, bool on) { m->pull_in = on; }
 
 void PskRxSymbol(PskModem* m, int32_t i, int32_t q) {
     ChannelSettings* cfg = m->link.settings;

@@ -139,10 +139,10 @@ TEST(FeldhellReceive, FollowsTheSignalLevelAndDeliversNothing) {
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(10000 * std::sin(2 * M_PI * 1500 * double(i) / 8000));
     b.Receive(tone);
     // Mixed down and filtered, a tone of amplitude A has magnitude A/2.
-    EXPECT_NEAR(FeldhellRxLevel(b.ch.modem.get()), 5000, 250);
+    EXPECT_NEAR(b.Modem<FeldModem>()->RxLevel(), 5000, 250);
     b.Receive(std::vector<int16_t>(16000, 0));
     // Two seconds of silence: 1050 points of x 0.999333.
-    EXPECT_NEAR(FeldhellRxLevel(b.ch.modem.get()), 5000 * std::pow(0.999333, 1050), 150);
+    EXPECT_NEAR(b.Modem<FeldModem>()->RxLevel(), 5000 * std::pow(0.999333, 1050), 150);
     EXPECT_EQ(b.RxText(), u"");
 }
 
@@ -249,7 +249,9 @@ TEST(FeldhellStation, TheAirSignalPaintsTheFontsGlyphs) {
     StationFixture g;
     g.SetMode(g.Active(), ModeFeldhell);
     EXPECT_EQ(g.Receive(s), u"");
-    EXPECT_GT(FeldhellRxLevel(g.Active()->modem.get()), 0);  // decaying through the trailing silence
+    const auto* m = dynamic_cast<const FeldModem*>(g.Active()->modem.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_GT(m->RxLevel(), 0);  // decaying through the trailing silence
 }
 
 }  // namespace
