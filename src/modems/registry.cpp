@@ -46,7 +46,7 @@ namespace {
 ModemSet BuildAllModems() {
     ModemSet m;
 #ifdef MT_HAVE_PSK
-    m.ctor[ModePsk] = PskNew;
+    m.make[ModePsk] = PskNew;
 #endif
 #ifdef MT_HAVE_RTTY
     m.ctor[ModeRtty] = RttyNew;
@@ -65,7 +65,7 @@ ModemSet BuildAllModems() {
     m.ctor[ModeThrobx] = ThrobNew;
 #endif
 #ifdef MT_HAVE_FELDHELL
-    m.ctor[ModeFeldhell] = FeldhellNew;
+    m.make[ModeFeldhell] = FeldhellNew;
 #endif
 #ifdef MT_HAVE_OLIVIA
     m.ctor[ModeOlivia] = OliviaNew;
@@ -73,7 +73,7 @@ ModemSet BuildAllModems() {
     m.ctor[ModeRttym] = OliviaNew;
 #endif
 #ifdef MT_HAVE_AX25
-    m.ctor[ModeAx25] = Ax25New;
+    m.make[ModeAx25] = Ax25New;
 #endif
     // Receivers beside the standard ones, chosen per channel.
 #ifdef MT_HAVE_ENHANCED_PSK

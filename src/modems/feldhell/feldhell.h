@@ -4,18 +4,27 @@
 // receive side follows the signal level and delivers nothing.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
-
-struct Channel;
 
 inline constexpr int kFeldLeadDots = 3;                // '.' characters before and after the text
 inline constexpr uint32_t kFeldPixelStep = 513802;     // 2^24 per pixel: 245 pixels/s at 8000/s
 inline constexpr uint32_t kFeldRxClockStep = 1101005;  // 2^24 per point: 525 level points/s
 
-struct FeldModem {
+struct FeldModem final : Modem {
+    explicit FeldModem(const ModemLink& l) : link(l) {}
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
+    void StartTransmit() override;
+    int TransmitStep() override;
+    // The tracked receive level (peak magnitude of the filtered baseband, sample scale).
+    int RxLevel() const { return int(rx_level >> 16); }
+
+    ModemLink link;                     // the channel's settings and transmit text
     uint32_t phase = 0;                 // transmit oscillator, 2^32 per turn
     uint32_t pixel_clock = 0;           // fraction of the current pixel, 2^24 per pixel
     int cell_width = 0;                 // widest character, columns
@@ -49,14 +58,12 @@ struct FeldModem {
     int64_t rx_level = 0;                            // peak magnitude, Q16
 };
 
-// Constructor of the FELDHELL family (mode 6). Leaves Bandwidth as it was.
-void FeldhellNew(Channel* ch);
+// Constructor of the FELDHELL family (mode 6). Names no bandwidth: the channel
+// keeps the one it had.
+std::unique_ptr<Modem> FeldhellNew(const ModemLink& link);
 
 // One input into the shaping filter; returns its output (the sum over the 65
 // inputs before this one, Q15), exactly as the filter would.
 int32_t FeldShape(FeldModem* m, int32_t input);
-
-// The tracked receive level (peak magnitude of the filtered baseband, sample scale).
-int FeldhellRxLevel(const Channel* ch);
 
 }  // namespace mt

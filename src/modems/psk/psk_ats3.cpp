@@ -10,7 +10,7 @@ PskAts3Frames PskAts3Plan(int type, int* phase_state, int symbol_len, int s) {
     PskAts3Frames f{};
     const bool bell = type == TrxAts3Bell202;
     if (s == 2) {
-        f.idle_only = 1;
+        f.idle_only = true;
         f.symbol_idle = bell ? 3 * symbol_len : symbol_len;
         return f;
     }

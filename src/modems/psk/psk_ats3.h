@@ -10,7 +10,7 @@ struct SndModem;
 // How one PSK symbol is framed: idle for a whole symbol, or frame 1, idle, frame
 // (2 + phase state), idle.
 struct PskAts3Frames {
-    int idle_only;    // 1: symbol 2, no phase change
+    bool idle_only;   // symbol 2, no phase change
     int frame2;       // value of the second 3-bit frame, 2..5
     int idle;         // idle after each frame: thirds of a sample (BELL202) or samples
     int symbol_idle;  // idle_only: the whole symbol, same units

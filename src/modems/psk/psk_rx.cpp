@@ -9,7 +9,6 @@
 #include "dsp/fixed.h"
 #include "dsp/mfsk_varicode.h"
 #include "dsp/viterbi.h"
-#include "engine/channel.h"
 #include "modems/psk/psk_mixer.h"
 #include "modems/psk/psk_modem.h"
 #include "modems/psk/psk_varicode.h"
@@ -66,8 +65,9 @@ uint8_t SentState(const PskModem* m, int age) {
     return m->dcd_hist[(m->symbol_count - uint32_t(age)) % kPskDcdHistory];
 }
 
-void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
-    if (ch->SquelchOn && (m->qpsk || m->fec)) {
+void BitReceive(PskModem* m, int bit, int age = 0) {
+    const ChannelSettings* cfg = m->link.settings;
+    if (cfg->SquelchOn && (m->qpsk || m->fec)) {
         if (const uint8_t sent = SentState(m, age); sent != 1) {
             // What passes next may begin inside a word: the first word after it is
             // not printed (its start may be missing); after a pull-in, nor are the
@@ -81,36 +81,37 @@ void BitReceive(Channel* ch, PskModem* m, int bit, int age = 0) {
         // MFSK varicode: a 1 after two zeros begins the next word.
         if ((m->rx_bits & 7) == 1) {
             const int c = mfsk_varicode_lookup(m->rx_bits >> 1);
-            if (c >= 0 && m->word_sync > 0) ChannelDeliverRx(ch, c);
+            if (c >= 0 && m->word_sync > 0) m->link.rx->Deliver(c);
             m->rx_bits = 1;
             m->word_sync = std::min(m->word_sync + 1, 1);
         }
     } else if ((m->rx_bits & 3) == 0) {
         // PSK31 Varicode: two zeros end a word. Non-words are dropped.
         const int c = psk_varicode_lookup(m->rx_bits >> 2);
-        if (c >= 0 && m->word_sync > 0) ChannelDeliverRx(ch, c);
+        if (c >= 0 && m->word_sync > 0) m->link.rx->Deliver(c);
         m->rx_bits = 0;
         m->word_sync = std::min(m->word_sync + 1, 1);
     }
 }
 
-void QpskDecode(Channel* ch, PskModem* m, int n) {
-    if (ch->Reverse) n = (-n) & 3;
+void QpskDecode(PskModem* m, int n) {
+    const ChannelSettings* cfg = m->link.settings;
+    if (cfg->Reverse) n = (-n) & 3;
     const int first = (n & 1) ? 255 : 0;
     const int second = (n & 2) ? 0 : 255;
     const int bits = viterbi_decode(m->decoder_a.get(), first, second);
     if (bits < 0) return;
-    for (int b = 7; b >= 0; --b) BitReceive(ch, m, (bits >> b) & 1, m->decoder_a->traceback + b);
+    for (int b = 7; b >= 0; --b) BitReceive(m, (bits >> b) & 1, m->decoder_a->traceback + b);
 }
 
 // r: rounded phase difference (65536 per turn, +1/4 turn offset).
-void FecDecode(Channel* ch, PskModem* m, int r) {
+void FecDecode(PskModem* m, int r) {
     // 0: certainly no phase change; 255: certainly a reversal.
     int soft = r < 32767 ? (std::abs(16384 - r) >> 7) : 256 - (std::abs(49152 - r) >> 7);
     if (soft > 255) soft = 255;
     m->soft_pair[0] = m->soft_pair[1];
     m->soft_pair[1] = uint8_t(255 - soft);
-    m->pair_toggle ^= 1;
+    m->pair_toggle = !m->pair_toggle;
     // Two decoders half a code symbol apart; the one whose path fits better speaks.
     ViterbiDecoder* d = m->pair_toggle ? m->decoder_a.get() : m->decoder_b.get();
     int32_t& mine = m->pair_toggle ? m->metric_a : m->metric_b;
@@ -119,7 +120,7 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
     const int bit = viterbi_decode(d, m->soft_pair[0], m->soft_pair[1], &step_metric);
     if (bit < 0) return;
     mine = mine - (mine >> 5) + step_metric * 2048;
-    if (mine >= other) BitReceive(ch, m, bit & 1, 2 * d->traceback);
+    if (mine >= other) BitReceive(m, bit & 1, 2 * d->traceback);
 }
 
 // The decoders release a bit only a traceback behind the newest input, so when the
@@ -127,12 +128,12 @@ void FecDecode(Channel* ch, PskModem* m, int r) {
 // inside them until the next over opens it. They are given the rest of that
 // unmodulated carrier (no phase change, decision 0) instead, as a receiver that kept
 // listening to it would.
-void FlushDecoders(Channel* ch, PskModem* m) {
+void FlushDecoders(PskModem* m) {
     if (m->qpsk) {
-        for (int k = 0; k <= m->decoder_a->traceback; ++k) QpskDecode(ch, m, 0);
+        for (int k = 0; k <= m->decoder_a->traceback; ++k) QpskDecode(m, 0);
     } else if (m->fec) {
         // Two symbols per decoder step, and two decoders taking turns.
-        for (int k = 0; k <= 2 * (m->decoder_a->traceback + 1); ++k) FecDecode(ch, m, 16384);
+        for (int k = 0; k <= 2 * (m->decoder_a->traceback + 1); ++k) FecDecode(m, 16384);
     }
 }
 
@@ -150,7 +151,8 @@ int OffsetOf(const PskModem* m, int64_t re, int64_t im) {
 // whether AFC must pull in on it: beyond a sixth of the symbol rate the phase
 // detector is near its fold (BPSK folds at a half, QPSK31 at a quarter); within a
 // quarter of that the detector takes over again.
-void UpdateCentroid(const Channel* ch, PskModem* m) {
+void UpdateCentroid(PskModem* m) {
+    const ChannelSettings* cfg = m->link.settings;
     m->centroid_re += m->rot_re - m->centroid_re / kCentroidSmoothing;
     m->centroid_im += m->rot_im - m->centroid_im / kCentroidSmoothing;
     const int symbol_offset = OffsetOf(m, m->rot_re, m->rot_im);
@@ -172,7 +174,7 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
     // spread it further (the smoothed spread is 16 times the mean distance).
     const bool narrow = m->centre_spread < kCentroidSmoothing * reach * kSpreadOfReach / 2;
     m->far_symbols = c > 2 * reach && sizeable && narrow ? std::min(m->far_symbols + 1, kFarSymbols) : 0;
-    if (!m->pull_in || !ch->Afc) {
+    if (!m->pull_in || !cfg->Afc) {
         m->pulling = 0;
     } else if ((m->dcd && c > reach) || m->far_symbols >= kFarSymbols) {
         if (!m->pulling) {
@@ -181,7 +183,7 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
             // submodes' decoders have not released their bits yet: shut them too.
             for (uint32_t k = 1; k <= kCentroidSmoothing; ++k) {
                 uint8_t& h = m->dcd_hist[(m->symbol_count - k) % kPskDcdHistory];
-                if (h == 1 && ch->SquelchOn) h = 2;
+                if (h == 1 && cfg->SquelchOn) h = 2;
             }
         }
         m->pulling = kSettleSymbols + 1;
@@ -192,7 +194,7 @@ void UpdateCentroid(const Channel* ch, PskModem* m) {
 
 }  // namespace
 
-void PskRxEnergyCentre(const Channel* ch, PskModem* m, int32_t i, int32_t q, bool symbol_end) {
+void PskRxEnergyCentre(PskModem* m, int32_t i, int32_t q, bool symbol_end) {
     // The rotation from the previous slot (16-bit values: products below 2^31).
     // Vectors of a few units, the rounding left in the filters by digital
     // silence, turn by the rounding's pattern: they are left out.
@@ -202,14 +204,13 @@ void PskRxEnergyCentre(const Channel* ch, PskModem* m, int32_t i, int32_t q, boo
     }
     m->slot_prev_i = i;
     m->slot_prev_q = q;
-    if (symbol_end) UpdateCentroid(ch, m);
+    if (symbol_end) UpdateCentroid(m);
 }
 
-void PskSetAfcPullIn(Channel* ch, bool on) {
-    if (auto* m = static_cast<PskModem*>(ch->Modem)) m->pull_in = on ? 1 : 0;
-}
+void PskSetAfcPullIn(PskModem* m, bool on) { m->pull_in = on; }
 
-void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
+void PskRxSymbol(PskModem* m, int32_t i, int32_t q) {
+    ChannelSettings* cfg = m->link.settings;
     // Angle of the current vector times the conjugate of the previous one.
     int phi = fixed_atan2(SubWrap(MulWrap(q, m->prev_i), MulWrap(i, m->prev_q)),
                           AddWrap(MulWrap(i, m->prev_i), MulWrap(q, m->prev_q)));
@@ -228,20 +229,20 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     m->dcd_reg = (m->dcd_reg << 2) | uint32_t(n);
     if (m->dcd_reg == 0) {  // sixteen symbols without a phase change
         // The end of an over: release what the coded submodes' decoders still hold.
-        if (m->dcd && ch->SquelchOn) FlushDecoders(ch, m);
-        m->dcd = 0;
+        if (m->dcd && cfg->SquelchOn) FlushDecoders(m);
+        m->dcd = false;
         m->quality_re = m->quality_im = 0;
     } else if (m->dcd_reg == kDcdPreamble && m->quality_re < -kPreambleQuality) {
         // Sixteen clean reversals, the preamble: open at once. Noise gives sixteen
         // reversal decisions now and then, but not sixteen clean ones.
         // A clean signal holds the quality vector here (cos = -1 with the offset in r).
-        m->dcd = 1;
+        m->dcd = true;
         m->quality_re = -32767;
         m->quality_im = 0;
     } else {
         // |quality|^2 > (level % of the submode's full quality)^2, with
         // 107374 = 2^30 / 10000 and full^2 / 2^30 = 1 for the uncoded submodes.
-        const int64_t level = PskSquelchLevel(ch), full = m->submode->squelch_full;
+        const int64_t level = PskSquelchLevel(cfg), full = m->submode->squelch_full;
         const int64_t open2 = (level * level * kSquelchScale * full * full) >> 30;
         m->dcd = int64_t(m->quality_re) * m->quality_re + int64_t(m->quality_im) * m->quality_im > open2;
     }
@@ -249,17 +250,17 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     // While AFC pulls a channel in from afar the symbols are another signal's
     // fold: the squelch stays shut for them.
     const bool open = m->dcd && !m->pulling;
-    m->dcd_hist[m->symbol_count % kPskDcdHistory] = open || !ch->SquelchOn ? 1 : m->pulling ? 2 : 0;
+    m->dcd_hist[m->symbol_count % kPskDcdHistory] = open || !cfg->SquelchOn ? 1 : m->pulling ? 2 : 0;
     ++m->symbol_count;
     // The coded submodes' decoders follow every symbol, so that a squelch opening
     // and closing on a weak signal never breaks their trellis; what they release
     // is printed while the squelch is open.
     if (m->qpsk)
-        QpskDecode(ch, m, n);
+        QpskDecode(m, n);
     else if (m->fec)
-        FecDecode(ch, m, r);
-    else if (open || !ch->SquelchOn)
-        BitReceive(ch, m, n == 0 ? 1 : 0);
+        FecDecode(m, r);
+    else if (open || !cfg->SquelchOn)
+        BitReceive(m, n == 0 ? 1 : 0);
     else if (m->pulling)
         m->word_sync = -1;  // the first word after the pull-in may have begun inside it, the next
                             // one inside the detector's settling
@@ -267,13 +268,13 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     // No phase can be measured against a (nearly) zero vector (digital silence, as
     // before and after a recording): AFC then holds the frequency instead of
     // walking away from it. Nor does it move on noise: only with the carrier detected.
-    if (ch->Afc && (m->dcd || m->far_symbols >= kFarSymbols) && m->pulling > kSettleSymbols) {
+    if (cfg->Afc && (m->dcd || m->far_symbols >= kFarSymbols) && m->pulling > kSettleSymbols) {
         // Towards the energy's centre, a fraction of the way per symbol.
         const int c = m->centroid_offset;
         const int move = c / kPullGain != 0 ? c / kPullGain : (c > 0) - (c < 0);
-        ch->RxFreq = PskKeepInPassband(ch->RxFreq + move, ch->Bandwidth);
-        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
-    } else if (ch->Afc && m->dcd && measurable) {
+        cfg->RxFreq = PskKeepInPassband(cfg->RxFreq + move, m->Bandwidth());
+        if (!cfg->TxLock) cfg->TxFreq = cfg->RxFreq;
+    } else if (cfg->Afc && m->dcd && measurable) {
         // e is near +-32767 for a small phase error and its sign follows the error.
         int e = (m->qpsk ? r << 2 : r << 1) & 0xFFFF;
         if (e > 32767) e -= 65535;
@@ -285,14 +286,15 @@ void PskRxSymbol(Channel* ch, PskModem* m, int32_t i, int32_t q) {
         // sliding towards a fold.
         const int c = m->centroid_offset, clear = PskBaud16(m) / 24;
         const bool away = m->pull_in && ((move > 0 && c > clear) || (move < 0 && c < -clear));
-        if (!away) ch->RxFreq = PskKeepInPassband(ch->RxFreq - move, ch->Bandwidth);
-        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+        if (!away) cfg->RxFreq = PskKeepInPassband(cfg->RxFreq - move, m->Bandwidth());
+        if (!cfg->TxLock) cfg->TxFreq = cfg->RxFreq;
     }
     m->prev_i = i;
     m->prev_q = q;
 }
 
-void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
+void PskRxSlot(PskModem* m, int32_t i, int32_t q) {
+    const ChannelSettings* cfg = m->link.settings;
     const int32_t magnitude = int32_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q)));
     // The sums of slots 0..7 and 8..15 follow each write, instead of adding up
     // the sixteen entries every slot.
@@ -303,33 +305,33 @@ void PskRxSlot(Channel* ch, PskModem* m, int32_t i, int32_t q) {
     const int32_t diff = m->sync_early - m->sync_late;
     const int32_t corr = total ? (diff * 4096) / total : 0;
     // At most half a slot (Fast), a quarter (Normal) or an eighth (Slow) per slot.
-    m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(ch))));
+    m->bit_clock += uint32_t(m->slot_step - (corr << (7 - PskSyncSpeed(cfg))));
     const bool symbol_end = (m->bit_clock & 0xFF000000u) != 0;
-    PskRxEnergyCentre(ch, m, i, q, symbol_end);
+    PskRxEnergyCentre(m, i, q, symbol_end);
     if (symbol_end) {
         m->bit_clock &= 0x00FFFFFFu;
-        PskRxSymbol(ch, m, i, q);
+        PskRxSymbol(m, i, q);
     }
 }
 
-void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
-    auto* m = static_cast<PskModem*>(ch->Modem);
-    if (!m || !samples) return;
+void PskModem::ReceiveBlock(const int16_t* samples, int count) {
+    if (!samples) return;
+    const ChannelSettings* cfg = link.settings;
     const int16_t* sine = psk_sine_turn();
-    FirFilter* f1 = m->filter1.get();
+    FirFilter* f1 = filter1.get();
     int16_t mi[kPskMaxDecimation], mq[kPskMaxDecimation];
     for (int k = 0; k < count;) {
         // The inputs up to filter1's next output: no symbol can end among them, so
         // RxFreq (which AFC moves only at a symbol) holds for all of them.
         const int run = std::min(f1->decimation - f1->decim_count, count - k);
-        const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        const uint32_t step = uint32_t(cfg->RxFreq) * kPhasePerSixteenthHz;
         for (int j = 0; j < run; ++j) {
             // mix_down: sample * sin and sample * cos in 32-bit wrap-around, >> 16
             // (16-bit values: the products are below 2^31 in magnitude).
-            const PskSinCos sc = psk_nco_sincos_table(sine, m->phase);
+            const PskSinCos sc = psk_nco_sincos_table(sine, phase);
             mi[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.s)) >> 16);
             mq[j] = int16_t(int32_t(uint32_t(samples[k + j]) * uint32_t(sc.c)) >> 16);
-            m->phase += step;
+            phase += step;
         }
         k += run;
         int32_t f1i, f1q;
@@ -338,8 +340,8 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
         // at most 1 in magnitude: >> 16 leaves 16-bit values.
         const int16_t f2in_i = int16_t(f1i >> 16), f2in_q = int16_t(f1q >> 16);
         int32_t f2i, f2q;
-        fir_run_complex_block16(m->filter2.get(), &f2in_i, &f2in_q, 1, &f2i, &f2q);
-        PskRxSlot(ch, m, f2i >> 16, f2q >> 16);
+        fir_run_complex_block16(filter2.get(), &f2in_i, &f2in_q, 1, &f2i, &f2q);
+        PskRxSlot(this, f2i >> 16, f2q >> 16);
     }
 }
 
@@ -347,15 +349,15 @@ void PskRxBlock(Channel* ch, const int16_t* samples, int count) {
 
 namespace mt {
 
-int PskSyncSpeed(const Channel* ch) { return ch->SyncSpeed < 0 ? 0 : ch->SyncSpeed > 2 ? 2 : ch->SyncSpeed; }
+int PskSyncSpeed(const ChannelSettings* s) { return s->SyncSpeed < 0 ? 0 : s->SyncSpeed > 2 ? 2 : s->SyncSpeed; }
 
 int PskKeepInPassband(int freq, int bandwidth) {
     const int low = bandwidth / 2, high = kPskPassbandTop - bandwidth / 2;
     return freq < low ? low : freq > high ? high : freq;
 }
 
-int PskSquelchLevel(const Channel* ch) {
-    return ch->SquelchLevel < 0 ? 0 : ch->SquelchLevel > 100 ? 100 : ch->SquelchLevel;
+int PskSquelchLevel(const ChannelSettings* s) {
+    return s->SquelchLevel < 0 ? 0 : s->SquelchLevel > 100 ? 100 : s->SquelchLevel;
 }
 
 }  // namespace mt

@@ -1,4 +1,4 @@
-// The inert AX25 modem: fills its slots, keeps Bandwidth and Submode, produces
+// The inert AX25 modem: built for its mode, keeps Bandwidth and Submode, produces
 // nothing, and frees itself.
 #include <gtest/gtest.h>
 
@@ -9,21 +9,22 @@
 namespace mt {
 namespace {
 
-TEST(Ax25Modem, InertSlotsAndCleanRelease) {
+TEST(Ax25Modem, InertAndCleanRelease) {
     ModemSet modems;
-    modems.ctor[ModeAx25] = Ax25New;
+    modems.make[ModeAx25] = Ax25New;
     Channel* ch = ChannelNew(nullptr, &modems);
     ASSERT_NE(ch, nullptr);
     ch->Bandwidth = 1234;
     ch->Submode = 33012;
     ch->Mode = ModeAx25;
     ChannelSetMode(ch);
-    ASSERT_NE(ch->Modem, nullptr);
+    ASSERT_NE(ch->modem, nullptr);
     EXPECT_EQ(ch->Bandwidth, 1234);
     EXPECT_EQ(ch->Submode, 33012);
     ASSERT_TRUE(ch->HasModem() && ch->HasReceiver());
 
-    auto* m = static_cast<Ax25Modem*>(ch->Modem);
+    auto* m = dynamic_cast<Ax25Modem*>(ch->modem.get());
+    ASSERT_NE(m, nullptr);
     m->state = 5;
     ch->StartTransmit();
     EXPECT_EQ(m->state, 0);
@@ -35,10 +36,9 @@ TEST(Ax25Modem, InertSlotsAndCleanRelease) {
     ch->ReceiveBlock(nullptr, 0);
     EXPECT_EQ(ch->TransmitStep(), 0);
 
-    ch->Destroy(ch);
-    EXPECT_EQ(ch->Modem, nullptr);
+    ch->DropModem();
+    EXPECT_EQ(ch->modem, nullptr);
     EXPECT_FALSE(ch->HasModem());
-    EXPECT_EQ(ch->Destroy, nullptr);
     ChannelFree(ch);
 }
 

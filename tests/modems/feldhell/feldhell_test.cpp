@@ -81,7 +81,8 @@ TEST(FeldhellTransmit, ShapingMatchesTheFilterBitForBit) {
     // The transmitter runs the shaping filter on its piecewise-constant input; the
     // straightforward filter on the same input must give the same outputs.
     BareChannel b(ModeFeldhell, FeldhellNew);
-    auto* m = static_cast<FeldModem*>(b.ch.Modem);
+    auto* m = b.Modem<FeldModem>();
+    ASSERT_NE(m, nullptr);
     FirFilter* ref = fir_create_lowpass(65, 1, 0.0153125);
     ASSERT_NE(ref, nullptr);
     uint32_t rng = 12345;
@@ -138,10 +139,10 @@ TEST(FeldhellReceive, FollowsTheSignalLevelAndDeliversNothing) {
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(10000 * std::sin(2 * M_PI * 1500 * double(i) / 8000));
     b.Receive(tone);
     // Mixed down and filtered, a tone of amplitude A has magnitude A/2.
-    EXPECT_NEAR(FeldhellRxLevel(&b.ch), 5000, 250);
+    EXPECT_NEAR(b.Modem<FeldModem>()->RxLevel(), 5000, 250);
     b.Receive(std::vector<int16_t>(16000, 0));
     // Two seconds of silence: 1050 points of x 0.999333.
-    EXPECT_NEAR(FeldhellRxLevel(&b.ch), 5000 * std::pow(0.999333, 1050), 150);
+    EXPECT_NEAR(b.Modem<FeldModem>()->RxLevel(), 5000 * std::pow(0.999333, 1050), 150);
     EXPECT_EQ(b.RxText(), u"");
 }
 
@@ -173,21 +174,26 @@ TEST(FeldhellReceive, LevelMatchesTheFilterRunOnEverySample) {
             const int64_t mag = int64_t(isqrt32(uint32_t(i) * uint32_t(i) + uint32_t(q) * uint32_t(q))) << 16;
             level = mag > level ? mag : (level * 65492) >> 16;
         }
-        ASSERT_EQ(static_cast<FeldModem*>(b.ch.Modem)->rx_level, level) << from;
+        ASSERT_EQ(b.Modem<FeldModem>()->rx_level, level) << from;
     }
     EXPECT_GT(level, 0);
     fir_free(ref);
 }
 
 TEST(FeldhellConstruct, LeavesBandwidthAlone) {
-    Channel ch;
-    ch.Bandwidth = 1234;
-    FeldhellNew(&ch);
-    ASSERT_NE(ch.Modem, nullptr);
-    EXPECT_EQ(ch.Bandwidth, 1234);
-    ch.Destroy(&ch);
-    EXPECT_EQ(ch.Modem, nullptr);
-    EXPECT_FALSE(ch.HasModem());
+    ModemSet modems;
+    modems.make[ModeFeldhell] = FeldhellNew;
+    Channel* ch = ChannelNew(nullptr, &modems);
+    ASSERT_NE(ch, nullptr);
+    ch->Bandwidth = 1234;
+    ch->Mode = ModeFeldhell;
+    ChannelSetMode(ch);
+    ASSERT_NE(dynamic_cast<FeldModem*>(ch->modem.get()), nullptr);
+    EXPECT_EQ(ch->Bandwidth, 1234);
+    ch->DropModem();
+    EXPECT_EQ(ch->modem, nullptr);
+    EXPECT_FALSE(ch->HasModem());
+    ChannelFree(ch);
 }
 
 }  // namespace
@@ -243,7 +249,9 @@ TEST(FeldhellStation, TheAirSignalPaintsTheFontsGlyphs) {
     StationFixture g;
     g.SetMode(g.Active(), ModeFeldhell);
     EXPECT_EQ(g.Receive(s), u"");
-    EXPECT_GT(FeldhellRxLevel(g.Active()), 0);  // decaying through the trailing silence
+    const auto* m = dynamic_cast<const FeldModem*>(g.Active()->modem.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_GT(m->RxLevel(), 0);  // decaying through the trailing silence
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
     rx.ch.RxFreq = rx.ch.TxFreq = station - 160;
     rx.ch.Afc = 1;
     rx.ch.SquelchOn = 1;
-    PskSetAfcPullIn(&rx.ch, false);
+    ASSERT_NE(rx.Modem<PskModem>(), nullptr);
+    PskSetAfcPullIn(rx.Modem<PskModem>(), false);
     rx.Receive(rec);
     EXPECT_GT(std::abs(rx.ch.RxFreq - station), 160) << (rx.ch.RxFreq - station) / 16.0 << " Hz off";
 }

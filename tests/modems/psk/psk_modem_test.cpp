@@ -58,14 +58,13 @@ TEST(PskModem, ForeignSubmodeBecomesBpsk31) {
     }
 }
 
-TEST(PskModem, DestroyEmptiesTheSlots) {
+TEST(PskModem, DroppedModemLeavesTheChannelWithout) {
     PskTestChannel t(33034);
     Channel* ch = &t.ch;
-    ch->Destroy(ch);
-    EXPECT_EQ(ch->Modem, nullptr);
+    ch->DropModem();
+    EXPECT_EQ(ch->modem, nullptr);
     EXPECT_FALSE(ch->HasModem());
     EXPECT_FALSE(ch->HasReceiver());
-    EXPECT_EQ(ch->Destroy, nullptr);
 }
 
 TEST(PskModem, FixedFilterTablesQuantiseToTheirTaps) {
@@ -93,7 +92,7 @@ TEST(PskModem, FixedFilterTablesQuantiseToTheirTaps) {
 
 // Feeds symbol vectors: 'r' a reversal against the previous one, 's' the same
 // phase, 'q' a quarter turn.
-void FeedSymbols(Channel* ch, PskModem* m, const char* pattern) {
+void FeedSymbols(PskModem* m, const char* pattern) {
     for (const char* p = pattern; *p; ++p) {
         int i = m->prev_i, q = m->prev_q;
         if (i == 2147483647) i = 300, q = 0;  // first symbol after the reset
@@ -102,7 +101,7 @@ void FeedSymbols(Channel* ch, PskModem* m, const char* pattern) {
             const int t = i;
             i = -q, q = t;
         }
-        PskRxSymbol(ch, m, i, q);
+        PskRxSymbol(m, i, q);
     }
 }
 
@@ -113,29 +112,29 @@ TEST(PskModem, SquelchOpensOnSixteenReversalsAndClosesOnSixteenSteadySymbols) {
     Channel* ch = &t.ch;
     PskModem* m = t.modem();
     ch->SquelchOn = 1;
-    ch->SquelchLevel = 100;    // only the preamble pattern opens it
-    FeedSymbols(ch, m, "ss");  // the first decision after a reset compares against no signal
-    FeedSymbols(ch, m, Repeat('r', 15).c_str());
+    ch->SquelchLevel = 100;  // only the preamble pattern opens it
+    FeedSymbols(m, "ss");    // the first decision after a reset compares against no signal
+    FeedSymbols(m, Repeat('r', 15).c_str());
     EXPECT_EQ(m->dcd, 0);
-    FeedSymbols(ch, m, "r");
+    FeedSymbols(m, "r");
     EXPECT_EQ(m->dcd_reg, 0xAAAAAAAAu);
     EXPECT_EQ(m->dcd, 1);
     EXPECT_EQ(m->quality_re, -32767);
     EXPECT_EQ(m->quality_im, 0);
     // At level 100 the first symbol that breaks the pattern closes it again.
-    FeedSymbols(ch, m, "s");
+    FeedSymbols(m, "s");
     EXPECT_EQ(m->dcd, 0);
 
     ch->SquelchLevel = 50;
-    FeedSymbols(ch, m, Repeat('r', 16).c_str());
+    FeedSymbols(m, Repeat('r', 16).c_str());
     EXPECT_EQ(m->dcd, 1);
     // A clean signal keeps it open through data...
-    FeedSymbols(ch, m, "ssrrsrrsssrr");
+    FeedSymbols(m, "ssrrsrrsssrr");
     EXPECT_EQ(m->dcd, 1);
     // ...until sixteen unmodulated symbols clear the register.
-    FeedSymbols(ch, m, Repeat('s', 15).c_str());
+    FeedSymbols(m, Repeat('s', 15).c_str());
     EXPECT_EQ(m->dcd, 1);
-    FeedSymbols(ch, m, "s");
+    FeedSymbols(m, "s");
     EXPECT_EQ(m->dcd_reg, 0u);
     EXPECT_EQ(m->dcd, 0);
     EXPECT_EQ(m->quality_re, 0);
@@ -147,7 +146,7 @@ TEST(PskModem, SquelchLevelZeroKeepsAnySignalOpen) {
     PskModem* m = t.modem();
     ch->SquelchOn = 1;
     ch->SquelchLevel = 0;
-    FeedSymbols(ch, m, "sqsqqsrqrsq");  // quarter turns: no valid BPSK at all
+    FeedSymbols(m, "sqsqqsrqrsq");  // quarter turns: no valid BPSK at all
     EXPECT_EQ(m->dcd, 1);
 }
 
@@ -155,15 +154,14 @@ TEST(PskModem, SquelchLevelZeroKeepsAnySignalOpen) {
 // carrier detect still follow the signal: the AFC needs them.
 TEST(PskModem, SquelchOffDecodesEverythingAndStillDetectsTheCarrier) {
     PskTestChannel t(33030);
-    Channel* ch = &t.ch;
     PskModem* m = t.modem();
-    FeedSymbols(ch, m, "s");
-    FeedSymbols(ch, m, Repeat('r', 16).c_str());
+    FeedSymbols(m, "s");
+    FeedSymbols(m, Repeat('r', 16).c_str());
     EXPECT_EQ(m->dcd_reg, 0xAAAAAAAAu);
     EXPECT_EQ(m->dcd, 1);
-    FeedSymbols(ch, m, Repeat('s', 16).c_str());
+    FeedSymbols(m, Repeat('s', 16).c_str());
     EXPECT_EQ(m->dcd, 0);
-    FeedSymbols(ch, m, "rrssrrsrssrr");  // a word end, then 'e' (1100) and 'a' (101100)
+    FeedSymbols(m, "rrssrrsrssrr");  // a word end, then 'e' (1100) and 'a' (101100)
     EXPECT_EQ(m->dcd, 0);
     EXPECT_EQ(test::Narrow(t.RxText()), "ea");
 }
@@ -178,15 +176,15 @@ TEST(PskModem, AfcStepsFourEitherWayOnACleanSymbolAndTxLockKeepsTxFreq) {
         PskModem* m = t.modem();
         ch->Afc = 1;
         ch->TxLock = lock;
-        FeedSymbols(ch, m, "ss");  // the first decision after a reset compares against no signal
-        FeedSymbols(ch, m, Repeat('r', 15).c_str());
+        FeedSymbols(m, "ss");  // the first decision after a reset compares against no signal
+        FeedSymbols(m, Repeat('r', 15).c_str());
         EXPECT_EQ(ch->RxFreq, 24000) << "no carrier yet";
-        FeedSymbols(ch, m, "r");  // the sixteenth reversal opens it
+        FeedSymbols(m, "r");  // the sixteenth reversal opens it
         const int opened = ch->RxFreq;
         EXPECT_EQ(std::abs(opened - 24000), 4);
         for (int k = 0; k < 40; ++k) {
             const int f = ch->RxFreq;
-            FeedSymbols(ch, m, k % 3 ? "r" : "s");
+            FeedSymbols(m, k % 3 ? "r" : "s");
             const int d = ch->RxFreq - f;
             EXPECT_TRUE(d == 4 || d == -4) << "step " << k << " moved " << d;
             EXPECT_EQ(ch->TxFreq, lock ? 24000 : ch->RxFreq);

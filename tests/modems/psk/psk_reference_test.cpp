@@ -38,10 +38,10 @@ void ReferenceRxBlock(Channel* ch, PskModem* m, const int16_t* samples, int coun
         const int32_t corr = total ? diff * 4096 / total : 0;
         m->bit_clock += uint32_t(m->slot_step - (corr << (7 - ch->SyncSpeed)));
         const bool symbol_end = (m->bit_clock & 0xFF000000u) != 0;
-        PskRxEnergyCentre(ch, m, bi, bq, symbol_end);
+        PskRxEnergyCentre(m, bi, bq, symbol_end);
         if (symbol_end) {
             m->bit_clock &= 0xFFFFFF;
-            PskRxSymbol(ch, m, bi, bq);
+            PskRxSymbol(m, bi, bq);
         }
     }
 }

@@ -1,4 +1,4 @@
-// A bare channel with a PSK modem, for tests that drive the modem's slots
+// A bare channel with a PSK modem, for tests that drive the modem
 // directly (no sound devices, no transmit driver).
 #pragma once
 #include "engine/channel.h"
