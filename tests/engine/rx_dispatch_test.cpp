@@ -77,8 +77,7 @@ TEST(StationDispatchInput, ResamplerOutputGoesToTheModems) {
 
 TEST(StationDispatchInput, Ax25ChannelDeliversNothingAndKeepsItsBandwidth) {
     EngineStation es;
-    es.modems.make[ModeAx25] = nullptr;
-    es.modems.ctor[ModeAx25] = Ax25New;
+    es.modems.make[ModeAx25] = Ax25New;
     Channel* ch = es.Active();
     ch->Bandwidth = 4321;
     ChannelSelectMode(ch, ModeAx25);

@@ -263,7 +263,7 @@ TEST(Transmission, SilentModemDoesNotHoldTheEngineAndKillEndsIt) {
     for (int type : {TrxVox, TrxAts3Manchester}) {
         EngineStation es;
         es.trx.Type = type;
-        es.modems.ctor[ModeAx25] = Ax25New;
+        es.modems.make[ModeAx25] = Ax25New;
         Channel* ch = es.Active();
         ChannelSelectMode(ch, ModeAx25);
         StationStartTx(&es.st, false);  // returns: the inert modem produces nothing

@@ -80,7 +80,7 @@ TEST(MfskBuild, ModesBandwidthAndSubmode) {
     }
     HeadlessStation hs;
     Channel* ch = hs.Active();
-    if (ch->Destroy) ch->Destroy(ch);  // the channel's own modem out of the way
+    ch->DropModem();  // the channel's own modem out of the way
     ch->Mode = ModeThrob;
     MfskNew(ch);  // not an MFSK mode: nothing built, no slot filled
     EXPECT_EQ(ch->Modem, nullptr);
