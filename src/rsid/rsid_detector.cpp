@@ -49,6 +49,11 @@ struct RsidDetector {
     uint8_t never_mirrored[kRsidCodeCount];  // THROB and THROBX switch reverse off to send
     uint8_t hash1[256];                      // c11 + 16 c12 -> table index
     uint8_t hash2[256];                      // c13 + 16 c14 -> table index
+    // The keys in use as bits for a vector test, by hash (0 hash1, 1 hash2) and by
+    // whether they are those of codes never sent mirrored only (1) or of any code (0):
+    // key_bits[h][n][0][k] has bit t set when key t + 16 k (t < 8) hashes to a code,
+    // key_bits[h][n][1][k] the same for t - 8 (t >= 8); both halves of 32 bytes alike.
+    alignas(32) uint8_t key_bits[2][2][2][32];
     int low_bin = 37, high_bin = 371;
     int16_t input[kCollect];
     int fill = 0;
@@ -186,9 +191,18 @@ struct Candidate {
     int dist = kNoCandidate, code = -1, bin = 0, orientation = kAsSent;
 };
 
+// A hashed candidate: code word idx at base bin b, kept when it is within one symbol
+// and closer than the best so far (the first of equals stays).
+inline void TryCode(const RsidDetector* d, const SymbolRows& s, int o, int idx, int b, bool only_never_mirrored,
+                    Candidate* c) {
+    if (only_never_mirrored && !d->never_mirrored[idx]) return;
+    const int dist = Distance(d, s, idx, b);
+    if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
+}
+
 // The code search over one orientation's rows; only_never_mirrored limits it to
 // the codes of modes that are never sent mirrored.
-void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
+void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
     SymbolRows s;
     GetSymbolRows(d, o, &s);
     const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
@@ -209,12 +223,75 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
         hit_code[hits] = second;
         hits += second != kNoEntry;
     }
-    for (int i = 0; i < hits; ++i) {
-        const int idx = hit_code[i], b = hit_bin[i];
-        if (only_never_mirrored && !d->never_mirrored[idx]) continue;
-        const int dist = Distance(d, s, idx, b);
-        if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
+    for (int i = 0; i < hits; ++i) TryCode(d, s, o, hit_code[i], hit_bin[i], only_never_mirrored, c);
+}
+
+#if defined(MT_RSID_AVX2)
+// Which of 32 bins' keys (t + 16 k, t from rows t_row, k from k_row) hash to a code:
+// bit i for bin b + i.
+[[gnu::target("avx2")]] inline uint32_t KeyHits(const uint8_t (*bits)[32], const uint8_t* t_row, const uint8_t* k_row,
+                                                int b) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t_row + b));
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k_row + b));
+    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(bits[0])), k);
+    const __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(bits[1])), k);
+    // t >= 8 (bit 3, moved to each byte's top) takes the upper half's bits.
+    const __m256i byte = _mm256_blendv_epi8(low, high, _mm256_slli_epi16(t, 4));
+    const __m256i bit =
+        _mm256_shuffle_epi8(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                             32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128),
+                            t);
+    const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), _mm256_setzero_si256());
+    return ~static_cast<uint32_t>(_mm256_movemask_epi8(none));
+}
+
+// The same search with the keys tested 32 bins at a time; only bins whose key hashes
+// to a code are visited. The first hash's and the second's candidates are visited
+// apart: of equally close ones the search keeps the lowest bin, and at one bin the
+// first hash's, which the order (distance, bin, hash) gives whatever the visiting order.
+[[gnu::target("avx2")]] void SearchAvx2(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored,
+                                        Candidate* c) {
+    SymbolRows s;
+    GetSymbolRows(d, o, &s);
+    const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
+    const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
+    const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
+    const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
+    const int n = only_never_mirrored ? 1 : 0;
+    int best = kNoCandidate * 4096, best_idx = -1;  // (distance, bin, hash) as one number
+    auto visit = [&](uint32_t m, int b, const uint8_t* hash, const uint8_t* t_row, const uint8_t* k_row, int h) {
+        for (; m != 0; m &= m - 1) {
+            const int bin = b + __builtin_ctz(m);
+            const int idx = hash[t_row[bin] + 16 * k_row[bin]];
+            const uint8_t* w = d->codes[idx];
+            // Most candidates differ in both of their first two symbols already.
+            if ((s.silent[0] | (s.row[0][bin] != w[0])) + (s.silent[1] | (s.row[1][bin] != w[1])) >= 2) continue;
+            if (only_never_mirrored && !d->never_mirrored[idx]) continue;
+            const int dist = Distance(d, s, idx, bin);
+            const int key = (dist * kBins + bin) * 2 + h;
+            if (dist < 2 && key < best) best = key, best_idx = idx;
+        }
+    };
+    // Bins past hi up to the group's end lie within the row (hi is at most 992).
+    for (int b = lo; b <= hi; b += 32) {
+        const uint32_t in_range = hi - b >= 31 ? ~0u : (1u << (hi - b + 1)) - 1;
+        visit(KeyHits(d->key_bits[0][n], r6, r4, b) & in_range, b, d->hash1, r6, r4, 0);
+        visit(KeyHits(d->key_bits[1][n], r2, r0, b) & in_range, b, d->hash2, r2, r0, 1);
     }
+    const int dist = best / (2 * kBins);
+    if (best_idx >= 0 && dist < c->dist) *c = Candidate{dist, best_idx, best / 2 % kBins, o};
+}
+#endif
+
+void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
+#if defined(MT_RSID_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
+    if (avx2) {
+        SearchAvx2(d, o, lo, hi, only_never_mirrored, c);
+        return;
+    }
+#endif
+    SearchGathered(d, o, lo, hi, only_never_mirrored, c);
 }
 
 // One spectrum: a new row and the code search. Returns 1 when the pending best
@@ -303,6 +380,18 @@ RsidDetector* rsid_detector_new() {
         rsid_mode_for_code(rsid_known_code(i), &mode, &submode);
         d->never_mirrored[i] = mode == ModeThrob || mode == ModeThrobx;
     }
+    std::memset(d->key_bits, 0, sizeof d->key_bits);
+    for (int h = 0; h < 2; ++h)
+        for (int key = 0; key < 256; ++key) {
+            const int idx = (h == 0 ? d->hash1 : d->hash2)[key];
+            if (idx == kNoEntry) continue;
+            const int t = key & 15, k = key >> 4;
+            for (int n = 0; n < 2; ++n) {
+                if (n == 1 && !d->never_mirrored[idx]) continue;
+                for (int half = 0; half < 2; ++half)
+                    d->key_bits[h][n][t >> 3][k + 16 * half] |= static_cast<uint8_t>(1u << (t & 7));
+            }
+        }
     rsid_detector_reset(d);
     return d;
 }
