@@ -258,25 +258,34 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
     const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
     const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
     const int n = only_never_mirrored ? 1 : 0;
-    int best = kNoCandidate * 4096, best_idx = -1;  // (distance, bin, hash) as one number
-    auto visit = [&](uint32_t m, int b, const uint8_t* hash, const uint8_t* t_row, const uint8_t* k_row, int h) {
+    // The hashed candidates that agree with the rows in symbol 0 or 1 (most differ in
+    // both already), gathered without a branch per candidate.
+    uint16_t cand_key[2 * kBins];  // bin * 2 + hash
+    uint8_t cand_code[2 * kBins];
+    int count = 0;
+    auto gather = [&](uint32_t m, int b, const uint8_t* hash, const uint8_t* t_row, const uint8_t* k_row, int h) {
         for (; m != 0; m &= m - 1) {
             const int bin = b + __builtin_ctz(m);
             const int idx = hash[t_row[bin] + 16 * k_row[bin]];
             const uint8_t* w = d->codes[idx];
-            // Most candidates differ in both of their first two symbols already.
-            if ((s.silent[0] | (s.row[0][bin] != w[0])) + (s.silent[1] | (s.row[1][bin] != w[1])) >= 2) continue;
-            if (only_never_mirrored && !d->never_mirrored[idx]) continue;
-            const int dist = Distance(d, s, idx, bin);
-            const int key = (dist * kBins + bin) * 2 + h;
-            if (dist < 2 && key < best) best = key, best_idx = idx;
+            cand_key[count] = static_cast<uint16_t>(bin * 2 + h);
+            cand_code[count] = static_cast<uint8_t>(idx);
+            count += (s.silent[0] | (s.row[0][bin] != w[0])) + (s.silent[1] | (s.row[1][bin] != w[1])) < 2;
         }
     };
     // Bins past hi up to the group's end lie within the row (hi is at most 992).
     for (int b = lo; b <= hi; b += 32) {
         const uint32_t in_range = hi - b >= 31 ? ~0u : (1u << (hi - b + 1)) - 1;
-        visit(KeyHits(d->key_bits[0][n], r6, r4, b) & in_range, b, d->hash1, r6, r4, 0);
-        visit(KeyHits(d->key_bits[1][n], r2, r0, b) & in_range, b, d->hash2, r2, r0, 1);
+        gather(KeyHits(d->key_bits[0][n], r6, r4, b) & in_range, b, d->hash1, r6, r4, 0);
+        gather(KeyHits(d->key_bits[1][n], r2, r0, b) & in_range, b, d->hash2, r2, r0, 1);
+    }
+    int best = kNoCandidate * 4096, best_idx = -1;  // (distance, bin, hash) as one number
+    for (int i = 0; i < count; ++i) {
+        const int idx = cand_code[i], bin = cand_key[i] / 2;
+        if (only_never_mirrored && !d->never_mirrored[idx]) continue;
+        const int dist = Distance(d, s, idx, bin);
+        const int key = dist * 2 * kBins + cand_key[i];
+        if (dist < 2 && key < best) best = key, best_idx = idx;
     }
     const int dist = best / (2 * kBins);
     if (best_idx >= 0 && dist < c->dist) *c = Candidate{dist, best_idx, best / 2 % kBins, o};
