@@ -54,6 +54,9 @@ struct RsidDetector {
     // key_bits[h][n][0][k] has bit t set when key t + 16 k (t < 8) hashes to a code,
     // key_bits[h][n][1][k] the same for t - 8 (t >= 8); both halves of 32 bytes alike.
     alignas(32) uint8_t key_bits[2][2][2][32];
+    // By hash, the same choice of codes and symbol (0 or 1): symbol j of the code word
+    // each key hashes to, 255 for keys that hash to none.
+    alignas(64) uint8_t key_symbol[2][2][2][256];
     int low_bin = 37, high_bin = 371;
     int16_t input[kCollect];
     int fill = 0;
@@ -292,7 +295,65 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
 }
 #endif
 
+#if defined(MT_RSID_AVX2)
+#define MT_RSID_AVX512 1
+// Byte i of the result is table[key byte i] (a table of 256 bytes).
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i Lookup256(const uint8_t* table, __m512i key) {
+    const __m512i lo = _mm512_permutex2var_epi8(_mm512_load_si512(table), key, _mm512_load_si512(table + 64));
+    const __m512i hi = _mm512_permutex2var_epi8(_mm512_load_si512(table + 128), key, _mm512_load_si512(table + 192));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(key), lo, hi);
+}
+
+// The same search 64 bins at a time with byte lookups of 256 entries: each bin's keys
+// give the first two symbols of the code words they hash to, and only bins that agree
+// with the rows in one of them are compared in full (the same candidates as the
+// two-symbol test of the gathering, in the order (distance, bin, hash)).
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void SearchAvx512(const RsidDetector* d, int o, int lo, int hi,
+                                                                 bool only_never_mirrored, Candidate* c) {
+    SymbolRows s;
+    GetSymbolRows(d, o, &s);
+    const uint8_t* t_rows[2] = {RowAt(d, o, -6), RowAt(d, o, -2)};  // symbols 11 and 13
+    const uint8_t* k_rows[2] = {RowAt(d, o, -4), RowAt(d, o, 0)};   // symbols 12 and 14
+    const uint8_t* hashes[2] = {d->hash1, d->hash2};
+    const int n = only_never_mirrored ? 1 : 0;
+    int best = kNoCandidate * 4096, best_idx = -1;  // (distance, bin, hash) as one number
+    for (int b = lo; b <= hi; b += 64) {
+        // Bytes past hi are not read (the rows end at bin 1023).
+        const __mmask64 in_range = hi - b >= 63 ? ~__mmask64{0} : (__mmask64{1} << (hi - b + 1)) - 1;
+        const __m512i s0 = _mm512_maskz_loadu_epi8(in_range, s.row[0] + b);
+        const __m512i s1 = _mm512_maskz_loadu_epi8(in_range, s.row[1] + b);
+        for (int h = 0; h < 2; ++h) {
+            const __m512i t = _mm512_maskz_loadu_epi8(in_range, t_rows[h] + b);
+            const __m512i k = _mm512_maskz_loadu_epi8(in_range, k_rows[h] + b);
+            const __m512i key = _mm512_or_si512(t, _mm512_slli_epi16(k, 4));  // t + 16 k, both below 16
+            __mmask64 m = 0;
+            if (!s.silent[0]) m |= _mm512_cmpeq_epi8_mask(Lookup256(d->key_symbol[h][n][0], key), s0);
+            if (!s.silent[1]) m |= _mm512_cmpeq_epi8_mask(Lookup256(d->key_symbol[h][n][1], key), s1);
+            for (m &= in_range; m != 0; m &= m - 1) {
+                const int bin = b + static_cast<int>(__builtin_ctzll(m));
+                const int idx = hashes[h][t_rows[h][bin] + 16 * k_rows[h][bin]];
+                const int dist = Distance(d, s, idx, bin);
+                const int rank = (dist * kBins + bin) * 2 + h;
+                if (dist < 2 && rank < best) best = rank, best_idx = idx;
+            }
+        }
+    }
+    const int dist = best / (2 * kBins);
+    if (best_idx >= 0 && dist < c->dist) *c = Candidate{dist, best_idx, best / 2 % kBins, o};
+}
+#endif
+
 void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
+#if defined(MT_RSID_AVX512)
+    // MT_NO_AVX512 in the environment keeps the 256-bit routine (the tests run all three).
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi") && !std::getenv("MT_NO_AVX2") &&
+                               !std::getenv("MT_NO_AVX512");
+    if (avx512) {
+        SearchAvx512(d, o, lo, hi, only_never_mirrored, c);
+        return;
+    }
+#endif
 #if defined(MT_RSID_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
     if (avx2) {
@@ -390,6 +451,7 @@ RsidDetector* rsid_detector_new() {
         d->never_mirrored[i] = mode == ModeThrob || mode == ModeThrobx;
     }
     std::memset(d->key_bits, 0, sizeof d->key_bits);
+    std::memset(d->key_symbol, kNoEntry, sizeof d->key_symbol);
     for (int h = 0; h < 2; ++h)
         for (int key = 0; key < 256; ++key) {
             const int idx = (h == 0 ? d->hash1 : d->hash2)[key];
@@ -397,6 +459,7 @@ RsidDetector* rsid_detector_new() {
             const int t = key & 15, k = key >> 4;
             for (int n = 0; n < 2; ++n) {
                 if (n == 1 && !d->never_mirrored[idx]) continue;
+                for (int j = 0; j < 2; ++j) d->key_symbol[h][n][j][key] = d->codes[idx][j];
                 for (int half = 0; half < 2; ++half)
                     d->key_bits[h][n][t >> 3][k + 16 * half] |= static_cast<uint8_t>(1u << (t & 7));
             }
