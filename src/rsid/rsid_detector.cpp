@@ -177,7 +177,35 @@ void FillRowSliding(const uint32_t* p, uint8_t* r, int lo, int hi) {
 }
 #endif
 
+#if defined(MT_RSID_AVX2)
+// Sixteen base bins at a time where the processor has 512-bit registers; the bins
+// past the last whole group go through the 256-bit routine.
+[[gnu::target("avx2,avx512f,avx512bw")]] void FillRowAvx512(const uint32_t* p, uint8_t* r, int lo, int hi) {
+    int b = lo;
+    for (; b + 15 <= hi; b += 16) {
+        __m512i best = _mm512_loadu_si512(p + b);
+        __m512i index = _mm512_setzero_si512();
+        for (int t = 1; t <= kToneSpan / 2; ++t) {
+            const __m512i v = _mm512_loadu_si512(p + b + 2 * t);
+            index = _mm512_mask_mov_epi32(index, _mm512_cmpgt_epu32_mask(v, best), _mm512_set1_epi32(t));
+            best = _mm512_maskz_max_epu32(0xffff, best, v);  // maskz: no undefined lanes
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + b), _mm512_maskz_cvtepi32_epi8(0xffff, index));
+    }
+    if (b <= hi) FillRowAvx2(p, r, b, hi);
+}
+#endif
+
 void FillRow(const uint32_t* p, uint8_t* r, int lo, int hi) {
+#if defined(MT_RSID_AVX2)
+    // MT_NO_AVX512 in the environment keeps the 256-bit routine.
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               !std::getenv("MT_NO_AVX2") && !std::getenv("MT_NO_AVX512");
+    if (avx512) {
+        FillRowAvx512(p, r, lo, hi);
+        return;
+    }
+#endif
 #if defined(MT_RSID_AVX2)
     // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
     static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
