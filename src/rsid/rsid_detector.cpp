@@ -81,8 +81,6 @@ namespace {
 
 inline int RowIndex(const RsidDetector* d, int offset) { return ((d->row + offset) % kRows + kRows) % kRows; }
 
-inline const uint8_t* RowAt(const RsidDetector* d, int o, int offset) { return d->rows[o][RowIndex(d, offset)]; }
-
 // The rows that hold symbols 0..14 of a burst ending in the newest row, for one
 // orientation, and whether any of them came from a spectrum of digital silence
 // (such a symbol held no tone at all and differs from every code word).
@@ -231,15 +229,19 @@ inline void TryCode(const RsidDetector* d, const SymbolRows& s, int o, int idx, 
     if (dist < 2 && dist < c->dist) *c = Candidate{dist, idx, b, o};
 }
 
+// The best of a search ranked (distance, bin, hash) as (distance * 1024 + bin) * 2 +
+// hash, kept when closer than the best so far.
+inline void KeepRanked(int rank, int idx, int o, Candidate* c) {
+    const int dist = rank / (2 * kBins);
+    if (idx >= 0 && dist < c->dist) *c = Candidate{dist, idx, rank / 2 % kBins, o};
+}
+
 // The code search over one orientation's rows; only_never_mirrored limits it to
 // the codes of modes that are never sent mirrored.
 void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirrored, Candidate* c) {
     SymbolRows s;
     GetSymbolRows(d, o, &s);
-    const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
-    const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
-    const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
-    const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
+    const uint8_t *r6 = s.row[11], *r4 = s.row[12], *r2 = s.row[13], *r0 = s.row[14];  // the hashes' symbols
     // The hashed candidates in bin order, the first hash's before the second's,
     // gathered without a branch per bin (about one bin in six hits either hash).
     uint16_t hit_bin[2 * kBins];
@@ -284,10 +286,7 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
                                         Candidate* c) {
     SymbolRows s;
     GetSymbolRows(d, o, &s);
-    const uint8_t* r6 = RowAt(d, o, -6);  // symbol 11
-    const uint8_t* r4 = RowAt(d, o, -4);  // symbol 12
-    const uint8_t* r2 = RowAt(d, o, -2);  // symbol 13
-    const uint8_t* r0 = RowAt(d, o, 0);   // symbol 14
+    const uint8_t *r6 = s.row[11], *r4 = s.row[12], *r2 = s.row[13], *r0 = s.row[14];  // the hashes' symbols
     const int n = only_never_mirrored ? 1 : 0;
     // The hashed candidates that agree with the rows in symbol 0 or 1 (most differ in
     // both already), gathered without a branch per candidate.
@@ -318,8 +317,7 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
         const int key = dist * 2 * kBins + cand_key[i];
         if (dist < 2 && key < best) best = key, best_idx = idx;
     }
-    const int dist = best / (2 * kBins);
-    if (best_idx >= 0 && dist < c->dist) *c = Candidate{dist, best_idx, best / 2 % kBins, o};
+    KeepRanked(best, best_idx, o, c);
 }
 #endif
 
@@ -340,8 +338,8 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
                                                                  bool only_never_mirrored, Candidate* c) {
     SymbolRows s;
     GetSymbolRows(d, o, &s);
-    const uint8_t* t_rows[2] = {RowAt(d, o, -6), RowAt(d, o, -2)};  // symbols 11 and 13
-    const uint8_t* k_rows[2] = {RowAt(d, o, -4), RowAt(d, o, 0)};   // symbols 12 and 14
+    const uint8_t* t_rows[2] = {s.row[11], s.row[13]};
+    const uint8_t* k_rows[2] = {s.row[12], s.row[14]};
     const uint8_t* hashes[2] = {d->hash1, d->hash2};
     const int n = only_never_mirrored ? 1 : 0;
     int best = kNoCandidate * 4096, best_idx = -1;  // (distance, bin, hash) as one number
@@ -366,8 +364,7 @@ void SearchGathered(const RsidDetector* d, int o, int lo, int hi, bool only_neve
             }
         }
     }
-    const int dist = best / (2 * kBins);
-    if (best_idx >= 0 && dist < c->dist) *c = Candidate{dist, best_idx, best / 2 % kBins, o};
+    KeepRanked(best, best_idx, o, c);
 }
 #endif
 
