@@ -2,6 +2,9 @@
 // side-by-side test: a plain copy transform per spectrum (the transform itself
 // from its definition), a scan of the whole spectrum for silence, a branch per
 // bin in the code search. The detector in use must report exactly what this one does.
+// The carrier of an identification comes from the estimate in use
+// (rsid_refine_carrier), given this detector's own spectra: what is compared of it is
+// which spectra each detector hands over, and when.
 #include "rsid_reference_detector.h"
 
 #include <algorithm>
