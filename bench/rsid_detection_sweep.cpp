@@ -3,6 +3,7 @@
 // the table on the performance page. A measurement, not a benchmark: it prints the
 // table and asserts nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -22,19 +23,26 @@ int main() {
         }
         std::printf("\n");
     }
-    // Carrier accuracy: 48 bursts of eight codes at random carriers per point.
-    std::printf("\nSNR dB (2500 Hz) | identified | within 1 Hz | within 2 Hz | worst Hz\n");
+    // Carrier accuracy: 480 bursts of eight codes at random carriers per point (ten
+    // seeded runs of 48).
+    std::printf("\nSNR dB (2500 Hz) | identified | within 1 Hz | within 2 Hz | worst Hz | rms Hz\n");
     for (int snr : {-6, -8, -10, -12}) {
-        const std::vector<int> e = mt::test::RsidCarrierErrors(snr, 48, 9100 - snr);
-        int found = 0, one = 0, two = 0, worst = 0;
-        for (int v : e) {
-            if (v < 0) continue;
-            ++found;
-            one += v <= 16;
-            two += v <= 32;
-            worst = std::max(worst, v);
+        int found = 0, one = 0, two = 0, worst = 0, trials = 0;
+        double squares = 0;
+        for (int run = 0; run < 10; ++run) {
+            const std::vector<int> e = mt::test::RsidCarrierErrors(snr, 48, 9100 - snr + 1000 * run);
+            for (int v : e) {
+                ++trials;
+                if (v < 0) continue;
+                ++found;
+                one += v <= 16;
+                two += v <= 32;
+                worst = std::max(worst, v);
+                squares += (v / 16.0) * (v / 16.0);
+            }
         }
-        std::printf("%16d | %10d | %11d | %11d | %.2f\n", snr, found, one, two, worst / 16.0);
+        std::printf("%16d | %6d/%d | %11d | %11d | %8.2f | %6.2f\n", snr, found, trials, one, two, worst / 16.0,
+                    std::sqrt(squares / std::max(found, 1)));
     }
     return 0;
 }

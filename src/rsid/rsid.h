@@ -43,8 +43,18 @@ int rsid_known_code(int i);
 // Carrier frequency in 1/16 Hz of a burst whose tone 0 lies at detector bin `bin`
 // (the bin's frequency plus seven tone spacings, truncated).
 int rsid_bin_frequency(int bin);
-// The same for a tone 0 at bin64 / 64 bins (a position between bins).
-int rsid_bin64_frequency(int bin64);
+
+// The power spectra (1024 bins as received, 11025/2048 Hz each) of the symbols of a
+// burst the detector found: at[1][j] those of symbol j where the burst matched,
+// at[0][j] and at[2][j] those taken half a symbol earlier and later (null where
+// there is none).
+struct RsidBurstSpectra {
+    const uint32_t* at[3][kRsidSymbols] = {};
+};
+// The burst's carrier in 1/16 Hz, estimated between the bins: `tones` are its symbols'
+// tones as they lie in the received spectrum (0..15, mirrored already), `base` the
+// received bin where the search placed tone 0 (its tones on a grid of two bins).
+int rsid_refine_carrier(const RsidBurstSpectra& s, const uint8_t tones[kRsidSymbols], int base);
 
 // The detector, created with the audio engine; nullptr when it cannot be allocated.
 RsidDetector* rsid_detector_new();

@@ -128,13 +128,6 @@ int rsid_mode_for_code(int code, int* mode, int* submode) {
 
 int rsid_known_code(int i) { return i >= 0 && i < kRsidCodeCount ? kCodes[i].code : -1; }
 
-int rsid_bin64_frequency(int bin64) {
-    // 11025/128 sixteenths of a hertz per bin (tone 0 rounded to a sixteenth); the
-    // carrier lies seven tone spacings above tone 0.
-    const int64_t tone0 = (static_cast<int64_t>(bin64) * 11025 + 4096) / 8192;
-    return static_cast<int>(tone0 + kRsidCarrierAboveTone0);
-}
-
 int rsid_bin_frequency(int bin) {
     // 5.38330078125 Hz per bin (11025/2048); the carrier lies seven tone spacings
     // (14 bins) above tone 0.

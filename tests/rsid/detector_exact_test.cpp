@@ -136,15 +136,17 @@ TEST(RsidDetectorExact, ReportsWhatTheReferenceReportsCallForCall) {
     EXPECT_GT(one_wrong, 10);
 }
 
-// The same checks through the 128-bit routines that a processor without AVX2 runs:
-// this program again with MT_NO_AVX2 set.
-TEST(RsidDetectorExact, Without256BitRegisters) {
+// The same checks through the routines of processors without 512-bit byte lookups
+// (MT_NO_AVX512) and without AVX2 (MT_NO_AVX2, the 128-bit ones): this program again.
+TEST(RsidDetectorExact, WithoutWiderRegisters) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        "MT_NO_AVX2=1 '" + self +
-        "' --gtest_filter='RsidResamplerExact.*:RsidDetectorExact.*-RsidDetectorExact.Without256BitRegisters' > "
-        "/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the exact RSID tests without AVX2";
+    for (const char* variable : {"MT_NO_AVX512", "MT_NO_AVX2"}) {
+        const std::string command =
+            std::string(variable) + "=1 '" + self +
+            "' --gtest_filter='RsidResamplerExact.*:RsidDetectorExact.*-RsidDetectorExact.WithoutWiderRegisters' > "
+            "/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the exact RSID tests with " << variable;
+    }
 }
 
 }  // namespace

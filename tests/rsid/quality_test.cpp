@@ -45,5 +45,27 @@ TEST(RsidQuality, CentreWithinOneHertzAcrossTheBand) {
     RecordProperty("worst_error_sixteenths", worst);
 }
 
+TEST(RsidQuality, CarrierWithinOneHertzInNoise) {
+    // 480 bursts of eight codes at random carriers on any sixteenth of a hertz: at -8 dB
+    // every one is found and within 1 Hz (measured: worst 0.94 Hz, where the estimate
+    // from the matching spectra alone missed by up to 1.44 Hz); at -12 dB every burst
+    // found is within 2 Hz (measured: worst 1.38 Hz).
+    struct Case {
+        double snr;
+        int runs, limit;  // limit in 1/16 Hz
+        bool all_found;
+    };
+    for (const Case& c : {Case{-8, 10, 16, true}, Case{-12, 3, 32, false}}) {
+        int worst = 0, missed = 0;
+        for (int run = 0; run < c.runs; ++run)
+            for (int e : RsidCarrierErrors(c.snr, 48, static_cast<uint32_t>(9100 - c.snr + 1000 * run))) {
+                missed += e < 0;
+                worst = std::max(worst, e);
+            }
+        EXPECT_LE(worst, c.limit) << c.snr << " dB";
+        if (c.all_found) { EXPECT_EQ(missed, 0) << c.snr << " dB"; }
+    }
+}
+
 }  // namespace
 }  // namespace mt::test

@@ -2,6 +2,9 @@
 // side-by-side test: a plain copy transform per spectrum (the transform itself
 // from its definition), a scan of the whole spectrum for silence, a branch per
 // bin in the code search. The detector in use must report exactly what this one does.
+// The carrier of an identification comes from the estimate in use
+// (rsid_refine_carrier), given this detector's own spectra: what is compared of it is
+// which spectra each detector hands over, and when.
 #include "rsid_reference_detector.h"
 
 #include <algorithm>
@@ -22,6 +25,7 @@ constexpr int kHop = 512;       // a spectrum every half symbol
 constexpr int kFftSize = 2048;
 constexpr int kBins = 1024;    // bins 1..1023 are searched
 constexpr int kRows = 29;      // 15 symbols, one every second spectrum
+constexpr int kSpectra = 32;   // spectra kept for the carrier estimate
 constexpr int kToneSpan = 30;  // tone 15 lies 30 bins above tone 0 (10.75 Hz = 2 bins)
 constexpr int kNoEntry = 255;
 constexpr int kNoCandidate = 99;
@@ -47,16 +51,18 @@ struct RsidDetector {
     int16_t input[kCollect];
     int fill = 0;
     int16_t spectrum[kFftSize];
-    uint32_t power[kBins];           // power per bin as searched, bin 0 unused (0)
-    uint32_t spectra[kRows][kBins];  // power per bin as received, one per row
-    uint8_t rows[2][kRows][kBins];   // per orientation: tone index 0..15 per base bin
-    uint8_t row_silent[kRows];       // the row's spectrum had no power in any bin
-    int row = 0;                     // newest row
+    uint32_t power[kBins];              // power per bin as searched, bin 0 unused (0)
+    uint32_t spectra[kSpectra][kBins];  // power per bin as received, the newest at serial % kSpectra
+    uint64_t serial = 0;
+    uint8_t rows[2][kRows][kBins];  // per orientation: tone index 0..15 per base bin
+    uint8_t row_silent[kRows];      // the row's spectrum had no power in any bin
+    int row = 0;                    // newest row
     int pending = 0, best_dist = 100, best_code = 0, best_bin = 0;
-    int quiet = 0;                             // spectra without a match since the last one
-    int hold = 0;                              // spectra after a report whose matches are its burst's
-    int best_mirrored = 0, best_tone0_64 = 0;  // the candidate's orientation and its tone 0
-                                               // in the received spectrum, 1/64 bin
+    int quiet = 0;             // spectra without a match since the last one
+    int hold = 0;              // spectra after a report whose matches are its burst's
+    int best_mirrored = 0;     // the candidate's orientation
+    uint64_t best_serial = 0;  // the spectrum it matched in
+    int best_frequency = 0;    // its carrier, 1/16 Hz
     RsidReport last;
 };
 
@@ -77,50 +83,21 @@ int Distance(const RsidDetector* d, int o, int idx, int b) {
     return diff;
 }
 
-// Tone 0 of the burst of code word idx at base bin b, in the received spectrum and
-// in 1/64 bin. The amplitudes of the bins around each of the 15 tones, summed over
-// the symbols, give the tones' position between the bins (a parabola through the
-// strongest bin and its neighbours: the 1024 samples of a symbol in 2048 points
-// make each tone two bins wide, and the parabola's error stays below 0.03 bin).
-int ToneZero64(const RsidDetector* d, int o, int idx, int b) {
-    // A spectrum may take in up to a quarter of a neighbouring symbol, whose short
-    // stretch spreads over several bins: a neighbour one or two tones away (two to
-    // four bins) would pull the parabola, so such symbols are left out while
-    // others remain (over all codes and alignments this keeps the error below 0.7 Hz,
-    // against 1.5 Hz with every symbol).
-    const uint8_t* w = d->codes[idx];
-    auto near = [](int a, int b) {
-        const int apart = std::abs(a - b);
-        return apart == 1 || apart == 2;
-    };
-    auto next_tone_beside = [w, near](int j) {
-        return (j > 0 && near(w[j], w[j - 1])) || (j + 1 < kRsidSymbols && near(w[j], w[j + 1]));
-    };
-    int usable = 0;
-    for (int j = 0; j < kRsidSymbols; ++j) usable += !next_tone_beside(j);
-    int64_t sum[5] = {};  // around each tone: bins -2 .. +2 as received
+// The carrier of the burst of code word idx at base bin b that matched in spectrum
+// `matched`: the estimate in use, given the spectra of the burst's symbols (those of
+// symbol j 28 - 2j spectra before the match, and the ones half a symbol around them).
+int Carrier(const RsidDetector* d, int o, int idx, int b, uint64_t matched) {
+    RsidBurstSpectra s;
+    uint8_t tones[kRsidSymbols];
+    const int64_t newest = static_cast<int64_t>(d->serial);
     for (int j = 0; j < kRsidSymbols; ++j) {
-        if (usable > 0 && next_tone_beside(j)) continue;
-        const uint32_t* p = d->spectra[RowIndex(d, 1 + 2 * j)];
-        const int at = b + 2 * d->codes[idx][j];
-        const int k = o == kMirrored ? kBins - at : at;
-        for (int i = 0; i < 5; ++i) {
-            const int bin = k - 2 + i;
-            if (bin >= 1 && bin < kBins) sum[i] += isqrt32(p[bin]);
+        tones[j] = static_cast<uint8_t>(o == kMirrored ? 15 - d->codes[idx][j] : d->codes[idx][j]);
+        for (int a = 0; a < 3; ++a) {
+            const int64_t at = static_cast<int64_t>(matched) - 29 + 2 * j + a;  // spectrum number
+            if (at >= 1 && at <= newest && at + kSpectra > newest) s.at[a][j] = d->spectra[at % kSpectra];
         }
     }
-    int peak = 1;
-    for (int i = 2; i <= 3; ++i)
-        if (sum[i] > sum[peak]) peak = i;
-    int64_t pos64 = (peak - 2) * 64;
-    const int64_t den = 2 * (2 * sum[peak] - sum[peak - 1] - sum[peak + 1]);
-    if (den > 0) {
-        int64_t frac = (64 * (sum[peak + 1] - sum[peak - 1]) * 2 + den) / (2 * den);
-        pos64 += std::clamp<int64_t>(frac, -32, 32);
-    }
-    // As received, tone 0 of a mirrored burst lies 30 bins below the tone found at b.
-    const int64_t k64 = (o == kMirrored ? kBins - b : b) * int64_t{64} + pos64;
-    return static_cast<int>(o == kMirrored ? k64 - kToneSpan * 64 : k64);
+    return rsid_refine_carrier(s, tones, o == kMirrored ? kBins - kToneSpan - b : b);
 }
 
 // For every base bin the index t of the strongest of bins b, b+2, ..., b+30 (lowest t
@@ -180,7 +157,10 @@ void Search(const RsidDetector* d, int o, int lo, int hi, bool only_never_mirror
 // cannot match within one symbol of the last one's end.
 int StepRows(RsidDetector* d, int reverse) {
     d->row = (d->row + 1) % kRows;
-    std::memcpy(d->spectra[d->row], d->power, sizeof d->power);
+    d->serial += 1;
+    std::memcpy(d->spectra[d->serial % kSpectra], d->power, sizeof d->power);
+    if (d->pending && d->serial == d->best_serial + 1)
+        d->best_frequency = Carrier(d, d->best_mirrored, d->best_code, d->best_bin, d->best_serial);
     d->row_silent[d->row] = *std::max_element(d->power + 1, d->power + kBins) == 0;
     const int lo = d->low_bin, hi = d->high_bin - kToneSpan - 1;
     const int mlo = kBins - d->high_bin, mhi = kBins - d->low_bin - kToneSpan - 1;
@@ -206,7 +186,8 @@ int StepRows(RsidDetector* d, int reverse) {
             d->best_code = c.code;
             d->best_bin = c.bin;
             d->best_mirrored = c.orientation == kMirrored;
-            d->best_tone0_64 = ToneZero64(d, c.orientation, c.code, c.bin);
+            d->best_serial = d->serial;
+            d->best_frequency = Carrier(d, c.orientation, c.code, c.bin, d->serial);
         }
         d->pending = 1;
         d->quiet = 0;
@@ -271,7 +252,9 @@ void rsid_detector_reset(RsidDetector* d) {
     d->best_code = 0;
     d->best_bin = 0;
     d->best_mirrored = 0;
-    d->best_tone0_64 = 0;
+    d->best_serial = 0;
+    d->best_frequency = 0;
+    d->serial = 0;
     d->quiet = 0;
     d->hold = 0;
     std::memset(d->row_silent, 1, sizeof d->row_silent);  // no spectrum yet: nothing heard
@@ -301,7 +284,7 @@ int rsid_detect(RsidDetector* d, const int16_t* samples, int count, int reverse,
             rep.mirrored = d->best_mirrored;
             rep.bin = d->best_mirrored ? kMirrorBase - d->best_bin : d->best_bin;
             rep.distance = d->best_dist;
-            rep.frequency = rsid_bin64_frequency(d->best_tone0_64);
+            rep.frequency = d->best_frequency;
             rsid_mode_for_code(rep.code, &rep.mode, &rep.submode);
             rep.sequence += 1;
             if (found) *found = RsidIdentification{rep.mode, rep.submode, rep.frequency};
