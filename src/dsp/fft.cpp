@@ -490,8 +490,125 @@ template <int Rows> void blocks_of(const int16_t* in, int16_t* x, int n, bool ze
     }
 }
 
+#if defined(MT_FFT_AVX2)
+// The same steps for sixteen blocks of 32 places at a time (n >= 512): every
+// operation works within each 128-bit half, so the low half carries blocks g..g+7 and
+// the high half blocks g+8..g+15, exactly as two runs of the 128-bit routine would.
+[[gnu::target("avx2")]] inline __m256i half_sum16(__m256i a, __m256i b) {
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_srai_epi16(a, 1), _mm256_srai_epi16(b, 1)),
+                            _mm256_and_si256(_mm256_and_si256(a, b), _mm256_set1_epi16(1)));
+}
+[[gnu::target("avx2")]] inline __m256i half_difference16(__m256i a, __m256i b) {
+    return _mm256_sub_epi16(_mm256_sub_epi16(_mm256_srai_epi16(a, 1), _mm256_srai_epi16(b, 1)),
+                            _mm256_and_si256(_mm256_andnot_si256(a, b), _mm256_set1_epi16(1)));
+}
+[[gnu::target("avx2")]] inline void head_rows16(__m256i* v, int i, int h) {
+    const __m256i a = v[i], b = v[i + h];
+    v[i] = half_sum16(a, b);
+    v[i + h] = half_difference16(a, b);
+    v[i + h + h / 2] = _mm256_sub_epi16(_mm256_setzero_si256(), v[i + h + h / 2]);
+}
+[[gnu::target("avx2")]] inline void butterfly_rows16(__m256i* v, int i1, int i2, int i3, int i4, int ss, int cc) {
+    const __m256i w2 = _mm256_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(-cc)) << 16) | static_cast<uint16_t>(ss)));
+    const __m256i w1 = _mm256_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(ss)) << 16) | static_cast<uint16_t>(cc)));
+    const __m256i x1 = v[i1], x2 = v[i2], x3 = v[i3], x4 = v[i4];
+    const __m256i a_lo = _mm256_unpacklo_epi16(x3, x4), a_hi = _mm256_unpackhi_epi16(x3, x4);
+    const __m256i t2_lo = _mm256_srai_epi32(_mm256_madd_epi16(a_lo, w2), 15);
+    const __m256i t2_hi = _mm256_srai_epi32(_mm256_madd_epi16(a_hi, w2), 15);
+    const __m256i t1_lo = _mm256_srai_epi32(_mm256_madd_epi16(a_lo, w1), 15);
+    const __m256i t1_hi = _mm256_srai_epi32(_mm256_madd_epi16(a_hi, w1), 15);
+    const __m256i x1_lo = widen_lo16(x1), x1_hi = widen_hi16(x1), x2_lo = widen_lo16(x2), x2_hi = widen_hi16(x2);
+    const __m256i zero = _mm256_setzero_si256();
+    v[i4] = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(x2_lo, t2_lo)), half16x8(_mm256_sub_epi32(x2_hi, t2_hi)));
+    v[i3] = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(zero, _mm256_add_epi32(t2_lo, x2_lo))),
+                               half16x8(_mm256_sub_epi32(zero, _mm256_add_epi32(t2_hi, x2_hi))));
+    v[i2] = _mm256_packs_epi32(half16x8(_mm256_sub_epi32(x1_lo, t1_lo)), half16x8(_mm256_sub_epi32(x1_hi, t1_hi)));
+    v[i1] = _mm256_packs_epi32(half16x8(_mm256_add_epi32(x1_lo, t1_lo)), half16x8(_mm256_add_epi32(x1_hi, t1_hi)));
+}
+// Columns of eight rows within each half: t[k] = (r[0][k], ..., r[7][k]) for lane k
+// of the low half, and the same for lane 8 + k in the high half.
+[[gnu::target("avx2")]] inline void transpose8x2(const __m256i* r, __m256i* t) {
+    const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+    const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+    const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+    const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+    const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+    t[0] = _mm256_unpacklo_epi64(b0, b4);
+    t[1] = _mm256_unpackhi_epi64(b0, b4);
+    t[2] = _mm256_unpacklo_epi64(b1, b5);
+    t[3] = _mm256_unpackhi_epi64(b1, b5);
+    t[4] = _mm256_unpacklo_epi64(b2, b6);
+    t[5] = _mm256_unpackhi_epi64(b2, b6);
+    t[6] = _mm256_unpacklo_epi64(b3, b7);
+    t[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+template <bool ZeroOddRows> [[gnu::target("avx2")]] void blocks_of_32_avx2(const int16_t* in, int16_t* x, int n) {
+    constexpr int kRows = 32, kRowBits = 5;
+    int bits = 0;
+    while ((1 << bits) < n) ++bits;
+    const int blocks = n / kRows;
+    const int rev_shift = 13 - (bits - kRowBits);
+    const int row_shift = 13 - kRowBits;
+    const int16_t* t = kSineTable.v;
+    for (int g = 0; g < blocks; g += 16) {
+        __m256i v[kRows];
+        for (int r = 0; r < kRows; ++r)
+            v[r] = ZeroOddRows && (r & 1) ? _mm256_setzero_si256()
+                                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                                in + (kBitReverse.v[r] >> row_shift) * blocks + g));
+        for (int e = 0; e < kRows; e += 2) {
+            const __m256i a = v[e], b = v[e + 1];
+            v[e] = half_sum16(a, b);
+            v[e + 1] = half_difference16(a, b);
+        }
+        for (int i = 0; i < kRows; i += 4) head_rows16(v, i, 2);
+        for (int h = 4; h < kRows; h *= 2) {
+            const int st = kSineTableSize / (2 * h);
+            for (int i = 0; i < kRows; i += 2 * h) {
+                head_rows16(v, i, h);
+                for (int j = 1; j < h / 2; ++j)
+                    butterfly_rows16(v, i + j, i + h - j, i + h + j, i + 2 * h - j, t[st * j],
+                                     t[st * j + kSineTableSize / 4]);
+            }
+        }
+        __m256i columns[kRows / 8][8];
+        for (int part = 0; part < kRows / 8; ++part) transpose8x2(v + 8 * part, columns[part]);
+        for (int k = 0; k < 8; ++k) {
+            int16_t* low = x + kRows * (kBitReverse.v[g + k] >> rev_shift);
+            int16_t* high = x + kRows * (kBitReverse.v[g + 8 + k] >> rev_shift);
+            for (int part = 0; part < kRows / 8; ++part) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(low + 8 * part), _mm256_castsi256_si128(columns[part][k]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(high + 8 * part),
+                                 _mm256_extracti128_si256(columns[part][k], 1));
+            }
+        }
+    }
+}
+
+bool use_avx2() {
+    // MT_NO_AVX2 in the environment keeps the 128-bit routines (the tests run both).
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !std::getenv("MT_NO_AVX2");
+    return avx2;
+}
+#endif
+
 // The bit reversal and the first steps for n >= 128; returns the first span left.
 int first_steps(const int16_t* in, int16_t* x, int n, bool zero_odd_rows) {
+#if defined(MT_FFT_AVX2)
+    if (n >= 512 && use_avx2()) {
+        if (zero_odd_rows)
+            blocks_of_32_avx2<true>(in, x, n);
+        else
+            blocks_of_32_avx2<false>(in, x, n);
+        return 32;
+    }
+#endif
     if (n >= 256) {
         blocks_of<32>(in, x, n, zero_odd_rows);
         return 32;

@@ -234,28 +234,60 @@ inline int16_t OutputSample(const Resampler* r) {
 
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define MT_RESAMPLER_AVX2 1
+// The eight 32-bit partial sums of one output (what one output's taps give before
+// they are added up).
+[[gnu::target("avx2")]] inline __m256i UpTerms(const Resampler* r, uint32_t time) {
+    const UpTaps& t = g_up_taps;
+    const __m256i half = _mm256_set1_epi32(1 << (kNhxn - 1));
+    const int p = static_cast<int>(time >> kPhaseBits);
+    const int eb = static_cast<int>((time & (kOne - 1)) >> kInterpBits);
+    const int f = static_cast<int>(time & kInterpMask);
+    const int on_entry = f == 0;
+    const __m256i imp = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_imp[on_entry][eb]));
+    const __m256i impd2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_impd2[on_entry][eb]));
+    const __m256i frac = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_frac[f]));
+    const __m256i c = _mm256_add_epi16(imp, _mm256_mulhi_epi16(impd2, frac));
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r->X + p - 7));
+    const __m256i lo = _mm256_mullo_epi16(c, x), hi = _mm256_mulhi_epi16(c, x);
+    const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), half), kNhxn);
+    const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), half), kNhxn);
+    return _mm256_add_epi32(p0, p1);
+}
+
 // The outputs of one call through the up routine with both wings in one 256-bit
 // register: the sixteen samples x[p-7 .. p+8] lie side by side, the back wing's
 // taps in the low half and the forward wing's in the high half. Same sums as
-// BothWingsUp. Returns the output count.
+// BothWingsUp. Eight outputs at a time are added up and scaled together: the sums
+// of their terms by pairwise additions (integer sums in any order), the gain as
+// 64-bit products whose scaled value fits 32 bits (|sum| < 2^21, gain < 2^15), and
+// the saturation by a saturating pack, which is ScaleOutput's clamp. Returns the
+// output count.
 [[gnu::target("avx2")]] int RunUpAvx2(Resampler* r, uint32_t end) {
-    const UpTaps& t = g_up_taps;
-    const __m256i half = _mm256_set1_epi32(1 << (kNhxn - 1));
     int ny = 0;
+    const uint64_t step = r->TimeStep;
+    const __m256i gain = _mm256_set1_epi32(r->LpScl);
+    const __m256i round = _mm256_set1_epi64x(int64_t{1} << (kNlpScl - 1));
+    while (uint64_t{r->Time} + 7 * step < end && ny + 8 <= r->YCapacity) {
+        __m256i v[8];
+        for (int i = 0; i < 8; ++i) v[i] = UpTerms(r, r->Time + static_cast<uint32_t>(i * step));
+        const __m256i h0 = _mm256_hadd_epi32(v[0], v[1]), h1 = _mm256_hadd_epi32(v[2], v[3]);
+        const __m256i h2 = _mm256_hadd_epi32(v[4], v[5]), h3 = _mm256_hadd_epi32(v[6], v[7]);
+        const __m256i g0 = _mm256_hadd_epi32(h0, h1), g1 = _mm256_hadd_epi32(h2, h3);
+        // Lane i holds output i's whole sum.
+        __m256i sum =
+            _mm256_add_epi32(_mm256_permute2x128_si256(g0, g1, 0x20), _mm256_permute2x128_si256(g0, g1, 0x31));
+        sum = _mm256_srai_epi32(sum, kNhg);
+        const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(sum, gain), round), kNlpScl);
+        const __m256i odd =
+            _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(sum, 32), gain), round), kNlpScl);
+        const __m256i scaled = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xaa);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(scaled, scaled), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r->Y + ny), _mm256_castsi256_si128(packed));
+        ny += 8;
+        r->Time += static_cast<uint32_t>(8 * step);
+    }
     while (r->Time < end && ny < r->YCapacity) {
-        const int p = static_cast<int>(r->Time >> kPhaseBits);
-        const int eb = static_cast<int>((r->Time & (kOne - 1)) >> kInterpBits);
-        const int f = static_cast<int>(r->Time & kInterpMask);
-        const int on_entry = f == 0;
-        const __m256i imp = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_imp[on_entry][eb]));
-        const __m256i impd2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_impd2[on_entry][eb]));
-        const __m256i frac = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.both_frac[f]));
-        const __m256i c = _mm256_add_epi16(imp, _mm256_mulhi_epi16(impd2, frac));
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r->X + p - 7));
-        const __m256i lo = _mm256_mullo_epi16(c, x), hi = _mm256_mulhi_epi16(c, x);
-        const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), half), kNhxn);
-        const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), half), kNhxn);
-        const __m256i v8 = _mm256_add_epi32(p0, p1);
+        const __m256i v8 = UpTerms(r, r->Time);
         __m128i v = _mm_add_epi32(_mm256_castsi256_si128(v8), _mm256_extracti128_si256(v8, 1));
         v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
         v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
