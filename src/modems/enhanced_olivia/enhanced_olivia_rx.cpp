@@ -206,11 +206,11 @@ EnhancedOliviaRx::EnhancedOliviaRx(const OliviaParams& p) : p_(p) {
     Reset();
 }
 
-void EnhancedOliviaRx::Configure(int rx_freq, int reverse, float threshold) {
+void EnhancedOliviaRx::Configure(int rx_freq, bool reverse, float threshold) {
     threshold_ = threshold;
-    if (rx_freq == rx_freq_ && (reverse ? 1 : 0) == reverse_) return;
+    if (rx_freq == rx_freq_ && reverse == reverse_) return;
     rx_freq_ = rx_freq;
-    reverse_ = reverse ? 1 : 0;
+    reverse_ = reverse;
     // Bin 0 of the mixed signal: tone 0's frequency less the margin. Reversed, tone
     // 0 is the highest: bin 0 is then the highest tone plus the margin, and the
     // range is read downwards from it (negative bins).

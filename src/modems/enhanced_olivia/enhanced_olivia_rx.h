@@ -38,7 +38,7 @@ class EnhancedOliviaRx {
 
     // Receive frequency (centre, 1/16 Hz), reverse flag and the figure a block
     // needs to print (far below 0: every block prints).
-    void Configure(int rx_freq, int reverse, float threshold);
+    void Configure(int rx_freq, bool reverse, float threshold);
     void Reset();
     // Runs the receiver over samples at 8000/s; the characters (codes 0..7
     // included) go to out, in order.
@@ -66,7 +66,8 @@ class EnhancedOliviaRx {
 
     // Mixer: tone 0 at trial offset 0 lands on bin 0, at the middle offset on bin 8.
     uint32_t mix_phase_ = 0, mix_inc_ = 0;
-    int rx_freq_ = -1, reverse_ = 0;
+    int rx_freq_ = -1;
+    bool reverse_ = false;
     float threshold_ = 0;
     std::vector<float> cos_table_;  // 4096 entries over one turn
 

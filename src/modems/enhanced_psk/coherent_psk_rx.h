@@ -12,19 +12,20 @@
 #include <complex>
 #include <cstdint>
 
-#include "engine/channel.h"
 #include "modems/enhanced_psk/mix_decimator.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
 
-class CoherentPskRx : public BlockReceiver {
+class CoherentPskRx : public Receiver {
   public:
     // symbol_len: samples a symbol at 8000/s (256, 128, 64); qpsk: QPSK31 coding.
-    CoherentPskRx(int symbol_len, bool qpsk);
+    // Reads link.settings, delivers to link.rx.
+    CoherentPskRx(const ModemLink& link, int symbol_len, bool qpsk);
     bool Valid() const { return !qpsk_ || decoder_; }
-    void Block(Channel* ch, const int16_t* samples, int count) override;
-    void Reset(Channel* ch) override;
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
 
   private:
     using cd = std::complex<double>;
@@ -34,20 +35,23 @@ class CoherentPskRx : public BlockReceiver {
     static constexpr int kEqTaps = 5;         // overlap equaliser, symbol spaced
     static constexpr int kHistory = 256;      // symbols of carrier-detect history (power of two)
 
-    void Slot(Channel* ch, cf s);
-    void Symbol(Channel* ch, cf y);
-    void Detect(Channel* ch, cf w);
-    void Squelch(Channel* ch, int n);
-    void Afc(Channel* ch);
-    void QpskBits(Channel* ch, const double metric[4]);
-    void BitOut(Channel* ch, int bit, uint32_t symbol, bool gated = true);
-    void Flush(Channel* ch);
-    void Tune(const Channel* ch);
+    void Slot(cf s);
+    void Symbol(cf y);
+    void Detect(cf w);
+    void Squelch(int n);
+    void Afc();
+    void QpskBits(const double metric[4]);
+    void BitOut(int bit, uint32_t symbol, bool gated = true);
+    void Flush();
+    void Tune();
 
+    ChannelSettings* const set_;
+    CharSink* const rx_;
     const int L_;
     const bool qpsk_;
-    const int M_;         // 2 for BPSK, 4 for QPSK: the power that removes the modulation
-    MixDecimator mixer_;  // to 16 slots a symbol
+    const int M_;          // 2 for BPSK, 4 for QPSK: the power that removes the modulation
+    const int bandwidth_;  // 1/16 Hz, the signal's: AFC keeps all of it in the passband
+    MixDecimator mixer_;   // to 16 slots a symbol
     float h_[kTaps];
     double eq_[kEqTaps];
     DecoderOwner decoder_;

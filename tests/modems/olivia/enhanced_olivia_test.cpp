@@ -43,7 +43,7 @@ std::u16string Hear(const ModemKind& k, const std::vector<int16_t>& x, const Lis
     rx.ch.Afc = 1;
     rx.ch.Receiver = l.receiver;
     ChannelSetMode(&rx.ch);
-    EXPECT_EQ(rx.ch.Enhanced != nullptr, l.receiver == ReceiverKind::Enhanced) << k.name;
+    EXPECT_EQ(rx.ch.enhanced != nullptr, l.receiver == ReceiverKind::Enhanced) << k.name;
     rx.Receive(x, l.block);
     if (end_freq) *end_freq = rx.ch.RxFreq;
     return test::Trimmed(rx.RxText());

@@ -49,11 +49,11 @@ int StationFreq(std::mt19937& rng) { return std::uniform_int_distribution<int>(9
 TEST(EnhancedPsk, BuiltForItsSubmodesOnly) {
     for (const Case& c : kCases) {
         test::ReceiverChannel rx({ModePsk, PskNew, c.submode}, ReceiverKind::Enhanced, 1500 * kHz);
-        EXPECT_NE(rx.ch.Enhanced, nullptr) << c.name;
+        EXPECT_NE(rx.ch.enhanced, nullptr) << c.name;
     }
     // The F submodes keep their standard receiver.
     test::ReceiverChannel f({ModePsk, PskNew, SubPsk63F}, ReceiverKind::Enhanced, 1500 * kHz);
-    EXPECT_EQ(f.ch.Enhanced, nullptr);
+    EXPECT_EQ(f.ch.enhanced, nullptr);
     EXPECT_TRUE(f.ch.HasReceiver());
 }
 
