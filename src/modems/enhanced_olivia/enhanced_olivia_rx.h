@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "modems/enhanced_olivia/joint_block_decoder.h"
 #include "modems/olivia/olivia_decode_fast.h"
 #include "modems/olivia/olivia_params.h"
 
@@ -57,6 +58,7 @@ class EnhancedOliviaRx {
     void Demodulate(int phase);
     void Decode(int phase, std::vector<int>* out);
     float Figure(int L) const;
+    uint64_t JointCodes(int phase, int offset, uint64_t packed);
 
     OliviaParams p_;
     int N_ = 0, hop_ = 0, slots_ = 0, energy_len_ = 0;
@@ -83,13 +85,20 @@ class EnhancedOliviaRx {
     bool noise_valid_ = false;
     std::vector<uint8_t> inv_gray_;
     OliviaDecodePlan plan_{};
+    std::unique_ptr<JointBlockDecoder> joint_;
+    std::vector<float> joint_metrics_;  // L x T: the printed block's tones
+    int history_ = 0;                   // symbols of tone likelihoods a phase keeps
 
     // Per phase: ring of 2L symbols x b bits x lanes log-likelihoods (each symbol
-    // stored twice, at pos and pos + L), its position and its silence mask.
+    // stored twice, at pos and pos + L), its position and its silence mask; and the
+    // tone log-likelihoods of every bin over the last few blocks, for the joint
+    // decode of the block printed (rows of energy_len, `written` of them so far).
     struct Stream {
         std::vector<float> llr;
         int pos = 0;
         uint64_t silent = 0;
+        std::vector<float> metrics;
+        uint32_t written = 0;
     };
     Stream streams_[kEnhOliviaPhases];
     bool silent_now_ = false;
