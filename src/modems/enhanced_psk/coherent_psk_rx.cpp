@@ -79,13 +79,17 @@ CoherentPskRx::CoherentPskRx(const ModemLink& link, int symbol_len, bool qpsk)
     const double b = r1 / r0, root = std::sqrt(1 - 4 * b * b);
     const double rho = (-1 + root) / (2 * b);
     for (int n = 0; n < kEqTaps; ++n) eq_[n] = std::pow(rho, std::abs(n - kEqTaps / 2)) / root;
-    if (qpsk_) decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+    if (qpsk_) {
+        decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+        shadow_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+    }
 }
 
 void CoherentPskRx::ResetReceiver() {
     s_ = State{};
     mixer_.Reset();
     if (decoder_) viterbi_reset(decoder_.get());
+    if (shadow_) viterbi_reset(shadow_.get());
     Tune();
     s_.last_rx_freq = set_->RxFreq;
 }
@@ -269,7 +273,7 @@ void CoherentPskRx::Squelch(int n) {
     }
     if (s_.unchanged >= kCarrierEnd) {
         // The end of an over: what the decoder still holds was sent before it.
-        if (qpsk_ && s_.dcd && set_->SquelchOn) Flush();
+        if (qpsk_ && s_.dcd && set_->SquelchOn) Flush(s_.symbol + 1 - uint32_t(s_.unchanged));
         s_.dcd = s_.locked = false;
         s_.quality = s_.coherence = s_.quick = s_.quick_coherence = 0;
         // What noise opens after it may not reach back: the next over brings its own preamble.
@@ -303,19 +307,47 @@ void CoherentPskRx::QpskBits(const double step[4]) {
     const double second = std::max(m[0], m[1]) - std::max(m[2], m[3]);
     const int a = int(std::lround(std::clamp(128 + kSoftScale * first, 0.0, 255.0)));
     const int b = int(std::lround(std::clamp(128 + kSoftScale * second, 0.0, 255.0)));
+    const uint32_t now = s_.symbol - 1;
+    // The shadow decoder follows kShadowDelay symbols behind.
+    uint8_t* slot = s_.shadow_in[now % kShadowDelay];
+    if (now >= uint32_t(kShadowDelay)) viterbi_decode(shadow_.get(), slot[0], slot[1]);
+    slot[0] = uint8_t(a);
+    slot[1] = uint8_t(b);
     const int bits = viterbi_decode(decoder_.get(), a, b);
     if (bits < 0) return;
-    const uint32_t now = s_.symbol - 1;
+    s_.released_to = now - uint32_t(decoder_->traceback) + 1;
     for (int j = 7; j >= 0; --j) BitOut((bits >> j) & 1, now - uint32_t(decoder_->traceback + j));
 }
 
-void CoherentPskRx::Flush() {
-    // The rest of the unmodulated carrier, as a receiver that kept listening would hear it.
-    for (int k = 0; k <= decoder_->traceback; ++k) {
-        const int bits = viterbi_decode(decoder_.get(), 0, 255);
-        if (bits >= 0)
-            for (int j = 7; j >= 0; --j) BitOut((bits >> j) & 1, 0, false);
+void CoherentPskRx::Flush(uint32_t carrier_start) {
+    // The steady carrier after the encoder's flush is no code: decoded as code it
+    // bends the last bits before it (the last character or its gap). The shadow
+    // decoder has not seen it: it takes the symbols up to the carrier, then no
+    // information, and releases what the main decoder still holds.
+    const uint32_t end = s_.symbol;  // the symbols before it have been decoded
+    uint32_t fed = end > uint32_t(kShadowDelay) ? end - uint32_t(kShadowDelay) : 0;
+    auto release = [&](int bits, uint32_t newest) {
+        if (bits < 0) return;
+        for (int j = 7; j >= 0; --j) {
+            const uint32_t symbol = newest - uint32_t(shadow_->traceback + j);
+            if (int32_t(symbol - s_.released_to) >= 0 && int32_t(symbol - carrier_start) < 0)
+                BitOut((bits >> j) & 1, symbol, false);
+        }
+    };
+    for (; int32_t(fed - carrier_start) < 0; ++fed) {
+        const uint8_t* slot = s_.shadow_in[fed % kShadowDelay];
+        release(viterbi_decode(shadow_.get(), slot[0], slot[1]), fed);
     }
+    for (int k = 0; k < shadow_->traceback + shadow_->chunk; ++k, ++fed)
+        release(viterbi_decode(shadow_.get(), 128, 128), fed);
+    // A word the carrier cut short is none (its last bits were the carrier's), and
+    // what follows may not complete it. Both decoders start afresh.
+    s_.rx_bits = 0;
+    s_.word_sync = std::min(s_.word_sync, 0);
+    viterbi_reset(decoder_.get());
+    viterbi_reset(shadow_.get());
+    std::fill(&s_.shadow_in[0][0], &s_.shadow_in[0][0] + 2 * kShadowDelay, uint8_t(128));
+    s_.released_to = end;
 }
 
 void CoherentPskRx::BitOut(int bit, uint32_t symbol, bool gated) {

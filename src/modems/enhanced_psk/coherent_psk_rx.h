@@ -23,7 +23,7 @@ class CoherentPskRx : public Receiver {
     // symbol_len: samples a symbol at 8000/s (256, 128, 64); qpsk: QPSK31 coding.
     // Reads link.settings, delivers to link.rx.
     CoherentPskRx(const ModemLink& link, int symbol_len, bool qpsk);
-    bool Valid() const { return !qpsk_ || decoder_; }
+    bool Valid() const { return !qpsk_ || (decoder_ && shadow_); }
     void ReceiveBlock(const int16_t* samples, int count) override;
     void ResetReceiver() override;
 
@@ -34,6 +34,7 @@ class CoherentPskRx : public Receiver {
     static constexpr int kTaps = 2 * kSlots;  // matched filter: two symbols
     static constexpr int kEqTaps = 5;         // overlap equaliser, symbol spaced
     static constexpr int kHistory = 256;      // symbols of carrier-detect history (power of two)
+    static constexpr int kShadowDelay = 24;   // symbols: more than the carrier run that ends an over
 
     void Slot(cf s);
     void Symbol(cf y);
@@ -42,7 +43,7 @@ class CoherentPskRx : public Receiver {
     void Afc();
     void QpskBits(const double metric[4]);
     void BitOut(int bit, uint32_t symbol, bool gated = true);
-    void Flush();
+    void Flush(uint32_t carrier_start);
     void Tune();
 
     ChannelSettings* const set_;
@@ -55,6 +56,7 @@ class CoherentPskRx : public Receiver {
     float h_[kTaps];
     double eq_[kEqTaps];
     DecoderOwner decoder_;
+    DecoderOwner shadow_;  // QPSK31: the same code, kShadowDelay symbols behind (Flush)
 
     // Everything a reset clears.
     struct State {
@@ -96,6 +98,10 @@ class CoherentPskRx : public Receiver {
         // BPSK: decisions wait a look-back so that the squelch's opening can reach them.
         uint8_t bit_delay[kHistory] = {};
         int prev_sign = 1;
+        // QPSK31: the shadow decoder's input ring, and the symbol after the last one the
+        // main decoder released.
+        uint8_t shadow_in[kShadowDelay][2] = {};
+        uint32_t released_to = 0;
         // Varicode.
         uint32_t rx_bits = 0;
         int word_sync = 1;

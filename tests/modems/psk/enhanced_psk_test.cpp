@@ -141,6 +141,18 @@ TEST(EnhancedPsk, NoiseAfterAnOverPrintsNothing) {
     }
 }
 
+// The steady carrier that ends a QPSK31 over is no code; decoded as code it bent
+// the last bits before it, and at -8 dB the over's last character went.
+TEST(EnhancedPsk, QpskOverKeepsItsLastCharacterNearThreshold) {
+    const std::u16string end = test::U16(", 73");
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const int f = 1234 * kHz + 7 + int(seed);
+        const std::u16string got = Copy(SubQpsk31, ReceiverKind::Enhanced, f, Over(SubQpsk31, f, -8, seed));
+        EXPECT_TRUE(got.size() >= end.size() && got.substr(got.size() - end.size()) == end)
+            << seed << ": " << test::Narrow(got);
+    }
+}
+
 TEST(EnhancedPsk, SameInputSameCopy) {
     const std::vector<int16_t> s = Over(SubQpsk31, 1234 * kHz + 7, -9, 4);
     EXPECT_EQ(Copy(SubQpsk31, ReceiverKind::Enhanced, 1234 * kHz + 7, s),
