@@ -353,14 +353,17 @@ void CoherentPskRx::Flush(uint32_t carrier_start) {
 void CoherentPskRx::BitOut(int bit, uint32_t symbol, bool gated) {
     if (gated && set_->SquelchOn) {
         bool open = false;
-        const int back = qpsk_ ? kLookBackQpsk : kLookBackBpsk;
-        for (uint32_t k = symbol; k != symbol + uint32_t(back) + 1 && k != s_.symbol; ++k)
+        // After the preamble the opening reaches back to it however late it came (a
+        // weak QPSK31 over's can come after its first character); before it, or
+        // without one, only the look-back's length.
+        const bool after_preamble = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
+        const uint32_t back = after_preamble ? uint32_t(kHistory / 2) : uint32_t(qpsk_ ? kLookBackQpsk : kLookBackBpsk);
+        for (uint32_t k = symbol; k != symbol + back + 1 && k != s_.symbol; ++k)
             if (s_.open_hist[k % kHistory]) {
                 open = true;
                 break;
             }
-        if (open && !s_.open_hist[symbol % kHistory])
-            open = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
+        if (open && !s_.open_hist[symbol % kHistory]) open = after_preamble;
         if (!open) {
             s_.word_sync = std::min(s_.word_sync, 0);  // what passes next may start inside a word
             return;

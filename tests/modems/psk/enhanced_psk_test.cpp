@@ -153,6 +153,23 @@ TEST(EnhancedPsk, QpskOverKeepsItsLastCharacterNearThreshold) {
     }
 }
 
+// Two weak QPSK31 overs in a row: the second's squelch can open after its first
+// character has passed the look-back; the opening reaches back to its preamble.
+TEST(EnhancedPsk, WeakQpskSecondOverKeepsItsFirstCharacter) {
+    const std::u16string start = test::U16("q cq de");
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const int f = 1234 * kHz + 7 + int(seed);
+        std::vector<int16_t> s = Over(SubQpsk31, f, -10, seed);
+        const std::vector<int16_t> second = Over(SubQpsk31, f, -10, seed + 100);
+        s.insert(s.end(), second.begin(), second.end());
+        const std::u16string got = Copy(SubQpsk31, ReceiverKind::Enhanced, f, s);
+        // The second over's start (the first one's, a new channel's first over, may lose more).
+        const size_t at = got.rfind(start);
+        EXPECT_TRUE(at != std::u16string::npos && at > got.size() / 3 && got[at - 1] == u'c')
+            << seed << ": " << test::Narrow(got);
+    }
+}
+
 TEST(EnhancedPsk, SameInputSameCopy) {
     const std::vector<int16_t> s = Over(SubQpsk31, 1234 * kHz + 7, -9, 4);
     EXPECT_EQ(Copy(SubQpsk31, ReceiverKind::Enhanced, 1234 * kHz + 7, s),
