@@ -29,7 +29,7 @@ constexpr double kLevelSmoothing = 1.0 / 32;  // signal amplitude and noise powe
 constexpr double kPhaseGain = 0.12, kFreqGain = 0.004, kFllPull = 0.15, kFllLocked = 0.002;
 // Locked when the coherent phase holds this share of the phase steps' quality.
 constexpr double kLockedShare = 0.6;
-constexpr double kMaxNu = 1.0;     // rad per symbol: 5 Hz at 31.25 baud
+constexpr double kMaxNu = 1.6;     // rad per symbol: 8 Hz at 31.25 baud
 constexpr double kNuDecay = 0.98;  // without a signal the offset returns to RxFreq
 // |quality| that shows a signal to pull in on (noise reaches it about once in
 // 300 symbols).
@@ -39,6 +39,9 @@ constexpr double kPresentBpsk = 0.3, kPresentQpsk = 0.2;
 constexpr double kCentreSmoothing = 1.0 / 16, kFarBpsk = 1.0, kFarQpsk = 0.6, kCentrePull = 0.08;
 // How far out (as a share of that) the pull-in from the quality vector may take the offset.
 constexpr double kPullReach = 0.8;
+// Beyond it only where the energy's centre lies that way too, by this much (rad per
+// symbol; noise leaves the centre near 0).
+constexpr double kCentreAgrees = 0.2;
 // |quick| that shows a strong signal by itself (noise reaches it about once in 1500 symbols).
 constexpr double kStrongQuick = 0.7;
 // The squelch closes at this fraction of its opening level.
@@ -202,7 +205,8 @@ void CoherentPskRx::Detect(cf wf) {
         // over, which the next over's preamble of reversals would mislead.
         const double reach = kPullReach * (qpsk_ ? kFarQpsk : kFarBpsk);
         const double nu = s_.nu + kFllPull * std::arg(s_.quick) / M_;
-        if (std::abs(nu) <= reach || std::abs(nu) < std::abs(s_.nu)) s_.nu = nu;
+        const bool centre_agrees = std::abs(centre) > kCentreAgrees && centre * (nu - s_.nu) > 0;
+        if (std::abs(nu) <= reach || std::abs(nu) < std::abs(s_.nu) || centre_agrees) s_.nu = nu;
     }
 
     // Coherent decision and the loop.

@@ -91,7 +91,8 @@ TEST(EnhancedPsk, PullsInAStationAFewHertzAway) {
     const struct {
         int submode;
         int offset;  // 1/16 Hz, channel above the station
-    } cases[] = {{SubBpsk31, 37}, {SubBpsk31, -52}, {SubQpsk31, 29}, {SubBpsk125, -90}};
+    } cases[] = {{SubBpsk31, 37},   {SubBpsk31, -52},     {SubQpsk31, 29},
+                 {SubBpsk125, -90}, {SubBpsk31, 7 * kHz}, {SubBpsk31, -6 * kHz}};
     for (const auto& c : cases) {
         const int f = 1377 * kHz + 5;
         // The over's first words go while AFC pulls in; its end must be there.
