@@ -13,7 +13,9 @@
 //    the other Walsh coefficients, scaled so that noise alone gives mean 0 and
 //    deviation 1 whatever the mode,
 //  - the alignment chosen on 8 to 12 blocks around the printed one instead of 4,
-//    at the same delay.
+//    at the same delay,
+//  - the printed block's characters decoded together from its tone likelihoods
+//    (JointBlockDecoder).
 // Deterministic for a given input (plain IEEE single and double arithmetic, no
 // data-dependent order).
 #pragma once
