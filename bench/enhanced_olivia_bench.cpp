@@ -42,7 +42,7 @@ void BM_OliviaFamilyRx(benchmark::State& state) {
     b.ch.RxFreq = b.ch.TxFreq = kFreq;
     b.ch.Receiver = kind;
     ChannelSetMode(&b.ch);
-    if ((b.ch.Enhanced != nullptr) != (kind == ReceiverKind::Enhanced)) state.SkipWithError("receiver not installed");
+    if ((b.ch.enhanced != nullptr) != (kind == ReceiverKind::Enhanced)) state.SkipWithError("receiver not installed");
     for (auto _ : state) {
         for (size_t i = 0; i + 2000 <= x.size(); i += 2000) b.ch.ReceiveBlock(x.data() + i, 2000);
         b.rx.Clear();

@@ -4,15 +4,13 @@
 #pragma once
 #include <memory>
 
+#include "modems/modem.h"
+
 namespace mt {
 
-struct Channel;
-struct ModemSet;
-class BlockReceiver;
-
-// The enhanced receiver for the channel's mode and submode (OLIVIA, CONTESTIA or
+// The enhanced receiver for link.settings' mode and submode (OLIVIA, CONTESTIA or
 // RTTYM), or nullptr for another mode or when memory runs out.
-std::unique_ptr<BlockReceiver> MakeEnhancedOliviaReceiver(Channel* ch);
+std::unique_ptr<Receiver> MakeEnhancedOliviaReceiver(const ModemLink& link);
 
 // Enters the enhanced receivers of these modes into the set.
 void AddEnhancedOliviaReceivers(ModemSet* set);

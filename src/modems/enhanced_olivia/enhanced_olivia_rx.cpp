@@ -196,8 +196,15 @@ EnhancedOliviaRx::EnhancedOliviaRx(const OliviaParams& p) : p_(p) {
     inv_gray_.resize(p.tones);
     for (int t = 0; t < p.tones; ++t) inv_gray_[t] = static_cast<uint8_t>(gray_decode8(t));
     olivia_decode_plan(p, &plan_);
+    joint_ = std::make_unique<JointBlockDecoder>(p, plan_);
+    joint_metrics_.assign(static_cast<size_t>(p.block_len) * p.tones, 0.0f);
+    // The printed block ended kFuture blocks and half a block before the newest symbol.
+    history_ = (kFuture + 2) * p.block_len;
     const size_t row = static_cast<size_t>(p.bits) * kLanes;
-    for (auto& s : streams_) s.llr.assign(2 * p.block_len * row, 0.0f);
+    for (auto& s : streams_) {
+        s.llr.assign(2 * p.block_len * row, 0.0f);
+        s.metrics.assign(static_cast<size_t>(history_) * energy_len_, 0.0f);
+    }
     const size_t entries = static_cast<size_t>(slots_) * blocks_;
     hist_codes_.assign(entries * kOff, 0);
     block_fig_.assign(entries * kOff, 0.0f);
@@ -206,11 +213,11 @@ EnhancedOliviaRx::EnhancedOliviaRx(const OliviaParams& p) : p_(p) {
     Reset();
 }
 
-void EnhancedOliviaRx::Configure(int rx_freq, int reverse, float threshold) {
+void EnhancedOliviaRx::Configure(int rx_freq, bool reverse, float threshold) {
     threshold_ = threshold;
-    if (rx_freq == rx_freq_ && (reverse ? 1 : 0) == reverse_) return;
+    if (rx_freq == rx_freq_ && reverse == reverse_) return;
     rx_freq_ = rx_freq;
-    reverse_ = reverse ? 1 : 0;
+    reverse_ = reverse;
     // Bin 0 of the mixed signal: tone 0's frequency less the margin. Reversed, tone
     // 0 is the highest: bin 0 is then the highest tone plus the margin, and the
     // range is read downwards from it (negative bins).
@@ -236,6 +243,8 @@ void EnhancedOliviaRx::Reset() {
         std::fill(s.llr.begin(), s.llr.end(), 0.0f);
         s.pos = 0;
         s.silent = all;
+        std::fill(s.metrics.begin(), s.metrics.end(), 0.0f);
+        s.written = 0;
     }
     std::fill(hist_codes_.begin(), hist_codes_.end(), 0);
     std::fill(block_fig_.begin(), block_fig_.end(), 0.0f);
@@ -325,14 +334,19 @@ void EnhancedOliviaRx::Demodulate(int phase) {
     const size_t row = static_cast<size_t>(b) * kLanes;
     float* newest = s.llr.data() + s.pos * row;
     float* twin = s.llr.data() + (s.pos + L) * row;
+    float* metric = s.metrics.data() + static_cast<size_t>(s.written % static_cast<uint32_t>(history_)) * E;
+    ++s.written;
     if (!noise_valid_ || noise_ <= 0 || silent_now_) {
         for (size_t q = 0; q < row; ++q) newest[q] = twin[q] = 0.0f;
+        std::fill(metric, metric + E, 0.0f);
     } else {
         const float scale = static_cast<float>(4.0 * kToneSnr / noise_);
         // ln I0(x) as sqrt(4 + x^2) - 2 (within 0.1 of it for every x), with
         // x^2 = 4 rho E / noise.
-        for (int j = 0; j < E; ++j)
-            expo_[j] = std::exp(std::min(std::sqrt(4.0f + energy_[j] * scale) - 2.0f, kMaxMetric));
+        for (int j = 0; j < E; ++j) {
+            metric[j] = std::min(std::sqrt(4.0f + energy_[j] * scale) - 2.0f, kMaxMetric);
+            expo_[j] = std::exp(metric[j]);
+        }
         for (int i = 0; i < kOff; ++i) {
             float s0[kOliviaMaxBits] = {}, s1[kOliviaMaxBits] = {};
             for (int t = 0; t < T; ++t) {
@@ -426,11 +440,30 @@ void EnhancedOliviaRx::Decode(int phase, std::vector<int>* out) {
     if (signal && !last_was_signal_) rx_shift_ = kShiftLetters;
     last_was_signal_ = signal;
     if (hist_silent_[at] || last_judged_ < threshold_) return;
-    const uint64_t packed = hist_codes_[at * kOff + off];
+    const uint64_t packed = JointCodes(bs % kK, off, hist_codes_[at * kOff + off]);
     for (int k = 0; k < b; ++k) {
         const int ch = olivia_decode_code(p_.mode, static_cast<int>((packed >> (8 * k)) & 0x7F), &rx_shift_);
         if (ch >= 0) out->push_back(ch);
     }
+}
+
+uint64_t EnhancedOliviaRx::JointCodes(int phase, int offset, uint64_t packed) {
+    // Called half a block after the printed block's slot was last decoded: its L
+    // symbols end kFuture blocks and half a block before this phase's newest.
+    const int L = p_.block_len, T = p_.tones, E = energy_len_;
+    const Stream& s = streams_[phase];
+    const uint32_t back = static_cast<uint32_t>(L / 2 + (kFuture + 1) * L);
+    if (s.written < back) return packed;
+    const uint32_t first = s.written - back;
+    for (int j = 0; j < L; ++j) {
+        const float* row = s.metrics.data() + static_cast<size_t>((first + j) % static_cast<uint32_t>(history_)) * E;
+        for (int t = 0; t < T; ++t) joint_metrics_[static_cast<size_t>(j * T + t)] = row[offset + 2 * t];
+    }
+    uint8_t codes[kOliviaMaxBits];
+    joint_->Decode(joint_metrics_.data(), codes);
+    uint64_t out = 0;
+    for (int k = 0; k < p_.bits; ++k) out |= static_cast<uint64_t>(codes[k]) << (8 * k);
+    return out;
 }
 
 }  // namespace mt

@@ -13,7 +13,9 @@
 //    the other Walsh coefficients, scaled so that noise alone gives mean 0 and
 //    deviation 1 whatever the mode,
 //  - the alignment chosen on 8 to 12 blocks around the printed one instead of 4,
-//    at the same delay.
+//    at the same delay,
+//  - the printed block's characters decoded together from its tone likelihoods
+//    (JointBlockDecoder).
 // Deterministic for a given input (plain IEEE single and double arithmetic, no
 // data-dependent order).
 #pragma once
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "modems/enhanced_olivia/joint_block_decoder.h"
 #include "modems/olivia/olivia_decode_fast.h"
 #include "modems/olivia/olivia_params.h"
 
@@ -38,7 +41,7 @@ class EnhancedOliviaRx {
 
     // Receive frequency (centre, 1/16 Hz), reverse flag and the figure a block
     // needs to print (far below 0: every block prints).
-    void Configure(int rx_freq, int reverse, float threshold);
+    void Configure(int rx_freq, bool reverse, float threshold);
     void Reset();
     // Runs the receiver over samples at 8000/s; the characters (codes 0..7
     // included) go to out, in order.
@@ -57,6 +60,7 @@ class EnhancedOliviaRx {
     void Demodulate(int phase);
     void Decode(int phase, std::vector<int>* out);
     float Figure(int L) const;
+    uint64_t JointCodes(int phase, int offset, uint64_t packed);
 
     OliviaParams p_;
     int N_ = 0, hop_ = 0, slots_ = 0, energy_len_ = 0;
@@ -66,7 +70,8 @@ class EnhancedOliviaRx {
 
     // Mixer: tone 0 at trial offset 0 lands on bin 0, at the middle offset on bin 8.
     uint32_t mix_phase_ = 0, mix_inc_ = 0;
-    int rx_freq_ = -1, reverse_ = 0;
+    int rx_freq_ = -1;
+    bool reverse_ = false;
     float threshold_ = 0;
     std::vector<float> cos_table_;  // 4096 entries over one turn
 
@@ -82,13 +87,20 @@ class EnhancedOliviaRx {
     bool noise_valid_ = false;
     std::vector<uint8_t> inv_gray_;
     OliviaDecodePlan plan_{};
+    std::unique_ptr<JointBlockDecoder> joint_;
+    std::vector<float> joint_metrics_;  // L x T: the printed block's tones
+    int history_ = 0;                   // symbols of tone likelihoods a phase keeps
 
     // Per phase: ring of 2L symbols x b bits x lanes log-likelihoods (each symbol
-    // stored twice, at pos and pos + L), its position and its silence mask.
+    // stored twice, at pos and pos + L), its position and its silence mask; and the
+    // tone log-likelihoods of every bin over the last few blocks, for the joint
+    // decode of the block printed (rows of energy_len, `written` of them so far).
     struct Stream {
         std::vector<float> llr;
         int pos = 0;
         uint64_t silent = 0;
+        std::vector<float> metrics;
+        uint32_t written = 0;
     };
     Stream streams_[kEnhOliviaPhases];
     bool silent_now_ = false;

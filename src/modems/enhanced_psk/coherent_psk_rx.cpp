@@ -29,7 +29,7 @@ constexpr double kLevelSmoothing = 1.0 / 32;  // signal amplitude and noise powe
 constexpr double kPhaseGain = 0.12, kFreqGain = 0.004, kFllPull = 0.15, kFllLocked = 0.002;
 // Locked when the coherent phase holds this share of the phase steps' quality.
 constexpr double kLockedShare = 0.6;
-constexpr double kMaxNu = 1.0;     // rad per symbol: 5 Hz at 31.25 baud
+constexpr double kMaxNu = 1.6;     // rad per symbol: 8 Hz at 31.25 baud
 constexpr double kNuDecay = 0.98;  // without a signal the offset returns to RxFreq
 // |quality| that shows a signal to pull in on (noise reaches it about once in
 // 300 symbols).
@@ -39,6 +39,9 @@ constexpr double kPresentBpsk = 0.3, kPresentQpsk = 0.2;
 constexpr double kCentreSmoothing = 1.0 / 16, kFarBpsk = 1.0, kFarQpsk = 0.6, kCentrePull = 0.08;
 // How far out (as a share of that) the pull-in from the quality vector may take the offset.
 constexpr double kPullReach = 0.8;
+// Beyond it only where the energy's centre lies that way too, by this much (rad per
+// symbol; noise leaves the centre near 0).
+constexpr double kCentreAgrees = 0.2;
 // |quick| that shows a strong signal by itself (noise reaches it about once in 1500 symbols).
 constexpr double kStrongQuick = 0.7;
 // The squelch closes at this fraction of its opening level.
@@ -63,8 +66,9 @@ constexpr double kSoftScale = 4.0;
 
 }  // namespace
 
-CoherentPskRx::CoherentPskRx(int symbol_len, bool qpsk)
-    : L_(symbol_len), qpsk_(qpsk), M_(qpsk ? 4 : 2), mixer_(symbol_len / kSlots) {
+CoherentPskRx::CoherentPskRx(const ModemLink& link, int symbol_len, bool qpsk)
+    : set_(link.settings), rx_(link.rx), L_(symbol_len), qpsk_(qpsk), M_(qpsk ? 4 : 2),
+      bandwidth_(int(128000.0 / symbol_len + 0.5)), mixer_(symbol_len / kSlots) {
     // The transmitted pulse is a Hann window two symbols long; at 16 slots a symbol.
     for (int j = 0; j < kTaps; ++j) {
         const double s = std::sin(kTwoPi * (j + 0.5) / (2 * kTaps));
@@ -78,38 +82,42 @@ CoherentPskRx::CoherentPskRx(int symbol_len, bool qpsk)
     const double b = r1 / r0, root = std::sqrt(1 - 4 * b * b);
     const double rho = (-1 + root) / (2 * b);
     for (int n = 0; n < kEqTaps; ++n) eq_[n] = std::pow(rho, std::abs(n - kEqTaps / 2)) / root;
-    if (qpsk_) decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+    if (qpsk_) {
+        decoder_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+        shadow_.reset(viterbi_new(kQpskK, kQpskPoly1, kQpskPoly2));
+    }
 }
 
-void CoherentPskRx::Reset(Channel* ch) {
+void CoherentPskRx::ResetReceiver() {
     s_ = State{};
     mixer_.Reset();
     if (decoder_) viterbi_reset(decoder_.get());
-    Tune(ch);
-    s_.last_rx_freq = ch->RxFreq;
+    if (shadow_) viterbi_reset(shadow_.get());
+    Tune();
+    s_.last_rx_freq = set_->RxFreq;
 }
 
-void CoherentPskRx::Tune(const Channel* ch) {
-    if (s_.tuned_freq == ch->RxFreq && s_.tuned_nu == s_.nu) return;
-    s_.tuned_freq = ch->RxFreq;
+void CoherentPskRx::Tune() {
+    if (s_.tuned_freq == set_->RxFreq && s_.tuned_nu == s_.nu) return;
+    s_.tuned_freq = set_->RxFreq;
     s_.tuned_nu = s_.nu;
-    mixer_.Tune(ch->RxFreq * kHzPerUnit + s_.nu * 8000.0 / (L_ * kTwoPi));
+    mixer_.Tune(set_->RxFreq * kHzPerUnit + s_.nu * 8000.0 / (L_ * kTwoPi));
 }
 
-void CoherentPskRx::Block(Channel* ch, const int16_t* samples, int count) {
+void CoherentPskRx::ReceiveBlock(const int16_t* samples, int count) {
     if (!samples || count <= 0) return;
-    if (ch->RxFreq != s_.last_rx_freq) {
+    if (set_->RxFreq != s_.last_rx_freq) {
         // The operator moved the channel: a new signal, nothing of the old carrier.
         s_.nu = s_.theta = 0;
         s_.quality = 0;
         s_.dcd = false;
-        s_.last_rx_freq = ch->RxFreq;
+        s_.last_rx_freq = set_->RxFreq;
     }
-    Tune(ch);
-    mixer_.Run(samples, count, [&](std::complex<double> y) { Slot(ch, cf(float(y.real()), float(y.imag()))); });
+    Tune();
+    mixer_.Run(samples, count, [&](std::complex<double> y) { Slot(cf(float(y.real()), float(y.imag()))); });
 }
 
-void CoherentPskRx::Slot(Channel* ch, cf s) {
+void CoherentPskRx::Slot(cf s) {
     s_.slots[s_.slot_pos] = s_.slots[s_.slot_pos + kTaps] = s;
     s_.slot_pos = (s_.slot_pos + 1) % kTaps;
     const cf* in = s_.slots + s_.slot_pos;
@@ -124,7 +132,7 @@ void CoherentPskRx::Slot(Channel* ch, cf s) {
     s_.prev_y = y;
     const int64_t n = s_.slot_count++;
     s_.mf[n & 63] = y;
-    const int speed = PskSyncSpeed(ch);
+    const int speed = std::clamp(set_->SyncSpeed, 0, 2);
     const float smoothing = 1.0f / float(8 << speed);  // 8, 16 or 32 symbols
     float& e = s_.energy[n & (kSlots - 1)];
     e += smoothing * (std::norm(y) - e);
@@ -147,10 +155,10 @@ void CoherentPskRx::Slot(Channel* ch, cf s) {
     if (err < -kSlots / 2) err += kSlots;
     const double gain = 0.5 / double(1 << speed);
     s_.next_emit += kSlots + std::clamp(gain * err, -1.0, 1.0);
-    Symbol(ch, z);
+    Symbol(z);
 }
 
-void CoherentPskRx::Symbol(Channel* ch, cf y) {
+void CoherentPskRx::Symbol(cf y) {
     std::copy(s_.eq_in + 1, s_.eq_in + kEqTaps, s_.eq_in);
     s_.eq_in[kEqTaps - 1] = y;
     if (s_.eq_fill < kEqTaps) {
@@ -159,10 +167,10 @@ void CoherentPskRx::Symbol(Channel* ch, cf y) {
     }
     cd w = 0;
     for (int j = 0; j < kEqTaps; ++j) w += eq_[j] * cd(s_.eq_in[j].real(), s_.eq_in[j].imag());
-    Detect(ch, cf(float(w.real()), float(w.imag())));
+    Detect(cf(float(w.real()), float(w.imag())));
 }
 
-void CoherentPskRx::Detect(Channel* ch, cf wf) {
+void CoherentPskRx::Detect(cf wf) {
     const cd w(wf.real(), wf.imag());
     const cd pw(s_.prev_w.real(), s_.prev_w.imag());
     s_.prev_w = wf;
@@ -197,7 +205,8 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
         // over, which the next over's preamble of reversals would mislead.
         const double reach = kPullReach * (qpsk_ ? kFarQpsk : kFarBpsk);
         const double nu = s_.nu + kFllPull * std::arg(s_.quick) / M_;
-        if (std::abs(nu) <= reach || std::abs(nu) < std::abs(s_.nu)) s_.nu = nu;
+        const bool centre_agrees = std::abs(centre) > kCentreAgrees && centre * (nu - s_.nu) > 0;
+        if (std::abs(nu) <= reach || std::abs(nu) < std::abs(s_.nu) || centre_agrees) s_.nu = nu;
     }
 
     // Coherent decision and the loop.
@@ -235,23 +244,23 @@ void CoherentPskRx::Detect(Channel* ch, cf wf) {
         }
         std::copy(metric, metric + 4, s_.prev_metric);
         n = int(std::max_element(step, step + 4) - step);
-        Squelch(ch, n);
-        QpskBits(ch, step);
+        Squelch(n);
+        QpskBits(step);
     } else {
         const int sign = z.real() >= 0 ? 1 : -1;
         const int bit = sign == s_.prev_sign ? 1 : 0;  // 1: no phase change
         s_.prev_sign = sign;
         n = bit ? 0 : 2;
-        Squelch(ch, n);
+        Squelch(n);
         const uint32_t k = s_.symbol - 1;
         s_.bit_delay[k % kHistory] = uint8_t(bit);
-        if (k >= uint32_t(kLookBackBpsk)) BitOut(ch, s_.bit_delay[(k - kLookBackBpsk) % kHistory], k - kLookBackBpsk);
+        if (k >= uint32_t(kLookBackBpsk)) BitOut(s_.bit_delay[(k - kLookBackBpsk) % kHistory], k - kLookBackBpsk);
     }
-    Afc(ch);
+    Afc();
 }
 
-void CoherentPskRx::Squelch(Channel* ch, int n) {
-    const int level = PskSquelchLevel(ch);
+void CoherentPskRx::Squelch(int n) {
+    const int level = std::clamp(set_->SquelchLevel, 0, 100);
     const double open = level / 100.0 * (qpsk_ ? kFullQpsk : kFullBpsk);
     // Locked, the coherent phase measures the signal with half the noise of the phase steps.
     const double q = s_.locked ? std::max(std::abs(s_.quality), s_.coherence.real()) : std::abs(s_.quality);
@@ -268,66 +277,97 @@ void CoherentPskRx::Squelch(Channel* ch, int n) {
     }
     if (s_.unchanged >= kCarrierEnd) {
         // The end of an over: what the decoder still holds was sent before it.
-        if (qpsk_ && s_.dcd && ch->SquelchOn) Flush(ch);
+        if (qpsk_ && s_.dcd && set_->SquelchOn) Flush(s_.symbol + 1 - uint32_t(s_.unchanged));
         s_.dcd = s_.locked = false;
         s_.quality = s_.coherence = s_.quick = s_.quick_coherence = 0;
         // What noise opens after it may not reach back: the next over brings its own preamble.
         s_.seen_preamble = false;
     }
-    s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !ch->SquelchOn);
+    s_.open_hist[s_.symbol % kHistory] = uint8_t((s_.dcd && s_.locked) || !set_->SquelchOn);
     ++s_.symbol;
 }
 
-void CoherentPskRx::Afc(Channel* ch) {
-    if (ch->Afc && s_.dcd && s_.locked) {
+void CoherentPskRx::Afc() {
+    if (set_->Afc && s_.dcd && s_.locked) {
         // Hand the loop's offset to the channel's frequency in whole units.
         const double hz = s_.nu * 8000.0 / (L_ * kTwoPi);
         const int units = int(hz / kHzPerUnit);
         if (units != 0) {
-            const int freq = PskKeepInPassband(ch->RxFreq + units, ch->Bandwidth);
-            s_.nu -= (freq - ch->RxFreq) * kHzPerUnit * L_ * kTwoPi / 8000.0;
-            ch->RxFreq = freq;
-            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+            const int freq = PskKeepInPassband(set_->RxFreq + units, bandwidth_);
+            s_.nu -= (freq - set_->RxFreq) * kHzPerUnit * L_ * kTwoPi / 8000.0;
+            set_->RxFreq = freq;
+            if (!set_->TxLock) set_->TxFreq = set_->RxFreq;
         }
     }
-    s_.last_rx_freq = ch->RxFreq;
-    Tune(ch);
+    s_.last_rx_freq = set_->RxFreq;
+    Tune();
 }
 
-void CoherentPskRx::QpskBits(Channel* ch, const double step[4]) {
+void CoherentPskRx::QpskBits(const double step[4]) {
     double m[4];
-    for (int k = 0; k < 4; ++k) m[k] = step[ch->Reverse ? (-k) & 3 : k];
+    for (int k = 0; k < 4; ++k) m[k] = step[set_->Reverse ? (-k) & 3 : k];
     // First code bit: an odd step; second: a step of 0 or 1.
     const double first = std::max(m[1], m[3]) - std::max(m[0], m[2]);
     const double second = std::max(m[0], m[1]) - std::max(m[2], m[3]);
     const int a = int(std::lround(std::clamp(128 + kSoftScale * first, 0.0, 255.0)));
     const int b = int(std::lround(std::clamp(128 + kSoftScale * second, 0.0, 255.0)));
+    const uint32_t now = s_.symbol - 1;
+    // The shadow decoder follows kShadowDelay symbols behind.
+    uint8_t* slot = s_.shadow_in[now % kShadowDelay];
+    if (now >= uint32_t(kShadowDelay)) viterbi_decode(shadow_.get(), slot[0], slot[1]);
+    slot[0] = uint8_t(a);
+    slot[1] = uint8_t(b);
     const int bits = viterbi_decode(decoder_.get(), a, b);
     if (bits < 0) return;
-    const uint32_t now = s_.symbol - 1;
-    for (int j = 7; j >= 0; --j) BitOut(ch, (bits >> j) & 1, now - uint32_t(decoder_->traceback + j));
+    s_.released_to = now - uint32_t(decoder_->traceback) + 1;
+    for (int j = 7; j >= 0; --j) BitOut((bits >> j) & 1, now - uint32_t(decoder_->traceback + j));
 }
 
-void CoherentPskRx::Flush(Channel* ch) {
-    // The rest of the unmodulated carrier, as a receiver that kept listening would hear it.
-    for (int k = 0; k <= decoder_->traceback; ++k) {
-        const int bits = viterbi_decode(decoder_.get(), 0, 255);
-        if (bits >= 0)
-            for (int j = 7; j >= 0; --j) BitOut(ch, (bits >> j) & 1, 0, false);
+void CoherentPskRx::Flush(uint32_t carrier_start) {
+    // The steady carrier after the encoder's flush is no code: decoded as code it
+    // bends the last bits before it (the last character or its gap). The shadow
+    // decoder has not seen it: it takes the symbols up to the carrier, then no
+    // information, and releases what the main decoder still holds.
+    const uint32_t end = s_.symbol;  // the symbols before it have been decoded
+    uint32_t fed = end > uint32_t(kShadowDelay) ? end - uint32_t(kShadowDelay) : 0;
+    auto release = [&](int bits, uint32_t newest) {
+        if (bits < 0) return;
+        for (int j = 7; j >= 0; --j) {
+            const uint32_t symbol = newest - uint32_t(shadow_->traceback + j);
+            if (int32_t(symbol - s_.released_to) >= 0 && int32_t(symbol - carrier_start) < 0)
+                BitOut((bits >> j) & 1, symbol, false);
+        }
+    };
+    for (; int32_t(fed - carrier_start) < 0; ++fed) {
+        const uint8_t* slot = s_.shadow_in[fed % kShadowDelay];
+        release(viterbi_decode(shadow_.get(), slot[0], slot[1]), fed);
     }
+    for (int k = 0; k < shadow_->traceback + shadow_->chunk; ++k, ++fed)
+        release(viterbi_decode(shadow_.get(), 128, 128), fed);
+    // A word the carrier cut short is none (its last bits were the carrier's), and
+    // what follows may not complete it. Both decoders start afresh.
+    s_.rx_bits = 0;
+    s_.word_sync = std::min(s_.word_sync, 0);
+    viterbi_reset(decoder_.get());
+    viterbi_reset(shadow_.get());
+    std::fill(&s_.shadow_in[0][0], &s_.shadow_in[0][0] + 2 * kShadowDelay, uint8_t(128));
+    s_.released_to = end;
 }
 
-void CoherentPskRx::BitOut(Channel* ch, int bit, uint32_t symbol, bool gated) {
-    if (gated && ch->SquelchOn) {
+void CoherentPskRx::BitOut(int bit, uint32_t symbol, bool gated) {
+    if (gated && set_->SquelchOn) {
         bool open = false;
-        const int back = qpsk_ ? kLookBackQpsk : kLookBackBpsk;
-        for (uint32_t k = symbol; k != symbol + uint32_t(back) + 1 && k != s_.symbol; ++k)
+        // After the preamble the opening reaches back to it however late it came (a
+        // weak QPSK31 over's can come after its first character); before it, or
+        // without one, only the look-back's length.
+        const bool after_preamble = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
+        const uint32_t back = after_preamble ? uint32_t(kHistory / 2) : uint32_t(qpsk_ ? kLookBackQpsk : kLookBackBpsk);
+        for (uint32_t k = symbol; k != symbol + back + 1 && k != s_.symbol; ++k)
             if (s_.open_hist[k % kHistory]) {
                 open = true;
                 break;
             }
-        if (open && !s_.open_hist[symbol % kHistory])
-            open = s_.seen_preamble && int32_t(symbol - s_.preamble_start) >= 0;
+        if (open && !s_.open_hist[symbol % kHistory]) open = after_preamble;
         if (!open) {
             s_.word_sync = std::min(s_.word_sync, 0);  // what passes next may start inside a word
             return;
@@ -337,7 +377,7 @@ void CoherentPskRx::BitOut(Channel* ch, int bit, uint32_t symbol, bool gated) {
     if ((s_.rx_bits & 3) == 0) {
         // Two zeros end a word; non-words are dropped.
         const int c = psk_varicode_lookup(s_.rx_bits >> 2);
-        if (c >= 0 && s_.word_sync > 0) ChannelDeliverRx(ch, c);
+        if (c >= 0 && s_.word_sync > 0) rx_->Deliver(c);
         s_.rx_bits = 0;
         s_.word_sync = std::min(s_.word_sync + 1, 1);
     }

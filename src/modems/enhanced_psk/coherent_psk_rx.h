@@ -12,19 +12,20 @@
 #include <complex>
 #include <cstdint>
 
-#include "engine/channel.h"
 #include "modems/enhanced_psk/mix_decimator.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
 
-class CoherentPskRx : public BlockReceiver {
+class CoherentPskRx : public Receiver {
   public:
     // symbol_len: samples a symbol at 8000/s (256, 128, 64); qpsk: QPSK31 coding.
-    CoherentPskRx(int symbol_len, bool qpsk);
-    bool Valid() const { return !qpsk_ || decoder_; }
-    void Block(Channel* ch, const int16_t* samples, int count) override;
-    void Reset(Channel* ch) override;
+    // Reads link.settings, delivers to link.rx.
+    CoherentPskRx(const ModemLink& link, int symbol_len, bool qpsk);
+    bool Valid() const { return !qpsk_ || (decoder_ && shadow_); }
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
 
   private:
     using cd = std::complex<double>;
@@ -33,24 +34,29 @@ class CoherentPskRx : public BlockReceiver {
     static constexpr int kTaps = 2 * kSlots;  // matched filter: two symbols
     static constexpr int kEqTaps = 5;         // overlap equaliser, symbol spaced
     static constexpr int kHistory = 256;      // symbols of carrier-detect history (power of two)
+    static constexpr int kShadowDelay = 24;   // symbols: more than the carrier run that ends an over
 
-    void Slot(Channel* ch, cf s);
-    void Symbol(Channel* ch, cf y);
-    void Detect(Channel* ch, cf w);
-    void Squelch(Channel* ch, int n);
-    void Afc(Channel* ch);
-    void QpskBits(Channel* ch, const double metric[4]);
-    void BitOut(Channel* ch, int bit, uint32_t symbol, bool gated = true);
-    void Flush(Channel* ch);
-    void Tune(const Channel* ch);
+    void Slot(cf s);
+    void Symbol(cf y);
+    void Detect(cf w);
+    void Squelch(int n);
+    void Afc();
+    void QpskBits(const double metric[4]);
+    void BitOut(int bit, uint32_t symbol, bool gated = true);
+    void Flush(uint32_t carrier_start);
+    void Tune();
 
+    ChannelSettings* const set_;
+    CharSink* const rx_;
     const int L_;
     const bool qpsk_;
-    const int M_;         // 2 for BPSK, 4 for QPSK: the power that removes the modulation
-    MixDecimator mixer_;  // to 16 slots a symbol
+    const int M_;          // 2 for BPSK, 4 for QPSK: the power that removes the modulation
+    const int bandwidth_;  // 1/16 Hz, the signal's: AFC keeps all of it in the passband
+    MixDecimator mixer_;   // to 16 slots a symbol
     float h_[kTaps];
     double eq_[kEqTaps];
     DecoderOwner decoder_;
+    DecoderOwner shadow_;  // QPSK31: the same code, kShadowDelay symbols behind (Flush)
 
     // Everything a reset clears.
     struct State {
@@ -92,6 +98,10 @@ class CoherentPskRx : public BlockReceiver {
         // BPSK: decisions wait a look-back so that the squelch's opening can reach them.
         uint8_t bit_delay[kHistory] = {};
         int prev_sign = 1;
+        // QPSK31: the shadow decoder's input ring, and the symbol after the last one the
+        // main decoder released.
+        uint8_t shadow_in[kShadowDelay][2] = {};
+        uint32_t released_to = 0;
         // Varicode.
         uint32_t rx_bits = 0;
         int word_sync = 1;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "common/modes.h"
-#include "engine/station.h"
 #include "modems/enhanced_psk/coherent_psk_rx.h"
 #include "modems/enhanced_psk/noncoherent_mfsk_rx.h"
 #include "modems/mfsk/mfsk_modem.h"
+#include "modems/modem.h"
 
 namespace mt {
 namespace {
@@ -26,30 +26,32 @@ int EnhancedSymbolLength(int submode) {
 
 bool CoversPsk(int submode) { return EnhancedSymbolLength(submode) != 0; }
 
-std::unique_ptr<BlockReceiver> NewEnhancedPsk(Channel* ch) {
-    const int symbol_len = EnhancedSymbolLength(ch->Submode);
-    const bool qpsk = ch->Submode == SubQpsk31;
+std::unique_ptr<Receiver> NewEnhancedPsk(const ModemLink& link) {
+    const int symbol_len = EnhancedSymbolLength(link.settings->Submode);
+    const bool qpsk = link.settings->Submode == SubQpsk31;
     if (symbol_len == 0) return nullptr;
-    std::unique_ptr<CoherentPskRx> rx(new (std::nothrow) CoherentPskRx(symbol_len, qpsk));
+    std::unique_ptr<CoherentPskRx> rx(new (std::nothrow) CoherentPskRx(link, symbol_len, qpsk));
     if (!rx || !rx->Valid()) return nullptr;
+    rx->ResetReceiver();
     return rx;
 }
 
-std::unique_ptr<BlockReceiver> NewEnhancedMfsk(Channel* ch) {
-    const MfskSubmode* sub = mfsk_submode(ch->Mode);
+std::unique_ptr<Receiver> NewEnhancedMfsk(const ModemLink& link) {
+    const MfskSubmode* sub = mfsk_submode(link.settings->Mode);
     if (!sub) return nullptr;
-    std::unique_ptr<NoncoherentMfskRx> rx(new (std::nothrow) NoncoherentMfskRx(sub));
+    std::unique_ptr<NoncoherentMfskRx> rx(new (std::nothrow) NoncoherentMfskRx(link, sub));
     if (!rx || !rx->Valid()) return nullptr;
+    rx->ResetReceiver();
     return rx;
 }
 
 }  // namespace
 
 void AddEnhancedPskReceivers(ModemSet* set) {
-    set->legacy_enhanced[ModePsk] = NewEnhancedPsk;
+    set->enhanced[ModePsk] = NewEnhancedPsk;
     set->enhanced_covers[ModePsk] = CoversPsk;
-    set->legacy_enhanced[ModeMfsk16] = NewEnhancedMfsk;
-    set->legacy_enhanced[ModeMfsk8] = NewEnhancedMfsk;
+    set->enhanced[ModeMfsk16] = NewEnhancedMfsk;
+    set->enhanced[ModeMfsk8] = NewEnhancedMfsk;
 }
 
 }  // namespace mt

@@ -51,9 +51,9 @@ double LogSumExp(double a, double b) {
 
 }  // namespace
 
-NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
-    : sub_(sub), L_(sub->symbol_len), S_(sub->bits), T_(1 << sub->bits), N_(sub->symbol_len / kDecimation),
-      mixer_(kDecimation) {
+NoncoherentMfskRx::NoncoherentMfskRx(const ModemLink& link, const MfskSubmode* sub)
+    : set_(link.settings), rx_(link.rx), sub_(sub), L_(sub->symbol_len), S_(sub->bits), T_(1 << sub->bits),
+      N_(sub->symbol_len / kDecimation), mixer_(kDecimation) {
     // Tone k lies (k - (T-1)/2) spacings from the middle of the band, and a spacing
     // is one bin of an N-point DFT at the decimated rate.
     // Bin b holds tone b - 1: a guard bin below tone 0 and one above the top tone.
@@ -64,7 +64,7 @@ NoncoherentMfskRx::NoncoherentMfskRx(const MfskSubmode* sub)
     }
 }
 
-void NoncoherentMfskRx::Reset(Channel* ch) {
+void NoncoherentMfskRx::ResetReceiver() {
     s_ = State{};
     mixer_.Reset();
     s_.tone_ph.assign(size_t(T_ + 2), cd(1, 0));
@@ -75,29 +75,29 @@ void NoncoherentMfskRx::Reset(Channel* ch) {
     s_.next_emit = N_;
     mfsk_interleaver_init(&s_.il, S_, sub_->depth, 1, 128);
     for (DecoderOwner& d : decoder_) viterbi_reset(d.get());
-    s_.last_rx_freq = ch->RxFreq;
-    Tune(ch);
+    s_.last_rx_freq = set_->RxFreq;
+    Tune();
 }
 
-void NoncoherentMfskRx::Tune(const Channel* ch) {
-    if (s_.tuned_freq == ch->RxFreq && s_.tuned_nu == s_.nu) return;
-    s_.tuned_freq = ch->RxFreq;
+void NoncoherentMfskRx::Tune() {
+    if (s_.tuned_freq == set_->RxFreq && s_.tuned_nu == s_.nu) return;
+    s_.tuned_freq = set_->RxFreq;
     s_.tuned_nu = s_.nu;
-    const double middle = (ch->RxFreq - sub_->tone_offset) * kHzPerUnit + (T_ - 1) / 2.0 * 8000.0 / L_ + s_.nu;
+    const double middle = (set_->RxFreq - sub_->tone_offset) * kHzPerUnit + (T_ - 1) / 2.0 * 8000.0 / L_ + s_.nu;
     mixer_.Tune(middle);
 }
 
-void NoncoherentMfskRx::Block(Channel* ch, const int16_t* samples, int count) {
+void NoncoherentMfskRx::ReceiveBlock(const int16_t* samples, int count) {
     if (!samples || count <= 0) return;
-    if (ch->RxFreq != s_.last_rx_freq) {
+    if (set_->RxFreq != s_.last_rx_freq) {
         s_.nu = 0;  // the operator moved the channel
-        s_.last_rx_freq = ch->RxFreq;
+        s_.last_rx_freq = set_->RxFreq;
     }
-    Tune(ch);
-    mixer_.Run(samples, count, [&](std::complex<double> y) { Sample(ch, y); });
+    Tune();
+    mixer_.Run(samples, count, [&](std::complex<double> y) { Sample(y); });
 }
 
-void NoncoherentMfskRx::Sample(Channel* ch, cd y) {
+void NoncoherentMfskRx::Sample(cd y) {
     const int slot = int(s_.n % N_);
     double best = 0;
     for (int k = 0; k < T_ + 2; ++k) {
@@ -115,7 +115,7 @@ void NoncoherentMfskRx::Sample(Channel* ch, cd y) {
     e += float(kTimingSmoothing * (best - e));
     ++s_.n;
     if (s_.n < s_.next_emit) return;
-    Symbol(ch);
+    Symbol();
     // The clock towards the phase where the strongest tone's energy peaks.
     const int peak = int(std::max_element(s_.profile.begin(), s_.profile.end()) - s_.profile.begin());
     int err = peak - slot;
@@ -126,7 +126,7 @@ void NoncoherentMfskRx::Sample(Channel* ch, cd y) {
     s_.next_emit += N_ + step;
 }
 
-void NoncoherentMfskRx::Symbol(Channel* ch) {
+void NoncoherentMfskRx::Symbol() {
     double energy[32];
     double total = 0, top = 0;
     int best = 0;
@@ -156,16 +156,16 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
     for (int g = 0; g < 2; ++g) {
         s_.guard_wins[g] -= (s_.guard_wins[g] + 63) >> 6;
         const double guard = std::norm(s_.sums[size_t(g == 0 ? 0 : T_ + 1)]);
-        if (s_.quality >= ch->SquelchLevel && guard > 2 * top) s_.guard_wins[g] += kGuardWin;
+        if (s_.quality >= set_->SquelchLevel && guard > 2 * top) s_.guard_wins[g] += kGuardWin;
     }
     for (int g = 0; g < 2; ++g) {
         if (s_.guard_wins[g] < kGuardShift || 4 * s_.guard_wins[g ^ 1] > s_.guard_wins[g]) continue;
         const int spacing = 128000 / L_;  // 1/16 Hz
-        if (ch->Afc) {
-            ch->RxFreq = PskKeepInPassband(ch->RxFreq + (g == 0 ? -spacing : spacing), 2 * sub_->tone_offset);
-            if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
-            s_.last_rx_freq = ch->RxFreq;
-            Tune(ch);
+        if (set_->Afc) {
+            set_->RxFreq = PskKeepInPassband(set_->RxFreq + (g == 0 ? -spacing : spacing), 2 * sub_->tone_offset);
+            if (!set_->TxLock) set_->TxFreq = set_->RxFreq;
+            s_.last_rx_freq = set_->RxFreq;
+            Tune();
         }
         s_.guard_wins[0] = s_.guard_wins[1] = 0;
         break;
@@ -178,7 +178,7 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
     const double n0 = std::max(s_.noise, 1e-9), a = std::sqrt(std::max(s_.signal, 0.0));
     double metric[32];
     for (int i = 0; i < T_; ++i) {
-        const int src = ch->Reverse ? T_ - 1 - i : i;
+        const int src = set_->Reverse ? T_ - 1 - i : i;
         metric[i] = LogI0(2 * a * std::sqrt(energy[src]) / n0);
     }
     uint8_t v[kMfskMaxBits];
@@ -192,33 +192,33 @@ void NoncoherentMfskRx::Symbol(Channel* ch) {
         v[j] = uint8_t(std::lround(std::clamp(128 + kSoftScale * (one - zero), 0.0, 255.0)));
     }
     mfsk_interleave(&s_.il, v);
-    for (int j = 0; j < S_; ++j) Feed(ch, v[j]);
-    if (best == s_.prev_tone) Afc(ch, best);
+    for (int j = 0; j < S_; ++j) Feed(v[j]);
+    if (best == s_.prev_tone) Afc(best);
     s_.prev_tone = best;
     s_.prev_sums = s_.sums;
 }
 
-void NoncoherentMfskRx::Afc(Channel* ch, int tone) {
-    if (!ch->Afc) return;
+void NoncoherentMfskRx::Afc(int tone) {
+    if (!set_->Afc) return;
     // Only on a signal that has been there for a while: noise, and the first
     // symbols of an over before the clock has found them, read anything.
     for (uint32_t k = 1; k <= kAfcSettle; ++k)
-        if (s_.quality_hist[(s_.symbols - k) % kHistory] < std::max(ch->SquelchLevel, 1)) return;
+        if (s_.quality_hist[(s_.symbols - k) % kHistory] < std::max(set_->SquelchLevel, 1)) return;
     // A repeated tone's phase advances by 2 pi times its offset times a symbol's length.
     const double turn = std::arg(s_.sums[size_t(tone + 1)] * std::conj(s_.prev_sums[size_t(tone + 1)]));
     s_.nu += kAfcGain * turn / (kTwoPi * L_ / 8000.0);
     const int units = int(s_.nu / kHzPerUnit);
     if (units != 0) {
-        const int freq = PskKeepInPassband(ch->RxFreq + units, 2 * sub_->tone_offset);
-        s_.nu -= (freq - ch->RxFreq) * kHzPerUnit;
-        ch->RxFreq = freq;
-        if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+        const int freq = PskKeepInPassband(set_->RxFreq + units, 2 * sub_->tone_offset);
+        s_.nu -= (freq - set_->RxFreq) * kHzPerUnit;
+        set_->RxFreq = freq;
+        if (!set_->TxLock) set_->TxFreq = set_->RxFreq;
     }
-    s_.last_rx_freq = ch->RxFreq;
-    Tune(ch);
+    s_.last_rx_freq = set_->RxFreq;
+    Tune();
 }
 
-void NoncoherentMfskRx::Feed(Channel* ch, int b) {
+void NoncoherentMfskRx::Feed(int b) {
     const int a = s_.soft_prev;
     s_.soft_prev = b;
     s_.toggle ^= 1;
@@ -228,18 +228,18 @@ void NoncoherentMfskRx::Feed(Channel* ch, int b) {
     const int which = s_.toggle == 1 ? 0 : 1;
     int step = 0;
     const int bit = viterbi_decode(decoder_[which].get(), a, b, &step);
-    if (bit >= 0) Take(ch, which, bit, step);
+    if (bit >= 0) Take(which, bit, step);
 }
 
-void NoncoherentMfskRx::Take(Channel* ch, int which, int bit, int step_metric) {
+void NoncoherentMfskRx::Take(int which, int bit, int step_metric) {
     int32_t& acc = s_.acc[which];
     acc = acc - (acc >> 5) + step_metric;
     if (acc < s_.acc[which ^ 1]) return;
-    if (ch->SquelchOn) {
+    if (set_->SquelchOn) {
         const uint32_t sent = s_.symbols - uint32_t(sub_->squelch_lag);
         const int q = std::min({s_.quality_hist[(sent - kGateBefore) % kHistory], s_.quality_hist[sent % kHistory],
                                 s_.quality_hist[(s_.symbols - kGateNewest) % kHistory]});
-        if (q < ch->SquelchLevel) {
+        if (q < set_->SquelchLevel) {
             s_.reg = 7;  // a non-word until the next boundary
             s_.word_sync = 0;
             return;
@@ -254,7 +254,7 @@ void NoncoherentMfskRx::Take(Channel* ch, int which, int bit, int step_metric) {
         s_.word_sync = 1;
         return;
     }
-    if (c >= 0) ChannelDeliverRx(ch, c);
+    if (c >= 0) rx_->Deliver(c);
 }
 
 }  // namespace mt

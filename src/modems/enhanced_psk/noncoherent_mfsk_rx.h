@@ -13,34 +13,37 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/channel.h"
 #include "modems/enhanced_psk/mix_decimator.h"
 #include "modems/mfsk/mfsk_interleaver.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
 
 struct MfskSubmode;
 
-class NoncoherentMfskRx : public BlockReceiver {
+class NoncoherentMfskRx : public Receiver {
   public:
-    explicit NoncoherentMfskRx(const MfskSubmode* sub);
+    // Reads link.settings, delivers to link.rx.
+    NoncoherentMfskRx(const ModemLink& link, const MfskSubmode* sub);
     bool Valid() const { return decoder_[0] && decoder_[1]; }
-    void Block(Channel* ch, const int16_t* samples, int count) override;
-    void Reset(Channel* ch) override;
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
 
   private:
     using cd = std::complex<double>;
     static constexpr int kDecimation = 8;
     static constexpr int kHistory = 256;  // symbols of squelch history (power of two)
 
-    void Sample(Channel* ch, cd y);
-    void Symbol(Channel* ch);
-    void Feed(Channel* ch, int soft);
-    void Take(Channel* ch, int which, int bit, int step_metric);
-    void Afc(Channel* ch, int tone);
-    void Tune(const Channel* ch);
+    void Sample(cd y);
+    void Symbol();
+    void Feed(int soft);
+    void Take(int which, int bit, int step_metric);
+    void Afc(int tone);
+    void Tune();
 
+    ChannelSettings* const set_;
+    CharSink* const rx_;
     const MfskSubmode* sub_;
     const int L_, S_, T_, N_;
     std::vector<cd> tone_step_;  // e^{-j w_k} per decimated sample, for T + 2 bins

@@ -43,7 +43,7 @@ std::u16string Hear(const ModemKind& k, const std::vector<int16_t>& x, const Lis
     rx.ch.Afc = 1;
     rx.ch.Receiver = l.receiver;
     ChannelSetMode(&rx.ch);
-    EXPECT_EQ(rx.ch.Enhanced != nullptr, l.receiver == ReceiverKind::Enhanced) << k.name;
+    EXPECT_EQ(rx.ch.enhanced != nullptr, l.receiver == ReceiverKind::Enhanced) << k.name;
     rx.Receive(x, l.block);
     if (end_freq) *end_freq = rx.ch.RxFreq;
     return test::Trimmed(rx.RxText());
@@ -152,6 +152,36 @@ TEST(EnhancedOlivia, CopiesWhereTheStandardCopiesAndBeatsItNearThreshold) {
         const double enhanced = MeanErrors(p.kind, p.weak_db, ReceiverKind::Enhanced, kSeeds, &ignored);
         std::printf("%s at %.0f dB: standard %.3f, enhanced %.3f\n", p.kind.name, p.weak_db, standard, enhanced);
         EXPECT_LT(enhanced, 0.5 * standard) << p.kind.name;
+    }
+}
+
+// The narrow RTTYM submodes below the standard receiver's threshold, squelch off,
+// the measuring script's 200 characters of plain text (here the noise costs about
+// half a decibel more than on its grid): the block's characters decoded together
+// still copy, decoded each alone 5 % of them go wrong.
+TEST(EnhancedOlivia, NarrowRttymCopiesBelowTheStandardThreshold) {
+    const std::u16string text =
+        u"THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG WHILE THE STATION IN THE NEXT VALLEY CALLS CQ ON FORTY "
+        u"METRES AND SIGNAL REPORTS ARE 599 WITH THE WEATHER CLOUDY AND LIGHT RAIN AT 12 DEGREES SO BEST 73 AND "
+        u"GOOD DX TO ALL FROM THE";
+    const Point kPoints[] = {
+        {{"RTTYM 8-250", ModeRttym, OliviaNew, SubOlivia8_250}, 0, -12.5},
+        {{"RTTYM 8-500", ModeRttym, OliviaNew, SubOlivia8_500}, 0, -9.5},
+    };
+    constexpr int kSeeds = 5;
+    for (const Point& p : kPoints) {
+        std::mt19937 rng(static_cast<uint32_t>(p.kind.submode + 7));
+        double sum = 0;
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            Listen l;
+            l.squelch = 0;
+            l.freq = RandomFreq(rng);
+            test::BareChannel tx(p.kind.mode, p.kind.ctor, p.kind.submode);
+            tx.ch.RxFreq = tx.ch.TxFreq = l.freq;
+            const std::vector<int16_t> over = tx.Transmit(text);
+            sum += test::TextErrorRate(text, Hear(p.kind, test::OverInNoise(over, 4, 8, p.weak_db, 300 + seed), l));
+        }
+        EXPECT_LE(sum / kSeeds, 0.02) << p.kind.name;
     }
 }
 

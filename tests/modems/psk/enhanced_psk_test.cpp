@@ -49,11 +49,11 @@ int StationFreq(std::mt19937& rng) { return std::uniform_int_distribution<int>(9
 TEST(EnhancedPsk, BuiltForItsSubmodesOnly) {
     for (const Case& c : kCases) {
         test::ReceiverChannel rx({ModePsk, PskNew, c.submode}, ReceiverKind::Enhanced, 1500 * kHz);
-        EXPECT_NE(rx.ch.Enhanced, nullptr) << c.name;
+        EXPECT_NE(rx.ch.enhanced, nullptr) << c.name;
     }
     // The F submodes keep their standard receiver.
     test::ReceiverChannel f({ModePsk, PskNew, SubPsk63F}, ReceiverKind::Enhanced, 1500 * kHz);
-    EXPECT_EQ(f.ch.Enhanced, nullptr);
+    EXPECT_EQ(f.ch.enhanced, nullptr);
     EXPECT_TRUE(f.ch.HasReceiver());
 }
 
@@ -91,7 +91,8 @@ TEST(EnhancedPsk, PullsInAStationAFewHertzAway) {
     const struct {
         int submode;
         int offset;  // 1/16 Hz, channel above the station
-    } cases[] = {{SubBpsk31, 37}, {SubBpsk31, -52}, {SubQpsk31, 29}, {SubBpsk125, -90}};
+    } cases[] = {{SubBpsk31, 37},   {SubBpsk31, -52},     {SubQpsk31, 29},
+                 {SubBpsk125, -90}, {SubBpsk31, 7 * kHz}, {SubBpsk31, -6 * kHz}};
     for (const auto& c : cases) {
         const int f = 1377 * kHz + 5;
         // The over's first words go while AFC pulls in; its end must be there.
@@ -138,6 +139,35 @@ TEST(EnhancedPsk, NoiseAfterAnOverPrintsNothing) {
         AddWhiteNoise(tail, kStationPower, 10.0, 309);
         s.insert(s.end(), tail.begin(), tail.end());
         EXPECT_EQ(Copy(c.submode, ReceiverKind::Enhanced, f, s), test::U16(kText)) << c.name;
+    }
+}
+
+// The steady carrier that ends a QPSK31 over is no code; decoded as code it bent
+// the last bits before it, and at -8 dB the over's last character went.
+TEST(EnhancedPsk, QpskOverKeepsItsLastCharacterNearThreshold) {
+    const std::u16string end = test::U16(", 73");
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const int f = 1234 * kHz + 7 + int(seed);
+        const std::u16string got = Copy(SubQpsk31, ReceiverKind::Enhanced, f, Over(SubQpsk31, f, -8, seed));
+        EXPECT_TRUE(got.size() >= end.size() && got.substr(got.size() - end.size()) == end)
+            << seed << ": " << test::Narrow(got);
+    }
+}
+
+// Two weak QPSK31 overs in a row: the second's squelch can open after its first
+// character has passed the look-back; the opening reaches back to its preamble.
+TEST(EnhancedPsk, WeakQpskSecondOverKeepsItsFirstCharacter) {
+    const std::u16string start = test::U16("q cq de");
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const int f = 1234 * kHz + 7 + int(seed);
+        std::vector<int16_t> s = Over(SubQpsk31, f, -10, seed);
+        const std::vector<int16_t> second = Over(SubQpsk31, f, -10, seed + 100);
+        s.insert(s.end(), second.begin(), second.end());
+        const std::u16string got = Copy(SubQpsk31, ReceiverKind::Enhanced, f, s);
+        // The second over's start (the first one's, a new channel's first over, may lose more).
+        const size_t at = got.rfind(start);
+        EXPECT_TRUE(at != std::u16string::npos && at > got.size() / 3 && got[at - 1] == u'c')
+            << seed << ": " << test::Narrow(got);
     }
 }
 
