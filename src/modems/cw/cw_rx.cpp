@@ -5,7 +5,6 @@
 
 #include "dsp/fir.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
@@ -17,22 +16,22 @@ namespace {
 // Samples from `from` to `to` on the receive clock, correct across its wrap.
 inline int32_t Since(int32_t to, int32_t from) { return int32_t(uint32_t(to) - uint32_t(from)); }
 
-void DeliverString(Channel* ch, const char* s) {
-    for (; *s; ++s) ChannelDeliverRx(ch, static_cast<unsigned char>(*s));
+void DeliverString(CwModem* m, const char* s) {
+    for (; *s; ++s) m->link.rx->Deliver(static_cast<unsigned char>(*s));
 }
 
 // The received dot-dash string as a character, a prosign or "*", with dots and
 // dashes told apart by the threshold as it stands at the end of the character:
 // a first character that set the speed reads right too.
-void DeliverMarks(Channel* ch, CwModem* m, int from, int to) {
+void DeliverMarks(CwModem* m, int from, int to) {
     char symbols[kCwMaxSymbols];
     for (int k = from; k < to; ++k) symbols[k - from] = m->marks[k] > m->threshold ? '-' : '.';
     const char* text = MorseLookup(MorseKey(symbols, to - from));
-    DeliverString(ch, text ? text : "*");
+    DeliverString(m, text ? text : "*");
     m->space_sent = false;
 }
 
-void DeliverCharacter(Channel* ch, CwModem* m) { DeliverMarks(ch, m, 0, m->symbol_count); }
+void DeliverCharacter(CwModem* m) { DeliverMarks(m, 0, m->symbol_count); }
 
 void TrackingUpdate(CwModem* m, int dot, int dash) {
     // A pair a quarter or more from the current estimate (another station, another
@@ -111,35 +110,35 @@ void CwKeyUp(CwModem* m) {
     }
 }
 
-void CwPoll(Channel* ch, CwModem* m) {
+void CwPoll(CwModem* m) {
     if (!m->in_sync) CwComputeTiming(m);
     const int64_t gap = int64_t(Since(m->time, m->mark_end)) * 125;  // us
     if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
         if (m->state == 2) {
-            DeliverCharacter(ch, m);
+            DeliverCharacter(m);
             m->state = 0;
             m->symbol_count = 0;
         }
     } else if (gap > 4 * int64_t(m->rx_dot) && !m->space_sent) {
-        ChannelDeliverRx(ch, ' ');
+        m->link.rx->Deliver(' ');
         m->space_sent = true;
     }
 }
 
-void CwNewStation(Channel* ch, CwModem* m) {
+void CwNewStation(CwModem* m) {
     if (m->down_prev_state == 2 && m->symbol_count > 0) {
-        DeliverCharacter(ch, m);
+        DeliverCharacter(m);
         m->symbol_count = 0;
     }
     if (!m->space_sent) {
-        ChannelDeliverRx(ch, ' ');
+        m->link.rx->Deliver(' ');
         m->space_sent = true;
     }
     m->last_mark = 0;  // no dot-dash pair across the two
     CwStartSpeed(m);   // nor a speed taken from what went before
 }
 
-void CwResegment(Channel* ch, CwModem* m) {
+void CwResegment(CwModem* m) {
     m->speed_taken = false;
     // The gaps of the marks still held were judged at the speed before: those
     // that are character or word gaps at the speed now measured end characters
@@ -147,9 +146,9 @@ void CwResegment(Channel* ch, CwModem* m) {
     int from = 0;
     for (int k = 1; k < m->symbol_count; ++k) {
         if (int64_t(m->gaps[k]) < 2 * int64_t(m->rx_dot)) continue;
-        DeliverMarks(ch, m, from, k);
+        DeliverMarks(m, from, k);
         if (int64_t(m->gaps[k]) > 4 * int64_t(m->rx_dot)) {
-            ChannelDeliverRx(ch, ' ');
+            m->link.rx->Deliver(' ');
             m->space_sent = true;
         }
         from = k;
@@ -171,8 +170,8 @@ namespace {
 // in its first 64 ms is judged against what it has heard so far: a clean
 // signal's marks rise out of silence sooner than that (the filters' response
 // to a mark starts more than the floor's delay before it keys down).
-bool AboveSquelch(const Channel* ch, const CwModem* m) {
-    const int level = std::clamp(ch->SquelchLevel, 0, 100);
+bool AboveSquelch(const CwModem* m) {
+    const int level = std::clamp(m->link.settings->SquelchLevel, 0, 100);
     if (m->floor_count < 64 && !m->floor_after_silence) return false;
     return 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
 }
@@ -194,14 +193,14 @@ void StartWhereTheMarkRose(CwModem* m) {
 
 }  // namespace
 
-void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    if (!m || count <= 0 || !samples) return;
+void CwModem::ReceiveBlock(const int16_t* samples, int count) {
+    if (count <= 0 || !samples) return;
+    const ChannelSettings& s = *link.settings;
     // A setting changed without the command handler's rebuild: rebuild here.
-    if (ch->CwFilter != m->built_filter || ch->CwFilterLength != m->built_length ||
-        ch->CwMaxRxSpeed != m->built_max_speed)
-        CwRebuildFilters(ch);
-    const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+    if (s.CwFilter != built_filter || s.CwFilterLength != built_length || s.CwMaxRxSpeed != built_max_speed)
+        RebuildFilters();
+    CwModem* m = this;
+    const uint32_t step = uint32_t(s.RxFreq) * kPhasePerSixteenthHz;
     for (int n = 0; n < count; ++n) {
         int32_t mix[2];
         mix_down(samples[n], m->phase, mix);
@@ -254,17 +253,17 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
             // new station, not the next mark of what came before (noise, as a
             // rule): that ends there, and the new station's first character
             // starts clean with this mark.
-            if (ch->SquelchOn && !AboveSquelch(ch, m)) {
+            if (s.SquelchOn && !AboveSquelch(m)) {
                 CwUndoKeyDown(m);  // below the squelch: noise
             } else {
-                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
+                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(m);
                 if (2 * uint64_t(m->level) > 3 * uint64_t(m->down_level)) StartWhereTheMarkRose(m);
                 CwKeyUp(m);
                 m->up_tick = m->ticks;
-                if (m->speed_taken) CwResegment(ch, m);
+                if (m->speed_taken) CwResegment(m);
             }
         }
-        if (m->state != 1) CwPoll(ch, m);
+        if (m->state != 1) CwPoll(m);
     }
 }
 
