@@ -11,12 +11,12 @@
 
 namespace mt {
 
-inline constexpr int kCwMaxSymbols = 255;  // a longer dot-dash string is dropped
-inline constexpr int kCwHistory = 10;      // dot/dash pairs the speed estimate averages
-inline constexpr int kCwSpikeUs = 10000;   // marks this short or shorter are noise
-inline constexpr int kCwMaxElements = 64;  // queued key states of one character
-inline constexpr int kCwRiseLen = 128;     // envelope values kept for a mark's rise (128 ms)
-inline constexpr int kCwFloorDelay = 32;   // ms an envelope value waits before it joins the noise floor
+inline constexpr int kCwMaxSymbols = 255;     // a longer dot-dash string is dropped
+inline constexpr int kCwHistory = 10;         // dot/dash pairs the speed estimate averages
+inline constexpr int kCwSpikeUs = 10000;      // marks this short or shorter are noise
+inline constexpr int kCwMaxElements = 64;     // queued key states of one character
+inline constexpr uint32_t kCwRiseLen = 1024;  // envelope values kept for a mark's rise (1024 ms)
+inline constexpr int kCwFloorDelay = 32;      // ms an envelope value waits before it joins the noise floor
 
 // The CW modem of one channel. Its state is open to the receive and transmit
 // steps of the family (and to tests that look inside); the channel drives it
@@ -57,6 +57,10 @@ class CwModem final : public Modem {
     int gaps[kCwMaxSymbols] = {};   // us, the gap before each of them (none before the first)
     int symbol_count = 0;
     bool speed_taken = false;  // a dot-dash pair far from the estimate set the speed anew
+    // Marks keyed with the squelch on before the noise floor had been heard are
+    // held, with their peaks (as mark_peak), and judged once it has been.
+    bool holding = false;
+    uint32_t held_peaks[kCwMaxSymbols] = {};
     // The last kCwRiseLen envelope values (32 x, as the level, with the fraction),
     // by decimated sample; the sample count at the last key-down (where a mark
     // really rose) and at the last accepted key-up.

@@ -14,6 +14,10 @@ void CwKeyUp(CwModem* m);
 // Takes back the last key-down (a noise spike, or a mark below the squelch).
 void CwUndoKeyDown(CwModem* m);
 void CwPoll(CwModem* m);
+// Whether the noise floor has been heard long enough to judge a mark by.
+bool CwFloorHeard(const CwModem* m);
+// Whether a mark of this peak (as mark_peak) stands above the squelch.
+bool CwAboveSquelch(const CwModem* m, uint32_t peak);
 // After a dot-dash pair set the speed anew: the gaps held in the character being
 // received are judged again at that speed, ending characters and words there.
 void CwResegment(CwModem* m);
