@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/cli/audio_files.h"
 #include "bench_processes.h"
+#include "platform/backends/audio_files.h"
 
 namespace {
 

@@ -25,13 +25,13 @@
 #include "audio/snd_modem.h"
 #include "band/clocked_sound.h"
 #include "engine/channel.h"
-#include "engine/station_runtime.h"
 #include "headless/headless_station.h"
 #include "platform/backends/eventfd_wake.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/paced_sound.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/memory/memory_windows.h"
+#include "platform/steady_clock.h"
+#include "station/station_runtime.h"
 
 using namespace mt;
 using steady = std::chrono::steady_clock;

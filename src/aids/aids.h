@@ -10,9 +10,9 @@
 #include "aids/file_access.h"
 #include "aids/macro_table.h"
 #include "aids/process_launcher.h"
-#include "aids/rig_dial.h"
 #include "aids/stn_info.h"
 #include "aids/wall_clock.h"
+#include "trx/rig_dial.h"
 
 namespace mt {
 

@@ -13,7 +13,7 @@
 
 #include "audio/resampler/resampler.h"
 #include "audio/snd_modem.h"
-#include "engine/station.h"
+#include "audio/sound_client.h"
 
 namespace mt {
 
@@ -59,8 +59,8 @@ void SndHistoryRecord(SndModem* snd, const int16_t* raw, int bytes) {
 
 void SndReplay(SndModem* snd) {
     if (!snd || !snd->HistoryEnabled || !snd->History || snd->HistoryCount <= 0) return;
-    Channel* ch = snd->Channels ? snd->Channels->ActiveChannel() : nullptr;
-    if (!ch || !ch->HasReceiver()) return;
+    SoundClient* station = snd->station;
+    if (!station || !station->CanReplay()) return;
     const int per = SamplesPerBuffer(snd);
     const Resampler* live = snd->SampleRate.RxResampler;
     Resampler* conv = nullptr;
@@ -78,7 +78,7 @@ void SndReplay(SndModem* snd) {
             count = std::max(ResamplerProcess(conv, samples, per, &out), 0);
             samples = count > 0 ? out : nullptr;
         }
-        ch->ReceiveBlock(samples, count);
+        station->Replay(samples, count);
         if (++idx >= snd->HistoryCapacity) idx = 0;
     }
     ResamplerFree(conv);

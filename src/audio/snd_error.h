@@ -9,7 +9,7 @@
 namespace mt {
 
 inline void SndErrorBox(SndModem* snd, const char* text) {
-    if (snd->Window) snd->Window->ErrorBox(kSndErrorCaption, text);
+    if (snd->host) snd->host->ErrorBox(kSndErrorCaption, text);
 }
 
 // text holds one "%d" for the platform's error code.

@@ -5,7 +5,7 @@
 
 #include "audio/snd_error.h"
 #include "audio/snd_modem.h"
-#include "engine/station.h"
+#include "audio/sound_client.h"
 
 namespace mt {
 
@@ -92,7 +92,7 @@ void SndInputBlock(SndModem* snd) {
         SndMeasureBlock(snd);
         return;
     }
-    StationDispatchInput(snd->Channels, data, snd->BufferBytes);
+    if (snd->station) snd->station->DispatchInput(data, snd->BufferBytes);
 }
 
 int SndCloseInput(SndModem* snd, int stopFirst) {

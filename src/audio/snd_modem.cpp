@@ -18,10 +18,10 @@ constexpr const char* kGroup = "SndModem";
 // Every field back to its initial value; the record itself stays where it is
 // (it owns a mutex-guarded event queue and cannot be reassigned).
 void ResetFields(SndModem* snd) {
-    snd->Window = nullptr;
+    snd->host = nullptr;
     snd->InputDevice.reset();
     snd->OutputDevice.reset();
-    snd->Channels = nullptr;
+    snd->station = nullptr;
     snd->ChannelCount = 10;
     snd->VolumeTX = 32768;
     snd->SampleRate = SampleRateSettings{};
@@ -78,11 +78,11 @@ int LoadRanged(const SettingsStore* store, const char* name, int def, int lo, in
 
 }  // namespace
 
-void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall, SoundDevice* device,
+void SndInit(SndModem* snd, Host* host, SoundClient* station, int count, Waterfall* waterfall, SoundDevice* device,
              SettingsStore* settings) {
     ResetFields(snd);
-    snd->Window = window;
-    snd->Channels = channels;
+    snd->host = host;
+    snd->station = station;
     snd->ChannelCount = count;
     snd->WaterfallRef = waterfall;
     snd->Device = device;
@@ -179,7 +179,7 @@ void SndCancelRepeatTimer(SndModem* snd) {
     snd->RepeatArmed = 0;
     snd->RepeatDelay = 0;
     snd->RepeatMacro = -1;
-    if (snd->Window) snd->Window->KillRepeatTimer();
+    if (snd->host) snd->host->KillRepeatTimer();
 }
 
 // VolumeTX * 100 / 65535, rounded: the default 32768 shows as 50.
@@ -196,8 +196,7 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
     if (e.dir == SoundDirection::Output) {
         switch (e.kind) {
         case SoundEvent::Opened:
-            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window)
-                snd->Window->SwitchMenus(MenuSet::Transmit);
+            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->host) snd->host->SwitchMenus(MenuSet::Transmit);
             break;
         case SoundEvent::BufferDone: SndOutputDone(snd); break;
         case SoundEvent::Closed: SndOutputClosed(snd); break;
@@ -205,7 +204,7 @@ void SndHandleEvent(SndModem* snd, const SoundEvent& e) {
     } else {
         switch (e.kind) {
         case SoundEvent::Opened:
-            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->Window) snd->Window->SwitchMenus(MenuSet::Receive);
+            if (!snd->Measuring && !snd->MenuSwitchSuspended && snd->host) snd->host->SwitchMenus(MenuSet::Receive);
             snd->MenuSwitchSuspended = 0;
             break;
         case SoundEvent::BufferDone: SndInputBlock(snd); break;

@@ -10,8 +10,7 @@
 
 namespace mt {
 
-struct Channel;
-struct Station;
+class SoundClient;
 struct RsidDetector;
 struct TrxCtrl;
 class Host;
@@ -31,7 +30,7 @@ inline constexpr int kMeasureWindowBlocks = 32;
 inline constexpr const char* kSndErrorCaption = "Marrowtone - Error";
 
 struct SndModem {
-    Host* Window = nullptr;  // receives error boxes and timer requests
+    Host* host = nullptr;  // receives error boxes, timer requests and menu switches
     std::unique_ptr<SoundStream> InputDevice;
     std::unique_ptr<SoundStream> OutputDevice;
     // Audio the device lost since start-up: input that arrived with no buffer queued
@@ -39,7 +38,7 @@ struct SndModem {
     // summed over every stream. Seen* hold what the open streams had reported.
     uint32_t InputOverruns = 0, OutputUnderruns = 0;
     uint32_t SeenOverruns = 0, SeenUnderruns = 0;
-    Station* Channels = nullptr;  // the channel table
+    SoundClient* station = nullptr;  // whose channels receive the input and feed the output
     int ChannelCount = 10;
     int VolumeTX = 32768;  // samples * VolumeTX >> 16
     SampleRateSettings SampleRate;
@@ -104,7 +103,7 @@ struct SndModem {
     SettingsStore* Settings = nullptr;
 };
 
-void SndInit(SndModem* snd, Host* window, Station* channels, int count, Waterfall* waterfall, SoundDevice* device,
+void SndInit(SndModem* snd, Host* host, SoundClient* station, int count, Waterfall* waterfall, SoundDevice* device,
              SettingsStore* settings);
 void SndRelease(SndModem* snd);
 void SndLoadSettings(SndModem* snd);

@@ -6,15 +6,13 @@
 
 #include "audio/snd_error.h"
 #include "audio/snd_modem.h"
-#include "engine/station.h"
+#include "audio/sound_client.h"
 #include "platform/host.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {
 
 namespace {
-
-Channel* ActiveChannel(SndModem* snd) { return snd->Channels ? snd->Channels->ActiveChannel() : nullptr; }
 
 void DrainOutputEvents(SndModem* snd) {
     SoundEvent e{};
@@ -44,19 +42,19 @@ void QueueSilence(SndModem* snd) {
 }
 
 // Every buffer of the transmission (or the stand-alone burst) has played.
-void TransmissionPlayed(SndModem* snd, Channel* ch) {
+void TransmissionPlayed(SndModem* snd) {
     ClearOutputRing(snd);
     if (snd->OneShot) {
         snd->OneShot = 0;
-    } else {
-        if (ch) ChannelResetToRx(ch);
-        if (snd->Channels && snd->Channels->Trx) TrxSetPtt(snd->Channels->Trx, 0);
+    } else if (snd->station) {
+        snd->station->ReturnToReceive();
+        snd->station->ReleasePtt();
     }
     if (snd->Closing) return;
     SndCloseOutput(snd);
     SndOpenInput(snd);
-    if (snd->RepeatArmed && snd->RepeatMacro != -1 && snd->RepeatDelay > 0 && snd->Window)
-        snd->Window->StartRepeatTimer(snd->RepeatDelay);
+    if (snd->RepeatArmed && snd->RepeatMacro != -1 && snd->RepeatDelay > 0 && snd->host)
+        snd->host->StartRepeatTimer(snd->RepeatDelay);
 }
 
 }  // namespace
@@ -104,22 +102,19 @@ void SndOutputDone(SndModem* snd) {
         if (!snd->Closing) QueueSilence(snd);
         return;
     }
-    Channel* ch = ActiveChannel(snd);
-    if (!snd->Closing && !snd->OneShot && ch && ChannelIsTransmitting(ch) && ch->State != TxState::Finished &&
-        SndOutputHasRoom(snd)) {
-        ChannelPumpTx(ch);
+    SoundClient* station = snd->station;
+    if (!snd->Closing && !snd->OneShot && station && station->OverWantsAudio() && SndOutputHasRoom(snd)) {
+        station->PumpOver();
         return;
     }
     // Over once nothing is queued and nothing more will come: the stop request was
     // given (or the driver finished by itself), the burst is out, or the device failed.
-    if (snd->OutputQueued == 0 &&
-        (snd->OneShot || snd->OutputFailed || (ch && (ch->StopRequested || ch->State == TxState::Finished))))
-        TransmissionPlayed(snd, ch);
+    if (snd->OutputQueued == 0 && (snd->OneShot || snd->OutputFailed || (station && station->OverEnding())))
+        TransmissionPlayed(snd);
 }
 
 void SndCheckFailedOutput(SndModem* snd) {
-    if (snd->OutputFailed && snd->OutputDevice && snd->OutputQueued == 0 && !snd->Closing)
-        TransmissionPlayed(snd, ActiveChannel(snd));
+    if (snd->OutputFailed && snd->OutputDevice && snd->OutputQueued == 0 && !snd->Closing) TransmissionPlayed(snd);
 }
 
 int SndCloseOutput(SndModem* snd) {
@@ -143,16 +138,13 @@ void SndOutputClosed(SndModem* snd) { FreeOutput(snd); }
 
 int SndAbortOutput(SndModem* snd) {
     if (!snd->OutputDevice) return 0;
-    Channel* ch = ActiveChannel(snd);
-    const bool over = !snd->OneShot && !snd->Measuring && ch && ChannelIsTransmitting(ch);
-    if (over) {
-        ch->StopRequested = 1;
-        ch->State = TxState::Finished;
-    }
+    SoundClient* station = snd->station;
+    const bool over = !snd->OneShot && !snd->Measuring && station && station->OverRunning();
+    if (over) station->FinishOver();
     SndCloseOutput(snd);
-    if (snd->Channels && snd->Channels->Trx) TrxSetPtt(snd->Channels->Trx, 0);
+    if (station) station->ReleasePtt();
     // Closing drops the queued buffers, so nothing comes back to end the over.
-    if (over && ChannelIsTransmitting(ch)) ChannelResetToRx(ch);
+    if (over && station->OverRunning()) station->ReturnToReceive();
     return 1;
 }
 
@@ -178,10 +170,10 @@ void SndCheckLostDevices(SndModem* snd) {
     SndErrorBox(snd, text.c_str());
     // The input of a device that only lost its output may still work.
     if (out && !in && !snd->InputDevice && snd->Device && snd->Device->HasInput()) {
-        Host* window = snd->Window;
-        snd->Window = nullptr;  // one box for one loss: a failing reopen says nothing more
+        Host* window = snd->host;
+        snd->host = nullptr;  // one box for one loss: a failing reopen says nothing more
         if (!SndOpenInput(snd)) snd->InputLost = 1;
-        snd->Window = window;
+        snd->host = window;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "band/recording_source.h"
 
-#include "apps/cli/audio_files.h"
+#include "platform/backends/audio_files.h"
 
 namespace mt {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/sound_client.h"
 #include "common/commands.h"
 #include "engine/channel.h"
 #include "platform/host.h"
@@ -43,7 +44,7 @@ inline constexpr int kCmdCloseChannel = CommandId(Command::CloseChannel);       
 static_assert(CommandCount(Command::ActivateChannel) == kMaxChannels);
 static_assert(CommandCount(Command::CloseChannel) == kMaxChannels);
 
-struct Station {
+struct Station final : SoundClient {
     Channel* Channels[kMaxChannels] = {};
     int Active = -1;
     SndModem* Snd = nullptr;
@@ -60,6 +61,19 @@ struct Station {
     void* BlockConsumerContext = nullptr;
 
     Channel* ActiveChannel() const { return Active >= 0 ? Channels[Active] : nullptr; }
+
+    // What the sound engine calls (SoundClient): the receive dispatch, the replay to
+    // the active channel, and the active channel's over.
+    void DispatchInput(const int16_t* raw, int bytes) override;
+    bool CanReplay() const override;
+    void Replay(const int16_t* samples, int count) override;
+    bool OverRunning() const override;
+    bool OverWantsAudio() const override;
+    bool OverEnding() const override;
+    void PumpOver() override;
+    void FinishOver() override;
+    void ReturnToReceive() override;
+    void ReleasePtt() override;
 };
 
 // Channel table operations; each returns 1 if done, 0 if refused.

@@ -6,8 +6,6 @@
 #include "aids/autosend.h"
 #include "aids/data_folder.h"
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
-#include "engine/station_subsystems.h"
 #include "modems/cw/cw.h"
 #include "modems/registry.h"
 #include "platform/backends/eventfd_wake.h"
@@ -15,6 +13,8 @@
 #include "platform/backends/memory_sound.h"
 #include "platform/backends/posix_aids_files.h"
 #include "platform/memory/memory_windows.h"
+#include "station/station_runtime.h"
+#include "station/station_subsystems.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

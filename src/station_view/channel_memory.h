@@ -3,8 +3,8 @@
 // squelch (on/off and level), AFC, TX Lock and whether its log was on, in the
 // settings group "Channel<slot>"; "Channels" holds how many and which was active.
 #pragma once
-#include "engine/station_runtime.h"
 #include "platform/settings_store.h"
+#include "station/station_runtime.h"
 
 namespace mt {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "aids/rig_dial.h"
+#include "trx/rig_dial.h"
 
 namespace mt {
 

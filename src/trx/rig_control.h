@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "aids/rig_dial.h"
+#include "trx/rig_dial.h"
 
 namespace mt {
 

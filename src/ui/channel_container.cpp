@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine/channel.h"
-#include "engine/station_layout.h"
+#include "station/station_layout.h"
 #include "station_view/status_fields.h"
 #include "ui/window_fit.h"
 

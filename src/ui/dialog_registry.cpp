@@ -1,5 +1,5 @@
 #include "aids/aids.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "ui/dialog_host.h"
 #include "ui/dialogs/subsystem_dialogs.h"
 #include "ui/station_skimmer.h"

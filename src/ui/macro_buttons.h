@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 namespace mt::ui {
 

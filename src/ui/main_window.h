@@ -13,10 +13,10 @@
 #include <QWidget>
 #include <functional>
 
-#include "engine/station_layout.h"
-#include "engine/station_runtime.h"
 #include "platform/backends/eventfd_wake.h"
 #include "platform/host.h"
+#include "station/station_layout.h"
+#include "station/station_runtime.h"
 #include "ui/channel_container.h"
 #include "ui/dialog_host.h"
 #include "ui/menu_bar.h"

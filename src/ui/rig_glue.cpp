@@ -8,8 +8,8 @@
 
 #include "aids/aids.h"
 #include "engine/channel.h"
-#include "engine/station_runtime.h"
 #include "platform/settings_store.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 #include "ui/main_window.h"
 #include "ui/station_options.h"

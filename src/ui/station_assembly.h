@@ -9,9 +9,9 @@
 #pragma once
 #include <memory>
 
-#include "engine/station_runtime.h"
-#include "engine/station_subsystems.h"
 #include "platform/backends/posix_aids_files.h"
+#include "station/station_runtime.h"
+#include "station/station_subsystems.h"
 #include "ui/dialogs/qt_process_launcher.h"
 #include "ui/waterfall_glue.h"
 

@@ -10,9 +10,9 @@
 #include "common/modes.h"
 #include "engine/channel.h"
 #include "engine/station.h"
-#include "engine/station_runtime.h"
 #include "platform/host.h"
 #include "skimmer/spot.h"
+#include "station/station_runtime.h"
 #include "ui/signal_browser.h"
 
 namespace mt::ui {

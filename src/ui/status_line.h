@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 namespace mt::ui {
 

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "ui/waterfall_widget.h"
 #include "waterfall/waterfall_display.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/cli/audio_files.h"
 #include "cli/cli_runner.h"
 #include "headless/channel_sim.h"
+#include "platform/backends/audio_files.h"
 
 namespace mt::test {
 namespace {

@@ -1,7 +1,7 @@
 // The main window's layout arithmetic.
 #include <gtest/gtest.h>
 
-#include "engine/station_layout.h"
+#include "station/station_layout.h"
 
 namespace mt {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "apps/cli/audio_files.h"
+#include "platform/backends/audio_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::cli::SoundFileReader reader;

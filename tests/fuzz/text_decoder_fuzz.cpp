@@ -4,8 +4,8 @@
 #include <string>
 
 #include "aids/utf.h"
-#include "apps/cli/text_codec.h"
 #include "engine/channel.h"
+#include "platform/backends/text_codec.h"
 
 namespace {
 

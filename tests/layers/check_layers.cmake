@@ -1,30 +1,29 @@
 # Layers only import downwards: a file in src/<folder> includes headers of its own
 # folder or of folders below it. The folders, bottom to top:
-#   0 dsp   1 platform (the interfaces), common (the vocabulary)   2 rsid trx audio waterfall aids
-#   3 modems   4 engine   5 platform/memory platform/backends platform/hamlib headless skimmer
-#   station_view   6 band   7 ui   8 apps
+#   0 dsp   1 platform (the interfaces), common (the vocabulary)   2 rsid trx audio   3 modems
+#   4 engine (the channel core: channel, table, dispatch, display, transmit driver)   5 aids waterfall
+#   6 station (runtime, commands, menus, layout, subsystems)   7 platform/memory platform/backends
+#   platform/hamlib headless skimmer station_view   8 band   9 ui   10 apps
 # The upward imports that are left are listed below as "<folder> -> <header>";
 # the list may only shrink: a new upward include fails, and so does a listed one
 # that is gone (remove it from the list).
 # Run: cmake -DROOT=<source tree> -P check_layers.cmake
 set(known_upward
-    "aids -> engine/channel.h"
-    "aids -> engine/station.h"
-    "audio -> engine/station.h"
-    "engine -> platform/backends/steady_clock.h"
-    "band -> apps/cli/audio_files.h"
+    "engine -> aids/autosend.h"
+    "engine -> aids/channel_log.h"
+    "engine -> aids/qso_info.h"
+    "engine -> waterfall/waterfall.h"
     "modems -> engine/channel.h"
     "modems -> engine/station.h"
-    "waterfall -> engine/station.h"
 )
 
 function(layer_of path out)
   if(path MATCHES "^platform/(memory|backends|hamlib)/")
-    set(rank 5)
+    set(rank 7)
   else()
     string(REGEX REPLACE "/.*" "" top "${path}")
-    set(ranks dsp 0 platform 1 common 1 rsid 2 trx 2 audio 2 waterfall 2 aids 2 modems 3 engine 4 headless 5 skimmer 5
-              station_view 5 band 6 ui 7 apps 8)
+    set(ranks dsp 0 platform 1 common 1 rsid 2 trx 2 audio 2 modems 3 engine 4 waterfall 5 aids 5 station 6
+              headless 7 skimmer 7 station_view 7 band 8 ui 9 apps 10)
     list(FIND ranks "${top}" at)
     if(at EQUAL -1)
       set(rank -1)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/commands.h"
-#include "engine/station_runtime.h"
 #include "runtime/runtime_fixture.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt::test {

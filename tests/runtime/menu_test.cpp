@@ -2,8 +2,8 @@
 // over, and the slider popups.
 #include <gtest/gtest.h>
 
-#include "engine/station_runtime.h"
 #include "runtime/runtime_fixture.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt::test {

@@ -6,13 +6,13 @@
 
 #include "audio/resampler/measure_run.h"
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
 #include "headless/headless_station.h"
 #include "platform/backends/eventfd_wake.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/paced_sound.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/memory/recording_host.h"
+#include "platform/steady_clock.h"
+#include "station/station_runtime.h"
 
 namespace mt::test {
 namespace {

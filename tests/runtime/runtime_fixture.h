@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
 #include "headless/headless_station.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/memory_sound.h"
 #include "platform/memory/memory_windows.h"
 #include "platform/memory/recording_host.h"
+#include "station/station_runtime.h"
 
 namespace mt::test {
 

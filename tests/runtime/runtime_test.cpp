@@ -3,8 +3,8 @@
 // a failing sound output, and two stations side by side.
 #include <gtest/gtest.h>
 
-#include "engine/station_runtime.h"
 #include "runtime/runtime_fixture.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt::test {

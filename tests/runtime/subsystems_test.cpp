@@ -11,8 +11,8 @@
 #include "aids/aids.h"
 #include "aids/channel_log.h"
 #include "aids/macro_editor.h"
-#include "engine/station_subsystems.h"
 #include "runtime/runtime_fixture.h"
+#include "station/station_subsystems.h"
 #include "trx/trx_ctrl.h"
 #include "waterfall/waterfall_display.h"
 

@@ -6,8 +6,8 @@
 #include <regex>
 #include <sstream>
 
-#include "apps/cli/wav_writer.h"
 #include "cli/cli_runner.h"
+#include "platform/backends/wav_writer.h"
 #include "test_band.h"
 
 namespace mt::skim {

@@ -5,9 +5,9 @@
 
 #include "aids/aids.h"
 #include "audio/recording_host.h"
-#include "engine/station_runtime.h"
 #include "headless/headless_station.h"
 #include "platform/backends/memory_settings.h"
+#include "station/station_runtime.h"
 #include "trx/fake_rig.h"
 #include "trx/trx_ctrl.h"
 #include "trx/trx_dialogs.h"

@@ -17,7 +17,7 @@
 #include "aids/qso_info.h"
 #include "common/modes.h"
 #include "dialog_fixture.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "ui/dialogs/field_dialogs.h"
 #include "ui/dialogs/macro_editor_dialog.h"
 #include "ui/dialogs/qt_process_launcher.h"

@@ -13,7 +13,7 @@
 
 #include "audio/fake_ports.h"
 #include "platform/backends/paced_sound.h"
-#include "platform/backends/steady_clock.h"
+#include "platform/steady_clock.h"
 #include "trx/trx_ctrl.h"
 #include "ui/dialogs/device_report.h"
 #include "ui/dialogs/sound_card_dialog.h"

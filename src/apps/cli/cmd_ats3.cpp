@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/station.h"
 #include "headless/headless_station.h"
+#include "platform/backends/audio_files.h"
 #include "platform/backends/memory_settings.h"
 #include "platform/backends/memory_sound.h"
 #include "trx/ats3.h"

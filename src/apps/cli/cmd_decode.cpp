@@ -4,12 +4,12 @@
 #include <string>
 
 #include "aids/utf.h"
-#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
-#include "apps/cli/text_codec.h"
 #include "headless/headless_station.h"
+#include "platform/backends/audio_files.h"
+#include "platform/backends/text_codec.h"
 
 namespace mt::cli {
 

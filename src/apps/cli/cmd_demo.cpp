@@ -8,10 +8,10 @@
 #include "apps/cli/demo_stations.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
-#include "apps/cli/text_codec.h"
 #include "common/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
+#include "platform/backends/text_codec.h"
 
 namespace mt::cli {
 

@@ -9,14 +9,14 @@
 #include <optional>
 #include <utility>
 
-#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
-#include "apps/cli/text_codec.h"
 #include "common/modes.h"
 #include "headless/channel_sim.h"
 #include "headless/headless_station.h"
+#include "platform/backends/audio_files.h"
+#include "platform/backends/text_codec.h"
 #include "rsid/rsid.h"
 #include "trx/trx_ctrl.h"
 

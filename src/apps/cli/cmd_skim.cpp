@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
+#include "platform/backends/audio_files.h"
 #include "skimmer/band_skimmer.h"
 #include "skimmer/spot_server.h"
 

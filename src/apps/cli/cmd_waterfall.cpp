@@ -16,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-#include "apps/cli/audio_files.h"
 #include "apps/cli/commands.h"
 #include "apps/cli/mode_names.h"
 #include "apps/cli/station_setup.h"
 #include "headless/headless_station.h"
+#include "platform/backends/audio_files.h"
 #include "platform/backends/posix_io.h"
 #include "waterfall/scale_raster.h"
 #include "waterfall/waterfall_display.h"

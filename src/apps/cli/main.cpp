@@ -9,12 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "apps/cli/audio_files.h"
 #include "apps/cli/cmd_ats3.h"
 #include "apps/cli/cmd_skim.h"
 #include "apps/cli/cmd_waterfall.h"
 #include "apps/cli/commands.h"
 #include "common/modes.h"
+#include "platform/backends/audio_files.h"
 
 namespace {
 

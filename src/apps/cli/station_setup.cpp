@@ -5,8 +5,8 @@
 #include "audio/snd_modem.h"
 #include "common/commands.h"
 #include "common/modes.h"
-#include "engine/station_runtime.h"
 #include "headless/headless_station.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 #include "trx/trx_dialogs.h"
 

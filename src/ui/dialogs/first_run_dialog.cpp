@@ -13,7 +13,7 @@
 #include "aids/stn_info.h"
 #include "audio/snd_modem.h"
 #include "engine/station.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "ui/dialogs/sound_card_dialog.h"
 
 namespace mt::ui {

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
 #include "platform/settings_store.h"
+#include "station/station_runtime.h"
 
 namespace mt::ui {
 

@@ -4,7 +4,7 @@
 
 #include "aids/aids.h"
 #include "aids/aids_commands.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "trx/trx_dialogs.h"
 #include "ui/dialogs/device_info_system.h"
 #include "ui/dialogs/field_dialogs.h"

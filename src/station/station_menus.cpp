@@ -6,7 +6,7 @@
 #include "aids/channel_log.h"
 #include "aids/qso_info.h"
 #include "common/mode_features.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

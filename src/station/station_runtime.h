@@ -49,7 +49,7 @@ inline constexpr const char* kProgramNameName = "ProgramName";
 
 // The subsystems beside the channel engine (the operating aids, the waterfall, the
 // C&AT menu) join the runtime through these hooks; StationSubsystems
-// (engine/station_subsystems.h) fills them all. Each is optional: an empty hook
+// (station/station_subsystems.h) fills them all. Each is optional: an empty hook
 // does nothing (a build hook leaves its menu as the placeholder). They are all
 // listed here so that start-up, shutdown, the menus and the commands have one
 // place where a subsystem plugs in.

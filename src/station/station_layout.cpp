@@ -1,4 +1,4 @@
-#include "engine/station_layout.h"
+#include "station/station_layout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "apps/cli/wav_writer.h"
+#include "platform/backends/wav_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "apps/cli/audio_files.h"
+#include "platform/backends/audio_files.h"
 #include "platform/backends/posix_io.h"
 
 namespace mt::cli {

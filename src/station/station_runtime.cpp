@@ -1,13 +1,13 @@
 // The running station: start-up and shutdown order, wake-up, key filter, repeat
 // timer and the menu-set switch. Owns the channel table, the audio engine and the
 // transceiver control; the subsystems plug in through StationHooks.
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
-#include "platform/backends/steady_clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/steady_clock.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

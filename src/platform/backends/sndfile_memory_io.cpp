@@ -1,4 +1,4 @@
-#include "apps/cli/sndfile_memory_io.h"
+#include "platform/backends/sndfile_memory_io.h"
 
 #include <algorithm>
 #include <cstdio>

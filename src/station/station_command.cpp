@@ -5,7 +5,7 @@
 
 #include "aids/macro_table.h"
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 #include "trx/trx_ctrl.h"
 
 namespace mt {

@@ -1,4 +1,4 @@
-#include "apps/cli/audio_files.h"
+#include "platform/backends/audio_files.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "apps/cli/sndfile_memory_io.h"
+#include "platform/backends/sndfile_memory_io.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

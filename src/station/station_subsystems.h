@@ -30,7 +30,7 @@
 #include <memory>
 
 #include "aids/aids.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 namespace mt {
 

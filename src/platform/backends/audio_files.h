@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/cli/wav_writer.h"
+#include "platform/backends/wav_writer.h"
 
 namespace mt::cli {
 

@@ -1,5 +1,5 @@
 // The aids, the waterfall display and the C&AT menu plugged into a station runtime.
-#include "engine/station_subsystems.h"
+#include "station/station_subsystems.h"
 
 #include "aids/aids_commands.h"
 #include "aids/macro_expand.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "audio/snd_modem.h"
-#include "engine/station_runtime.h"
+#include "station/station_runtime.h"
 
 namespace mt {
 

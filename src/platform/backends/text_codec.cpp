@@ -1,4 +1,4 @@
-#include "apps/cli/text_codec.h"
+#include "platform/backends/text_codec.h"
 
 #include "aids/utf.h"
 
