@@ -138,6 +138,7 @@ void CwModem::ResetReceiver() {
     floor = 0;
     floor_count = 0;
     floor_after_silence = false;
+    holding = false;
 }
 
 void CwModem::ApplyTxSpeed() {
