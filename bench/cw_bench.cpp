@@ -20,7 +20,7 @@ const std::vector<int16_t>& Signal() {
     static const std::vector<int16_t> s = [] {
         BareChannel tx(mt::ModeCw, mt::CwNew);
         tx.ch.CwTxSpeed = 20;
-        mt::CwApplyTxSpeed(&tx.ch);
+        tx.ch.ReconfigureModem();
         std::vector<int16_t> v = tx.Transmit(kText);
         return mt::bench::WithNoise(std::move(v), 0.0);
     }();
@@ -39,7 +39,7 @@ void BM_CwTransmit(benchmark::State& state) {
     for (auto _ : state) {
         BareChannel tx(mt::ModeCw, mt::CwNew);
         tx.ch.CwTxSpeed = int(state.range(0));
-        mt::CwApplyTxSpeed(&tx.ch);
+        tx.ch.ReconfigureModem();
         samples += tx.Transmit(kText).size();
     }
     state.counters["x_realtime"] = benchmark::Counter(double(samples) / 8000.0, benchmark::Counter::kIsRate);

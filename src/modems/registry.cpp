@@ -52,9 +52,7 @@ ModemSet BuildAllModems() {
     m.ctor[ModeRtty] = RttyNew;
 #endif
 #ifdef MT_HAVE_CW
-    m.ctor[ModeCw] = CwNew;
-    m.CwRebuildFilters = CwRebuildFilters;
-    m.CwApplyTxSpeed = CwApplyTxSpeed;
+    m.make[ModeCw] = CwNew;
 #endif
 #ifdef MT_HAVE_MFSK
     m.ctor[ModeMfsk16] = MfskNew;

@@ -97,8 +97,8 @@ struct PoolReceiver {
         case SignalKind::Bpsk63: return 63;
         case SignalKind::Rtty: return 45;
         case SignalKind::Cw: {
-            const auto* m = static_cast<const CwModem*>(ch.Modem);
-            return m ? m->rx_speed : 0;
+            const auto* m = dynamic_cast<const CwModem*>(ch.modem.get());
+            return m ? m->ReceiveSpeed() : 0;
         }
         }
         return 0;

@@ -39,7 +39,7 @@ std::vector<int16_t> Transmit(const TestStation& s) {
     b.ch.TxFreq = int(std::lround(s.hz * 16));
     if (s.kind == skim::SignalKind::Cw) {
         b.ch.CwTxSpeed = s.wpm;
-        CwApplyTxSpeed(&b.ch);
+        b.ch.ReconfigureModem();
     }
     const std::string text = " " + (s.text.empty() ? CqText(s.call) : s.text);
     return b.Transmit(U16(text));

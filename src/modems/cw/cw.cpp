@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
 
 #include "common/modes.h"
-#include "engine/channel.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
 #include "modems/modem_parts.h"
@@ -54,24 +54,15 @@ constexpr int kEnvelopeE[8] = {3, 5, 24, 12, 24, 48, 72, 96};
 static_assert(std::size(kEnvelopeE) == std::size(kCwMaxRxWpm));
 
 int ClampIndex(int v, int count, int fallback) { return (v >= 0 && v < count) ? v : fallback; }
-int BandwidthHz(const Channel* ch) { return kCwFilterHz[ClampIndex(ch->CwFilter, int(std::size(kCwFilterHz)), 3)]; }
-
-void CwRxReset(Channel* ch) {
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    m->state = 0;
-    m->time = 0;
-    m->symbol_count = 0;
-    m->level = 0;
-    m->floor = 0;
-    m->floor_count = 0;
-    m->floor_after_silence = false;
+int BandwidthHz(const ChannelSettings& s) {
+    return kCwFilterHz[ClampIndex(s.CwFilter, int(std::size(kCwFilterHz)), 3)];
 }
 
-// Builds the channel and envelope filters for the channel's settings; both or neither.
-bool BuildFilters(const Channel* ch, FirOwner* channel, FirOwner* envelope) {
-    const int bw = BandwidthHz(ch);
-    const int taps = kCwFilterTaps[ClampIndex(ch->CwFilterLength, int(std::size(kCwFilterTaps)), 0)];
-    const int e = kEnvelopeE[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kEnvelopeE)), 4)];
+// Builds the channel and envelope filters for the settings; both or neither.
+bool BuildFilters(const ChannelSettings& s, FirOwner* channel, FirOwner* envelope) {
+    const int bw = BandwidthHz(s);
+    const int taps = kCwFilterTaps[ClampIndex(s.CwFilterLength, int(std::size(kCwFilterTaps)), 0)];
+    const int e = kEnvelopeE[ClampIndex(s.CwMaxRxSpeed, int(std::size(kEnvelopeE)), 4)];
     FirOwner c(fir_create_lowpass(taps, 1, bw * 0.0005));
     FirOwner v(fir_create_lowpass(taps, 1, e * 0.0005));
     if (!c || !v) return false;
@@ -79,8 +70,6 @@ bool BuildFilters(const Channel* ch, FirOwner* channel, FirOwner* envelope) {
     *envelope = std::move(v);
     return true;
 }
-
-constexpr ModemOps kCwOps = {CwTxStart, CwRxReset, CwTxStep, CwRxBlock, DestroyModem<CwModem>};
 
 }  // namespace
 
@@ -102,7 +91,7 @@ void CwComputeTiming(CwModem* m) {
     m->rx_speed = speed;
     m->rx_dot = 1200000 / speed;
     m->rx_dash = 3 * m->rx_dot;
-    m->in_sync = 1;
+    m->in_sync = true;
 }
 
 void CwFillHistory(CwModem* m, int dot, int dash) {
@@ -123,46 +112,60 @@ void CwStartSpeed(CwModem* m) {
 const int32_t* CwFirstFilterTaps() { return T().first; }
 const int32_t* CwRampUp() { return T().up; }
 
-void CwNew(Channel* ch) {
-    if (!MorseIndexBuild()) return;
-    std::unique_ptr<CwModem> m = NewModem<CwModem>();
-    if (!m) return;
-    m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
+std::unique_ptr<Modem> CwNew(const ModemLink& link) {
+    if (!link.settings || !MorseIndexBuild()) return nullptr;
+    const ChannelSettings& s = *link.settings;
+    std::unique_ptr<CwModem> m(new (std::nothrow) CwModem(link));
+    if (!m) return nullptr;
+    m->tx_speed = CwClampTxSpeed(s.CwTxSpeed);
     // The receive speed starts where the channel expects its stations: at its own
     // transmit speed, but no faster than its maximum receive speed. The first
     // dot-dash pair then sets it (see the tracking update).
     const int start_wpm =
-        std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(ch->CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
+        std::min(m->tx_speed, kCwMaxRxWpm[ClampIndex(s.CwMaxRxSpeed, int(std::size(kCwMaxRxWpm)), 4)]);
     m->start_threshold = 2 * (1200000 / start_wpm);  // two dots, us
     CwStartSpeed(m.get());
     m->first_filter.reset(fir_create_float(65, 8, T().first_f, T().first_f));
-    if (!m->first_filter || !BuildFilters(ch, &m->channel_filter, &m->env_filter)) return;
-    m->built_filter = ch->CwFilter;
-    m->built_length = ch->CwFilterLength;
-    m->built_max_speed = ch->CwMaxRxSpeed;
-    ch->Bandwidth = BandwidthHz(ch) * 16;
-    InstallModem(ch, std::move(m), kCwOps);
+    if (!m->first_filter || !m->RebuildFilters()) return nullptr;
+    return m;
 }
 
-void CwApplyTxSpeed(Channel* ch) {
-    if (!ch || ch->Destroy != kCwOps.Destroy || !ch->Modem) return;
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    m->tx_speed = CwClampTxSpeed(ch->CwTxSpeed);
-    m->send_dot = 1200000 / m->tx_speed;
-    m->send_dash = 3 * m->send_dot;
-    m->element_len = int(9600000000LL / (int64_t(m->tx_speed) * 1000000));
+void CwModem::ResetReceiver() {
+    state = 0;
+    time = 0;
+    symbol_count = 0;
+    level = 0;
+    floor = 0;
+    floor_count = 0;
+    floor_after_silence = false;
+    holding = false;
 }
 
-int CwRebuildFilters(Channel* ch) {
-    if (!ch || ch->Destroy != kCwOps.Destroy || !ch->Modem) return 0;
-    auto* m = static_cast<CwModem*>(ch->Modem);
+void CwModem::ApplyTxSpeed() {
+    tx_speed = CwClampTxSpeed(link.settings->CwTxSpeed);
+    send_dot = 1200000 / tx_speed;
+    send_dash = 3 * send_dot;
+    element_len = int(9600000000LL / (int64_t(tx_speed) * 1000000));
+}
+
+bool CwModem::RebuildFilters() {
+    const ChannelSettings& s = *link.settings;
     // Noted before building, so a failed rebuild is not retried on every block.
-    m->built_filter = ch->CwFilter;
-    m->built_length = ch->CwFilterLength;
-    m->built_max_speed = ch->CwMaxRxSpeed;
-    if (!BuildFilters(ch, &m->channel_filter, &m->env_filter)) return 0;  // the old filters stay
-    ch->Bandwidth = BandwidthHz(ch) * 16;
-    return 1;
+    built_filter = s.CwFilter;
+    built_length = s.CwFilterLength;
+    built_max_speed = s.CwMaxRxSpeed;
+    if (!BuildFilters(s, &channel_filter, &env_filter)) return false;  // the old filters stay
+    bandwidth_ = BandwidthHz(s) * 16;
+    return true;
+}
+
+bool CwModem::Reconfigure() {
+    const ChannelSettings& s = *link.settings;
+    bool ok = true;
+    if (s.CwFilter != built_filter || s.CwFilterLength != built_length || s.CwMaxRxSpeed != built_max_speed)
+        ok = RebuildFilters();
+    ApplyTxSpeed();
+    return ok;
 }
 
 }  // namespace mt

@@ -4,22 +4,46 @@
 // 4 ms raised-cosine edges.
 #pragma once
 #include <cstdint>
+#include <memory>
 
-#include "engine/station.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
 
-struct Channel;
+inline constexpr int kCwMaxSymbols = 255;     // a longer dot-dash string is dropped
+inline constexpr int kCwHistory = 10;         // dot/dash pairs the speed estimate averages
+inline constexpr int kCwSpikeUs = 10000;      // marks this short or shorter are noise
+inline constexpr int kCwMaxElements = 64;     // queued key states of one character
+inline constexpr uint32_t kCwRiseLen = 1024;  // envelope values kept for a mark's rise (1024 ms)
+inline constexpr int kCwFloorDelay = 32;      // ms an envelope value waits before it joins the noise floor
 
-inline constexpr int kCwMaxSymbols = 255;  // a longer dot-dash string is dropped
-inline constexpr int kCwHistory = 10;      // dot/dash pairs the speed estimate averages
-inline constexpr int kCwSpikeUs = 10000;   // marks this short or shorter are noise
-inline constexpr int kCwMaxElements = 64;  // queued key states of one character
-inline constexpr int kCwRiseLen = 128;     // envelope values kept for a mark's rise (128 ms)
-inline constexpr int kCwFloorDelay = 32;   // ms an envelope value waits before it joins the noise floor
+// The CW modem of one channel. Its state is open to the receive and transmit
+// steps of the family (and to tests that look inside); the channel drives it
+// through the Modem interface.
+class CwModem final : public Modem {
+  public:
+    explicit CwModem(const ModemLink& link) : link(link) {}
 
-struct CwModem {
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
+    void StartTransmit() override;
+    int TransmitStep() override;
+    // Rebuilds the channel and envelope filters when the filter, length or maximum
+    // receive speed setting differs from what they were built for, and takes over
+    // the transmit speed. false: the rebuild failed (the old filters stay in use).
+    bool Reconfigure() override;
+
+    // The speed the receiver has measured, WPM (5..60).
+    int ReceiveSpeed() const { return rx_speed; }
+
+    // Builds the filters for the settings (sets Bandwidth); false when they could
+    // not be built and the old ones stay.
+    bool RebuildFilters();
+    // Takes over the settings' transmit speed: element length and send timing.
+    void ApplyTxSpeed();
+
+    ModemLink link;
     uint32_t phase = 0;                // receive mixer and transmitter, 2^32 per turn
     int32_t time = 0;                  // receive clock, samples at 8000/s (+8 per decimated sample)
     uint32_t level = 0;                // 32 x tracked envelope peak
@@ -33,6 +57,10 @@ struct CwModem {
     int gaps[kCwMaxSymbols] = {};   // us, the gap before each of them (none before the first)
     int symbol_count = 0;
     bool speed_taken = false;  // a dot-dash pair far from the estimate set the speed anew
+    // Marks keyed with the squelch on before the noise floor had been heard are
+    // held, with their peaks (as mark_peak), and judged once it has been.
+    bool holding = false;
+    uint32_t held_peaks[kCwMaxSymbols] = {};
     // The last kCwRiseLen envelope values (32 x, as the level, with the fraction),
     // by decimated sample; the sample count at the last key-down (where a mark
     // really rose) and at the last accepted key-up.
@@ -43,7 +71,7 @@ struct CwModem {
     int dot_hist[kCwHistory] = {}, dash_hist[kCwHistory] = {};  // us
     int dot_sum = 0, dash_sum = 0;
     int dot_pos = 0, dash_pos = 0;
-    int in_sync = 0;  // 0: the timing values below must be recomputed
+    bool in_sync = false;  // false: the timing values below must be recomputed
     // Timing derived from the speeds.
     int tx_speed = 18;                // WPM
     int send_dot = 0, send_dash = 0;  // us
@@ -73,17 +101,9 @@ struct CwModem {
     bool space_sent = true;  // nothing to separate before the first character
 };
 
-// Constructor of the CW family (mode 2).
-void CwNew(Channel* ch);
-
-// Command handler: the operator chose a new transmit speed (ch->CwTxSpeed);
-// recomputes the element length. No effect on a channel without a CW modem.
-void CwApplyTxSpeed(Channel* ch);
-// Command handler: the operator changed CwFilter, CwFilterLength or CwMaxRxSpeed;
-// rebuilds the channel and envelope filters and sets Bandwidth. Returns 1 on
-// success, 0 if the channel has no CW modem or the filters could not be built
-// (the old filters then stay in use).
-int CwRebuildFilters(Channel* ch);
+// Constructor of the CW family (mode 2): the modem for link.settings, or nullptr
+// when its filters cannot be built.
+std::unique_ptr<Modem> CwNew(const ModemLink& link);
 
 // The 65-tap first filter after quantisation (tap 64 is 0).
 const int32_t* CwFirstFilterTaps();

@@ -4,12 +4,7 @@
 
 namespace mt {
 
-struct Channel;
-struct CwModem;
-
-void CwRxBlock(Channel* ch, const int16_t* samples, int count);
-void CwTxStart(Channel* ch);
-int CwTxStep(Channel* ch);
+class CwModem;
 
 // Receive events, at the decimated rate: key-down, key-up (times the mark,
 // tracks the speed, appends the symbol) and the gap poll (delivers a character
@@ -18,13 +13,17 @@ void CwKeyDown(CwModem* m);
 void CwKeyUp(CwModem* m);
 // Takes back the last key-down (a noise spike, or a mark below the squelch).
 void CwUndoKeyDown(CwModem* m);
-void CwPoll(Channel* ch, CwModem* m);
+void CwPoll(CwModem* m);
+// Whether the noise floor has been heard long enough to judge a mark by.
+bool CwFloorHeard(const CwModem* m);
+// Whether a mark of this peak (as mark_peak) stands above the squelch.
+bool CwAboveSquelch(const CwModem* m, uint32_t peak);
 // After a dot-dash pair set the speed anew: the gaps held in the character being
 // received are judged again at that speed, ending characters and words there.
-void CwResegment(Channel* ch, CwModem* m);
+void CwResegment(CwModem* m);
 // The mark now ending came from a much stronger signal than what went before: the
 // characters received before it end there (called before its key-up).
-void CwNewStation(Channel* ch, CwModem* m);
+void CwNewStation(CwModem* m);
 
 // Transmit speeds outside 8..60 WPM are brought to the nearest limit.
 int CwClampTxSpeed(int wpm);

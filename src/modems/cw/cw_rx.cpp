@@ -5,7 +5,6 @@
 
 #include "dsp/fir.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
@@ -17,22 +16,22 @@ namespace {
 // Samples from `from` to `to` on the receive clock, correct across its wrap.
 inline int32_t Since(int32_t to, int32_t from) { return int32_t(uint32_t(to) - uint32_t(from)); }
 
-void DeliverString(Channel* ch, const char* s) {
-    for (; *s; ++s) ChannelDeliverRx(ch, static_cast<unsigned char>(*s));
+void DeliverString(CwModem* m, const char* s) {
+    for (; *s; ++s) m->link.rx->Deliver(static_cast<unsigned char>(*s));
 }
 
 // The received dot-dash string as a character, a prosign or "*", with dots and
 // dashes told apart by the threshold as it stands at the end of the character:
 // a first character that set the speed reads right too.
-void DeliverMarks(Channel* ch, CwModem* m, int from, int to) {
+void DeliverMarks(CwModem* m, int from, int to) {
     char symbols[kCwMaxSymbols];
     for (int k = from; k < to; ++k) symbols[k - from] = m->marks[k] > m->threshold ? '-' : '.';
     const char* text = MorseLookup(MorseKey(symbols, to - from));
-    DeliverString(ch, text ? text : "*");
+    DeliverString(m, text ? text : "*");
     m->space_sent = false;
 }
 
-void DeliverCharacter(Channel* ch, CwModem* m) { DeliverMarks(ch, m, 0, m->symbol_count); }
+void DeliverCharacter(CwModem* m) { DeliverMarks(m, 0, m->symbol_count); }
 
 void TrackingUpdate(CwModem* m, int dot, int dash) {
     // A pair a quarter or more from the current estimate (another station, another
@@ -56,6 +55,34 @@ void TrackingUpdate(CwModem* m, int dot, int dash) {
     const int dots = m->dot_sum / kCwHistory;
     m->threshold = dots + (m->dash_sum / kCwHistory - dots) / 2;
     CwComputeTiming(m);
+}
+
+// The floor has been heard: the held marks below the squelch go (their time joins
+// the gap before the next mark kept), the rest is printed as it would have been,
+// split into characters and words by its gaps. gap: us since the last mark ended.
+void JudgeHeld(CwModem* m, int64_t gap) {
+    m->holding = false;
+    const bool squelch = m->link.settings->SquelchOn;
+    int kept = 0;
+    int64_t carried = 0;  // us of refused marks and the gaps before them
+    for (int k = 0; k < m->symbol_count; ++k) {
+        if (squelch && !CwAboveSquelch(m, m->held_peaks[k])) {
+            if (kept > 0) carried += int64_t(m->gaps[k]) + m->marks[k];
+            continue;
+        }
+        m->gaps[kept] = kept > 0 ? int(std::min<int64_t>(m->gaps[k] + carried, 100000000)) : 0;
+        m->marks[kept] = m->marks[k];
+        ++kept;
+        carried = 0;
+    }
+    m->symbol_count = kept;
+    if (kept > 0) CwResegment(m);
+    // The verdict may come after the last character's gap has begun.
+    if (m->symbol_count > 0 && gap >= 2 * int64_t(m->rx_dot)) DeliverCharacter(m);
+    if (m->symbol_count == 0 || gap >= 2 * int64_t(m->rx_dot)) {
+        m->symbol_count = 0;
+        m->state = 0;
+    }
 }
 
 }  // namespace
@@ -111,35 +138,41 @@ void CwKeyUp(CwModem* m) {
     }
 }
 
-void CwPoll(Channel* ch, CwModem* m) {
+void CwPoll(CwModem* m) {
     if (!m->in_sync) CwComputeTiming(m);
     const int64_t gap = int64_t(Since(m->time, m->mark_end)) * 125;  // us
+    if (m->holding) {
+        if (m->link.settings->SquelchOn && !CwFloorHeard(m)) return;  // nothing printed before the verdict
+        JudgeHeld(m, gap);
+    }
     if (gap >= 2 * int64_t(m->rx_dot) && gap <= 4 * int64_t(m->rx_dot)) {
         if (m->state == 2) {
-            DeliverCharacter(ch, m);
+            DeliverCharacter(m);
             m->state = 0;
             m->symbol_count = 0;
         }
     } else if (gap > 4 * int64_t(m->rx_dot) && !m->space_sent) {
-        ChannelDeliverRx(ch, ' ');
+        m->link.rx->Deliver(' ');
         m->space_sent = true;
     }
 }
 
-void CwNewStation(Channel* ch, CwModem* m) {
-    if (m->down_prev_state == 2 && m->symbol_count > 0) {
-        DeliverCharacter(ch, m);
+void CwNewStation(CwModem* m) {
+    if (m->holding) {
+        m->symbol_count = 0;  // held marks far weaker than this one: noise before the station
+    } else if (m->down_prev_state == 2 && m->symbol_count > 0) {
+        DeliverCharacter(m);
         m->symbol_count = 0;
     }
     if (!m->space_sent) {
-        ChannelDeliverRx(ch, ' ');
+        m->link.rx->Deliver(' ');
         m->space_sent = true;
     }
     m->last_mark = 0;  // no dot-dash pair across the two
     CwStartSpeed(m);   // nor a speed taken from what went before
 }
 
-void CwResegment(Channel* ch, CwModem* m) {
+void CwResegment(CwModem* m) {
     m->speed_taken = false;
     // The gaps of the marks still held were judged at the speed before: those
     // that are character or word gaps at the speed now measured end characters
@@ -147,9 +180,9 @@ void CwResegment(Channel* ch, CwModem* m) {
     int from = 0;
     for (int k = 1; k < m->symbol_count; ++k) {
         if (int64_t(m->gaps[k]) < 2 * int64_t(m->rx_dot)) continue;
-        DeliverMarks(ch, m, from, k);
+        DeliverMarks(m, from, k);
         if (int64_t(m->gaps[k]) > 4 * int64_t(m->rx_dot)) {
-            ChannelDeliverRx(ch, ' ');
+            m->link.rx->Deliver(' ');
             m->space_sent = true;
         }
         from = k;
@@ -161,29 +194,37 @@ void CwResegment(Channel* ch, CwModem* m) {
     m->gaps[0] = 0;
 }
 
-namespace {
-
 // Squelch: a mark counts only if its peak stands SquelchLevel x 9 / 100 times
-// above the noise floor (4.5 at 50), and only once the floor has been heard for
+// above the noise floor (4.5 at 50), judged once the floor has been heard for
 // 64 ms. Noise alone peaks at up to 4 times its floor but for a mark a minute
 // or less; an over at -3 dB peaks at 5.5 to 9 times, one at +6 dB at 12 to 20.
-// After digital silence the floor starts again from what is heard, and a mark
-// in its first 64 ms is judged against what it has heard so far: a clean
-// signal's marks rise out of silence sooner than that (the filters' response
-// to a mark starts more than the floor's delay before it keys down).
-bool AboveSquelch(const Channel* ch, const CwModem* m) {
-    const int level = std::clamp(ch->SquelchLevel, 0, 100);
-    if (m->floor_count < 64 && !m->floor_after_silence) return false;
-    return 100 * (uint64_t(m->mark_peak) << 8) >= 9 * uint64_t(level) * m->floor;
+// Marks that end before then (a channel opened just before an over: the floor
+// learns only in the gaps, from 64 ms after a mark) are held and judged when it
+// has been heard, so that neither is the first word lost nor does the mark's
+// own tail enter the floor. After digital silence the floor starts again from
+// what is heard, and a mark in its first 64 ms is judged against what it has
+// heard so far: a clean signal's marks rise out of silence sooner than that
+// (the filters' response to a mark starts more than the floor's delay before it
+// keys down).
+bool CwFloorHeard(const CwModem* m) { return m->floor_count >= 64 || m->floor_after_silence; }
+
+bool CwAboveSquelch(const CwModem* m, uint32_t peak) {
+    const int level = std::clamp(m->link.settings->SquelchLevel, 0, 100);
+    return 100 * (uint64_t(peak) << 8) >= 9 * uint64_t(level) * m->floor;
 }
+
+namespace {
 
 // A mark keyed down while the level was still far below its own peak (the first
 // after silence or after weaker noise) began where its envelope first reached
-// two thirds of that peak, as every later mark does: its start moves there.
+// two thirds of that peak, as every later mark does: its start moves there. The
+// envelope is searched forward from the key-down, or from the oldest value kept
+// when the key went down longer ago (noise keyed it down before the mark rose).
 void StartWhereTheMarkRose(CwModem* m) {
     const uint32_t peak = m->level;
-    const uint32_t span = std::min<uint32_t>(m->ticks - m->down_tick, kCwRiseLen - 1);
-    for (uint32_t k = 0; k < span; ++k) {
+    const uint32_t held = m->ticks - m->down_tick;
+    const uint32_t skip = held > kCwRiseLen - 1 ? held - (kCwRiseLen - 1) : 0;
+    for (uint32_t k = skip; k < held; ++k) {
         const uint32_t e = m->rise[(m->down_tick + k) % kCwRiseLen];
         if (3 * uint64_t(e) >= 2 * uint64_t(peak)) {
             m->mark_start = int32_t(uint32_t(m->mark_start) + 8u * k);
@@ -194,14 +235,14 @@ void StartWhereTheMarkRose(CwModem* m) {
 
 }  // namespace
 
-void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    if (!m || count <= 0 || !samples) return;
+void CwModem::ReceiveBlock(const int16_t* samples, int count) {
+    if (count <= 0 || !samples) return;
+    const ChannelSettings& s = *link.settings;
     // A setting changed without the command handler's rebuild: rebuild here.
-    if (ch->CwFilter != m->built_filter || ch->CwFilterLength != m->built_length ||
-        ch->CwMaxRxSpeed != m->built_max_speed)
-        CwRebuildFilters(ch);
-    const uint32_t step = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+    if (s.CwFilter != built_filter || s.CwFilterLength != built_length || s.CwMaxRxSpeed != built_max_speed)
+        RebuildFilters();
+    CwModem* m = this;
+    const uint32_t step = uint32_t(s.RxFreq) * kPhasePerSixteenthHz;
     for (int n = 0; n < count; ++n) {
         int32_t mix[2];
         mix_down(samples[n], m->phase, mix);
@@ -254,17 +295,22 @@ void CwRxBlock(Channel* ch, const int16_t* samples, int count) {
             // new station, not the next mark of what came before (noise, as a
             // rule): that ends there, and the new station's first character
             // starts clean with this mark.
-            if (ch->SquelchOn && !AboveSquelch(ch, m)) {
+            const bool heard = CwFloorHeard(m);
+            if (s.SquelchOn && heard && !CwAboveSquelch(m, m->mark_peak)) {
                 CwUndoKeyDown(m);  // below the squelch: noise
             } else {
-                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(ch, m);
+                // Before the floor has been heard the mark is held for the verdict.
+                if (s.SquelchOn && !heard) m->holding = true;
+                if (uint64_t(m->level) > 8 * uint64_t(m->down_level)) CwNewStation(m);
                 if (2 * uint64_t(m->level) > 3 * uint64_t(m->down_level)) StartWhereTheMarkRose(m);
+                const int before = m->symbol_count;
                 CwKeyUp(m);
+                if (m->holding && m->symbol_count > before) m->held_peaks[m->symbol_count - 1] = m->mark_peak;
                 m->up_tick = m->ticks;
-                if (m->speed_taken) CwResegment(ch, m);
+                if (m->speed_taken && !m->holding) CwResegment(m);
             }
         }
-        if (m->state != 1) CwPoll(ch, m);
+        if (m->state != 1) CwPoll(m);
     }
 }
 

@@ -2,7 +2,6 @@
 // edges, as many elements per step as the audio engine has room for.
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/cw/cw.h"
 #include "modems/cw/cw_internal.h"
 #include "modems/cw/morse.h"
@@ -15,9 +14,9 @@ namespace {
 
 constexpr int kWordSpaceElements = 5;  // with the 3 after a character: 8 dots between words
 
-void SendElement(Channel* ch, const TxSink& sink, CwModem* m, int key) {
+void SendElement(const TxSink& sink, CwModem* m, int key) {
     const int n = m->element_len;
-    const uint32_t step = uint32_t(ch->TxFreq) * kPhasePerSixteenthHz;
+    const uint32_t step = uint32_t(m->link.settings->TxFreq) * kPhasePerSixteenthHz;
     int16_t* out = sink.Scratch();
     if (TrxCtrl* trx = sink.ats3) {
         // The transceiver keys its own carrier: a key change is a 3-bit frame (2 key
@@ -62,42 +61,41 @@ void Queue(CwModem* m, const uint8_t* elements, int count) {
 
 }  // namespace
 
-void CwTxStart(Channel* ch) {
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    m->phase = 0;
-    m->tx_pos = m->tx_count = 0;
-    m->tx_key = 0;
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, ch->TxFreq);
+void CwModem::StartTransmit() {
+    phase = 0;
+    tx_pos = tx_count = 0;
+    tx_key = 0;
+    if (const TxSink sink = link.tx->Sink(); sink.ats3) Ats3SendCarrierMode(sink.ats3, sink.snd, link.settings->TxFreq);
 }
 
-int CwTxStep(Channel* ch) {
-    auto* m = static_cast<CwModem*>(ch->Modem);
-    const TxSink sink = ChannelTxSink(ch);
-    if (!m || !sink.Ready()) return -1;
+int CwModem::TransmitStep() {
+    CwModem* m = this;
+    const TxSink sink = link.tx->Sink();
+    if (!sink.Ready()) return -1;
     if (m->tx_pos < m->tx_count) {
-        while (m->tx_pos < m->tx_count && sink.HasRoom()) SendElement(ch, sink, m, m->tx_elements[m->tx_pos++]);
+        while (m->tx_pos < m->tx_count && sink.HasRoom()) SendElement(sink, m, m->tx_elements[m->tx_pos++]);
         if (m->tx_pos >= m->tx_count) m->tx_pos = m->tx_count = 0;
         return 0;
     }
-    const int c = ChannelNextTxChar(ch);
+    const int c = link.tx->Next();
     if (c < 0) {
-        if (ch->StopRequested) return -1;
-        SendElement(ch, sink, m, 0);
+        if (link.tx->StopRequested()) return -1;
+        SendElement(sink, m, 0);
         return 0;
     }
     if (c == ' ' || c == '\n') {
         static constexpr uint8_t kWordSpace[kWordSpaceElements] = {};
         Queue(m, kWordSpace, kWordSpaceElements);
-        ChannelEchoTx(ch, c);
+        link.tx->Echo(c);
         return 0;
     }
     // A speed set on the channel without the command handler's call is taken
     // over at the next character.
-    if (CwClampTxSpeed(ch->CwTxSpeed) != m->tx_speed) CwApplyTxSpeed(ch);
+    if (CwClampTxSpeed(link.settings->CwTxSpeed) != m->tx_speed) ApplyTxSpeed();
     if (!m->in_sync) CwComputeTiming(m);
     uint8_t elements[kCwMaxElements];
     Queue(m, elements, MorseElements(c, elements, kCwMaxElements));
-    if (c != 0) ChannelEchoTx(ch, c);
+    if (c != 0) link.tx->Echo(c);
     return 0;
 }
 

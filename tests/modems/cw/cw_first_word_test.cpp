@@ -20,7 +20,7 @@ std::vector<int16_t> SendAt(int wpm) {
     test::BareChannel tx(ModeCw, CwNew);
     tx.ch.CwTxSpeed = wpm;
     tx.ch.TxFreq = tx.ch.RxFreq = 800 * 16;
-    CwApplyTxSpeed(&tx.ch);
+    tx.ch.ReconfigureModem();
     return tx.Transmit(kOver);
 }
 
@@ -30,7 +30,7 @@ std::string Receive(const std::vector<int16_t>& samples) {
     test::BareChannel rx(ModeCw, CwNew);
     rx.ch.CwMaxRxSpeed = 5;
     rx.ch.RxFreq = 800 * 16;
-    CwRebuildFilters(&rx.ch);
+    rx.ch.ReconfigureModem();
     rx.Receive(samples);
     return test::Narrow(rx.RxText());
 }

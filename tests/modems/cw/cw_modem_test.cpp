@@ -20,9 +20,9 @@ namespace {
 struct CwChannel : BareChannel {
     explicit CwChannel(int tx_wpm = 18) : BareChannel(ModeCw, CwNew) {
         ch.CwTxSpeed = tx_wpm;
-        CwApplyTxSpeed(&ch);
+        ch.ReconfigureModem();
     }
-    CwModem* m() { return static_cast<CwModem*>(ch.Modem); }
+    CwModem* m() { return Modem<CwModem>(); }
 
     // Receive events at 1000 decimated samples/s: the key held (or released) for ms.
     void Key(bool down, int ms) {
@@ -32,7 +32,7 @@ struct CwChannel : BareChannel {
                 CwKeyDown(m());
             else if (!down && m()->state == 1)
                 CwKeyUp(m());
-            if (m()->state != 1) CwPoll(&ch, m());
+            if (m()->state != 1) CwPoll(m());
         }
     }
     // Keys a dot-dash string at dot length d ms, then a character gap.
@@ -114,7 +114,7 @@ TEST(CwTransmit, WordSpaceIsFiveSilentElements) {
 TEST(CwTransmit, SpeedChangeDuringOperation) {
     CwChannel b(18);
     b.ch.CwTxSpeed = 30;
-    CwApplyTxSpeed(&b.ch);
+    EXPECT_TRUE(b.ch.ReconfigureModem());
     EXPECT_EQ(b.m()->element_len, 320);
     EXPECT_EQ(b.Transmit(u"E").size(), size_t(4 * 320));
     // Set on the channel alone, the speed is taken over at the next character.
@@ -146,7 +146,7 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
     for (const auto& c : cases) {
         b.ch.CwFilter = c.filter;
         b.ch.CwFilterLength = c.length;
-        EXPECT_EQ(CwRebuildFilters(&b.ch), 1);
+        EXPECT_TRUE(b.ch.ReconfigureModem());
         EXPECT_EQ(b.ch.Bandwidth, c.bandwidth_hz * 16);
         EXPECT_EQ(b.m()->channel_filter->taps, c.taps);
         EXPECT_EQ(b.m()->env_filter->taps, c.taps);
@@ -156,11 +156,10 @@ TEST(CwConstruct, FiltersFollowTheSettings) {
     int16_t quiet[8] = {};
     b.ch.ReceiveBlock(quiet, 8);
     EXPECT_EQ(b.m()->channel_filter->taps, 128);
-    // A channel without a CW modem is left alone.
+    // A channel without a modem cannot follow the settings in place.
     Channel other;
-    EXPECT_EQ(CwRebuildFilters(&other), 0);
-    CwApplyTxSpeed(&other);
-    EXPECT_EQ(other.Modem, nullptr);
+    EXPECT_FALSE(other.ReconfigureModem());
+    EXPECT_EQ(other.modem, nullptr);
 }
 
 TEST(CwReceive, MarksOfTenMillisecondsAreSpikes) {

@@ -19,7 +19,7 @@ std::vector<int16_t> SendAt(const std::u16string& text, int wpm, int freq16 = 70
     test::BareChannel tx(ModeCw, CwNew);
     tx.ch.CwTxSpeed = wpm;
     tx.ch.TxFreq = tx.ch.RxFreq = freq16;
-    CwApplyTxSpeed(&tx.ch);
+    tx.ch.ReconfigureModem();
     return tx.Transmit(text);
 }
 

@@ -22,7 +22,7 @@ std::vector<int16_t> OursAt(int wpm) {
     test::BareChannel tx(ModeCw, CwNew);
     tx.ch.CwTxSpeed = wpm;
     tx.ch.TxFreq = tx.ch.RxFreq = 800 * 16;
-    CwApplyTxSpeed(&tx.ch);
+    tx.ch.ReconfigureModem();
     return tx.Transmit(test::U16(kText));
 }
 
@@ -33,7 +33,7 @@ std::string Receive(const std::vector<int16_t>& samples, bool squelch, int max_s
     rx.ch.SquelchOn = squelch;
     rx.ch.SquelchLevel = 50;
     rx.ch.CwMaxRxSpeed = max_speed;
-    CwRebuildFilters(&rx.ch);
+    rx.ch.ReconfigureModem();
     rx.Receive(samples);
     return test::Narrow(test::Trimmed(rx.RxText()));
 }

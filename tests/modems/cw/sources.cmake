@@ -6,4 +6,6 @@ set(FOLDER_SOURCES
     cw_peer_test.cpp
     cw_two_stations_test.cpp
     cw_squelch_test.cpp
+    cw_open_test.cpp
+    cw_speed_setting_test.cpp
 )
