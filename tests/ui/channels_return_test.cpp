@@ -97,7 +97,7 @@ class ChannelsReturnTest : public QObject {
             QCOMPARE(LogIsOpen(&ch->Log), w.log);
             QCOMPARE(ch->Receiver == ReceiverKind::Enhanced, i == 2);
         }
-        QVERIFY(st->Channels[2]->Enhanced != nullptr);  // built with the mode
+        QVERIFY(st->Channels[2]->enhanced != nullptr);  // built with the mode
         QVERIFY(!st->Channels[3]);
         // The modem menu of the active channel shows what came back.
         bool rtty = false;
