@@ -57,8 +57,8 @@ ModemSet BuildAllModems() {
     m.CwApplyTxSpeed = CwApplyTxSpeed;
 #endif
 #ifdef MT_HAVE_MFSK
-    m.ctor[ModeMfsk16] = MfskNew;
-    m.ctor[ModeMfsk8] = MfskNew;
+    m.make[ModeMfsk16] = MfskNew;
+    m.make[ModeMfsk8] = MfskNew;
 #endif
 #ifdef MT_HAVE_THROB
     m.ctor[ModeThrob] = ThrobNew;
@@ -68,9 +68,9 @@ ModemSet BuildAllModems() {
     m.ctor[ModeFeldhell] = FeldhellNew;
 #endif
 #ifdef MT_HAVE_OLIVIA
-    m.ctor[ModeOlivia] = OliviaNew;
-    m.ctor[ModeContestia] = OliviaNew;
-    m.ctor[ModeRttym] = OliviaNew;
+    m.make[ModeOlivia] = OliviaNew;
+    m.make[ModeContestia] = OliviaNew;
+    m.make[ModeRttym] = OliviaNew;
 #endif
 #ifdef MT_HAVE_AX25
     m.ctor[ModeAx25] = Ax25New;
