@@ -18,15 +18,19 @@ namespace {
 // inside the 218.9 Hz lowpass and on the frequencies the transmitter sends
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
+// MFSK16 drops what it decodes from the code groups that straddle the start of a
+// signal: without that a "t", "et" or "tn" made of them leads almost every over
+// that follows noise. MFSK8 does not: its strays ahead of an over come from the
+// over's first words themselves, and dropping the straddling groups there costs
+// the first characters of weak overs.
 constexpr MfskSubmode kSubmodes[] = {
-    {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31},
-    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40},
+    {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31, true},
+    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40, false},
 };
 
 constexpr int kPoly1 = 0x6d;  // first output bit
 constexpr int kPoly2 = 0x4f;  // second output bit
 constexpr int kConstraint = 7;
-constexpr int kTraceback = 45;
 
 }  // namespace
 
@@ -83,6 +87,9 @@ MfskModem::MfskModem(const ModemLink& l, const MfskSubmode* s)
     : link(l), sub(s), mode(s->mode), symbol_len(s->symbol_len), bits(s->bits), tones(1 << s->bits),
       base_bin(s->base_bin), spacing(128000 / s->symbol_len), n(s->symbol_len / kMfskDecimation), ring_len(3 * n) {
     bandwidth_ = (tones - 1) * spacing;
+    // Element 0 of a group waits depth * (S - 1) symbols for the last; the traceback
+    // holds kMfskTraceback bits, S / 2 of them per symbol.
+    if (s->drop_straddling) group_lag = s->depth * (bits - 1) + (2 * kMfskTraceback + bits - 1) / bits;
 }
 
 void MfskModem::ReceiveBlock(const int16_t* samples, int count) {
@@ -114,7 +121,7 @@ std::unique_ptr<MfskModem> mfsk_modem_create(const ModemLink& link) {
     m->enc.reset(conv_encoder_new(kConstraint, kPoly1, kPoly2));
     for (auto& d : m->dec) {
         d.reset(viterbi_new(kConstraint, kPoly1, kPoly2));
-        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
+        if (d && (viterbi_set_traceback(d.get(), kMfskTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
     }
     if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
     mfsk_interleaver_init(&m->tx_il, m->bits, sub->depth, 0, 0);

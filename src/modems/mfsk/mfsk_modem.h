@@ -26,6 +26,9 @@ struct MfskSubmode {
     // symbols, from a symbol to the release of the bits decoded from it.
     int share_noise, share_at_50;
     int squelch_lag;
+    // Whether the bits of code groups that straddle the start of a signal are dropped
+    // (see group_lag).
+    bool drop_straddling;
 };
 const MfskSubmode* mfsk_submode(int mode);  // nullptr for a mode that is not MFSK
 
@@ -36,6 +39,7 @@ inline constexpr int kMfskMaxN = 64;  // decimated samples per symbol
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
 inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be sent
 inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
+inline constexpr int kMfskTraceback = 45;        // decoded bits
 enum { kMfskDecA = 0, kMfskDecB = 1 };
 
 inline constexpr int kMfskEot = 4;         // the end-of-transmission character
@@ -65,6 +69,10 @@ class MfskModem final : public Modem {
     int spacing = 0;   // 1/16 Hz (128000 / symbol_len)
     int n = 0;         // decimated samples per symbol (symbol_len / 16)
     int ring_len = 0;  // 3N
+    // Symbols from the first received symbol of a code group to the release of the
+    // bits decoded from it: the de-interleaver's delay and the decoder's traceback.
+    // 0: straddling groups are decoded as any other.
+    int group_lag = 0;
 
     uint32_t phase = 0;  // 2^32 per turn, shared by the receive mixer and the transmit oscillator
 

@@ -14,7 +14,10 @@ namespace mt {
 namespace {
 
 constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
-constexpr int kMfskPassbandTop = 4000 * 16;            // 1/16 Hz
+// On the squelch scale: the weakest signal still printed cleanly, and below it what
+// noise alone mostly stays under.
+constexpr int kSignalLevel = 50, kNoiseLevel = 35;
+constexpr int kMfskPassbandTop = 4000 * 16;  // 1/16 Hz
 
 // Correlation of the N ring samples starting at ring position `start` (oldest
 // first) with tone row `tone`; each component rounded back by 16 bits.
@@ -287,7 +290,14 @@ void mfsk_take_decoded_bit(MfskModem* m, int which, int bit, int step_metric) {
     const bool suspect_sent = m->suspect_hist[(sent - kGateBefore) % kMfskQualityHistory] ||
                               m->suspect_hist[sent % kMfskQualityHistory] ||
                               m->suspect_hist[(sent + kGateAfter) % kMfskQualityHistory];
-    if (settings->SquelchOn && (sent_quality < settings->SquelchLevel || suspect_sent)) {
+    // A signal has come up, and the code group this bit was decoded from began to
+    // arrive while there was none: the de-interleaver still held noise for part of
+    // the group, and what the decoder makes of it (a stray "t" or "et" ahead of an
+    // over, squelch on or off) is neither the noise's nor the over's.
+    const bool straddles =
+        m->group_lag > 0 && m->quality >= kSignalLevel &&
+        m->quality_hist[(m->symbol_count - uint32_t(m->group_lag)) % kMfskQualityHistory] < kNoiseLevel;
+    if (straddles || (settings->SquelchOn && (sent_quality < settings->SquelchLevel || suspect_sent))) {
         // The bits that pass next may begin in the middle of a word: the register
         // holds a non-word until the next word boundary, and that first (partial)
         // word is not printed.
