@@ -103,7 +103,7 @@ class MfskModem final : public Modem {
     // How often a guard bin has been stronger than every tone of a good symbol,
     // lately (Q4, leaky: one win adds 16, every symbol takes a sixteenth away).
     int guard_wins[2] = {};
-    // 1: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
+    // true: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
     // of about 2 Hz, no guard bins) instead of the one that follows drift and pulls in
     // from a whole spacing or more off.
     bool classic_afc = false;
