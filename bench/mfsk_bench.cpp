@@ -70,7 +70,7 @@ void RunTransmit(benchmark::State& state, int mode) {
     HeadlessStation tx;
     Channel* ch = tx.Active();
     tx.SetMode(ch, mode);
-    auto* m = static_cast<mt::MfskModem*>(ch->Modem);
+    auto* m = dynamic_cast<mt::MfskModem*>(ch->modem.get());
     ch->StartTransmit();
     int64_t samples = 0;
     for (auto _ : state) {

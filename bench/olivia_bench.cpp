@@ -38,7 +38,7 @@ std::vector<int16_t> RealisticSignal(int mode, int submode, int freq) {
     b.tx.SetText(text);
     b.ch.StartTransmit();
     std::vector<int16_t> out;
-    const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
+    const int half = b.Modem<OliviaModem>()->p.fft_len / 2;
     while (out.size() < 20 * 8000) {
         b.ch.TransmitStep();
         out.insert(out.end(), b.enc()->out.get(), b.enc()->out.get() + half);
@@ -104,7 +104,7 @@ void BM_OliviaTx(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0)), submode = static_cast<int>(state.range(1));
     BenchChannel b(mode, submode, 24000);
     std::u16string text(4000, u'e');
-    const int half = static_cast<OliviaModem*>(b.ch.Modem)->p.fft_len / 2;
+    const int half = b.Modem<OliviaModem>()->p.fft_len / 2;
     const int steps = 10 * 8000 / half;
     b.ch.StartTransmit();
     for (auto _ : state) {

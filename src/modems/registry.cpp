@@ -55,8 +55,8 @@ ModemSet BuildAllModems() {
     m.make[ModeCw] = CwNew;
 #endif
 #ifdef MT_HAVE_MFSK
-    m.ctor[ModeMfsk16] = MfskNew;
-    m.ctor[ModeMfsk8] = MfskNew;
+    m.make[ModeMfsk16] = MfskNew;
+    m.make[ModeMfsk8] = MfskNew;
 #endif
 #ifdef MT_HAVE_THROB
     m.ctor[ModeThrob] = ThrobNew;
@@ -66,9 +66,9 @@ ModemSet BuildAllModems() {
     m.make[ModeFeldhell] = FeldhellNew;
 #endif
 #ifdef MT_HAVE_OLIVIA
-    m.ctor[ModeOlivia] = OliviaNew;
-    m.ctor[ModeContestia] = OliviaNew;
-    m.ctor[ModeRttym] = OliviaNew;
+    m.make[ModeOlivia] = OliviaNew;
+    m.make[ModeContestia] = OliviaNew;
+    m.make[ModeRttym] = OliviaNew;
 #endif
 #ifdef MT_HAVE_AX25
     m.make[ModeAx25] = Ax25New;

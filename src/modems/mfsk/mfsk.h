@@ -2,13 +2,14 @@
 // rate-1/2 K=7 convolutional code, a diagonal interleaver (depth 10, MFSK8 5), Gray-mapped
 // tones and the MFSK varicode.
 #pragma once
+#include <memory>
+
+#include "modems/modem.h"
 
 namespace mt {
 
-struct Channel;
-
-// Builds the modem for ch->Mode (3 or 11), sets Bandwidth and fills the five
-// slots; any other mode, or a failed allocation, leaves the slots empty.
-void MfskNew(Channel* ch);
+// Builds the modem for link.settings->Mode (3 or 11), with its bandwidth;
+// nullptr for any other mode or when memory runs out.
+std::unique_ptr<Modem> MfskNew(const ModemLink& link);
 
 }  // namespace mt

@@ -1,8 +1,7 @@
-// Construction, destruction and the five channel slots of the MFSK modem.
+// Construction of the MFSK modem and its operations as a channel's modem.
 #include <cmath>
 
 #include "audio/snd_modem.h"
-#include "engine/channel.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "trx/trx_ctrl.h"
@@ -19,34 +18,19 @@ namespace {
 // inside the 218.9 Hz lowpass and on the frequencies the transmitter sends
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
+// MFSK16 drops what it decodes from the code groups that straddle the start of a
+// signal: without that a "t", "et" or "tn" made of them leads almost every over
+// that follows noise. MFSK8 does not: its strays ahead of an over come from the
+// over's first words themselves, and dropping the straddling groups there costs
+// the first characters of weak overs.
 constexpr MfskSubmode kSubmodes[] = {
-    {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31},
-    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40},
+    {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31, true},
+    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40, false},
 };
 
 constexpr int kPoly1 = 0x6d;  // first output bit
 constexpr int kPoly2 = 0x4f;  // second output bit
 constexpr int kConstraint = 7;
-constexpr int kTraceback = 45;
-
-MfskModem* modem_of(Channel* ch) { return static_cast<MfskModem*>(ch->Modem); }
-
-void slot_tx_start(Channel* ch) {
-    MfskModem* m = modem_of(ch);
-    mfsk_tx_start(m);
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3)
-        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(m, ch->TxFreq), m->spacing);
-}
-
-void slot_rx_reset(Channel* ch) { mfsk_rx_reset(modem_of(ch)); }
-
-int slot_tx_step(Channel* ch) { return mfsk_tx_step(modem_of(ch), ch); }
-
-void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
-    if (count > 0 && samples) mfsk_rx_samples(modem_of(ch), ch, samples, count);
-}
-
-constexpr ModemOps kMfskOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<MfskModem>};
 
 }  // namespace
 
@@ -99,20 +83,34 @@ void mfsk_build_corr_table(MfskModem* m) {
     }
 }
 
-std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
-    const MfskSubmode* sub = mfsk_submode(mode);
+MfskModem::MfskModem(const ModemLink& l, const MfskSubmode* s)
+    : link(l), sub(s), mode(s->mode), symbol_len(s->symbol_len), bits(s->bits), tones(1 << s->bits),
+      base_bin(s->base_bin), spacing(128000 / s->symbol_len), n(s->symbol_len / kMfskDecimation), ring_len(3 * n) {
+    bandwidth_ = (tones - 1) * spacing;
+    // Element 0 of a group waits depth * (S - 1) symbols for the last; the traceback
+    // holds kMfskTraceback bits, S / 2 of them per symbol.
+    if (s->drop_straddling) group_lag = s->depth * (bits - 1) + (2 * kMfskTraceback + bits - 1) / bits;
+}
+
+void MfskModem::ReceiveBlock(const int16_t* samples, int count) {
+    if (count > 0 && samples) mfsk_rx_samples(this, samples, count);
+}
+
+void MfskModem::ResetReceiver() { mfsk_rx_reset(this); }
+
+void MfskModem::StartTransmit() {
+    mfsk_tx_start(this);
+    if (const TxSink sink = link.tx->Sink(); sink.ats3)
+        Ats3SendToneMode(sink.ats3, sink.snd, mfsk_f0(this, link.settings->TxFreq), spacing);
+}
+
+int MfskModem::TransmitStep() { return mfsk_tx_step(this); }
+
+std::unique_ptr<MfskModem> mfsk_modem_create(const ModemLink& link) {
+    const MfskSubmode* sub = mfsk_submode(link.settings->Mode);
     if (!sub) return nullptr;
-    std::unique_ptr<MfskModem> m = NewModem<MfskModem>();
+    std::unique_ptr<MfskModem> m(new (std::nothrow) MfskModem(link, sub));
     if (!m) return nullptr;
-    m->sub = sub;
-    m->mode = mode;
-    m->symbol_len = sub->symbol_len;
-    m->bits = sub->bits;
-    m->tones = 1 << sub->bits;
-    m->base_bin = sub->base_bin;
-    m->spacing = 128000 / sub->symbol_len;
-    m->n = sub->symbol_len / kMfskDecimation;
-    m->ring_len = 3 * m->n;
     mfsk_build_corr_table(m.get());
 
     // Lowpass just wider than the tone set: ((T-1)*spacing/16 + 1) Hz in cycles
@@ -123,7 +121,7 @@ std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
     m->enc.reset(conv_encoder_new(kConstraint, kPoly1, kPoly2));
     for (auto& d : m->dec) {
         d.reset(viterbi_new(kConstraint, kPoly1, kPoly2));
-        if (d && (viterbi_set_traceback(d.get(), kTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
+        if (d && (viterbi_set_traceback(d.get(), kMfskTraceback) != 0 || viterbi_set_chunk(d.get(), 1) != 0)) d.reset();
     }
     if (!m->filter || !m->enc || !m->dec[0] || !m->dec[1]) return nullptr;
     mfsk_interleaver_init(&m->tx_il, m->bits, sub->depth, 0, 0);
@@ -131,12 +129,11 @@ std::unique_ptr<MfskModem> mfsk_modem_create(int mode) {
     return m;
 }
 
-void MfskNew(Channel* ch) {
-    std::unique_ptr<MfskModem> m = mfsk_modem_create(ch->Mode);
-    if (!m) return;  // not an MFSK mode, or out of memory: the channel stays without a modem
-    ch->Bandwidth = (m->tones - 1) * m->spacing;
-    ch->Submode = 0;  // MFSK16 and MFSK8 have no submodes
-    InstallModem(ch, std::move(m), kMfskOps);
+std::unique_ptr<Modem> MfskNew(const ModemLink& link) {
+    std::unique_ptr<MfskModem> m = mfsk_modem_create(link);
+    if (!m) return nullptr;      // not an MFSK mode, or out of memory: the channel stays without a modem
+    link.settings->Submode = 0;  // MFSK16 and MFSK8 have no submodes
+    return m;
 }
 
 }  // namespace mt

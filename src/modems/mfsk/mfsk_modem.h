@@ -1,16 +1,15 @@
-// The MFSK modem record and its pieces, shared by the receiver, the transmitter
-// and the tests. Reached from outside only through the channel's five slots.
+// The MFSK modem and its pieces, shared by the receiver, the transmitter and the
+// tests. Reached from outside only through the Modem interface.
 #pragma once
 #include <cstdint>
 #include <memory>
 
 #include "dsp/mfsk_varicode.h"
 #include "modems/mfsk/mfsk_interleaver.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
-
-struct Channel;
 
 // One row per mode; everything else is derived from these.
 struct MfskSubmode {
@@ -27,6 +26,9 @@ struct MfskSubmode {
     // symbols, from a symbol to the release of the bits decoded from it.
     int share_noise, share_at_50;
     int squelch_lag;
+    // Whether the bits of code groups that straddle the start of a signal are dropped
+    // (see group_lag).
+    bool drop_straddling;
 };
 const MfskSubmode* mfsk_submode(int mode);  // nullptr for a mode that is not MFSK
 
@@ -37,12 +39,26 @@ inline constexpr int kMfskMaxN = 64;  // decimated samples per symbol
 inline constexpr int kMfskMaxRing = 3 * kMfskMaxN;
 inline constexpr int kMfskTxQueue = 64;          // coded symbols waiting to be sent
 inline constexpr int kMfskQualityHistory = 128;  // symbols, a power of two
+inline constexpr int kMfskTraceback = 45;        // decoded bits
 enum { kMfskDecA = 0, kMfskDecB = 1 };
 
 inline constexpr int kMfskEot = 4;         // the end-of-transmission character
 inline constexpr int kMfskTailBits = 108;  // the flush after an over's closing CR
 
-struct MfskModem {
+class MfskModem final : public Modem {
+  public:
+    // The parameters of the submode; the filters, codes and tables are built by
+    // mfsk_modem_create.
+    MfskModem(const ModemLink& link, const MfskSubmode* sub);
+
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
+    void StartTransmit() override;
+    int TransmitStep() override;
+
+    // The channel's settings, the receive sink and the transmit text.
+    ModemLink link;
+
     // Submode parameters.
     const MfskSubmode* sub = nullptr;
     int mode = 0;
@@ -53,6 +69,10 @@ struct MfskModem {
     int spacing = 0;   // 1/16 Hz (128000 / symbol_len)
     int n = 0;         // decimated samples per symbol (symbol_len / 16)
     int ring_len = 0;  // 3N
+    // Symbols from the first received symbol of a code group to the release of the
+    // bits decoded from it: the de-interleaver's delay and the decoder's traceback.
+    // 0: straddling groups are decoded as any other.
+    int group_lag = 0;
 
     uint32_t phase = 0;  // 2^32 per turn, shared by the receive mixer and the transmit oscillator
 
@@ -83,14 +103,14 @@ struct MfskModem {
     // How often a guard bin has been stronger than every tone of a good symbol,
     // lately (Q4, leaky: one win adds 16, every symbol takes a sixteenth away).
     int guard_wins[2] = {};
-    // 1: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
+    // true: the classic AFC (a sixty-fourth of the error per repeated tone, a dead band
     // of about 2 Hz, no guard bins) instead of the one that follows drift and pulls in
     // from a whole spacing or more off.
-    int classic_afc = 0;
+    bool classic_afc = false;
     double afc_readings[2] = {};  // the last two carrier errors read, 1/16 Hz
     int afc_count = 0;            // corrections since the signal came up
     int afc_quiet = 0;            // symbols since the signal was last there
-    int afc_pulling = 0;          // 1 while the last error read was above 3/8 of a spacing
+    bool afc_pulling = false;     // while the last error read was above 3/8 of a spacing
 
     int tone_cur = 0, tone_prev = 0, tone_prev2 = 0;  // hard decisions (as received, before Reverse)
     int32_t vec_cur[2] = {}, vec_prev[2] = {};        // correlation at the hard-decision tone
@@ -114,13 +134,13 @@ struct MfskModem {
     uint8_t suspect_hist[kMfskQualityHistory] = {};
     uint32_t symbol_count = 0;
     MfskVaricodeRx varicode;
-    int word_sync = 1;     // 0 after squelched bits until the next word boundary
-    int tail_left = 0;     // decoded bits of the flush after an over still to drop
-    bool closing = false;  // the last character was the end of transmission
+    bool word_sync = true;  // false after squelched bits until the next word boundary
+    int tail_left = 0;      // decoded bits of the flush after an over still to drop
+    bool closing = false;   // the last character was the end of transmission
 
     // Transmit.
     int tx_state = 0;                     // 0..8
-    int tx_pane_done = 0;                 // 1: the pane came back empty after the stop
+    bool tx_pane_done = false;            // the pane came back empty after the stop
     uint32_t tx_reg = 0;                  // coded bits, newest in bit 0
     int tx_count = 0;                     // coded bits in tx_reg
     uint8_t tx_queue[kMfskTxQueue] = {};  // tones coded but not yet sent
@@ -128,22 +148,23 @@ struct MfskModem {
     int16_t tx_buf[kMfskMaxN * kMfskDecimation] = {};  // one symbol of audio
 };
 
-// Builds everything for the mode; returns nullptr (nothing left allocated) on failure.
-std::unique_ptr<MfskModem> mfsk_modem_create(int mode);
+// Builds everything for link.settings->Mode; returns nullptr (nothing left
+// allocated) for a mode that is not MFSK or on failure.
+std::unique_ptr<MfskModem> mfsk_modem_create(const ModemLink& link);
 
 // Correlation table of construction step 2, for tests: entry of tone i at n.
 void mfsk_build_corr_table(MfskModem* m);
 
 // Receiver.
 void mfsk_rx_reset(MfskModem* m);
-void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count);
+void mfsk_rx_samples(MfskModem* m, const int16_t* x, int count);
 // Steps 4 to 7 of feeding the decoders, for one decoded bit of decoder `which`.
-void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int step_metric);
+void mfsk_take_decoded_bit(MfskModem* m, int which, int bit, int step_metric);
 
 // Transmitter.
 void mfsk_tx_start(MfskModem* m);
 // One transmit step: -1 when the transmission is finished, else 0.
-int mfsk_tx_step(MfskModem* m, Channel* ch);
+int mfsk_tx_step(MfskModem* m);
 // F0, tone 0, for a channel frequency (1/16 Hz): the submode's tone offset below
 // it, never below 0. MFSK16 puts tone 0 117.1875 Hz below the channel, MFSK8
 // 121.125 Hz, so that the tones of either lie evenly around it.

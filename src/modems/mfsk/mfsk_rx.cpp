@@ -8,14 +8,16 @@
 #include <cstdlib>
 
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/mfsk/mfsk_modem.h"
 
 namespace mt {
 namespace {
 
 constexpr uint32_t kGateBefore = 10, kGateAfter = 20;  // symbols
-constexpr int kMfskPassbandTop = 4000 * 16;            // 1/16 Hz
+// On the squelch scale: the weakest signal still printed cleanly, and below it what
+// noise alone mostly stays under.
+constexpr int kSignalLevel = 50, kNoiseLevel = 35;
+constexpr int kMfskPassbandTop = 4000 * 16;  // 1/16 Hz
 
 // Correlation of the N ring samples starting at ring position `start` (oldest
 // first) with tone row `tone`; each component rounded back by 16 bits.
@@ -39,12 +41,12 @@ inline void correlate(const MfskModem* m, int start, int tone, int32_t* out_re, 
 }
 
 // Receive oscillator step: F0 - base_bin * spacing, F0 from the current RxFreq.
-inline uint32_t rx_increment(const MfskModem* m, const Channel* ch) {
-    int f = mfsk_f0(m, ch->RxFreq) - m->base_bin * m->spacing;
+inline uint32_t rx_increment(const MfskModem* m) {
+    int f = mfsk_f0(m, m->link.settings->RxFreq) - m->base_bin * m->spacing;
     return static_cast<uint32_t>(f) * kPhasePerSixteenthHz;
 }
 
-void feed_soft_bit(MfskModem* m, Channel* ch, int b) {
+void feed_soft_bit(MfskModem* m, int b) {
     const int a = m->soft_prev;
     m->soft_prev = b;
     m->toggle ^= 1;
@@ -55,7 +57,7 @@ void feed_soft_bit(MfskModem* m, Channel* ch, int b) {
     int step_metric = 0;
     int bit = viterbi_decode(m->dec[which].get(), a, b, &step_metric);
     if (bit < 0) return;
-    mfsk_take_decoded_bit(m, ch, which, bit, step_metric);
+    mfsk_take_decoded_bit(m, which, bit, step_metric);
 }
 
 // Looks for the best alignment of the previous symbol, on its tone p, over the
@@ -80,10 +82,11 @@ void timing_search(MfskModem* m, int p) {
 }
 
 // Never out of the passband: every tone between 0 and 4000 Hz.
-void clamp_channel(MfskModem* m, Channel* ch) {
+void clamp_channel(MfskModem* m) {
+    ChannelSettings* settings = m->link.settings;
     const int half = (m->tones - 1) * m->spacing / 2;
-    ch->RxFreq = std::clamp(ch->RxFreq, half, kMfskPassbandTop - half);
-    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    settings->RxFreq = std::clamp(settings->RxFreq, half, kMfskPassbandTop - half);
+    if (!settings->TxLock) settings->TxFreq = settings->RxFreq;
 }
 
 constexpr int kAfcQuickCorrections = 8;  // of a signal, three quarters of the error each
@@ -99,7 +102,8 @@ constexpr int kAfcGone = 64;             // symbols without the signal: the next
 // drifting station within minutes.)
 // With the classic rule, about a sixty-fourth of the error per repeated tone, nothing
 // within about 2 Hz.
-void afc(MfskModem* m, Channel* ch) {
+void afc(MfskModem* m) {
+    ChannelSettings* settings = m->link.settings;
     // Current times the conjugate of the previous vector (components below 2^15,
     // products below 2^30).
     const int32_t re = m->vec_cur[0] * m->vec_prev[0] + m->vec_cur[1] * m->vec_prev[1];
@@ -109,8 +113,8 @@ void afc(MfskModem* m, Channel* ch) {
         // 0.244140625 = 8000 / 32768: e in half hertz of frequency error.
         const int e = static_cast<int>(delta * 0.244140625 / m->symbol_len);
         if (-m->spacing < e && e < m->spacing) {
-            ch->RxFreq += (e + 3) >> 3;  // 1/16 Hz units
-            clamp_channel(m, ch);
+            settings->RxFreq += (e + 3) >> 3;  // 1/16 Hz units
+            clamp_channel(m);
         }
         return;
     }
@@ -126,11 +130,11 @@ void afc(MfskModem* m, Channel* ch) {
     const int cap = m->spacing / 8;
     const double gain = m->afc_count < kAfcQuickCorrections ? 0.75 : 0.5;
     if (m->afc_count < kAfcQuickCorrections) ++m->afc_count;
-    ch->RxFreq += std::clamp(static_cast<int>(std::lround(err * gain)), -cap, cap);
+    settings->RxFreq += std::clamp(static_cast<int>(std::lround(err * gain)), -cap, cap);
     // More than three eighths of a spacing off: what is decoded meanwhile is suspect.
     // (A channel that follows a drifting station keeps within about a quarter.)
     m->afc_pulling = std::fabs(err) > m->spacing * 3 / 8;
-    clamp_channel(m, ch);
+    clamp_channel(m);
 }
 
 // The signal has been there for the last kAfcSettle symbols: the symbol clock has
@@ -138,9 +142,10 @@ void afc(MfskModem* m, Channel* ch) {
 // symbols'.
 constexpr uint32_t kAfcSettle = 8;
 
-bool settled(const MfskModem* m, const Channel* ch) {
+bool settled(const MfskModem* m) {
+    const ChannelSettings* settings = m->link.settings;
     for (uint32_t k = 1; k <= kAfcSettle; ++k)
-        if (m->quality_hist[(m->symbol_count - k) % kMfskQualityHistory] < ch->SquelchLevel) return false;
+        if (m->quality_hist[(m->symbol_count - k) % kMfskQualityHistory] < settings->SquelchLevel) return false;
     return true;
 }
 
@@ -153,15 +158,16 @@ bool settled(const MfskModem* m, const Channel* ch) {
 // the symbols count as no signal for the squelch.
 constexpr int kGuardWin = 256, kGuardShift = 3 * 256 - 128, kGuardSuspect = 256 + 128;
 
-void guard_check(MfskModem* m, Channel* ch, const uint32_t* guard_e, uint32_t best_e) {
+void guard_check(MfskModem* m, const uint32_t* guard_e, uint32_t best_e) {
+    ChannelSettings* settings = m->link.settings;
     for (int g = 0; g < 2; ++g) {
         m->guard_wins[g] -= (m->guard_wins[g] + 63) >> 6;
-        if (m->quality >= ch->SquelchLevel && guard_e[g] > 2 * uint64_t(best_e)) m->guard_wins[g] += kGuardWin;
+        if (m->quality >= settings->SquelchLevel && guard_e[g] > 2 * uint64_t(best_e)) m->guard_wins[g] += kGuardWin;
     }
     for (int g = 0; g < 2; ++g) {
         if (m->guard_wins[g] < kGuardShift || 4 * m->guard_wins[g ^ 1] > m->guard_wins[g]) continue;
-        ch->RxFreq += g == 0 ? -m->spacing : m->spacing;
-        clamp_channel(m, ch);
+        settings->RxFreq += g == 0 ? -m->spacing : m->spacing;
+        clamp_channel(m);
         m->guard_wins[0] = m->guard_wins[1] = 0;
         break;
     }
@@ -184,7 +190,8 @@ void update_quality(MfskModem* m, const uint32_t* energy, uint32_t best_e) {
     ++m->symbol_count;
 }
 
-void process_symbol(MfskModem* m, Channel* ch) {
+void process_symbol(MfskModem* m) {
+    const ChannelSettings* settings = m->link.settings;
     const int T = m->tones, S = m->bits;
     // The last N samples, the newest being the one just stored.
     const int start = m->wpos + 1 + 2 * m->n;  // == wpos + 1 - N (mod 3N), inside the doubled ring
@@ -205,14 +212,14 @@ void process_symbol(MfskModem* m, Channel* ch) {
     update_quality(m, energy, best_e);
     uint8_t& suspect = m->suspect_hist[(m->symbol_count - 1) % kMfskQualityHistory];
     suspect = 0;
-    if (ch->Afc && !m->classic_afc) {
+    if (settings->Afc && !m->classic_afc) {
         uint32_t guard_e[2];
         for (int g = 0; g < 2; ++g) {
             int32_t re, im;
             correlate_row(m, start % m->ring_len, m->guard_re[g], m->guard_im[g], &re, &im);
             guard_e[g] = static_cast<uint32_t>(re * re + im * im);
         }
-        guard_check(m, ch, guard_e, best_e);
+        guard_check(m, guard_e, best_e);
         // Off the grid by a spacing, or still being pulled in: what this symbol
         // decodes may not be what was sent, and the squelch keeps it back.
         suspect = m->afc_pulling || std::max(m->guard_wins[0], m->guard_wins[1]) >= kGuardSuspect;
@@ -222,7 +229,7 @@ void process_symbol(MfskModem* m, Channel* ch) {
     int32_t acc[kMfskMaxBits] = {};
     int32_t sum = 0;
     for (int i = 0; i < T; ++i) {
-        const int src = ch->Reverse ? T - 1 - i : i;
+        const int src = settings->Reverse ? T - 1 - i : i;
         const int32_t a = static_cast<int32_t>(isqrt32(energy[src]) >> S);
         const int gray = i ^ (i >> 1);
         for (int j = 0; j < S; ++j) acc[j] += ((gray >> (S - 1 - j)) & 1) ? a : -a;
@@ -242,17 +249,18 @@ void process_symbol(MfskModem* m, Channel* ch) {
     mfsk_interleave(&m->rx_il, v);
     for (int j = 0; j < S; ++j) {
         m->soft_index = j;
-        feed_soft_bit(m, ch, v[j]);
+        feed_soft_bit(m, v[j]);
     }
 
     if (m->tone_prev != m->tone_cur && m->tone_prev != m->tone_prev2) timing_search(m, m->tone_prev);
     // AFC only while a signal is there, whether or not the squelch is on.
     // A signal gone for kAfcGone symbols: the next one starts with quick corrections.
-    const bool there = m->quality >= ch->SquelchLevel && settled(m, ch);
+    const bool there = m->quality >= settings->SquelchLevel && settled(m);
     m->afc_quiet = there ? 0 : std::min(m->afc_quiet + 1, kAfcGone);
     if (m->afc_quiet >= kAfcGone) m->afc_count = 0;
-    if (ch->Afc && m->tone_cur == m->tone_prev && m->quality >= ch->SquelchLevel && (m->classic_afc || there))
-        afc(m, ch);
+    if (settings->Afc && m->tone_cur == m->tone_prev && m->quality >= settings->SquelchLevel &&
+        (m->classic_afc || there))
+        afc(m);
 
     m->tone_prev2 = m->tone_prev;
     m->tone_prev = m->tone_cur;
@@ -264,7 +272,8 @@ inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -163
 
 }  // namespace
 
-void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int step_metric) {
+void mfsk_take_decoded_bit(MfskModem* m, int which, int bit, int step_metric) {
+    const ChannelSettings* settings = m->link.settings;
     int32_t& acc = m->acc[which];
     acc = acc - (acc >> 5) + step_metric;
     if (acc < m->acc[which ^ 1]) return;  // the other pairing is the better one
@@ -281,12 +290,19 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     const bool suspect_sent = m->suspect_hist[(sent - kGateBefore) % kMfskQualityHistory] ||
                               m->suspect_hist[sent % kMfskQualityHistory] ||
                               m->suspect_hist[(sent + kGateAfter) % kMfskQualityHistory];
-    if (ch->SquelchOn && (sent_quality < ch->SquelchLevel || suspect_sent)) {
+    // A signal has come up, and the code group this bit was decoded from began to
+    // arrive while there was none: the de-interleaver still held noise for part of
+    // the group, and what the decoder makes of it (a stray "t" or "et" ahead of an
+    // over, squelch on or off) is neither the noise's nor the over's.
+    const bool straddles =
+        m->group_lag > 0 && m->quality >= kSignalLevel &&
+        m->quality_hist[(m->symbol_count - uint32_t(m->group_lag)) % kMfskQualityHistory] < kNoiseLevel;
+    if (straddles || (settings->SquelchOn && (sent_quality < settings->SquelchLevel || suspect_sent))) {
         // The bits that pass next may begin in the middle of a word: the register
         // holds a non-word until the next word boundary, and that first (partial)
         // word is not printed.
         m->varicode.reg = 7;
-        m->word_sync = 0;
+        m->word_sync = false;
         return;
     }
     int c = m->varicode.push(bit);
@@ -296,7 +312,7 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     }
     if (!m->word_sync) {
         if (m->varicode.reg != 1) return;  // the register restarts at 1 on a boundary
-        m->word_sync = 1;
+        m->word_sync = true;
         c = -1;
     }
     if (c < 0) return;
@@ -305,7 +321,7 @@ void mfsk_take_decoded_bit(MfskModem* m, Channel* ch, int which, int bit, int st
     // drops (a stray character) is not printed.
     if (m->closing && c == '\r') m->tail_left = kMfskTailBits;
     m->closing = c == kMfskEot;
-    ChannelDeliverRx(ch, c);
+    m->link.rx->Deliver(c);
 }
 
 void mfsk_rx_reset(MfskModem* m) {
@@ -318,8 +334,8 @@ void mfsk_rx_reset(MfskModem* m) {
     m->afc_count = 0;
 }
 
-void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {
-    uint32_t inc = rx_increment(m, ch);
+void mfsk_rx_samples(MfskModem* m, const int16_t* x, int count) {
+    uint32_t inc = rx_increment(m);
     uint32_t phase = m->phase;
     for (int k = 0; k < count; ++k) {
         int32_t p[2];
@@ -338,8 +354,8 @@ void mfsk_rx_samples(MfskModem* m, Channel* ch, const int16_t* x, int count) {
         if (m->sym_counter <= 0) {
             m->sym_counter += m->symbol_len;
             m->phase = phase;
-            process_symbol(m, ch);
-            inc = rx_increment(m, ch);  // AFC may have moved RxFreq
+            process_symbol(m);
+            inc = rx_increment(m);  // AFC may have moved RxFreq
         }
         if (++m->wpos == m->ring_len) m->wpos = 0;
     }

@@ -10,7 +10,6 @@
 // symbols were sent in one step.
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/mfsk/mfsk_modem.h"
 #include "trx/trx_ctrl.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 constexpr int kCR = 13, kSTX = 2, kEOT = 4;
 
-void queue_symbol(MfskModem* m, Channel* ch) {
+void queue_symbol(MfskModem* m) {
     const int S = m->bits;
     uint8_t v[kMfskMaxBits];
     for (int r = 0; r < S; ++r) v[r] = static_cast<uint8_t>((m->tx_reg >> (S - 1 - r)) & 1);  // oldest first
@@ -27,92 +26,92 @@ void queue_symbol(MfskModem* m, Channel* ch) {
     int d = 0;
     for (int r = 0; r < S; ++r) d = (d << 1) | v[r];  // first element most significant
     int tone = gray_decode8(d & (m->tones - 1));
-    if (ch->Reverse) tone = m->tones - 1 - tone;
+    if (m->link.settings->Reverse) tone = m->tones - 1 - tone;
     m->tx_queue[m->tx_tail] = static_cast<uint8_t>(tone);
     m->tx_tail = (m->tx_tail + 1) % kMfskTxQueue;
     m->tx_reg = 0;
     m->tx_count = 0;
 }
 
-void send_bit(MfskModem* m, Channel* ch, int bit) {
+void send_bit(MfskModem* m, int bit) {
     const int sym = conv_encode(m->enc.get(), bit);
     for (int k = 0; k < 2; ++k) {  // first the 0x6d output, then the 0x4f output
         m->tx_reg = (m->tx_reg << 1) | ((sym >> k) & 1);
-        if (++m->tx_count == m->bits) queue_symbol(m, ch);
+        if (++m->tx_count == m->bits) queue_symbol(m);
     }
 }
 
-void send_zeros(MfskModem* m, Channel* ch, int count) {
-    for (int i = 0; i < count; ++i) send_bit(m, ch, 0);
+void send_zeros(MfskModem* m, int count) {
+    for (int i = 0; i < count; ++i) send_bit(m, 0);
 }
 
 // One character as its varicode word, leftmost bit first, then its echo.
-void send_char(MfskModem* m, Channel* ch, int c) {
+void send_char(MfskModem* m, int c) {
     int code = c;
     // The varicode covers codes 0..255; anything above goes out as '?'.
     if (code < 0 || code > 255) code = '?';
-    for (const char* w = mfsk_varicode_word(code); *w; ++w) send_bit(m, ch, *w == '1');
-    ChannelEchoTx(ch, c);
+    for (const char* w = mfsk_varicode_word(code); *w; ++w) send_bit(m, *w == '1');
+    m->link.tx->Echo(c);
 }
 
-void send_idle(MfskModem* m, Channel* ch) {
-    send_char(m, ch, 0);
-    send_bit(m, ch, 1);
-    send_zeros(m, ch, 32);
+void send_idle(MfskModem* m) {
+    send_char(m, 0);
+    send_bit(m, 1);
+    send_zeros(m, 32);
 }
 
 // The work of the current transmit state (table of the transmit sequence).
-void run_state(MfskModem* m, Channel* ch) {
+void run_state(MfskModem* m) {
     switch (m->tx_state) {
     case 0:
-        send_zeros(m, ch, 32);
+        send_zeros(m, 32);
         m->tx_state = 1;
         break;
     case 1:
-        send_char(m, ch, kCR);
-        send_char(m, ch, kSTX);
-        send_char(m, ch, kCR);
+        send_char(m, kCR);
+        send_char(m, kSTX);
+        send_char(m, kCR);
         m->tx_state = 2;
         break;
     case 2: {
-        int c = ChannelNextTxChar(ch);
+        int c = m->link.tx->Next();
         if (c >= 0) {
-            send_char(m, ch, c);
+            send_char(m, c);
         } else {
-            send_idle(m, ch);
+            send_idle(m);
             // The pane ran dry with a stop asked for (or an end mark just
             // asked for it): the over ends here, and text behind an end
             // mark stays in the pane for the next over.
-            if (ch->StopRequested) m->tx_pane_done = 1;
+            if (m->link.tx->StopRequested()) m->tx_pane_done = true;
         }
-        if (ch->StopRequested) m->tx_state = 3;
+        if (m->link.tx->StopRequested()) m->tx_state = 3;
         break;
     }
     case 3: {
         // Still draining text that was waiting when the stop came.
-        int c = m->tx_pane_done ? -1 : ChannelNextTxChar(ch);
+        int c = m->tx_pane_done ? -1 : m->link.tx->Next();
         if (c >= 0) {
-            send_char(m, ch, c);
+            send_char(m, c);
         } else {
-            send_char(m, ch, kCR);
-            send_char(m, ch, kEOT);
-            send_char(m, ch, kCR);
+            send_char(m, kCR);
+            send_char(m, kEOT);
+            send_char(m, kCR);
             m->tx_state = 4;
         }
         break;
     }
     case 4:
-        send_bit(m, ch, 1);
-        send_zeros(m, ch, 31);
+        send_bit(m, 1);
+        send_zeros(m, 31);
         m->tx_state = 5;
         break;
     case 5:
     case 6:
-        send_zeros(m, ch, 32);
+        send_zeros(m, 32);
         m->tx_state++;
         break;
     case 7:
-        send_zeros(m, ch, 12);
+        send_zeros(m, 12);
         m->tx_count = 0;  // an unfinished symbol is dropped
         m->tx_state = 8;
         break;
@@ -120,13 +119,14 @@ void run_state(MfskModem* m, Channel* ch) {
     }
 }
 
-void emit_symbol(MfskModem* m, Channel* ch, int tone) {
-    const TxSink sink = ChannelTxSink(ch);
+void emit_symbol(MfskModem* m, int tone) {
+    const TxSink sink = m->link.tx->Sink();
     if (sink.ats3) {
         Ats3SendSymbol(sink.ats3, sink.snd, tone, m->symbol_len);
         return;
     }
-    const uint32_t inc = static_cast<uint32_t>(mfsk_f0(m, ch->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
+    const uint32_t inc =
+        static_cast<uint32_t>(mfsk_f0(m, m->link.settings->TxFreq) + tone * m->spacing) * kPhasePerSixteenthHz;
     uint32_t phase = m->phase;
     for (int k = 0; k < m->symbol_len; ++k) {
         m->tx_buf[k] = static_cast<int16_t>(nco_sin(phase) >> 1);  // peak 16383
@@ -140,7 +140,7 @@ void emit_symbol(MfskModem* m, Channel* ch, int tone) {
 
 void mfsk_tx_start(MfskModem* m) {
     m->tx_state = 0;
-    m->tx_pane_done = 0;
+    m->tx_pane_done = false;
     m->tx_count = 0;
     m->tx_reg = 0;
     m->tx_head = m->tx_tail = 0;
@@ -149,14 +149,14 @@ void mfsk_tx_start(MfskModem* m) {
     mfsk_interleaver_clear(&m->tx_il);
 }
 
-int mfsk_tx_step(MfskModem* m, Channel* ch) {
+int mfsk_tx_step(MfskModem* m) {
     while (m->tx_head == m->tx_tail) {
         if (m->tx_state >= 8) return -1;
-        run_state(m, ch);
+        run_state(m);
     }
     const int tone = m->tx_queue[m->tx_head];
     m->tx_head = (m->tx_head + 1) % kMfskTxQueue;
-    emit_symbol(m, ch, tone);
+    emit_symbol(m, tone);
     return 0;
 }
 

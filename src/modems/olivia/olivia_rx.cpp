@@ -338,7 +338,7 @@ void olivia_rx_reset(OliviaReceiver* rx) {
     rx->input_fill = 0;
 }
 
-void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold) {
+void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, bool reverse, int threshold) {
     const int N = rx->p.fft_len;
     // Tone 0 lies one bin above the lower band edge; RxFreq is the centre, 8 B half
     // the band in 1/16 Hz. Its bin position in 1/256 bin: (edge * N / 128000 + 1) * 256.
@@ -361,7 +361,7 @@ void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int thres
         }
         rx->frac = frac;
     }
-    rx->reverse = reverse ? 1 : 0;
+    rx->reverse = reverse;
     rx->threshold = threshold;
 }
 

@@ -43,7 +43,7 @@ struct OliviaReceiver {
     int frac = 0;
     std::unique_ptr<int16_t[]> shift_cos, shift_sin;
     std::unique_ptr<int16_t[]> fft2_re, fft2_im;  // N: spectrum B, when frac is not 0
-    int reverse = 0;
+    bool reverse = false;
     int energy_len = 0;  // 2 (T + M) - 1
 
     std::unique_ptr<int16_t[]> input;  // one batch of 16 N samples being gathered
@@ -99,7 +99,7 @@ int olivia_squelch_figure(int level);
 std::unique_ptr<OliviaReceiver> olivia_rx_new(const OliviaParams& p);
 void olivia_rx_reset(OliviaReceiver* rx);
 // Receive frequency (centre, 1/16 Hz), reverse flag and threshold for the next samples.
-void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, int reverse, int threshold);
+void olivia_rx_configure(OliviaReceiver* rx, int rx_freq, bool reverse, int threshold);
 // Runs the receiver over the samples (8000/s); characters go to the output queue.
 // rx_shift is the RTTYM decoding shift.
 void olivia_rx_process(OliviaReceiver* rx, const int16_t* samples, int count, int* rx_shift);

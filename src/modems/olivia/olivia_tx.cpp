@@ -53,8 +53,8 @@ int olivia_tx_period(OliviaEncoder* enc, const OliviaTxContext& ctx) {
     const int N = p.fft_len, L = p.block_len, b = p.bits;
     if (enc->block_pos == 0) {
         if (enc->stop_after_drain && enc->tx_queue.empty()) {
-            enc->stop_after_drain = 0;
-            enc->running = 0;  // this period's samples are the last
+            enc->stop_after_drain = false;
+            enc->running = false;  // this period's samples are the last
         } else if (enc->running) {
             int n = 0;
             while (n < b && !enc->tx_queue.empty()) {

@@ -38,8 +38,8 @@ template <int Size> struct OliviaByteRing {
 
 struct OliviaEncoder {
     OliviaParams p{};
-    int running = 0;
-    int stop_after_drain = 0;
+    bool running = false;
+    bool stop_after_drain = false;
     OliviaByteRing<1024> tx_queue;   // codes (characters for OLIVIA and CONTESTIA)
     OliviaByteRing<256> echo_queue;  // characters waiting to be echoed
     uint8_t block_codes[kOliviaMaxBits] = {};
@@ -56,7 +56,7 @@ struct OliviaEncoder {
 // What one symbol period needs from the channel.
 struct OliviaTxContext {
     int tx_freq;  // centre, 1/16 Hz
-    int reverse;
+    bool reverse;
     int* tx_shift;  // RTTYM shift states
     int* rx_shift;
     TrxCtrl* ats3;  // the transceiver control when it is an ATS3 type, else nullptr

@@ -72,19 +72,18 @@ TEST(MfskBuild, ModesBandwidthAndSubmode) {
         HeadlessStation hs;
         Channel* ch = hs.Active();
         hs.SetMode(ch, c.mode, SubThrob2);
-        ASSERT_EQ(ch->Modem != nullptr, c.built);
+        ASSERT_EQ(ch->HasModem(), c.built);
         EXPECT_EQ(ch->Bandwidth, c.bandwidth);
         EXPECT_EQ(ch->Submode, 0);
         hs.SetMode(ch, ModeThrob);  // the old modem is destroyed, the new one built
-        EXPECT_NE(ch->Modem, nullptr);
+        EXPECT_TRUE(ch->HasModem());
     }
     HeadlessStation hs;
     Channel* ch = hs.Active();
-    ch->DropModem();  // the channel's own modem out of the way
     ch->Mode = ModeThrob;
-    MfskNew(ch);  // not an MFSK mode: nothing built, no slot filled
-    EXPECT_EQ(ch->Modem, nullptr);
-    EXPECT_FALSE(ch->HasModem());
+    const int submode = ch->Submode;
+    EXPECT_EQ(MfskNew(ch->Link()), nullptr);  // not an MFSK mode: nothing built
+    EXPECT_EQ(ch->Submode, submode);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace mt {
 namespace {
 
-MfskModem* ModemOf(HeadlessStation& hs) { return static_cast<MfskModem*>(hs.Active()->Modem); }
+MfskModem* ModemOf(HeadlessStation& hs) { return dynamic_cast<MfskModem*>(hs.Active()->modem.get()); }
 
 TEST(MfskReceive, SilenceGivesNoInformationAndNoCharacters) {
     for (int mode : {ModeMfsk16, ModeMfsk8}) {
@@ -60,7 +60,7 @@ TEST(MfskReceive, SquelchAndPairingDecideWhatIsPrinted) {
         m->acc[kMfskDecA] = c.other_acc;
         for (int bit : {1, 0, 0, 0, 1}) {  // 'e' (1000), ended by the next word's 1
             m->acc[kMfskDecB] = 4000;
-            mfsk_take_decoded_bit(m, ch, kMfskDecB, bit, 125);
+            mfsk_take_decoded_bit(m, kMfskDecB, bit, 125);
             ASSERT_EQ(m->acc[kMfskDecB], 4000) << c.what;
         }
         if (!c.other_acc || c.delivered) { EXPECT_EQ(m->metric, 50) << c.what; }
@@ -98,7 +98,7 @@ TEST(MfskReceive, AfcPullsInOutsideItsDeadBand) {
         Channel* ch = rx.Active();
         ch->Afc = c.afc;
         ch->TxLock = c.tx_lock;
-        ModemOf(rx)->classic_afc = 1;
+        ModemOf(rx)->classic_afc = true;
         rx.Receive(x);
         EXPECT_GE(ch->RxFreq - 24000, c.rx_min) << c.what;
         EXPECT_LE(ch->RxFreq - 24000, c.rx_max) << c.what;
@@ -130,7 +130,7 @@ TEST(MfskReceive, AfcDeadBandOnASteadyTone) {
         ch->SquelchLevel = 0;
         ch->Afc = 0;  // on from symbol 4
         MfskModem* m = ModemOf(rx);
-        m->classic_afc = 1;
+        m->classic_afc = true;
         const double f = (24000 - 1875) / 16.0 + c.error_hz;
         int16_t block[512];
         int last = ch->RxFreq, settled = ch->RxFreq;
@@ -141,7 +141,7 @@ TEST(MfskReceive, AfcDeadBandOnASteadyTone) {
                 settled = ch->RxFreq;
             }
             for (int16_t& v : block) v = int16_t(std::lround(4000 * std::sin(2 * M_PI * f * double(n++) / 8000)));
-            mfsk_rx_samples(m, ch, block, 512);  // exactly one symbol ends in each block
+            mfsk_rx_samples(m, block, 512);  // exactly one symbol ends in each block
             ASSERT_LE(std::abs(ch->RxFreq - last), 1) << c.error_hz << " Hz, symbol " << sym;
             last = ch->RxFreq;
         }

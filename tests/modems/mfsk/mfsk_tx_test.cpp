@@ -189,11 +189,10 @@ TEST(MfskTransmit, EndMarkEndsTheOverAndKeepsTheTextBehindIt) {
     HeadlessStation tx;
     Channel* ch = tx.Active();
     tx.SetMode(ch, ModeMfsk16);
-    ch->StopRequested = 1;
+    ch->StopRequested = true;
     ChannelAppendTx(ch, u"xyz");
-    MfskModem* m = static_cast<MfskModem*>(ch->Modem);
-    mfsk_tx_start(m);
-    while (mfsk_tx_step(m, ch) == 0) {}
+    ch->StartTransmit();
+    while (ch->TransmitStep() == 0) {}
     EXPECT_EQ(ch->TxReadPos, 3);
 }
 

@@ -93,7 +93,7 @@ TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
     st.SetMode(st.Active(), ModeOlivia, 33012);
     st.trx()->Type = TrxAts3Bell202;
     Channel* ch = st.Active();
-    OliviaEncoder* enc = static_cast<OliviaModem*>(ch->Modem)->tx.get();
+    OliviaEncoder* enc = dynamic_cast<OliviaModem&>(*ch->modem).tx.get();
     ChannelAppendTx(ch, u"ats3");
     ch->StartTransmit();
     for (int s = 0; s < 70; ++s) ASSERT_EQ(ch->TransmitStep(), 0);

@@ -36,10 +36,9 @@ TEST_F(OliviaTx, ConstructorFallsBackToDefaultSubmode) {
         OliviaRig rig(r.mode, r.submode_in);
         EXPECT_EQ(rig.ch.Submode, r.submode_out);
         EXPECT_EQ(rig.ch.Bandwidth, r.bandwidth);
-        ASSERT_NE(rig.ch.Modem, nullptr);
+        ASSERT_NE(rig.modem(), nullptr);
         EXPECT_TRUE(rig.ch.HasModem() && rig.ch.HasReceiver());
-        rig.ch.Destroy(&rig.ch);
-        EXPECT_EQ(rig.ch.Modem, nullptr);
+        rig.ch.DropModem();
         EXPECT_FALSE(rig.ch.HasModem());
     }
 }
@@ -201,7 +200,7 @@ double PeakHz(const std::vector<double>& x, double lo, double hi) {
 
 TEST_F(OliviaTx, TonePlacementAt1500Hz) {
     // 16-500 at 1500 Hz: tone t at 1265.625 + 31.25 t Hz; with Reverse the order flips.
-    for (int reverse = 0; reverse < 2; ++reverse)
+    for (bool reverse : {false, true})
         for (int tone : {0, 1, 7, 15}) {
             OliviaRig rig(ModeOlivia, 33012);
             int shift = 0;
@@ -219,7 +218,7 @@ TEST_F(OliviaTx, TonePlacementAt1500Hz) {
 TEST_F(OliviaTx, PhaseJumpsAlternateStartingNegative) {
     OliviaRig rig(ModeOlivia, 33012);
     int shift = 0;
-    OliviaTxContext ctx{24000, 0, &shift, &shift, nullptr, nullptr};
+    OliviaTxContext ctx{24000, false, &shift, &shift, nullptr, nullptr};
     const uint32_t inc = 20250u * kPhasePerSixteenthHz;  // tone 0
     const uint32_t expect_jump[] = {0xC0000000u, 0x40000000u, 0xC0000000u, 0x40000000u};
     for (uint32_t jump : expect_jump) {
