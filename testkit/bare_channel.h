@@ -38,7 +38,6 @@ struct BareChannel {
     MemoryTextPane rx, tx;
     SndModem snd;
     std::vector<int16_t> played;
-    std::vector<int16_t> output_memory, scratch;
 
     BareChannel(int mode, AnyModemConstructor ctor, int submode = 0, int reverse = 0) {
         Prepare(mode, submode, reverse);
@@ -53,10 +52,8 @@ struct BareChannel {
         ch.Layout = 1;
         ch.RxWindow = &rx;
         ch.TxWindow = &tx;
-        output_memory.resize(size_t(snd.OutputBufferCount) * snd.BufferBytes / 2);
-        scratch.resize(kScratchSamples);
-        snd.OutputMemory = output_memory.data();
-        snd.Scratch = scratch.data();
+        snd.OutputMemory.reset(new int16_t[size_t(snd.OutputBufferCount) * snd.BufferBytes / 2]());
+        snd.Scratch.reset(new int16_t[kScratchSamples]());
         snd.VolumeTX = 65536;  // samples pass unchanged
         snd.OutputDevice = std::make_unique<CaptureStream>(&played);
         ch.Snd = &snd;

@@ -24,8 +24,7 @@ constexpr int kMaxSeconds = 60;
 constexpr float kBytesPerSecond = 16000.0f;  // 8000 samples of 16 bits
 
 void ReleaseRing(SndModem* snd) {
-    delete[] snd->History;
-    snd->History = nullptr;
+    snd->History.reset();
     snd->HistoryCapacity = snd->HistoryCount = snd->HistoryWrite = 0;
 }
 
@@ -40,15 +39,15 @@ void SndSetHistory(SndModem* snd, int enabled, int seconds) {
     ReleaseRing(snd);
     if (!enabled || SamplesPerBuffer(snd) <= 0) return;
     const int capacity = static_cast<int>(snd->HistorySeconds * kBytesPerSecond / snd->BufferBytes + 0.5f);
-    snd->History = new (std::nothrow) int16_t[static_cast<size_t>(capacity) * SamplesPerBuffer(snd)];
+    snd->History.reset(new (std::nothrow) int16_t[static_cast<size_t>(capacity) * SamplesPerBuffer(snd)]);
     // Without a ring, recording and replay find nothing to do until the next setting.
-    if (snd->History) snd->HistoryCapacity = capacity;
+    if (snd->History.get()) snd->HistoryCapacity = capacity;
 }
 
 void SndHistoryRecord(SndModem* snd, const int16_t* raw, int bytes) {
     if (!snd || !snd->HistoryEnabled || !snd->History || snd->HistoryCapacity <= 0 || !raw || bytes <= 0) return;
     const int per = SamplesPerBuffer(snd);
-    int16_t* slot = snd->History + static_cast<size_t>(snd->HistoryWrite) * per;
+    int16_t* slot = snd->History.get() + static_cast<size_t>(snd->HistoryWrite) * per;
     // A short buffer (the end of a file) is stored with silence after it.
     const int n = std::min(bytes / 2, per);
     std::memcpy(slot, raw, static_cast<size_t>(n) * sizeof(int16_t));
@@ -71,7 +70,7 @@ void SndReplay(SndModem* snd) {
     int idx = snd->HistoryWrite - snd->HistoryCount;
     if (idx < 0) idx += snd->HistoryCapacity;
     for (int k = 0; k < snd->HistoryCount; ++k) {
-        const int16_t* samples = snd->History + static_cast<size_t>(idx) * per;
+        const int16_t* samples = snd->History.get() + static_cast<size_t>(idx) * per;
         int count = per;
         if (conv) {
             const int16_t* out = nullptr;

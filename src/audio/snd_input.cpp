@@ -11,7 +11,7 @@ namespace mt {
 
 namespace {
 
-int16_t* InputSlot(SndModem* snd, int i) { return snd->InputMemory + i * (snd->BufferBytes / 2); }
+int16_t* InputSlot(SndModem* snd, int i) { return snd->InputMemory.get() + i * (snd->BufferBytes / 2); }
 
 // Takes every pending input event out of the queue and handles it now.
 void DrainInputEvents(SndModem* snd) {
@@ -20,8 +20,7 @@ void DrainInputEvents(SndModem* snd) {
 }
 
 void FreeInput(SndModem* snd) {
-    delete[] snd->InputMemory;
-    snd->InputMemory = nullptr;
+    snd->InputMemory.reset();
     snd->InputDevice.reset();
     snd->InputIndex = 0;
 }
@@ -53,7 +52,7 @@ int SndOpenInput(SndModem* snd) {
     snd->InputDevice = std::move(stream);
     snd->InputLost = 0;
     snd->SeenOverruns = 0;
-    snd->InputMemory = memory;
+    snd->InputMemory.reset(memory);
     for (int i = 0; i < snd->InputBufferCount; ++i) {
         int e = snd->InputDevice->Queue(i, InputSlot(snd, i), snd->BufferBytes);
         if (e != 0) {
@@ -76,7 +75,7 @@ int SndOpenInput(SndModem* snd) {
 }
 
 void SndInputBlock(SndModem* snd) {
-    if (!snd->InputDevice || !snd->InputMemory) return;  // a late event of a closed input
+    if (!snd->InputDevice || !snd->InputMemory.get()) return;  // a late event of a closed input
     if (snd->SkipFirst) {
         snd->SkipFirst = 0;
     } else if (!snd->Closing) {

@@ -31,18 +31,18 @@ void ResetFields(SndModem* snd) {
     snd->OutputBufferCount = kOutputBuffers;
     snd->BufferBytes = kBufferBytes;
     snd->PrefetchBufs = 2;
-    snd->InputMemory = nullptr;
-    snd->OutputMemory = nullptr;
+    snd->InputMemory.reset();
+    snd->OutputMemory.reset();
     snd->InputIndex = 0;
     snd->SkipFirst = 0;
     snd->OutputPos = 0;
     snd->OutputQueued = 0;
     snd->OutputFill = 0;
     snd->Closing = 0;
-    snd->Scratch = nullptr;
+    snd->Scratch.reset();
     snd->StagedRead = 0;
     snd->StagedCount = 0;
-    snd->History = nullptr;
+    snd->History.reset();
     snd->HistorySeconds = 20;
     snd->HistoryEnabled = 1;
     snd->HistoryCapacity = 0;
@@ -87,7 +87,7 @@ void SndInit(SndModem* snd, Host* host, SoundClient* station, int count, Waterfa
     snd->WaterfallRef = waterfall;
     snd->Device = device;
     snd->Settings = settings;
-    snd->Scratch = new (std::nothrow) int16_t[kScratchSamples]();
+    snd->Scratch.reset(new (std::nothrow) int16_t[kScratchSamples]());
     snd->InputBufferCount = kInputBuffers;
     snd->OutputBufferCount = kOutputBuffers;
     snd->BufferBytes = kBufferBytes;
@@ -129,10 +129,10 @@ void SndRelease(SndModem* snd) {
     SndCloseInput(snd, 0);
     SampleRateRelease(&snd->SampleRate);
     rsid_detector_free(snd->Rsid);
-    delete[] snd->Scratch;
-    delete[] snd->History;
-    delete[] snd->InputMemory;
-    delete[] snd->OutputMemory;
+    snd->Scratch.reset();
+    snd->History.reset();
+    snd->InputMemory.reset();
+    snd->OutputMemory.reset();
     ResetFields(snd);
 }
 

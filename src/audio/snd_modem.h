@@ -48,19 +48,18 @@ struct SndModem {
     int OutputBufferCount = 16;
     int BufferBytes = 4000;  // 2000 samples
     int PrefetchBufs = 2;
-    int16_t* InputMemory = nullptr;   // InputBufferCount * BufferBytes bytes
-    int16_t* OutputMemory = nullptr;  // OutputBufferCount * BufferBytes bytes
+    std::unique_ptr<int16_t[]> InputMemory;   // InputBufferCount * BufferBytes bytes while the input is open
+    std::unique_ptr<int16_t[]> OutputMemory;  // OutputBufferCount * BufferBytes bytes while the output is open
     int InputIndex = 0;
     int SkipFirst = 0;
     int OutputPos = 0;
     int OutputQueued = 0;
     int OutputFill = 0;  // bytes
     int Closing = 0;
-    int16_t* Scratch = nullptr;           // kScratchSamples
+    std::unique_ptr<int16_t[]> Scratch;   // kScratchSamples
     int StagedRead = 0, StagedCount = 0;  // samples staged in Scratch
-    // HistoryCapacity buffers of BufferBytes; allocated with new int16_t[] by
-    // SndSetHistory, released with delete[] by SndRelease.
-    int16_t* History = nullptr;
+    // HistoryCapacity buffers of BufferBytes (SndSetHistory).
+    std::unique_ptr<int16_t[]> History;
     int HistorySeconds = 20;
     int HistoryEnabled = 1;
     int HistoryCapacity = 0, HistoryCount = 0, HistoryWrite = 0;
@@ -161,7 +160,7 @@ struct TxSink {
 
     // The audio engine and its scratch buffer exist: audio can be built and sent.
     bool Ready() const { return snd && snd->Scratch; }
-    int16_t* Scratch() const { return snd ? snd->Scratch : nullptr; }
+    int16_t* Scratch() const { return snd ? snd->Scratch.get() : nullptr; }
     // At most this many samples per step from a long signal: half an output buffer.
     int PieceSamples() const;
     void Output(int16_t* samples, int count) const;

@@ -26,8 +26,7 @@ void ClearOutputRing(SndModem* snd) {
 }
 
 void FreeOutput(SndModem* snd) {
-    delete[] snd->OutputMemory;
-    snd->OutputMemory = nullptr;
+    snd->OutputMemory.reset();
     snd->OutputDevice.reset();
     ClearOutputRing(snd);
 }
@@ -35,7 +34,7 @@ void FreeOutput(SndModem* snd) {
 // While measuring the rate, the output plays silence to keep PrefetchBufs queued.
 void QueueSilence(SndModem* snd) {
     while (snd->OutputQueued < snd->PrefetchBufs && !snd->OutputFailed) {
-        std::memset(snd->OutputMemory + snd->OutputPos * (snd->BufferBytes / 2), 0, snd->BufferBytes);
+        std::memset(snd->OutputMemory.get() + snd->OutputPos * (snd->BufferBytes / 2), 0, snd->BufferBytes);
         snd->OutputFill = snd->BufferBytes;
         SndFlushOutput(snd);
     }
@@ -82,7 +81,7 @@ int SndOpenOutput(SndModem* snd, int oneShot) {
     snd->OutputDevice = std::move(stream);
     snd->OutputLost = 0;
     snd->SeenUnderruns = 0;
-    snd->OutputMemory = memory;
+    snd->OutputMemory.reset(memory);
     ClearOutputRing(snd);
     snd->OutputFailed = 0;
     snd->OneShot = oneShot;

@@ -32,7 +32,7 @@ void SndOutputSamples(SndModem* snd, int16_t* samples, int count) {
 void SndQueueBytes(SndModem* snd, const void* bytes, int length) {
     if (!snd->OutputMemory || !snd->OutputDevice || !bytes) return;  // no output open: nothing to play them on
     const auto* src = static_cast<const uint8_t*>(bytes);
-    auto* ring = reinterpret_cast<uint8_t*>(snd->OutputMemory);
+    auto* ring = reinterpret_cast<uint8_t*>(snd->OutputMemory.get());
     while (length > 0) {
         const int n = std::min(length, snd->BufferBytes - snd->OutputFill);
         std::memcpy(ring + snd->OutputPos * snd->BufferBytes + snd->OutputFill, src, n);
@@ -46,7 +46,8 @@ void SndQueueBytes(SndModem* snd, const void* bytes, int length) {
 void SndFlushOutput(SndModem* snd) {
     if (snd->OutputFill == 0 || !snd->OutputDevice) return;
     int e = snd->OutputQueued < snd->OutputBufferCount
-                ? snd->OutputDevice->Queue(snd->OutputPos, snd->OutputMemory + snd->OutputPos * (snd->BufferBytes / 2),
+                ? snd->OutputDevice->Queue(snd->OutputPos,
+                                           snd->OutputMemory.get() + snd->OutputPos * (snd->BufferBytes / 2),
                                            snd->OutputFill)
                 : -1;  // every buffer is still at the device: writing would overwrite queued audio
     if (e != 0) {
@@ -81,7 +82,7 @@ bool TxSink::HasRoom() const { return snd && SndOutputHasRoom(snd); }
 
 int16_t* TxSink::StageSpace(int n) const {
     if (!Ready() || n < 0 || snd->StagedCount + n > kScratchSamples) return nullptr;
-    return snd->Scratch + snd->StagedCount;
+    return snd->Scratch.get() + snd->StagedCount;
 }
 
 bool TxSink::Stage(int n) const {
@@ -98,7 +99,7 @@ void TxSink::ReleaseStaged() const {
     if (!snd) return;
     int n = snd->StagedCount - snd->StagedRead;
     if (n > PieceSamples()) n = PieceSamples();
-    SndOutputSamples(snd, snd->Scratch + snd->StagedRead, n);
+    SndOutputSamples(snd, snd->Scratch.get() + snd->StagedRead, n);
     snd->StagedRead += n;
     if (snd->StagedRead >= snd->StagedCount) snd->StagedRead = snd->StagedCount = 0;
 }

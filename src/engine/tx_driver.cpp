@@ -48,9 +48,9 @@ void RsidSymbol(Channel* ch, TrxCtrl* trx, SndModem* snd) {
     if (ch->Reverse) v = 15 - v;
     if (TrxIsAts3(trx)) {
         Ats3SendSymbol(trx, snd, v, kRsidSymbolSamples);
-    } else if (snd && snd->Scratch) {
-        int n = RsidSymbolSamples(&osc.RsidPhase, v, ch->TxFreq, last, snd->Scratch);
-        SndOutputSamples(snd, snd->Scratch, n);
+    } else if (snd && snd->Scratch.get()) {
+        int n = RsidSymbolSamples(&osc.RsidPhase, v, ch->TxFreq, last, snd->Scratch.get());
+        SndOutputSamples(snd, snd->Scratch.get(), n);
     }
     if (last) {
         ch->State = TxState::Ats3Gap;
@@ -69,14 +69,14 @@ void TuneCarrier(Channel* ch, TrxCtrl* trx, SndModem* snd) {
         Ats3TuneStep(trx, snd);  // one key-down frame and its idle time
         return;
     }
-    if (!snd || !snd->Scratch) return;
+    if (!snd || !snd->Scratch.get()) return;
     TxOscillators& osc = Oscillators(ch);
     uint32_t step = static_cast<uint32_t>(ch->TxFreq) * kPhasePerSixteenthHz;
     for (int i = 0; i < kTuneSamples; ++i) {
         snd->Scratch[i] = static_cast<int16_t>(nco_sin(osc.TunePhase));  // full scale
         osc.TunePhase += step;
     }
-    SndOutputSamples(snd, snd->Scratch, kTuneSamples);
+    SndOutputSamples(snd, snd->Scratch.get(), kTuneSamples);
 }
 
 }  // namespace

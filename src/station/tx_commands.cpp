@@ -17,9 +17,9 @@ constexpr int kEndSilenceSamples = 8;  // 1 ms at 8000 samples/s
 // so that there is a last buffer to come back.
 void PumpFromCommand(Channel* ch, SndModem* snd) {
     if (!ChannelPumpTx(ch)) return;
-    if (snd->OutputQueued != 0 || snd->OutputFill != 0 || !snd->Scratch) return;
+    if (snd->OutputQueued != 0 || snd->OutputFill != 0 || !snd->Scratch.get()) return;
     for (int i = 0; i < kEndSilenceSamples; ++i) snd->Scratch[i] = 0;
-    SndOutputSamples(snd, snd->Scratch, kEndSilenceSamples);
+    SndOutputSamples(snd, snd->Scratch.get(), kEndSilenceSamples);
     SndFlushOutput(snd);
 }
 

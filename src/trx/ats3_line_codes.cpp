@@ -58,10 +58,10 @@ void ManBit(Ats3Out& out, int bit) {
 }  // namespace
 
 Ats3Out::Ats3Out(SndModem* snd, Bell202State* bell) : snd_(snd), bell_(bell) {
-    if (!snd || !snd->Scratch) return;
+    if (!snd || !snd->Scratch.get()) return;
     // Behind samples a producer has staged in the scratch buffer, when they leave room.
     const int base = snd->StagedCount + kChunk <= kScratchSamples ? snd->StagedCount : 0;
-    buf_ = snd->Scratch + base;
+    buf_ = snd->Scratch.get() + base;
 }
 
 void Ats3Out::Put(int v) {

@@ -20,8 +20,8 @@ void SendSilence(SndModem* snd, int ms) {
     int n = std::min(ms, kMaxSilenceMs) * 8;  // 8 samples per millisecond
     while (n > 0) {
         const int m = std::min(n, kSilenceChunk);
-        std::memset(snd->Scratch, 0, m * sizeof(int16_t));
-        SndOutputSamples(snd, snd->Scratch, m);
+        std::memset(snd->Scratch.get(), 0, m * sizeof(int16_t));
+        SndOutputSamples(snd, snd->Scratch.get(), m);
         n -= m;
     }
 }

@@ -83,7 +83,7 @@ TEST(InputCycle, ClosingReturnsEveryBufferWithoutRequeueing) {
         EXPECT_EQ(ops, want) << "no Queue while closing";
         EXPECT_TRUE(f.snd.Events.Empty());
         EXPECT_FALSE(f.snd.InputDevice);
-        EXPECT_EQ(f.snd.InputMemory, nullptr);
+        EXPECT_EQ(f.snd.InputMemory.get(), nullptr);
         EXPECT_EQ(f.snd.InputIndex, 0);
         EXPECT_EQ(f.snd.Closing, 0);
         EXPECT_EQ(f.snd.HistoryCount, 0);
@@ -113,7 +113,7 @@ TEST(InputCycle, DeviceClosedByItselfCleansUp) {
     f.dev.Post({SoundEvent::Closed, In, -1, 0});
     f.Pump();
     EXPECT_FALSE(f.snd.InputDevice);
-    EXPECT_EQ(f.snd.InputMemory, nullptr);
+    EXPECT_EQ(f.snd.InputMemory.get(), nullptr);
     EXPECT_EQ(SndOpenInput(&f.snd), 1);
 }
 

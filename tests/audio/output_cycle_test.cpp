@@ -106,7 +106,7 @@ TEST(OutputCycle, CloseReturnsQueuedBuffersUnderClosing) {
     EXPECT_TRUE(f.snd.Events.Empty());
     EXPECT_EQ(f.snd.OutputQueued, 0);
     EXPECT_EQ(f.snd.OutputPos, 0);
-    EXPECT_EQ(f.snd.OutputMemory, nullptr);
+    EXPECT_EQ(f.snd.OutputMemory.get(), nullptr);
     EXPECT_FALSE(f.snd.InputDevice) << "closing the output does not reopen the input";
     EXPECT_EQ(SndCloseOutput(&f.snd), 0);
 }

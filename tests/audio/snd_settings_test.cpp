@@ -42,7 +42,7 @@ TEST(SndSettings, MissingKeyOrValuesGiveDefaults) {
         EXPECT_EQ(f.snd.InputBufferCount, 8);
         EXPECT_EQ(f.snd.OutputBufferCount, 16);
         EXPECT_EQ(f.snd.BufferBytes, 4000);
-        ASSERT_NE(f.snd.Scratch, nullptr);
+        ASSERT_NE(f.snd.Scratch.get(), nullptr);
         f.snd.Scratch[kScratchSamples - 1] = 1;  // the whole scratch buffer is there
     }
 }
@@ -72,7 +72,7 @@ TEST(SndSettings, ReleaseClosesOpenDevices) {
     ASSERT_EQ(SndOpenInput(&f.snd), 1);
     SndRelease(&f.snd);
     EXPECT_FALSE(f.dev.IsOpen(SoundDirection::Input));
-    EXPECT_EQ(f.snd.Scratch, nullptr);
+    EXPECT_EQ(f.snd.Scratch.get(), nullptr);
     SndInit(&f.snd, &f.host, &f.st, 10, nullptr, &f.dev, nullptr);  // the fixture releases it again
 }
 

@@ -66,7 +66,7 @@ TEST(History, DefaultIsTwentySecondsInEightyBuffers) {
     EXPECT_EQ(f.snd.HistorySeconds, 20);
     EXPECT_EQ(f.snd.HistoryCapacity, 80);
     EXPECT_EQ(f.snd.HistoryCapacity * f.snd.BufferBytes, 320000);
-    EXPECT_NE(f.snd.History, nullptr);
+    EXPECT_NE(f.snd.History.get(), nullptr);
     EXPECT_EQ(f.snd.HistoryCount, 0);
 }
 
