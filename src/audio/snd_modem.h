@@ -55,16 +55,16 @@ struct SndModem {
     int OutputPos = 0;
     int OutputQueued = 0;
     int OutputFill = 0;  // bytes
-    int Closing = 0;
+    bool Closing = false;
     std::unique_ptr<int16_t[]> Scratch;   // kScratchSamples
     int StagedRead = 0, StagedCount = 0;  // samples staged in Scratch
     // HistoryCapacity buffers of BufferBytes (SndSetHistory).
     std::unique_ptr<int16_t[]> History;
     int HistorySeconds = 20;
-    int HistoryEnabled = 1;
+    int HistoryEnabled = 1;  // as stored: any value but 0 is on
     int HistoryCapacity = 0, HistoryCount = 0, HistoryWrite = 0;
-    int OneShot = 0;
-    int Measuring = 0;
+    bool OneShot = false;
+    bool Measuring = false;
     int MeasureCount = 0;  // buffers counted while measuring
     // The times the buffers after the first kMeasureSettleBlocks came back, by this
     // clock (null: untimed, the count alone is measured). A buffer comes back at the
@@ -84,17 +84,18 @@ struct SndModem {
     int ManchesterPolarity = 0;
     // Set by a stand-alone ATS3 burst: the menus stay in their receive set while it
     // plays; the next opening of the sound input clears it.
-    int MenuSwitchSuspended = 0;
-    int RepeatArmed = 0, RepeatDelay = 0, RepeatMacro = 0;
+    bool MenuSwitchSuspended = false;
+    bool RepeatArmed = false;
+    int RepeatDelay = 0, RepeatMacro = 0;
     // Set when an output buffer could not be written: the driver gets no more room,
     // and the transmission ends once the buffers already queued have played.
-    int OutputFailed = 0;
+    bool OutputFailed = false;
     // Output buffers the device has handed back since start-up (the transmit
     // watchdog sees a stalled device by this count standing still).
     uint32_t OutputBuffersDone = 0;
     // A direction whose device went away while running (closed since; an error box
     // named it). Cleared when that direction opens again.
-    int InputLost = 0, OutputLost = 0;
+    bool InputLost = false, OutputLost = false;
 
     // Platform: where the streams come from, where events arrive, where settings live.
     SoundDevice* Device = nullptr;
