@@ -49,7 +49,7 @@ ModemSet BuildAllModems() {
     m.ctor[ModePsk] = PskNew;
 #endif
 #ifdef MT_HAVE_RTTY
-    m.ctor[ModeRtty] = RttyNew;
+    m.make[ModeRtty] = RttyNew;
 #endif
 #ifdef MT_HAVE_CW
     m.ctor[ModeCw] = CwNew;
@@ -61,8 +61,8 @@ ModemSet BuildAllModems() {
     m.ctor[ModeMfsk8] = MfskNew;
 #endif
 #ifdef MT_HAVE_THROB
-    m.ctor[ModeThrob] = ThrobNew;
-    m.ctor[ModeThrobx] = ThrobNew;
+    m.make[ModeThrob] = ThrobNew;
+    m.make[ModeThrobx] = ThrobNew;
 #endif
 #ifdef MT_HAVE_FELDHELL
     m.ctor[ModeFeldhell] = FeldhellNew;
