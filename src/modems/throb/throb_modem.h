@@ -75,6 +75,7 @@ class ThrobModem final : public Modem {
     std::unique_ptr<int32_t[]> ring_q;     // 2N
     std::unique_ptr<int32_t[]> sync_ring;  // N
     int pos = 0;                           // 0..N-1
+    int heard = 0;                         // baseband samples since the reset, up to N
     int32_t timer = 0;                     // 1/65536 baseband sample until the decision
     bool sync_pending = true;
     bool shift = false;       // THROB: shift symbol received

@@ -202,12 +202,29 @@ bool throbs(ThrobModem* m, int start) {
     return 100 * (edge - floor) < 55 * (mean - floor);
 }
 
+// A decision that finds no symbol: nothing to decode, the squelch hears no clear one.
+void no_symbol(ThrobModem* m) {
+    squelch_step(m, 0, -1, -1);
+    m->timer = m->n * 65536;
+    m->sync_pending = true;
+}
+
 void symbol_step(ThrobModem* m, int32_t i, int32_t q) {
     const ChannelSettings& settings = *m->link.settings;
     const int N = m->n, T = m->tones;
     m->ring_i[m->pos] = m->ring_i[m->pos + N] = i;
     m->ring_q[m->pos] = m->ring_q[m->pos + N] = q;
+    if (m->heard < N) ++m->heard;
     if (m->timer > 0) return;
+    // The first decision after a reset falls on the next baseband sample: its window
+    // is the emptied ring and that one sample of whatever preceded the signal (the
+    // band noise just before an over's first symbol). Its tones tie at 0 or 1 and
+    // the tie read as a pair printed a character ahead of the over, so a window the
+    // ring has not filled since the reset is no symbol.
+    if (m->heard < N) {
+        no_symbol(m);
+        return;
+    }
 
     const int start = (m->pos + 1) % N;
     uint32_t mag[kThrobMaxTones + kThrobGuards] = {};
@@ -223,13 +240,10 @@ void symbol_step(ThrobModem* m, int32_t i, int32_t q) {
     for (int t = 0; t < T; ++t)
         if (t != a && mag[t] > mag[b]) b = t;
     if (m->family->mode == ModeThrob && 2 * static_cast<uint64_t>(mag[b]) < mag[a]) b = a;  // single-tone throb
-    // A window with no energy at all (digital silence, or the empty ring after
-    // a reset) carries no throb: every tone ties at zero and would read as the
-    // pair of tones 1 and 2.
+    // A window with no energy at all (digital silence) carries no throb: every
+    // tone ties at zero and would read as the pair of tones 1 and 2.
     if (mag[a] == 0) {
-        squelch_step(m, 0, -1, -1);
-        m->timer = N * 65536;
-        m->sync_pending = true;
+        no_symbol(m);
         return;
     }
     int p = a, r = b;
@@ -345,6 +359,7 @@ void ThrobModem::ResetReceiver() {
     shift = false;
     held_p = held_q = -1;
     guard_votes = 0;
+    heard = 0;
 }
 
 void ThrobModem::ReceiveBlock(const int16_t* samples, int count) {
