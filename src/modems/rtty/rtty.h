@@ -90,7 +90,8 @@ class RttyModem final : public Modem {
 };
 
 // Constructor of the RTTY family (mode 1): the modem for link.settings->Submode (a
-// foreign submode becomes "HAM 45/170"); nullptr when memory runs out.
+// foreign submode becomes "HAM 45/170"); nullptr when memory runs out or a filter
+// cannot be built.
 std::unique_ptr<Modem> RttyNew(const ModemLink& link);
 
 // Squelch level (percent) of the character held for judgement, once the span after

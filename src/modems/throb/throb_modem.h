@@ -98,7 +98,6 @@ class ThrobModem final : public Modem {
 // Everything for the mode and submode, or nullptr (nothing left allocated).
 std::unique_ptr<ThrobModem> throb_modem_create(const ModemLink& link, int mode, int submode);
 
-void throb_rx_samples(ThrobModem* m, const int16_t* x, int count);
 // Squelch level (percent) of a symbol whose pair share is own, between symbols of
 // the shares before and after.
 int throb_squelch_level(const ThrobModem* m, int before, int own, int after);

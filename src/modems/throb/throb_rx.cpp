@@ -362,30 +362,27 @@ void ThrobModem::ResetReceiver() {
     heard = 0;
 }
 
-void ThrobModem::ReceiveBlock(const int16_t* samples, int count) {
-    if (count > 0 && samples) throb_rx_samples(this, samples, count);
-}
-
-void throb_rx_samples(ThrobModem* m, const int16_t* x, int count) {
-    const ChannelSettings& settings = *m->link.settings;
-    uint32_t phase = m->phase;
+void ThrobModem::ReceiveBlock(const int16_t* x, int count) {
+    if (count <= 0 || !x) return;
+    const ChannelSettings& settings = *link.settings;
+    uint32_t mixer = phase;
     uint32_t cur_inc = static_cast<uint32_t>(settings.RxFreq) * kPhasePerSixteenthHz;
     for (int k = 0; k < count; ++k) {
         int32_t p[2];
-        mix_down(x[k], phase, p);
-        phase += cur_inc;
+        mix_down(x[k], mixer, p);
+        mixer += cur_inc;
         const int32_t i = (p[0] + 16383) >> 15;
         const int32_t q = (p[1] + 16383) >> 15;
         int32_t o[2];
-        if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
+        if (!fir_run_complex(rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
-        m->timer -= 65536;
-        timing_step(m, bi, bq);
-        symbol_step(m, bi, bq);
-        m->pos = (m->pos + 1) & (m->n - 1);
+        timer -= 65536;
+        timing_step(this, bi, bq);
+        symbol_step(this, bi, bq);
+        pos = (pos + 1) & (n - 1);
         cur_inc = static_cast<uint32_t>(settings.RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it
     }
-    m->phase = phase;
+    phase = mixer;
 }
 
 }  // namespace mt
