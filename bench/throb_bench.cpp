@@ -71,7 +71,11 @@ void BM_ThrobTransmit(benchmark::State& state) {
     HeadlessStation tx;
     Channel* ch = tx.Active();
     tx.SetMode(ch, int(state.range(0)), int(state.range(1)));
-    auto* m = static_cast<mt::ThrobModem*>(ch->Modem);
+    const auto* m = dynamic_cast<const mt::ThrobModem*>(ch->modem.get());
+    if (!m) {
+        state.SkipWithError("no THROB modem");
+        return;
+    }
     tx.snd()->StagedRead = tx.snd()->StagedCount = 0;
     ch->StartTransmit();
     int64_t steps = 0, symbols = 0;

@@ -49,7 +49,7 @@ ModemSet BuildAllModems() {
     m.make[ModePsk] = PskNew;
 #endif
 #ifdef MT_HAVE_RTTY
-    m.ctor[ModeRtty] = RttyNew;
+    m.make[ModeRtty] = RttyNew;
 #endif
 #ifdef MT_HAVE_CW
     m.make[ModeCw] = CwNew;
@@ -59,8 +59,8 @@ ModemSet BuildAllModems() {
     m.make[ModeMfsk8] = MfskNew;
 #endif
 #ifdef MT_HAVE_THROB
-    m.ctor[ModeThrob] = ThrobNew;
-    m.ctor[ModeThrobx] = ThrobNew;
+    m.make[ModeThrob] = ThrobNew;
+    m.make[ModeThrobx] = ThrobNew;
 #endif
 #ifdef MT_HAVE_FELDHELL
     m.make[ModeFeldhell] = FeldhellNew;

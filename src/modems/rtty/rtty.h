@@ -3,12 +3,12 @@
 // two tones; frequencies are in 1/16 Hz.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
-
-struct Channel;
 
 // One row per submode; the channel's Submode holds the number.
 struct RttySubmode {
@@ -35,7 +35,17 @@ inline constexpr int kRttySpans = 3;
 inline constexpr int kRttyQualityLen = kRttySpans * kRttyRingLen;
 inline constexpr int kRttyClearRun = 10;  // decisions whose envelopes one clearness sums
 
-struct RttyModem {
+// The RTTY modem of one channel: its settings, receiver and transmitter state.
+// The fields are open to the family's receive and transmit code and its tests.
+class RttyModem final : public Modem {
+  public:
+    explicit RttyModem(const ModemLink& link = {}) : link(link) {}
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
+    void StartTransmit() override;
+    int TransmitStep() override;
+
+    ModemLink link;
     const RttySubmode* sub = nullptr;
     int shift = 0;                        // 1/16 Hz
     int bit_len = 0, stop_len = 0;        // samples at 8000/s
@@ -61,13 +71,13 @@ struct RttyModem {
     int pending = -1;               // a character waiting for the span after it (squelch on)
     int pending_age = 0;            // decisions since it was decoded
     int since_space = kPostTaps;    // decisions since the space tone was the stronger one
-    int frame_error = 0;
-    int data_bits = 0;  // first bit in bit 0
-    int rx_shift = 0;   // kShiftLetters / kShiftFigures; shared with the transmit echo
+    bool frame_error = false;       // the last character had a bad stop bit
+    int data_bits = 0;              // first bit in bit 0
+    int rx_shift = 0;               // kShiftLetters / kShiftFigures; shared with the transmit echo
     int tx_shift = 0;
-    bool usos = false;      // unshift on space
-    int preamble_left = 0;  // mark bits still to send
-    int lead_ltrs = 0;      // an LTRS still to send between the preamble and the text
+    bool usos = false;       // unshift on space
+    int preamble_left = 0;   // mark bits still to send
+    bool lead_ltrs = false;  // an LTRS still to send between the preamble and the text
     // Receive work buffers: the mixed streams of one chunk (upper I, Q, lower I, Q,
     // between I, Q), the filters' outputs for it (decimation 10 or 11), and what
     // follows them (the two tone envelopes, their difference, the post filter's
@@ -75,17 +85,21 @@ struct RttyModem {
     int16_t mixed[6][kRttyChunk] = {};
     int32_t filtered[6][kRttyChunk / 10 + 1] = {};
     int32_t detected[5][kRttyChunk / 10 + 1] = {};
+
+    friend std::unique_ptr<Modem> RttyNew(const ModemLink& link);
 };
 
-// Constructor of the RTTY family (mode 1).
-void RttyNew(Channel* ch);
+// Constructor of the RTTY family (mode 1): the modem for link.settings->Submode (a
+// foreign submode becomes "HAM 45/170"); nullptr when memory runs out or a filter
+// cannot be built.
+std::unique_ptr<Modem> RttyNew(const ModemLink& link);
 
 // Squelch level (percent) of the character held for judgement, once the span after
 // it is in.
 int RttySquelchLevel(const RttyModem* m);
 
 // One attempt to decode a character from a full ring whose oldest decision is at
-// ring_pos. Returns 1 on success (data_bits set), 0 on failure.
-int RttyDecodeRing(RttyModem* m);
+// ring_pos. true on success (data_bits set).
+bool RttyDecodeRing(RttyModem* m);
 
 }  // namespace mt

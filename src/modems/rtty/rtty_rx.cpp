@@ -5,11 +5,9 @@
 
 #include "dsp/fir.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/rtty/baudot.h"
 #include "modems/rtty/rtty.h"
 #include "modems/rtty/rtty_mixer.h"
-#include "modems/rtty/rtty_ops.h"
 
 namespace mt {
 
@@ -19,11 +17,11 @@ inline int RingAt(const RttyModem* m, int k) { return m->ring[k % kRttyRingLen];
 
 }  // namespace
 
-int RttyDecodeRing(RttyModem* m) {
+bool RttyDecodeRing(RttyModem* m) {
     constexpr int R = kRttyRingLen;
     // Start bit: space at its beginning and at its middle (16 decisions per bit).
     int k = m->ring_pos;
-    if (m->ring[k] != 0 || RingAt(m, k + 8) != 0) return 0;
+    if (m->ring[k] != 0 || RingAt(m, k + 8) != 0) return false;
     k = (k + 8) % R;
     int prev = 0;
     int bits = 0;
@@ -48,12 +46,12 @@ int RttyDecodeRing(RttyModem* m) {
     m->data_bits = bits;
     // One character with a bad stop bit is accepted; a second one in a row is not.
     if (RingAt(m, k + 16) == 1) {
-        m->frame_error = 0;
-        return 1;
+        m->frame_error = false;
+        return true;
     }
-    if (m->frame_error) return 0;
-    m->frame_error = 1;
-    return 1;
+    if (m->frame_error) return false;
+    m->frame_error = true;
+    return true;
 }
 
 namespace {
@@ -144,14 +142,14 @@ void TrackClearness(RttyModem* m, int32_t mag_hi, int32_t mag_lo, int32_t mag_mi
     m->clear_pos = (p + 1) % N;
 }
 
-void Deliver(Channel* ch, RttyModem* m, int code) {
+void Deliver(RttyModem* m, int code) {
     const int c = BaudotTranslate(code, &m->rx_shift, m->usos);
-    if (c >= 0) ChannelDeliverRx(ch, c);
+    if (c >= 0) m->link.rx->Deliver(c);
 }
 
 // One decimated sample: the tone envelopes and the post filter's output v, the
 // decision, the ring and the character decode.
-void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t mag_lo, int32_t mag_mid, int32_t v) {
+void Decide(RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t mag_lo, int32_t mag_mid, int32_t v) {
     // The post-detection filter undershoots by a few percent after a step. Between
     // mark and space that never crosses zero, but from no tone at all (digital
     // silence, or the carrier dropping at the end of an over) it does, for about
@@ -168,7 +166,8 @@ void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t 
     // filter's delay (half its taps), the clearness does not.
     if (m->pending >= 0 && ++m->pending_age >= kRttyRingLen - kPostTaps / 2) {
         const int level = RttySquelchLevel(m);
-        if (!ch->SquelchOn || level >= ch->SquelchLevel) Deliver(ch, m, m->pending);
+        const ChannelSettings& settings = *m->link.settings;
+        if (!settings.SquelchOn || level >= settings.SquelchLevel) Deliver(m, m->pending);
         m->pending = -1;
     }
     m->ring[m->ring_pos] = uint8_t(bit);
@@ -176,11 +175,11 @@ void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t 
     m->ring_count += 1;
     if (m->ring_count < kRttyRingLen) return;
     if (RttyDecodeRing(m)) {
-        if (ch->SquelchOn) {
+        if (m->link.settings->SquelchOn) {
             m->pending = m->data_bits & 31;
             m->pending_age = 0;
         } else {
-            Deliver(ch, m, m->data_bits & 31);
+            Deliver(m, m->data_bits & 31);
         }
         m->ring_pos = 0;
         m->ring_count = 0;
@@ -192,11 +191,12 @@ void Decide(Channel* ch, RttyModem* m, bool mark_upper, int32_t mag_hi, int32_t 
 // Up to kRttyChunk samples: both mixers over the whole chunk, both tone filters
 // over their mixed streams in one pass each, then every decimated sample in turn.
 // The same arithmetic, sample for sample, as running each input through alone.
-void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
-    const bool mark_upper = m->sub->mark_upper != (ch->Reverse != 0);
+void RxChunk(RttyModem* m, const int16_t* samples, int count) {
+    const ChannelSettings& settings = *m->link.settings;
+    const bool mark_upper = m->sub->mark_upper != settings.Reverse;
     const int half = m->shift >> 1;
-    const uint32_t step_hi = uint32_t(ch->RxFreq + half) * kPhasePerSixteenthHz;
-    const uint32_t step_lo = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz - uint32_t(half) * kPhasePerSixteenthHz;
+    const uint32_t step_hi = uint32_t(settings.RxFreq + half) * kPhasePerSixteenthHz;
+    const uint32_t step_lo = uint32_t(settings.RxFreq) * kPhasePerSixteenthHz - uint32_t(half) * kPhasePerSixteenthHz;
     m->phase_hi = rtty_mix_chunk(samples, count, m->phase_hi, step_hi, m->mixed[0], m->mixed[1]);
     m->phase_lo = rtty_mix_chunk(samples, count, m->phase_lo, step_lo, m->mixed[2], m->mixed[3]);
     int32_t* fh_i = m->filtered[0];
@@ -215,7 +215,7 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     rtty_magnitudes(fl_i, fl_q, outputs, mag_lo);
     int32_t* mag_mid = m->detected[4];
     if (m->filter_mid) {
-        const uint32_t step_mid = uint32_t(ch->RxFreq) * kPhasePerSixteenthHz;
+        const uint32_t step_mid = uint32_t(settings.RxFreq) * kPhasePerSixteenthHz;
         m->phase_mid = rtty_mix_chunk(samples, count, m->phase_mid, step_mid, m->mixed[4], m->mixed[5]);
         fir_run_complex_block16(m->filter_mid.get(), m->mixed[4], m->mixed[5], count, m->filtered[4], m->filtered[5]);
         rtty_magnitudes(m->filtered[4], m->filtered[5], outputs, mag_mid);
@@ -224,16 +224,15 @@ void RxChunk(Channel* ch, RttyModem* m, const int16_t* samples, int count) {
     }
     for (int k = 0; k < outputs; ++k) diff[k] = mag_hi[k] - mag_lo[k];
     fir_run_real_block(m->post_filter.get(), diff, outputs, v);
-    for (int k = 0; k < outputs; ++k) Decide(ch, m, mark_upper, mag_hi[k], mag_lo[k], mag_mid[k], v[k]);
+    for (int k = 0; k < outputs; ++k) Decide(m, mark_upper, mag_hi[k], mag_lo[k], mag_mid[k], v[k]);
 }
 
 }  // namespace
 
-void RttyRxBlock(Channel* ch, const int16_t* samples, int count) {
-    auto* m = static_cast<RttyModem*>(ch->Modem);
-    if (!m || count <= 0 || !samples) return;
+void RttyModem::ReceiveBlock(const int16_t* samples, int count) {
+    if (count <= 0 || !samples) return;
     for (int done = 0; done < count; done += kRttyChunk)
-        RxChunk(ch, m, samples + done, std::min(kRttyChunk, count - done));
+        RxChunk(this, samples + done, std::min(kRttyChunk, count - done));
 }
 
 }  // namespace mt

@@ -1,8 +1,8 @@
-// Construction, destruction and the five channel slots of the THROB modem.
+// Construction of the THROB modem: its tones, pulses and correlation references.
 #include <cmath>
+#include <new>
 
 #include "common/modes.h"
-#include "engine/channel.h"
 #include "modems/throb/throb.h"
 #include "modems/throb/throb_modem.h"
 
@@ -27,27 +27,16 @@ int32_t q15(double x) {
     return static_cast<int32_t>(v);
 }
 
-ThrobModem* modem_of(Channel* ch) { return static_cast<ThrobModem*>(ch->Modem); }
-
-void slot_tx_start(Channel* ch) { throb_tx_start(modem_of(ch), ch); }
-void slot_rx_reset(Channel* ch) { throb_rx_reset(modem_of(ch)); }
-int slot_tx_step(Channel* ch) { return throb_tx_step(modem_of(ch), ch); }
-void slot_rx_block(Channel* ch, const int16_t* samples, int count) {
-    if (count > 0 && samples) throb_rx_samples(modem_of(ch), ch, samples, count);
-}
-
-constexpr ModemOps kThrobOps = {slot_tx_start, slot_rx_reset, slot_tx_step, slot_rx_block, DestroyModem<ThrobModem>};
-
 }  // namespace
 
-std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
+std::unique_ptr<ThrobModem> throb_modem_create(const ModemLink& link, int mode, int submode) {
     const ThrobFamily* fam = throb_family(mode);
     const ThrobSpeed* speed = throb_speed(submode);
     if (!fam || !speed) return nullptr;
-    std::unique_ptr<ThrobModem> m = NewModem<ThrobModem>();
+    std::unique_ptr<ThrobModem> m(new (std::nothrow) ThrobModem(link));
     if (!m) return nullptr;
     const bool fast = speed->submode == SubThrob4;
-    const bool hann = speed->hann != 0;
+    const bool hann = speed->hann;
     m->family = fam;
     m->symbol_len = speed->symbol_len;
     m->n = speed->symbol_len / kThrobDecimation;
@@ -105,14 +94,15 @@ std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode) {
     return m;
 }
 
-void ThrobNew(Channel* ch) {
-    const int submode = ch->Submode == 0 ? DefaultSubmode(ch->Mode) : ch->Submode;
-    std::unique_ptr<ThrobModem> m = throb_modem_create(ch->Mode, submode);
-    if (!m) return;  // another mode, a submode outside the table, or out of memory
-    ch->Submode = submode;
-    ch->Reverse = 0;
-    ch->Bandwidth = 0;
-    InstallModem(ch, std::move(m), kThrobOps);
+std::unique_ptr<Modem> ThrobNew(const ModemLink& link) {
+    ChannelSettings& settings = *link.settings;
+    const int submode = settings.Submode == 0 ? DefaultSubmode(settings.Mode) : settings.Submode;
+    std::unique_ptr<ThrobModem> m = throb_modem_create(link, settings.Mode, submode);
+    if (!m) return nullptr;  // another mode, a submode outside the table, or out of memory
+    settings.Submode = submode;
+    settings.Reverse = false;
+    m->bandwidth_ = 0;  // no signal width is shown for these modes
+    return m;
 }
 
 }  // namespace mt

@@ -1,15 +1,13 @@
 // The THROB / THROBX modem record, its tables, and the pieces the tests reach.
 #pragma once
 #include <cstdint>
-
 #include <memory>
 
 #include "dsp/fir.h"
+#include "modems/modem.h"
 #include "modems/modem_parts.h"
 
 namespace mt {
-
-struct Channel;
 
 // One family (THROB or THROBX): tone set and symbol table.
 struct ThrobFamily {
@@ -29,7 +27,7 @@ struct ThrobFamily {
 struct ThrobSpeed {
     int submode;     // 33000..33002
     int symbol_len;  // S, samples at 8000/s
-    int hann;        // 1: Hann pulse, 0: flat top
+    bool hann;       // Hann pulse, else flat top
 };
 
 const ThrobFamily* throb_family(int mode);   // nullptr unless THROB or THROBX
@@ -44,7 +42,17 @@ inline constexpr int kThrobShiftSym = 5;  // THROB: the shift entry
 inline constexpr int kThrobGuards = 2;
 inline constexpr int kThrobDipSymbols = 8;  // windows whose weakest tenth gives the noise floor
 
-struct ThrobModem {
+// The THROB or THROBX modem of one channel. The fields are open to the family's
+// receive and transmit code and its tests.
+class ThrobModem final : public Modem {
+  public:
+    explicit ThrobModem(const ModemLink& link) : link(link) {}
+    void ReceiveBlock(const int16_t* samples, int count) override;
+    void ResetReceiver() override;
+    void StartTransmit() override;
+    int TransmitStep() override;
+
+    ModemLink link;
     const ThrobFamily* family = nullptr;
     int symbol_len = 0;  // S
     int n = 0;           // S / 32 baseband samples per symbol
@@ -67,11 +75,12 @@ struct ThrobModem {
     std::unique_ptr<int32_t[]> ring_q;     // 2N
     std::unique_ptr<int32_t[]> sync_ring;  // N
     int pos = 0;                           // 0..N-1
+    int heard = 0;                         // baseband samples since the reset, up to N
     int32_t timer = 0;                     // 1/65536 baseband sample until the decision
-    int sync_pending = 1;
-    int shift = 0;       // THROB: shift symbol received
-    int last_char = 0;   // THROBX: last character delivered
-    int space_owed = 0;  // THROBX, squelch on: a space printed before the next character
+    bool sync_pending = true;
+    bool shift = false;       // THROB: shift symbol received
+    int last_char = 0;        // THROBX: last character delivered
+    bool space_owed = false;  // THROBX, squelch on: a space printed before the next character
     // Squelch: the strongest pair's share of all tones (1/255) of the last three
     // symbols, oldest first, and the pair of the middle one held for judgement.
     uint8_t share[3] = {};
@@ -81,21 +90,18 @@ struct ThrobModem {
     int guard_votes = 0;  // AFC: clear symbols in the upper guard less those in the lower
 
     int preamble_left = 0;
-    int stopping = 0;
+    bool stopping = false;
+
+    friend std::unique_ptr<Modem> ThrobNew(const ModemLink& link);
 };
 
 // Everything for the mode and submode, or nullptr (nothing left allocated).
-std::unique_ptr<ThrobModem> throb_modem_create(int mode, int submode);
+std::unique_ptr<ThrobModem> throb_modem_create(const ModemLink& link, int mode, int submode);
 
-void throb_rx_reset(ThrobModem* m);
-void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count);
 // Squelch level (percent) of a symbol whose pair share is own, between symbols of
 // the shares before and after.
 int throb_squelch_level(const ThrobModem* m, int before, int own, int after);
 // Decodes one received tone pair (0-based, p <= q).
-void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q);
-
-void throb_tx_start(ThrobModem* m, Channel* ch);
-int throb_tx_step(ThrobModem* m, Channel* ch);
+void throb_decode_pair(ThrobModem* m, int p, int q);
 
 }  // namespace mt

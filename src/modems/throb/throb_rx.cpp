@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/modes.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/throb/throb_modem.h"
 
 namespace mt {
@@ -64,7 +64,7 @@ void timing_step(ThrobModem* m, int32_t i, int32_t q) {
     const int steady = m->share[1] < m->share[2] ? m->share[1] : m->share[2];
     const bool searching = steady < share_at_50(m);
     m->timer += (e - N / 2) * (searching ? 32768 : 8192);
-    m->sync_pending = 0;
+    m->sync_pending = false;
 }
 
 // The channel frequencies AFC may move a channel between, 1/16 Hz (100 to 3900 Hz).
@@ -85,7 +85,7 @@ bool clear_throb(const uint32_t* mag, int tones, int a, int b) {
 }
 
 // AFC: the phase advance per baseband sample of tone a is its frequency.
-void afc(ThrobModem* m, Channel* ch, int a) {
+void afc(ThrobModem* m, int a) {
     const int N = m->n;
     int32_t c1r, c1i, c2r, c2i;
     correlate(m, (m->pos + 1) % N, a, &c1r, &c1i);
@@ -115,10 +115,11 @@ void afc(ThrobModem* m, Channel* ch, int a) {
     // symbols hold two or four times as much of a drift, an eighth or a quarter,
     // so that a slow drift leaves the same lag at every speed.
     const int shift = m->symbol_len >= 8192 ? 2 : m->symbol_len >= 4096 ? 3 : 4;
-    const int next = ch->RxFreq + ((error + (1 << (shift - 1))) >> shift);
+    ChannelSettings& settings = *m->link.settings;
+    const int next = settings.RxFreq + ((error + (1 << (shift - 1))) >> shift);
     if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
-    ch->RxFreq = next;
-    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    settings.RxFreq = next;
+    if (!settings.TxLock) settings.TxFreq = settings.RxFreq;
 }
 
 // AFC with a clear symbol that has a tone in a guard slot, one of its strongest
@@ -127,18 +128,19 @@ void afc(ThrobModem* m, Channel* ch, int a) {
 // on the other move the channel one tone spacing towards them; noise makes one
 // about once an hour, a signal tuned to its slots none. a and b are the
 // strongest and the second tone of the band.
-void guard_afc(ThrobModem* m, Channel* ch, const uint32_t* mag, int a, int b) {
+void guard_afc(ThrobModem* m, const uint32_t* mag, int a, int b) {
     const int T = m->tones;
     const int g = mag[T + 1] >= mag[T] ? T + 1 : T;
     if (mag[g] <= mag[b == a ? a : b] || !clear_throb(mag, T + kThrobGuards, g, a)) return;
     m->guard_votes += g == T + 1 ? 1 : -1;
     if (m->guard_votes > -2 && m->guard_votes < 2) return;
     const int step = m->tone_offsets[1] - m->tone_offsets[0];
-    const int next = ch->RxFreq + (m->guard_votes > 0 ? step : -step);
+    ChannelSettings& settings = *m->link.settings;
+    const int next = settings.RxFreq + (m->guard_votes > 0 ? step : -step);
     m->guard_votes = 0;
     if (next < kThrobAfcLowest || next > kThrobAfcHighest) return;
-    ch->RxFreq = next;
-    if (!ch->TxLock) ch->TxFreq = ch->RxFreq;
+    settings.RxFreq = next;
+    if (!settings.TxLock) settings.TxFreq = settings.RxFreq;
 }
 
 // The strongest pair's share of all tones, 1/255 (a single-tone throb: its tone's).
@@ -152,21 +154,22 @@ int pair_share(const uint32_t* mag, int tones, int a, int b) {
 // Takes the share of the newest symbol; with the squelch on, the symbol held
 // since the one before is judged now that its neighbours are in, and the newest
 // pair (p, q; -1 for none) is held in its place.
-void squelch_step(ThrobModem* m, Channel* ch, int share, int p, int q) {
+void squelch_step(ThrobModem* m, int share, int p, int q) {
+    const ChannelSettings& settings = *m->link.settings;
     m->share[0] = m->share[1];
     m->share[1] = m->share[2];
     m->share[2] = uint8_t(share);
     if (m->held_p >= 0) {
         const int level = throb_squelch_level(m, m->share[0], m->share[1], m->share[2]);
-        if (!ch->SquelchOn || level >= ch->SquelchLevel) throb_decode_pair(m, ch, m->held_p, m->held_q);
+        if (!settings.SquelchOn || level >= settings.SquelchLevel) throb_decode_pair(m, m->held_p, m->held_q);
         m->held_p = m->held_q = -1;
     }
     if (p < 0) return;
-    if (ch->SquelchOn) {
+    if (settings.SquelchOn) {
         m->held_p = p;
         m->held_q = q;
     } else {
-        throb_decode_pair(m, ch, p, q);
+        throb_decode_pair(m, p, q);
     }
 }
 
@@ -199,11 +202,29 @@ bool throbs(ThrobModem* m, int start) {
     return 100 * (edge - floor) < 55 * (mean - floor);
 }
 
-void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
+// A decision that finds no symbol: nothing to decode, the squelch hears no clear one.
+void no_symbol(ThrobModem* m) {
+    squelch_step(m, 0, -1, -1);
+    m->timer = m->n * 65536;
+    m->sync_pending = true;
+}
+
+void symbol_step(ThrobModem* m, int32_t i, int32_t q) {
+    const ChannelSettings& settings = *m->link.settings;
     const int N = m->n, T = m->tones;
     m->ring_i[m->pos] = m->ring_i[m->pos + N] = i;
     m->ring_q[m->pos] = m->ring_q[m->pos + N] = q;
+    if (m->heard < N) ++m->heard;
     if (m->timer > 0) return;
+    // The first decision after a reset falls on the next baseband sample: its window
+    // is the emptied ring and that one sample of whatever preceded the signal (the
+    // band noise just before an over's first symbol). Its tones tie at 0 or 1 and
+    // the tie read as a pair printed a character ahead of the over, so a window the
+    // ring has not filled since the reset is no symbol.
+    if (m->heard < N) {
+        no_symbol(m);
+        return;
+    }
 
     const int start = (m->pos + 1) % N;
     uint32_t mag[kThrobMaxTones + kThrobGuards] = {};
@@ -219,17 +240,14 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     for (int t = 0; t < T; ++t)
         if (t != a && mag[t] > mag[b]) b = t;
     if (m->family->mode == ModeThrob && 2 * static_cast<uint64_t>(mag[b]) < mag[a]) b = a;  // single-tone throb
-    // A window with no energy at all (digital silence, or the empty ring after
-    // a reset) carries no throb: every tone ties at zero and would read as the
-    // pair of tones 1 and 2.
+    // A window with no energy at all (digital silence) carries no throb: every
+    // tone ties at zero and would read as the pair of tones 1 and 2.
     if (mag[a] == 0) {
-        squelch_step(m, ch, 0, -1, -1);
-        m->timer = N * 65536;
-        m->sync_pending = 1;
+        no_symbol(m);
         return;
     }
     int p = a, r = b;
-    if (ch->Reverse) {
+    if (settings.Reverse) {
         p = T - 1 - p;
         r = T - 1 - r;
     }
@@ -242,15 +260,15 @@ void symbol_step(ThrobModem* m, Channel* ch, int32_t i, int32_t q) {
     // no clear symbol, with the squelch off it prints nothing (a window framed across
     // the start of an over, or an RSID burst).
     const bool pulse = throbs(m, start);
-    if (!pulse && !ch->SquelchOn) p = r = -1;
-    squelch_step(m, ch, pulse ? pair_share(mag, T, a, b) : 0, p, r);
-    if (ch->Afc) {
-        const int before = ch->RxFreq;
-        guard_afc(m, ch, mag, a, b);
-        if (ch->RxFreq == before && clear_throb(mag, T, a, b)) afc(m, ch, a);
+    if (!pulse && !settings.SquelchOn) p = r = -1;
+    squelch_step(m, pulse ? pair_share(mag, T, a, b) : 0, p, r);
+    if (settings.Afc) {
+        const int before = settings.RxFreq;
+        guard_afc(m, mag, a, b);
+        if (settings.RxFreq == before && clear_throb(mag, T, a, b)) afc(m, a);
     }
     m->timer = N * 65536;
-    m->sync_pending = 1;
+    m->sync_pending = true;
 }
 
 }  // namespace
@@ -272,7 +290,8 @@ int throb_squelch_level(const ThrobModem* m, int before, int own, int after) {
     return level > 100 ? 100 : level;
 }
 
-void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
+void throb_decode_pair(ThrobModem* m, int p, int q) {
+    CharSink* rx = m->link.rx;
     const bool throb = m->family->mode == ModeThrob;
     if (throb && m->shift) {
         int c = -1;
@@ -284,13 +303,13 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
             c = '=';
         else if (p == 4 && q == 4)
             c = '\n';
-        m->shift = 0;
-        if (c >= 0) ChannelDeliverRx(ch, c);
+        m->shift = false;
+        if (c >= 0) rx->Deliver(c);
         return;
     }
     const uint8_t sp = m->pairs[kThrobShiftSym][0] - 1, sq = m->pairs[kThrobShiftSym][1] - 1;
     if (throb && p == sp && q == sq) {
-        m->shift = 1;
+        m->shift = true;
         return;
     }
     int entry = -1;
@@ -302,7 +321,7 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
     if (entry < 0) return;  // a pair outside the table
     const int c = m->chars[entry];
     if (throb) {
-        if (c != 0) ChannelDeliverRx(ch, c);
+        if (c != 0) rx->Deliver(c);
         return;
     }
     if (entry == m->idle_sym || entry == m->space_sym) {
@@ -310,10 +329,10 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
         // nothing. With the squelch on, the space waits for the text after it, so
         // that the idles ending an over add nothing to its text.
         if (m->last_char != 0 && m->last_char != ' ') {
-            if (ch->SquelchOn)
-                m->space_owed = 1;
+            if (m->link.settings->SquelchOn)
+                m->space_owed = true;
             else
-                ChannelDeliverRx(ch, ' ');
+                rx->Deliver(' ');
             m->last_char = ' ';
         } else {
             m->last_char = 0;
@@ -324,43 +343,46 @@ void throb_decode_pair(ThrobModem* m, Channel* ch, int p, int q) {
         return;
     }
     if (c != 0) {
-        if (m->space_owed) ChannelDeliverRx(ch, ' ');
-        ChannelDeliverRx(ch, c);
+        if (m->space_owed) rx->Deliver(' ');
+        rx->Deliver(c);
     }
-    m->space_owed = 0;
+    m->space_owed = false;
     m->last_char = c;
 }
 
-void throb_rx_reset(ThrobModem* m) {
-    m->timer = m->n;  // the first decision falls on the next baseband sample
-    m->pos = 0;
-    m->last_char = 0;
-    m->space_owed = 0;
-    m->sync_pending = 1;
-    m->shift = 0;
-    m->held_p = m->held_q = -1;
-    m->guard_votes = 0;
+void ThrobModem::ResetReceiver() {
+    timer = n;  // the first decision falls on the next baseband sample
+    pos = 0;
+    last_char = 0;
+    space_owed = false;
+    sync_pending = true;
+    shift = false;
+    held_p = held_q = -1;
+    guard_votes = 0;
+    heard = 0;
 }
 
-void throb_rx_samples(ThrobModem* m, Channel* ch, const int16_t* x, int count) {
-    uint32_t phase = m->phase;
-    uint32_t cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;
+void ThrobModem::ReceiveBlock(const int16_t* x, int count) {
+    if (count <= 0 || !x) return;
+    const ChannelSettings& settings = *link.settings;
+    uint32_t mixer = phase;
+    uint32_t cur_inc = static_cast<uint32_t>(settings.RxFreq) * kPhasePerSixteenthHz;
     for (int k = 0; k < count; ++k) {
         int32_t p[2];
-        mix_down(x[k], phase, p);
-        phase += cur_inc;
+        mix_down(x[k], mixer, p);
+        mixer += cur_inc;
         const int32_t i = (p[0] + 16383) >> 15;
         const int32_t q = (p[1] + 16383) >> 15;
         int32_t o[2];
-        if (!fir_run_complex(m->rx_filter.get(), i, q, o)) continue;
+        if (!fir_run_complex(rx_filter.get(), i, q, o)) continue;
         const int32_t bi = o[0] >> 15, bq = o[1] >> 15;
-        m->timer -= 65536;
-        timing_step(m, bi, bq);
-        symbol_step(m, ch, bi, bq);
-        m->pos = (m->pos + 1) & (m->n - 1);
-        cur_inc = static_cast<uint32_t>(ch->RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it
+        timer -= 65536;
+        timing_step(this, bi, bq);
+        symbol_step(this, bi, bq);
+        pos = (pos + 1) & (n - 1);
+        cur_inc = static_cast<uint32_t>(settings.RxFreq) * kPhasePerSixteenthHz;  // AFC may have moved it
     }
-    m->phase = phase;
+    phase = mixer;
 }
 
 }  // namespace mt

@@ -39,9 +39,9 @@ constexpr ThrobFamily kFamilies[] = {
 // Both families run at all three speeds: THROBX has its own "4 tps" tone set
 // (15.625 Hz apart), although the menus offer it at "1 tps" and "2 tps" only.
 constexpr ThrobSpeed kSpeeds[] = {
-    {SubThrob1, 8192, 0},
-    {SubThrob2, 4096, 0},
-    {SubThrob4, 2048, 1},
+    {SubThrob1, 8192, false},
+    {SubThrob2, 4096, false},
+    {SubThrob4, 2048, true},
 };
 
 }  // namespace

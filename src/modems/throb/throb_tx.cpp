@@ -3,7 +3,6 @@
 // engine's scratch buffer and released in half-buffer pieces, one per step.
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
-#include "engine/channel.h"
 #include "modems/throb/throb_modem.h"
 #include "trx/trx_ctrl.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 constexpr int kPreamble = 4;  // idle symbols before the text
 
-bool pending(const Channel* ch) { return ChannelTxSink(ch).StagedPending(); }
+bool pending(const ThrobModem* m) { return m->link.tx->Sink().StagedPending(); }
 
 void exchange(ThrobModem* m) {
     if (m->family->mode != ModeThrobx) return;
@@ -21,13 +20,14 @@ void exchange(ThrobModem* m) {
     m->space_sym = t;
 }
 
-void send_symbol(ThrobModem* m, Channel* ch, int entry) {
+void send_symbol(ThrobModem* m, int entry) {
+    const ChannelSettings& settings = *m->link.settings;
     int t1 = m->pairs[entry][0], t2 = m->pairs[entry][1];  // tones 1..T
-    if (ch->Reverse) {
+    if (settings.Reverse) {
         t1 = m->tones + 1 - t1;
         t2 = m->tones + 1 - t2;
     }
-    const TxSink sink = ChannelTxSink(ch);
+    const TxSink sink = m->link.tx->Sink();
     if (TrxCtrl* trx = sink.ats3) {
         const int q = m->symbol_len / 4;
         Ats3SendSymbol(trx, sink.snd, t1 - 1, q);
@@ -38,8 +38,8 @@ void send_symbol(ThrobModem* m, Channel* ch, int entry) {
     }
     int16_t* out = sink.StageSpace(m->symbol_len);
     if (!out) return;
-    const uint32_t inc1 = static_cast<uint32_t>(ch->TxFreq + m->tone_offsets[t1 - 1]) * kPhasePerSixteenthHz;
-    const uint32_t inc2 = static_cast<uint32_t>(ch->TxFreq + m->tone_offsets[t2 - 1]) * kPhasePerSixteenthHz;
+    const uint32_t inc1 = static_cast<uint32_t>(settings.TxFreq + m->tone_offsets[t1 - 1]) * kPhasePerSixteenthHz;
+    const uint32_t inc2 = static_cast<uint32_t>(settings.TxFreq + m->tone_offsets[t2 - 1]) * kPhasePerSixteenthHz;
     uint32_t ph1 = 0, ph2 = 0;  // every symbol starts at phase 0
     for (int k = 0; k < m->symbol_len; ++k) {
         const int32_t s = (nco_sin(ph1) + nco_sin(ph2)) >> 1;
@@ -66,42 +66,42 @@ int find_entry(const ThrobModem* m, int c) {
 
 }  // namespace
 
-void throb_tx_start(ThrobModem* m, Channel* ch) {
-    m->preamble_left = kPreamble;
-    m->stopping = 0;
-    reset_symbols(m);
-    if (const TxSink sink = ChannelTxSink(ch); sink.ats3) {
-        const int spacing = m->tone_offsets[1] - m->tone_offsets[0];
-        Ats3SendToneMode(sink.ats3, sink.snd, ch->TxFreq - ((m->tones - 1) / 2) * spacing, spacing);
+void ThrobModem::StartTransmit() {
+    preamble_left = kPreamble;
+    stopping = false;
+    reset_symbols(this);
+    if (const TxSink sink = link.tx->Sink(); sink.ats3) {
+        const int spacing = tone_offsets[1] - tone_offsets[0];
+        Ats3SendToneMode(sink.ats3, sink.snd, link.settings->TxFreq - ((tones - 1) / 2) * spacing, spacing);
     }
 }
 
-int throb_tx_step(ThrobModem* m, Channel* ch) {
-    if (pending(ch)) {
-        ChannelTxSink(ch).ReleaseStaged();
-        if (!pending(ch) && m->stopping) return -1;
+int ThrobModem::TransmitStep() {
+    if (pending(this)) {
+        link.tx->Sink().ReleaseStaged();
+        if (!pending(this) && stopping) return -1;
         return 0;
     }
-    if (m->stopping) return -1;
-    if (m->preamble_left > 0) {
-        send_symbol(m, ch, m->idle_sym);
-        m->preamble_left--;
-        exchange(m);
+    if (stopping) return -1;
+    if (preamble_left > 0) {
+        send_symbol(this, idle_sym);
+        preamble_left--;
+        exchange(this);
         return 0;
     }
-    int c = ChannelNextTxChar(ch);
+    int c = link.tx->Next();
     if (c < 0) {
-        if (ch->StopRequested) {
-            send_symbol(m, ch, m->idle_sym);
-            reset_symbols(m);
-            m->stopping = 1;
-            return pending(ch) ? 0 : -1;
+        if (link.tx->StopRequested()) {
+            send_symbol(this, idle_sym);
+            reset_symbols(this);
+            stopping = true;
+            return pending(this) ? 0 : -1;
         }
-        send_symbol(m, ch, m->idle_sym);
-        exchange(m);
+        send_symbol(this, idle_sym);
+        exchange(this);
         return 0;
     }
-    if (m->family->mode == ModeThrob) {
+    if (family->mode == ModeThrob) {
         // Characters reached through the shift symbol.
         int second = -1;
         if (c == '\n' || c == '\r')
@@ -113,21 +113,21 @@ int throb_tx_step(ThrobModem* m, Channel* ch) {
         else if (c == '@')
             second = 13;
         if (second >= 0) {
-            send_symbol(m, ch, kThrobShiftSym);
-            send_symbol(m, ch, second);
-            ChannelEchoTx(ch, c);
+            send_symbol(this, kThrobShiftSym);
+            send_symbol(this, second);
+            link.tx->Echo(c);
             return 0;
         }
     }
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    const int entry = c == ' ' ? -1 : find_entry(m, c);
+    const int entry = c == ' ' ? -1 : find_entry(this, c);
     if (entry < 0) {
-        send_symbol(m, ch, m->space_sym);  // a space, or a character the table lacks
-        exchange(m);
+        send_symbol(this, space_sym);  // a space, or a character the table lacks
+        exchange(this);
     } else {
-        send_symbol(m, ch, entry);
+        send_symbol(this, entry);
     }
-    ChannelEchoTx(ch, c);
+    link.tx->Echo(c);
     return 0;
 }
 

@@ -137,9 +137,9 @@ TEST(RttyDecode, OneBadStopBitIsAcceptedASecondInARowIsNot) {
     RttyModem m;
     struct Step {
         bool good_stop;
-        int result;
-        int frame_error;
-    } steps[] = {{false, 1, 1}, {false, 0, 1}, {true, 1, 0}, {false, 1, 1}};
+        bool result;
+        bool frame_error;
+    } steps[] = {{false, true, true}, {false, false, true}, {true, true, false}, {false, true, true}};
     for (const auto& st : steps) {
         FillRing(&m, 0b10110, st.good_stop);
         EXPECT_EQ(RttyDecodeRing(&m), st.result);
@@ -149,7 +149,7 @@ TEST(RttyDecode, OneBadStopBitIsAcceptedASecondInARowIsNot) {
     // No start bit at the oldest position: no attempt succeeds.
     FillRing(&m, 3, true);
     m.ring[0] = 1;
-    EXPECT_EQ(RttyDecodeRing(&m), 0);
+    EXPECT_FALSE(RttyDecodeRing(&m));
 }
 
 TEST(RttyDecode, LettersAndFiguresTranslation) {
@@ -194,9 +194,9 @@ TEST(RttyConstruct, ForeignSubmodeBecomesHam45) {
     BareChannel b(ModeRtty, RttyNew, SubBpsk31);
     EXPECT_EQ(b.ch.Submode, SubRttyHam45_170);
     EXPECT_EQ(b.ch.Bandwidth, 2720);
-    ASSERT_NE(b.ch.Destroy, nullptr);
-    b.ch.Destroy(&b.ch);
-    EXPECT_EQ(b.ch.Modem, nullptr);
+    ASSERT_NE(b.ch.modem, nullptr);
+    b.ch.DropModem();
+    EXPECT_EQ(b.ch.modem, nullptr);
     EXPECT_FALSE(b.ch.HasReceiver());
 }
 

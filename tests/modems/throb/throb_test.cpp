@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,13 +41,13 @@ TEST(ThrobBuild, SubmodeTableDecidesAndSwitchesReverseOff) {
         ch->Reverse = 1;
         ch->Bandwidth = 1234;
         hs.SetMode(ch, c.mode, c.submode);
-        const bool built = ch->Modem != nullptr;
+        const bool built = ch->modem != nullptr;
         EXPECT_EQ(built, c.built) << c.mode << "/" << c.submode;
         EXPECT_EQ(ch->HasModem() && ch->HasReceiver(), c.built);
         if (!c.built) continue;
         EXPECT_EQ(ch->Submode, c.submode_after);
-        EXPECT_EQ(ch->Reverse, 0);
-        EXPECT_EQ(ch->Bandwidth, 0);
+        EXPECT_FALSE(ch->Reverse);
+        EXPECT_EQ(ch->modem->Bandwidth(), 0);
     }
 }
 
@@ -102,7 +103,7 @@ TEST(ThrobTransmit, SymbolsOnTheAir) {
         tx.SetMode(tx.Active(), c.mode, c.submode);
         tx.snd()->VolumeTX = 65536;  // unity: the device gets the modem's samples unchanged
         std::vector<int16_t> x = test::PlayTransmission(tx, c.text);
-        const ThrobModem* m = static_cast<const ThrobModem*>(tx.Active()->Modem);
+        const ThrobModem* m = dynamic_cast<const ThrobModem*>(tx.Active()->modem.get());
         const size_t len = size_t(m->symbol_len);
         ASSERT_EQ(x.size(), c.symbols.size() * len) << c.what;
         const double step = (m->tone_offsets[1] - m->tone_offsets[0]) / 16.0;
@@ -147,27 +148,38 @@ TEST(ThrobTransmit, EchoesUpperCaseAndUnknownCharactersAsThemselves) {
     }
 }
 
-// Each transmit step hands on at most half an output buffer of the staged symbol.
-TxStepFn g_step;
-int g_largest_piece;
-int CountingStep(Channel* ch) {
-    SndModem* snd = ch->Snd;
-    const int before_read = snd->StagedRead, before_count = snd->StagedCount;
-    const int r = g_step(ch);
-    const int handed = snd->StagedCount == 0 ? before_count - before_read : snd->StagedRead - before_read;
-    if (before_count > 0) g_largest_piece = std::max(g_largest_piece, handed);
-    return r;
-}
+// Each transmit step hands on at most half an output buffer of the staged symbol:
+// the channel's modem, watched step by step.
+class CountingModem final : public Modem {
+  public:
+    CountingModem(std::unique_ptr<Modem> inner, const SndModem* snd) : inner_(std::move(inner)), snd_(snd) {}
+    void ReceiveBlock(const int16_t* samples, int count) override { inner_->ReceiveBlock(samples, count); }
+    void ResetReceiver() override { inner_->ResetReceiver(); }
+    void StartTransmit() override { inner_->StartTransmit(); }
+    int TransmitStep() override {
+        const int before_read = snd_->StagedRead, before_count = snd_->StagedCount;
+        const int r = inner_->TransmitStep();
+        const int handed = snd_->StagedCount == 0 ? before_count - before_read : snd_->StagedRead - before_read;
+        if (before_count > 0) largest_piece = std::max(largest_piece, handed);
+        return r;
+    }
+    int largest_piece = 0;
+
+  private:
+    std::unique_ptr<Modem> inner_;
+    const SndModem* snd_;
+};
 
 TEST(ThrobTransmit, ReleasesSymbolsInHalfBufferPieces) {
     HeadlessStation tx;
-    tx.SetMode(tx.Active(), ModeThrob, SubThrob1);
-    g_step = tx.Active()->TxStep;
-    g_largest_piece = 0;
-    tx.Active()->TxStep = CountingStep;
+    Channel* ch = tx.Active();
+    tx.SetMode(ch, ModeThrob, SubThrob1);
+    auto counting = std::make_unique<CountingModem>(std::move(ch->modem), ch->Snd);
+    const CountingModem* watch = counting.get();
+    ch->modem = std::move(counting);
     std::vector<int16_t> x = test::PlayTransmission(tx, u"@");
     EXPECT_EQ(x.size(), 7u * 8192);  // 4 idles, shift, (2,8), the closing idle
-    EXPECT_EQ(g_largest_piece, tx.snd()->BufferBytes / 4);
+    EXPECT_EQ(watch->largest_piece, tx.snd()->BufferBytes / 4);
 }
 
 // Pairs as the receiver hands them to the decoder (0-based, lower first).
@@ -193,8 +205,9 @@ TEST(ThrobReceive, PairsDecode) {
     for (const DecodeCase& c : cases) {
         HeadlessStation rx;
         rx.SetMode(rx.Active(), c.mode, SubThrob2);
-        ThrobModem* m = static_cast<ThrobModem*>(rx.Active()->Modem);
-        for (auto [p, q] : c.pairs) throb_decode_pair(m, rx.Active(), p, q);
+        auto* m = dynamic_cast<ThrobModem*>(rx.Active()->modem.get());
+        ASSERT_NE(m, nullptr) << c.what;
+        for (auto [p, q] : c.pairs) throb_decode_pair(m, p, q);
         EXPECT_EQ(rx.ReceivedText(0), c.printed) << c.what;
     }
 }
