@@ -14,7 +14,7 @@ struct AnyModemConstructor {
     void Build(Channel* ch) const {
         if (make) {
             ch->modem = make(ch->Link());
-            if (ch->modem) ch->Bandwidth = ch->modem->Bandwidth();
+            if (ch->modem && ch->modem->Bandwidth() != mt::Modem::kNoBandwidth) ch->Bandwidth = ch->modem->Bandwidth();
         } else if (legacy) {
             legacy(ch);
         }

@@ -94,7 +94,7 @@ void ChannelSetMode(Channel* ch) {
     if (ModemConstructor make = ModemSetConstructor(set, ch->Mode)) {
         ch->modem = make(ch->Link());
         // A modem that names no bandwidth (AX.25 hears nothing) leaves the channel's.
-        if (ch->modem && ch->modem->Bandwidth() > 0) ch->Bandwidth = ch->modem->Bandwidth();
+        if (ch->modem && ch->modem->Bandwidth() != mt::Modem::kNoBandwidth) ch->Bandwidth = ch->modem->Bandwidth();
     } else if (LegacyModemConstructor ctor = ModemSetLegacyConstructor(set, ch->Mode)) {
         ctor(ch);
     }
@@ -148,7 +148,7 @@ int Channel::TransmitStep() {
 bool Channel::ReconfigureModem() {
     if (modem) {
         const bool ok = modem->Reconfigure();
-        if (modem->Bandwidth() > 0) Bandwidth = modem->Bandwidth();
+        if (modem->Bandwidth() != mt::Modem::kNoBandwidth) Bandwidth = modem->Bandwidth();
         return ok;
     }
     const ModemSet* set = ModemsOf(this);

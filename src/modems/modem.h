@@ -93,10 +93,13 @@ class Modem : public Receiver {
     // rebuild failed and the old state stays); the channel then builds the modem
     // anew when it is not transmitting.
     virtual bool Reconfigure() { return false; }
-    int Bandwidth() const { return bandwidth_; }  // 1/16 Hz, of the signal it sends and hears
+    // 1/16 Hz, of the signal it sends and hears; kNoBandwidth: it names none and the
+    // channel keeps the width it had (0 is a width: nothing is drawn for it).
+    int Bandwidth() const { return bandwidth_; }
+    static constexpr int kNoBandwidth = -1;
 
   protected:
-    int bandwidth_ = 0;
+    int bandwidth_ = kNoBandwidth;
 };
 
 // Builds a family's modem for link.settings->Mode / Submode; nullptr when it cannot.

@@ -48,6 +48,7 @@ TEST(ThrobBuild, SubmodeTableDecidesAndSwitchesReverseOff) {
         EXPECT_EQ(ch->Submode, c.submode_after);
         EXPECT_FALSE(ch->Reverse);
         EXPECT_EQ(ch->modem->Bandwidth(), 0);
+        EXPECT_EQ(ch->Bandwidth, 0);
     }
 }
 
