@@ -20,8 +20,8 @@ inline std::vector<int16_t> WithNoise(std::vector<int16_t> s, double snr_db) {
     return s;
 }
 
-inline void RunBareReceivers(benchmark::State& state, int mode, test::AnyModemConstructor ctor, int submode,
-                             int spacing, const std::vector<int16_t>& s) {
+inline void RunBareReceivers(benchmark::State& state, int mode, ModemConstructor ctor, int submode, int spacing,
+                             const std::vector<int16_t>& s) {
     const int channels = int(state.range(0));
     std::vector<std::unique_ptr<test::BareChannel>> chans;
     for (int c = 0; c < channels; ++c) {

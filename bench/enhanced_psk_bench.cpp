@@ -35,8 +35,7 @@ const std::vector<int16_t>& Signal(int submode) {
 }
 
 // One channel of the mode with the chosen receiver, fed the signal over and over.
-void RunReceiver(benchmark::State& state, int mode, test::AnyModemConstructor ctor, int submode,
-                 const std::vector<int16_t>& s) {
+void RunReceiver(benchmark::State& state, int mode, ModemConstructor ctor, int submode, const std::vector<int16_t>& s) {
     test::BareChannel rx(mode, ctor, submode);
     rx.ch.LoneModems = &AllModems();
     rx.ch.Receiver = state.range(1) ? ReceiverKind::Enhanced : ReceiverKind::Standard;

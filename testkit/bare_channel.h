@@ -1,19 +1,17 @@
 // One channel with a modem, in-memory panes and an audio engine record whose
 // output buffers go straight into a vector: for testing and measuring a modem's
 // own pieces (timing, tone placement, element strings, receive throughput)
-// without the station around it. The modem's slots are driven directly.
+// without the station around it. The channel's modem is driven directly.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "audio/snd_modem.h"
 #include "dsp/fixed.h"
 #include "engine/channel.h"
 #include "platform/memory/memory_text_pane.h"
-#include "testkit/any_modem.h"
 
 namespace mt::test {
 
@@ -39,9 +37,10 @@ struct BareChannel {
     SndModem snd;
     std::vector<int16_t> played;
 
-    BareChannel(int mode, AnyModemConstructor ctor, int submode = 0, int reverse = 0) {
+    BareChannel(int mode, ModemConstructor ctor, int submode = 0, int reverse = 0) {
         Prepare(mode, submode, reverse);
-        ctor.Build(&ch);
+        ch.modem = ctor(ch.Link());
+        if (ch.modem && ch.modem->Bandwidth() != mt::Modem::kNoBandwidth) ch.Bandwidth = ch.modem->Bandwidth();
         ch.ResetReceiver();
     }
     void Prepare(int mode, int submode, int reverse) {
@@ -99,12 +98,7 @@ struct BareChannel {
     }
     std::u16string RxText() const { return rx.Text(); }
     // The channel's modem as its family's type (tests look inside it).
-    template <class M> M* Modem() {
-        if constexpr (std::is_base_of_v<mt::Modem, M>)
-            return dynamic_cast<M*>(ch.modem.get());
-        else
-            return static_cast<M*>(ch.Modem);
-    }
+    template <class M> M* Modem() { return dynamic_cast<M*>(ch.modem.get()); }
 };
 
 }  // namespace mt::test

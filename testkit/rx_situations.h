@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/channel.h"
-#include "testkit/any_modem.h"
 
 namespace mt::test {
 
@@ -30,7 +29,7 @@ inline constexpr int kRate = 8000;
 struct ModemKind {
     const char* name;
     int mode;
-    AnyModemConstructor ctor;
+    ModemConstructor ctor;
     int submode;
 };
 

@@ -1,5 +1,5 @@
 // The channel record: creation with its defaults, release, and the mode switch
-// that replaces the modem behind the five slots.
+// that builds the modem (and the enhanced receiver) anew.
 #include "engine/channel.h"
 
 #include <new>
@@ -25,18 +25,14 @@ const ModemSet* ModemsOf(const Channel* ch) { return ch->Owner ? ch->Owner->Mode
 bool EnhancedCovers(const Channel* ch) {
     const ModemSet* set = ModemsOf(ch);
     if (!set || ch->Mode < 0 || ch->Mode >= kModeCount) return false;
-    if (!set->enhanced[ch->Mode] && !set->legacy_enhanced[ch->Mode]) return false;
+    if (!set->enhanced[ch->Mode]) return false;
     const ReceiverCoversFn covers = set->enhanced_covers[ch->Mode];
     return !covers || covers(ch->Submode);
 }
 
 void BuildEnhanced(Channel* ch) {
     if (!EnhancedCovers(ch)) return;
-    const ModemSet* set = ModemsOf(ch);
-    if (ReceiverConstructor make = set->enhanced[ch->Mode])
-        ch->enhanced = make(ch->Link());
-    else
-        ch->Enhanced = set->legacy_enhanced[ch->Mode](ch);
+    ch->enhanced = ModemsOf(ch)->enhanced[ch->Mode](ch->Link());
 }
 
 }  // namespace
@@ -77,14 +73,6 @@ void ChannelFree(Channel* ch) {
     delete ch;
 }
 
-void ChannelClearSlots(Channel* ch) {
-    ch->TxStart = nullptr;
-    ch->RxReset = nullptr;
-    ch->TxStep = nullptr;
-    ch->RxBlock = nullptr;
-    ch->Destroy = nullptr;
-}
-
 void ChannelSetMode(Channel* ch) {
     if (!ch) return;
     ch->State = TxState::Receiving;
@@ -95,8 +83,6 @@ void ChannelSetMode(Channel* ch) {
         ch->modem = make(ch->Link());
         // A modem that names no bandwidth (AX.25 hears nothing) leaves the channel's.
         if (ch->modem && ch->modem->Bandwidth() != mt::Modem::kNoBandwidth) ch->Bandwidth = ch->modem->Bandwidth();
-    } else if (LegacyModemConstructor ctor = ModemSetLegacyConstructor(set, ch->Mode)) {
-        ctor(ch);
     }
     // The enhanced receiver takes the receive blocks of a modem that was built.
     if (ch->Receiver == ReceiverKind::Enhanced && ch->HasReceiver()) BuildEnhanced(ch);
@@ -105,56 +91,33 @@ void ChannelSetMode(Channel* ch) {
 
 void Channel::DropModem() {
     enhanced.reset();
-    Enhanced.reset();
     modem.reset();
-    if (Destroy) Destroy(this);
-    ChannelClearSlots(this);
 }
 
 void Channel::ReceiveBlock(const int16_t* samples, int count) {
     if (enhanced)
         enhanced->ReceiveBlock(samples, count);
-    else if (Enhanced)
-        Enhanced->Block(this, samples, count);
     else if (modem)
         modem->ReceiveBlock(samples, count);
-    else if (RxBlock)
-        RxBlock(this, samples, count);
 }
 
 void Channel::ResetReceiver() {
     if (enhanced)
         enhanced->ResetReceiver();
-    else if (Enhanced)
-        Enhanced->Reset(this);
     else if (modem)
         modem->ResetReceiver();
-    else if (RxReset)
-        RxReset(this);
 }
 
 void Channel::StartTransmit() {
-    if (modem)
-        modem->StartTransmit();
-    else if (TxStart)
-        TxStart(this);
+    if (modem) modem->StartTransmit();
 }
 
-int Channel::TransmitStep() {
-    if (modem) return modem->TransmitStep();
-    return TxStep ? TxStep(this) : -1;
-}
+int Channel::TransmitStep() { return modem ? modem->TransmitStep() : -1; }
 
 bool Channel::ReconfigureModem() {
-    if (modem) {
-        const bool ok = modem->Reconfigure();
-        if (modem->Bandwidth() != mt::Modem::kNoBandwidth) Bandwidth = modem->Bandwidth();
-        return ok;
-    }
-    const ModemSet* set = ModemsOf(this);
-    if (Mode != ModeCw || !TxStep || !set || !set->CwRebuildFilters) return false;
-    const bool ok = set->CwRebuildFilters(this) != 0;
-    if (set->CwApplyTxSpeed) set->CwApplyTxSpeed(this);
+    if (!modem) return false;
+    const bool ok = modem->Reconfigure();
+    if (modem->Bandwidth() != mt::Modem::kNoBandwidth) Bandwidth = modem->Bandwidth();
     return ok;
 }
 

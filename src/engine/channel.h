@@ -1,5 +1,6 @@
 // The channel record: one receive/transmit station inside the program, with its
-// mode, frequencies, switches, text windows, modem state and the five modem slots.
+// settings (mode, frequencies, switches), its windows, its modem and the running
+// state of its display and transmit driver.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -26,28 +27,6 @@ struct TxOscillators {
     uint32_t TunePhase = 0;        // never reset: the tune carrier keeps its phase across sessions
     uint8_t RsidSymbols[15] = {};  // the burst being sent, values 0..15
 };
-
-// The five modem operation slots. A channel without a modem has all five empty.
-using TxStartFn = void (*)(Channel*);
-using RxResetFn = void (*)(Channel*);
-using TxStepFn = int (*)(Channel*);                                       // < 0: transmission finished
-using RxBlockFn = void (*)(Channel*, const int16_t* samples, int count);  // 8000 samples/s
-using DestroyFn = void (*)(Channel*);
-
-// A receiver beside a modem family's own: it takes the channel's receive blocks
-// (8000 samples/s) instead of the modem's receive slot and reports characters
-// with ChannelDeliverRx. It reads the channel's settings as the standard receiver
-// does (RxFreq, Afc, SquelchOn/SquelchLevel, Reverse, Mode/Submode) and moves
-// RxFreq (and TxFreq unless TxLock) when its AFC follows the signal.
-class BlockReceiver {
-  public:
-    virtual ~BlockReceiver() = default;
-    virtual void Block(Channel* ch, const int16_t* samples, int count) = 0;
-    // Forget the signal: a new frequency, mode or the end of an over.
-    virtual void Reset(Channel* ch) = 0;
-};
-// Builds the enhanced receiver for ch->Mode / ch->Submode, or nullptr when there is none.
-using EnhancedConstructor = std::unique_ptr<BlockReceiver> (*)(Channel*);
 
 // In-band control characters of the transmit pane.
 // Private-use code points of their own, so that no character an operator types or
@@ -108,8 +87,8 @@ struct Channel : ChannelSettings {
 
     // The modem's operations. A channel without a modem receives nothing and its
     // transmitter finishes at once.
-    bool HasModem() const { return modem || TxStep; }
-    bool HasReceiver() const { return enhanced || modem || RxBlock; }
+    bool HasModem() const { return modem != nullptr; }
+    bool HasReceiver() const { return enhanced || modem; }
     void ReceiveBlock(const int16_t* samples, int count);  // 8000 samples/s
     void ResetReceiver();
     void StartTransmit();
@@ -130,7 +109,6 @@ struct Channel : ChannelSettings {
     int Bandwidth = 0;  // 1/16 Hz, the modem's
     SndModem* Snd = nullptr;
     QsoInfo* QsoFields = nullptr;
-    void* Modem = nullptr;  // owned by the modem
     TitleLine* Container = nullptr;
     TextPane* RxWindow = nullptr;
     TextPane* TxWindow = nullptr;
@@ -149,16 +127,10 @@ struct Channel : ChannelSettings {
     // Text queued for transmission that did not fit the transmit pane yet; it is moved
     // into the pane as the transmitter works through what the pane holds.
     std::u16string TxBacklog;
-    TxStartFn TxStart = nullptr;
-    RxResetFn RxReset = nullptr;
-    TxStepFn TxStep = nullptr;
-    RxBlockFn RxBlock = nullptr;
-    DestroyFn Destroy = nullptr;
     // The modem behind the channel, and the enhanced receiver in use (built by
     // ChannelSetMode when chosen and the mode has one; it then takes the receive blocks).
     std::unique_ptr<mt::Modem> modem;
     std::unique_ptr<mt::Receiver> enhanced;
-    std::unique_ptr<BlockReceiver> Enhanced;
     ChannelModemPort port{this};
 
     // Not a field of the on-screen record: the program-wide objects this channel lives in.
@@ -172,13 +144,9 @@ struct Channel : ChannelSettings {
     std::unique_ptr<TitleLine> OwnedContainer;
 };
 
-// Constructor of a modem family: builds the modem for ch->Mode / ch->Submode,
-// fills the five slots, or leaves them empty on failure.
-using LegacyModemConstructor = void (*)(Channel*);
 // The constructor a set holds for a mode, or nullptr (no set, an unknown mode, or a
 // mode that has no modem: MT63 and FMHELL never get one).
 ModemConstructor ModemSetConstructor(const ModemSet* set, int mode);
-LegacyModemConstructor ModemSetLegacyConstructor(const ModemSet* set, int mode);
 
 // Allocates a channel with defaults and runs ChannelSetMode; nullptr on failure.
 // The modems are the owner's. owner may be null (a lone channel, as modem tests use
@@ -194,8 +162,6 @@ bool ChannelIsTransmitting(const Channel* ch);
 void ChannelSelectReceiver(Channel* ch, ReceiverKind kind);
 // Whether the channel's mode and submode have an enhanced receiver in its modem set.
 bool ChannelHasEnhancedReceiver(const Channel* ch);
-// Empties the five slots (after Destroy).
-void ChannelClearSlots(Channel* ch);
 
 // Services for the modems. Codes are 16-bit characters; other values are ignored.
 void ChannelDeliverRx(Channel* ch, int code);

@@ -10,9 +10,4 @@ ModemConstructor ModemSetConstructor(const ModemSet* set, int mode) {
     return set->make[mode];
 }
 
-LegacyModemConstructor ModemSetLegacyConstructor(const ModemSet* set, int mode) {
-    if (!set || mode < 0 || mode >= kModeCount || !ModeTable()[mode].has_modem) return nullptr;
-    return set->ctor[mode];
-}
-
 }  // namespace mt

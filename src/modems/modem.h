@@ -10,9 +10,6 @@
 
 namespace mt {
 
-struct Channel;
-class BlockReceiver;
-
 // Which receiver a channel copies with: the mode's standard receiver, or an
 // enhanced one that takes its place where the mode has one. The transmitter is
 // the modem's own either way.
@@ -116,11 +113,6 @@ struct ModemSet {
     ModemConstructor make[kModeCount] = {};
     ReceiverConstructor enhanced[kModeCount] = {};      // nullptr: the mode has the standard receiver only
     ReceiverCoversFn enhanced_covers[kModeCount] = {};  // nullptr: the enhanced receiver takes every submode
-    // Families still behind the channel's five slots.
-    void (*ctor[kModeCount])(Channel*) = {};
-    std::unique_ptr<BlockReceiver> (*legacy_enhanced[kModeCount])(Channel*) = {};
-    int (*CwRebuildFilters)(Channel*) = nullptr;  // filter or receive-speed setting changed
-    void (*CwApplyTxSpeed)(Channel*) = nullptr;   // CwTxSpeed changed
 };
 
 }  // namespace mt

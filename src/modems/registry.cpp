@@ -1,8 +1,7 @@
 #include "modems/registry.h"
 
 #include "common/modes.h"
-#include "engine/channel.h"
-#include "engine/station.h"
+#include "modems/modem.h"
 
 // Each modem family serves its modes with one constructor. A family
 // whose folder is not part of this build is absent: its modes then have no modem

@@ -9,8 +9,6 @@
 # that is gone (remove it from the list).
 # Run: cmake -DROOT=<source tree> -P check_layers.cmake
 set(known_upward
-    "modems -> engine/channel.h"
-    "modems -> engine/station.h"
 )
 
 function(layer_of path out)

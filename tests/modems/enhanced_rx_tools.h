@@ -16,7 +16,7 @@ namespace mt::test {
 
 struct Station {
     int mode;
-    AnyModemConstructor ctor;
+    ModemConstructor ctor;
     int submode = 0;
 };
 

@@ -31,7 +31,7 @@ namespace {
 
 std::vector<int16_t> Transmit(const TestStation& s) {
     int mode = ModePsk, sub = SubBpsk31;
-    AnyModemConstructor ctor = PskNew;
+    ModemConstructor ctor = PskNew;
     if (s.kind == skim::SignalKind::Bpsk63) sub = SubBpsk63;
     if (s.kind == skim::SignalKind::Rtty) mode = ModeRtty, sub = SubRttyHam45_170, ctor = RttyNew;
     if (s.kind == skim::SignalKind::Cw) mode = ModeCw, sub = 0, ctor = CwNew;
