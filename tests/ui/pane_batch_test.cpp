@@ -6,65 +6,25 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
-#include "engine/channel.h"
-#include "engine/station.h"
-#include "ui/text_pane_edit.h"
+#include "channel_panes_fixture.h"
 
 using namespace mt;
 using namespace mt::ui;
+using mt::ui::test::Panes;
 
 namespace {
 
-// Both panes of one channel, shown, the focus elsewhere.
-struct Panes {
-    Channel ch;  // outlives the panes, which flush into it as they lose the focus
-    QWidget window;
-    PaneEdit* rx = new PaneEdit(PaneEdit::Kind::Receive, &ch, &window);
-    PaneEdit* tx = new PaneEdit(PaneEdit::Kind::Transmit, &ch, &window);
-    QWidget* elsewhere = new QPlainTextEdit(&window);
-    QtViewedPane rx_pane{rx};
-    QtViewedPane tx_pane{tx};
-    Panes() {
-        auto* l = new QVBoxLayout(&window);
-        l->addWidget(rx);
-        l->addWidget(tx);
-        l->addWidget(elsewhere);
-        window.resize(360, 260);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        elsewhere->setFocus();
-        ch.Pending = std::make_unique<uint32_t[]>(kPendingCapacity);
-        ch.RxWindow = &rx_pane;
-        ch.TxWindow = &tx_pane;
-        ch.Layout = 2;
-    }
-    ~Panes() {
-        rx->DetachChannel();
-        tx->DetachChannel();
-    }
-    void Show(const std::u16string& text, int fromTx = 0) {
-        for (char16_t c : text) ChannelShowChar(&ch, c, fromTx);
-    }
-    void Send(int n) {
-        for (int i = 0; i < n; ++i) {
-            const int c = ChannelNextTxChar(&ch);
-            if (c >= 0) ChannelShowChar(&ch, c, 1);
-        }
-    }
-    // One over: the echo of a reply, received text with breaks, a BS, a line
-    // longer than a bounded block.
-    void Over() {
-        ChannelAppendTx(&ch, u"G0TST DE M0ABC PSE K");
-        Send(14);
-        Show(u"\rR R FB OM\rNAME JOX");
-        ChannelShowChar(&ch, 8, 0);
-        Show(std::u16string(1500, u'W') + u" QTH LONDON");
-        Send(6);
-    }
-};
+// One over: the echo of a reply, received text with breaks, a BS, a line longer
+// than a bounded block.
+void Over(Panes& p) {
+    ChannelAppendTx(&p.ch, u"G0TST DE M0ABC PSE K");
+    p.Send(14);
+    p.Show(u"\rR R FB OM\rNAME JOX", 0);
+    ChannelShowChar(&p.ch, 8, 0);
+    p.Show(std::u16string(1500, u'W') + u" QTH LONDON", 0);
+    p.Send(6);
+}
 
 // The document as the operator sees it: each character, '.' ordinary or 's' sent,
 // '|' a line break and '/' a bounded block's continuation.
@@ -92,16 +52,16 @@ class PaneBatchTest : public QObject {
         while (lines.size() < size_t(kPaneTextLimit) - 700) lines += u"CQ CQ DE G0TST G0TST K\r\n";
         Panes one, batched;
         for (Panes* p : {&one, &batched}) {
-            p->Show(lines);
+            p->Show(lines, 0);
             QApplication::processEvents();
         }
-        one.Over();
+        Over(one);
         QSignalSpy rx_edits(batched.rx->document(), &QTextDocument::contentsChanged);
         QSignalSpy tx_edits(batched.tx->document(), &QTextDocument::contentsChanged);
         const QString before = batched.rx->toPlainText();
         {
             PaneBatch block;
-            batched.Over();
+            Over(batched);
             QCOMPARE(batched.rx->toPlainText(), before);  // nothing yet: it is all queued
             QVERIFY(batched.rx->HasPending());
         }
@@ -126,9 +86,9 @@ class PaneBatchTest : public QObject {
 
     void theOperatorsEditWithChangesQueuedKeepsBoth() {
         Panes p;
-        p.Show(u"CQ DE G0TST\r");
+        p.Show(u"CQ DE G0TST\r", 0);
         PaneBatch block;
-        p.Show(u"G0TST DE M0ABCX");
+        p.Show(u"G0TST DE M0ABCX", 0);
         QVERIFY(p.rx->HasPending());
         // The operator takes back the stray X and adds to the line before the block closes.
         p.rx->setFocus();
@@ -140,7 +100,7 @@ class PaneBatchTest : public QObject {
         QCOMPARE(p.rx->toPlainText(), QString("CQ DE G0TST\nG0TST DE M0ABC 599"));
         QVERIFY(p.rx_pane.Text() == u"CQ DE G0TST\r\nG0TST DE M0ABC 599");
         // Received while the operator works here: held back, then shown after the edit.
-        p.Show(u" K");
+        p.Show(u" K", 0);
         p.elsewhere->setFocus();
         QVERIFY(p.rx_pane.Text() == u"CQ DE G0TST\r\nG0TST DE M0ABC 599 K");
         QVERIFY(p.rx->HasPending());
