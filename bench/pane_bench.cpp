@@ -2,12 +2,16 @@
 // path (ChannelShowChar) into real panes shown offscreen, one event-loop turn (and
 // so one repaint) per character. "widget" is the pane whose Qt document is the
 // engine's buffer (how the transmit pane still works); "view" is the receive pane
-// as the station builds it, a view of the core's text.
+// as the station builds it, a view of the core's text. BM_TenPanesBlock gives each
+// turn a block of characters per pane, as one pump of the sound device's blocks
+// does, with the views' changes batched per block ("batch" 1, as the window does)
+// or applied one by one ("batch" 0).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,25 @@ void Run(benchmark::State& state, int count, bool view, const std::u16string& fi
     state.counters["pane_chars"] = double(p.panes[0]->Length());
 }
 
+// Ten shown views full of lines, "chars" characters per pane and turn.
+void BM_TenPanesBlock(benchmark::State& state) {
+    Panes p(10, true, Lines(60000));
+    const std::u16string more = Lines(4096);
+    const int chars = int(state.range(0));
+    const bool batch = state.range(1) != 0;
+    size_t at = 0;
+    for (auto _ : state) {
+        {
+            std::optional<mt::ui::PaneBatch> b;
+            if (batch) b.emplace();
+            for (int i = 0; i < chars; ++i, ++at)
+                for (auto& ch : p.channels) mt::ChannelShowChar(ch.get(), more[at % more.size()], 0);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * chars * 10);
+}
+
 // One shown pane whose text is one line of 60,000 characters and more.
 void BM_LongLine(benchmark::State& state) { Run(state, 1, state.range(0) != 0, Words(60000)); }
 // Ten shown panes, each full of lines.
@@ -88,6 +111,10 @@ void BM_TenPanes(benchmark::State& state) { Run(state, 10, state.range(0) != 0, 
 
 BENCHMARK(BM_LongLine)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenPanes)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenPanesBlock)
+    ->ArgNames({"chars", "batch"})
+    ->ArgsProduct({{1, 4, 16}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

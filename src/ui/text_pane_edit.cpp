@@ -94,11 +94,22 @@ QColor PaneEdit::SentColour() const {
 
 PaneEdit::~PaneEdit() {
     if (text_) text_->SetObserver(nullptr);
+    std::erase(PaneBatch::waiting_, this);
+}
+
+PaneBatch::PaneBatch() { ++depth_; }
+
+PaneBatch::~PaneBatch() {
+    if (--depth_ > 0) return;
+    std::vector<PaneEdit*> panes;
+    panes.swap(waiting_);
+    for (PaneEdit* e : panes) e->Flush();
 }
 
 void PaneEdit::Follow(PaneText* text) {
     if (text_) text_->SetObserver(nullptr);
     text_ = text;
+    DropPending();
     if (!text_) {
         filled_ = true;  // the document is its own text from here on
         return;
@@ -119,6 +130,7 @@ void PaneEdit::setVisible(bool visible) {
 }
 
 void PaneEdit::DropView() {
+    DropPending();
     applying_ = true;
     clear();
     applying_ = false;
@@ -126,6 +138,7 @@ void PaneEdit::DropView() {
 }
 
 void PaneEdit::Refill() {
+    DropPending();  // the text as it stands now holds them
     applying_ = true;
     clear();
     // The text in runs of one kind each; a run never starts between CR and LF.
@@ -155,46 +168,106 @@ void PaneEdit::CaretToEnd() {
 
 void PaneEdit::ShowSelection(int from, int to) {
     if (!filled_) return;
-    if (from == to && to == text_->Length()) {
-        CaretToEnd();
-        return;
-    }
-    QTextCursor c = textCursor();
-    c.setPosition(ViewPos(from));
-    c.setPosition(ViewPos(to), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    Change c{from == to && to == text_->Length() ? Change::End : Change::Select, from, to, false, {}};
+    if (!Queue(c)) Apply(&c, 1);
 }
 
 void PaneEdit::Appended(const std::u16string& text) {
     if (!filled_) return;
-    applying_ = true;
-    AppendView(text, Format(text_->IsSent(text_->Length() - 1)));
-    applying_ = false;
-    CaretToEnd();  // the caret after the text, as the engine's
+    Change c{Change::Append, 0, 0, text_->IsSent(text_->Length() - 1), text};
+    if (!Queue(c)) Apply(&c, 1);
 }
 
 void PaneEdit::Replaced(int from, int removed, const std::u16string& text) {
     if (!filled_) return;
-    applying_ = true;
-    QTextCursor c(document());
-    c.setPosition(ViewPos(from));
-    c.setPosition(ViewPos(from + removed), QTextCursor::KeepAnchor);
-    if (text.empty())
-        c.removeSelectedText();
-    else
-        c.insertText(ToDocumentText(text), Format(text_->IsSent(from)));
-    applying_ = false;
-    setTextCursor(c);
+    Change c{Change::Replace, from, from + removed, text_->IsSent(from), text};
+    if (!Queue(c)) Apply(&c, 1);
 }
 
 void PaneEdit::KindChanged(int from, int to, bool sent) {
     if (!filled_ || from >= to) return;
+    Change c{Change::Kind, from, to, sent, {}};
+    if (!Queue(c)) Apply(&c, 1);
+}
+
+bool PaneEdit::Queue(Change change) {
+    if (!PaneBatch::Open()) return false;
+    if (pending_.empty()) {
+        PaneBatch::waiting_.push_back(this);
+        pending_.push_back(std::move(change));
+        return true;
+    }
+    // Of the caret's moves only the last counts: an append or replacement moves it too.
+    const auto moves_caret = [](const Change& c) { return c.type == Change::Select || c.type == Change::End; };
+    if (moves_caret(pending_.back()) && change.type != Change::Kind) pending_.pop_back();
+    if (!pending_.empty()) {
+        Change& last = pending_.back();
+        // Characters arriving one by one become one insertion; a growing sent range one format change.
+        if (change.type == Change::Append && last.type == Change::Append && last.sent == change.sent) {
+            last.text += change.text;
+            return true;
+        }
+        if (change.type == Change::Kind && last.type == Change::Kind && last.sent == change.sent &&
+            last.to == change.from) {
+            last.to = change.to;
+            return true;
+        }
+    }
+    pending_.push_back(std::move(change));
+    return true;
+}
+
+void PaneEdit::DropPending() { pending_.clear(); }
+
+void PaneEdit::Flush() {
+    if (pending_.empty()) return;
+    std::vector<Change> changes;
+    changes.swap(pending_);
+    if (filled_) Apply(changes.data(), changes.size());
+}
+
+void PaneEdit::Apply(const Change* changes, size_t count) {
+    enum { Keep, AtEnd, At } caret = Keep;
+    QTextCursor at;  // the caret wanted, kept in place by the edits after it
     applying_ = true;
-    QTextCursor c(document());
-    c.setPosition(ViewPos(from));
-    c.setPosition(ViewPos(to), QTextCursor::KeepAnchor);
-    c.setCharFormat(Format(sent));
+    QTextCursor edit(document());
+    edit.beginEditBlock();  // one edit of the document: one layout, one repaint
+    for (size_t i = 0; i < count; ++i) {
+        const Change& ch = changes[i];
+        switch (ch.type) {
+        case Change::Append:
+            AppendView(ch.text, Format(ch.sent));
+            caret = AtEnd;  // the caret after the text, as the engine's
+            break;
+        case Change::Replace:
+        case Change::Select:
+        case Change::Kind: {
+            QTextCursor c(document());
+            c.setPosition(ViewPos(ch.from));
+            c.setPosition(ViewPos(ch.to), QTextCursor::KeepAnchor);
+            if (ch.type == Change::Kind) {
+                c.setCharFormat(Format(ch.sent));
+                break;
+            }
+            if (ch.type == Change::Replace) {
+                if (ch.text.empty())
+                    c.removeSelectedText();
+                else
+                    c.insertText(ToDocumentText(ch.text), Format(ch.sent));
+            }
+            at = c;
+            caret = At;
+            break;
+        }
+        case Change::End: caret = AtEnd; break;
+        }
+    }
+    edit.endEditBlock();
     applying_ = false;
+    if (caret == AtEnd)
+        CaretToEnd();
+    else if (caret == At)
+        setTextCursor(at);
 }
 
 void PaneEdit::TypeOrdinary() {
@@ -208,6 +281,7 @@ void PaneEdit::TypeOrdinary() {
 
 void PaneEdit::Cleared() {
     if (!filled_) return;
+    DropPending();  // changes of text that is gone
     applying_ = true;
     clear();
     applying_ = false;
@@ -314,7 +388,18 @@ int PaneEdit::RoomLeft() const {
     return kPaneTextLimit - (text_ ? text_->Length() : EngineLength()) + selected;
 }
 
+void PaneEdit::inputMethodEvent(QInputMethodEvent* e) {
+    Flush();
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void PaneEdit::dropEvent(QDropEvent* e) {
+    Flush();  // the drop position is the document's as it will be
+    QPlainTextEdit::dropEvent(e);
+}
+
 void PaneEdit::keyPressEvent(QKeyEvent* e) {
+    Flush();  // the operator edits the text as it stands
     QString t = e->text();
     bool inserts = !t.isEmpty() && (t[0].isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
     if (inserts && RoomLeft() < (t[0].isPrint() ? 1 : 2)) {
@@ -326,6 +411,7 @@ void PaneEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void PaneEdit::insertFromMimeData(const QMimeData* source) {
+    Flush();
     if (!source || !source->hasText()) return;
     QString text = FitRoom(ToDocumentText(source->text().toStdU16String()), RoomLeft());
     if (text.isEmpty()) return;
@@ -334,6 +420,7 @@ void PaneEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void PaneEdit::mousePressEvent(QMouseEvent* e) {
+    Flush();
     if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier)) {
         setFocus(Qt::MouseFocusReason);
         ShowContextMenu(e->pos());
@@ -354,6 +441,7 @@ void PaneEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void PaneEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    Flush();
     // In the receive pane a double-click selects the word under the pointer (the
     // menu is on the right button and ALT-tap); the transmit pane offers its menu.
     if (kind_ == Kind::Transmit && e->button() == Qt::LeftButton) {
@@ -393,6 +481,7 @@ QList<QPair<int, bool>> PaneEdit::ContextItems() const {
 }
 
 void PaneEdit::ShowContextMenu(const QPoint& pos) {
+    Flush();
     QTextCursor c = textCursor();
     menu_sel_start_ = c.selectionStart();
     menu_sel_end_ = c.selectionEnd();
@@ -427,6 +516,7 @@ void PaneEdit::ShowContextMenu(const QPoint& pos) {
 }
 
 void PaneEdit::RunContextCommand(int command) {
+    Flush();
     switch (command) {
     case kCmdClearWindow:
         if (!channel_) {

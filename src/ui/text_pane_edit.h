@@ -13,11 +13,19 @@
 // Sent text (the echo of transmitted characters in the receive pane, what has gone
 // out in the transmit pane) is shown in a colour of its own; the colour is the
 // view's, taken from the kinds the core keeps, never part of the text.
+//
+// While a PaneBatch is open (the window opens one around each pump of the sound
+// device's blocks) the views queue the core's changes and apply each pane's in one
+// document edit when the batch closes: one layout, one repaint and one scroll to
+// the end per pane, not one per character. Anything the operator does in a pane
+// applies what is queued first, so no change is lost or reordered.
 #pragma once
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/commands.h"
 #include "platform/memory/memory_text_pane.h"
@@ -51,6 +59,9 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     void setVisible(bool visible) override;
     // Shows a selection of the followed text as the widget's.
     void ShowSelection(int from, int to);
+    // Applies the queued changes of the followed text to the document now.
+    void Flush();
+    bool HasPending() const { return !pending_.empty(); }
 
     Kind kind() const { return kind_; }
     // The colour of sent text in this pane.
@@ -73,6 +84,8 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     void RunContextCommand(int command);
 
   protected:
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -82,6 +95,20 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     QMimeData* createMimeDataFromSelection() const override;
 
   private:
+    friend class PaneBatch;
+    // One change of the followed text not yet in the document (positions and texts the core's).
+    struct Change {
+        enum Type { Append, Replace, Kind, Select, End } type;
+        int from = 0, to = 0;  // Replace: [from, to) replaced; Kind, Select: the range
+        bool sent = false;     // the kind of the added text (Append, Replace) or of the range (Kind)
+        std::u16string text;
+    };
+    // Queues a change while a batch is open (false: none is, apply it now).
+    bool Queue(Change change);
+    void DropPending();
+    // Applies changes to the document in one edit, then places the caret as the last asks.
+    void Apply(const Change* changes, size_t count);
+
     int RoomLeft() const;
     // The followed text between document positions, breaks as '\n' (soft ones dropped).
     QString LineText(int doc_from, int doc_to) const;
@@ -105,6 +132,23 @@ class PaneEdit : public QPlainTextEdit, public PaneTextObserver {
     Channel* channel_;
     QTextCharFormat normal_format_, sent_format_;
     int menu_sel_start_ = 0, menu_sel_end_ = 0;  // the selection noted when the menu opened
+    std::vector<Change> pending_;
+};
+
+// While one exists, the panes' views batch the core's changes; the last one to go
+// applies them, one document edit per pane. Batches nest; the GUI thread's only.
+class PaneBatch {
+  public:
+    PaneBatch();
+    ~PaneBatch();
+    PaneBatch(const PaneBatch&) = delete;
+    PaneBatch& operator=(const PaneBatch&) = delete;
+    static bool Open() { return depth_ > 0; }
+
+  private:
+    friend class PaneEdit;
+    static inline int depth_ = 0;
+    static inline std::vector<PaneEdit*> waiting_;  // the panes with queued changes
 };
 
 // A pane's text as the engine writes and reads it (the receive text, the transmit
