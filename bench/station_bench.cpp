@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/station_app.h"
 #include "ui/station_assembly.h"
+#include "ui/text_pane_edit.h"
 
 namespace {
 
@@ -89,13 +90,19 @@ void BM_StationOnBand(benchmark::State& state) {
     // A minute of traffic first, so that every channel has text to show and scroll.
     for (int i = 0; i < 240; ++i) {
         device.Advance(kBlock);
-        rt->PumpEvents();
+        {
+            mt::ui::PaneBatch batch;  // as the window pumps
+            rt->PumpEvents();
+        }
         QApplication::processEvents();
     }
     const double cpu0 = CpuSeconds();
     for (auto _ : state) {
         device.Advance(kBlock);
-        rt->PumpEvents();
+        {
+            mt::ui::PaneBatch batch;  // as the window pumps
+            rt->PumpEvents();
+        }
         QApplication::processEvents();
     }
     Report(state, CpuSeconds() - cpu0);

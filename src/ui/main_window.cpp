@@ -18,6 +18,7 @@
 #include "engine/channel.h"
 #include "ui/macro_buttons.h"
 #include "ui/status_line.h"
+#include "ui/text_pane_edit.h"
 #include "ui/window_fit.h"
 
 namespace mt::ui {
@@ -139,8 +140,14 @@ void MainWindow::PostStationCommand(int command) {
 
 void MainWindow::PumpAudio() {
     if (!rt_ || !rt_->Started()) return;
-    // The status line once per pump, however many input blocks it handled.
-    if (rt_->PumpEvents() > 0 && status_) status_->Refresh();
+    // The status line once per pump, however many input blocks it handled; the
+    // panes show what the blocks wrote in one edit each.
+    int handled = 0;
+    {
+        PaneBatch batch;
+        handled = rt_->PumpEvents();
+    }
+    if (handled > 0 && status_) status_->Refresh();
     ShowSoundLosses();
 }
 
