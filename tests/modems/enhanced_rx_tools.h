@@ -3,13 +3,20 @@
 // the mode is set; our own transmitter's over with band noise around it; and the
 // copy of it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/channel.h"
+#include "headless/headless_station.h"
 #include "modems/registry.h"
+#include "support/rx_multi_tools.h"
 #include "testkit/bare_channel.h"
+#include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"
 
 namespace mt::test {
@@ -54,6 +61,85 @@ inline std::u16string CopyOf(const Station& st, ReceiverKind kind, int rx_freq, 
     rx.Receive(s);
     if (final_freq) *final_freq = rx.ch.RxFreq;
     return rx.RxText();
+}
+
+// The receive tests run on both receivers: a test suite takes the receiver as its
+// value parameter, and a mode without an enhanced receiver skips that half.
+inline const char* NameOf(ReceiverKind kind) { return kind == ReceiverKind::Enhanced ? "Enhanced" : "Standard"; }
+inline auto BothReceivers() { return ::testing::Values(ReceiverKind::Standard, ReceiverKind::Enhanced); }
+inline std::string ReceiverName(const ::testing::TestParamInfo<ReceiverKind>& info) { return NameOf(info.param); }
+
+// Whether the receiver exists for the mode and submode: the standard one always does.
+inline bool HasReceiver(ReceiverKind kind, int mode, int submode) {
+    if (kind == ReceiverKind::Standard) return true;
+    Channel ch;
+    ch.LoneModems = &AllModems();
+    ch.Mode = mode;
+    ch.Submode = submode;
+    return ChannelHasEnhancedReceiver(&ch);
+}
+
+// test::Hear with the chosen receiver: the standard one is test::Hear itself; the
+// enhanced one is installed on the same bare channel as the Modem menu installs it.
+inline std::u16string HearOn(ReceiverKind kind, const ModemKind& k, const std::vector<int16_t>& samples,
+                             const RxSettings& s, int* end_freq = nullptr) {
+    if (kind == ReceiverKind::Standard) return Hear(k, samples, s, end_freq);
+    BareChannel rx(k.mode, k.ctor, k.submode);
+    rx.ch.LoneModems = &AllModems();
+    rx.ch.RxFreq = rx.ch.TxFreq = s.freq;
+    rx.ch.SquelchOn = s.squelch;
+    rx.ch.SquelchLevel = s.level;
+    rx.ch.Afc = s.afc;
+    rx.ch.Receiver = kind;
+    ChannelSetMode(&rx.ch);
+    EXPECT_TRUE(rx.ch.enhanced || rx.ch.Enhanced) << k.name << ": no enhanced receiver built";
+    rx.Receive(samples);
+    if (end_freq) *end_freq = rx.ch.RxFreq;
+    return rx.RxText();
+}
+
+// test::ReceiveWith (a whole station) with the chosen receiver, selected as the
+// Modem menu selects it.
+inline std::u16string ReceiveWithOn(ReceiverKind kind, const RxSetup& s, const std::vector<int16_t>& samples,
+                                    int* final_freq = nullptr) {
+    if (kind == ReceiverKind::Standard) return ReceiveWith(s, samples, final_freq);
+    HeadlessStation rx;
+    Channel* ch = rx.Active();
+    rx.SetMode(ch, s.mode, s.submode);
+    ChannelSelectReceiver(ch, kind);
+    EXPECT_TRUE(ch->enhanced || ch->Enhanced) << s.mode << "/" << s.submode << ": no enhanced receiver built";
+    ch->RxFreq = ch->TxFreq = s.freq;
+    ch->SquelchOn = s.squelch >= 0 ? 1 : 0;
+    if (s.squelch >= 0) ch->SquelchLevel = s.squelch;
+    ch->Afc = s.afc;
+    if (s.reverse) ch->Reverse = 1;
+    rx.Receive(samples, {}, s.flush);
+    if (final_freq) *final_freq = rx.Active()->RxFreq;
+    return rx.ReceivedText(0);
+}
+
+// Cases where an enhanced receiver fails a check the standard one passes, by name
+// ("<receiver> <mode>, <situation>"), each with its reason. A listed case still
+// runs: its failure is printed, not counted, and a listed case that passes fails
+// the test, so that the list says what is true.
+struct KnownFailure {
+    const char* name;
+    const char* reason;
+};
+
+// The check `ok` of the case `name`, judged against the list; `what` says what the
+// receiver did.
+inline void Check(std::initializer_list<KnownFailure> known, const std::string& name, bool ok,
+                  const std::string& what) {
+    for (const KnownFailure& f : known) {
+        if (name != f.name) continue;
+        if (ok)
+            ADD_FAILURE() << name << " passes now: take it off the known failures";
+        else
+            std::printf("KNOWN FAILURE %s (%s): %s\n", name.c_str(), f.reason, what.c_str());
+        return;
+    }
+    EXPECT_TRUE(ok) << name << ": " << what;
 }
 
 }  // namespace mt::test
