@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fnmatch.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -118,28 +119,58 @@ inline std::u16string ReceiveWithOn(ReceiverKind kind, const RxSetup& s, const s
     return rx.ReceivedText(0);
 }
 
-// Cases where an enhanced receiver fails a check the standard one passes, by name
-// ("<receiver> <mode>, <situation>"), each with its reason. A listed case still
-// runs: its failure is printed, not counted, and a listed case that passes fails
-// the test, so that the list says what is true.
+// Cases where an enhanced receiver fails a check the standard one passes, each a
+// pattern of case names ("Enhanced <mode>, <situation>", * for any text) with its
+// reason: the lead decides on them. A listed case still runs and its failure is
+// printed, not counted; an entry none of whose cases fails any more fails the
+// test, so that the list says what is true.
 struct KnownFailure {
-    const char* name;
+    const char* cases;
     const char* reason;
 };
 
-// The check `ok` of the case `name`, judged against the list; `what` says what the
-// receiver did.
-inline void Check(std::initializer_list<KnownFailure> known, const std::string& name, bool ok,
-                  const std::string& what) {
-    for (const KnownFailure& f : known) {
-        if (name != f.name) continue;
-        if (ok)
-            ADD_FAILURE() << name << " passes now: take it off the known failures";
-        else
-            std::printf("KNOWN FAILURE %s (%s): %s\n", name.c_str(), f.reason, what.c_str());
-        return;
+class KnownFailures {
+  public:
+    // The list holds for the enhanced receiver; the standard one has none.
+    KnownFailures(ReceiverKind kind, std::initializer_list<KnownFailure> list) {
+        if (kind == ReceiverKind::Enhanced) list_.assign(list.begin(), list.end());
+        failed_.assign(list_.size(), false);
     }
-    EXPECT_TRUE(ok) << name << ": " << what;
-}
+    KnownFailures(const KnownFailures&) = delete;
+    KnownFailures& operator=(const KnownFailures&) = delete;
+    ~KnownFailures() {
+        for (size_t i = 0; i < list_.size(); ++i)
+            if (!failed_[i]) ADD_FAILURE() << "\"" << list_[i].cases << "\" passes now: take it off the known failures";
+    }
+
+    // The check `ok` of the case `name`; `printed` says what the receiver did (line
+    // breaks and other control characters escaped: one line of the log a case).
+    void Check(const std::string& name, bool ok, const std::string& printed) {
+        std::string what;
+        for (char c : printed) {
+            if (c == '\r')
+                what += "\\r";
+            else if (c == '\n')
+                what += "\\n";
+            else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                what += std::string("\\x") + "0123456789abcdef"[(c >> 4) & 15] + "0123456789abcdef"[c & 15];
+            else
+                what += c;
+        }
+        for (size_t i = 0; i < list_.size(); ++i) {
+            if (fnmatch(list_[i].cases, name.c_str(), 0) != 0) continue;
+            if (!ok) {
+                failed_[i] = true;
+                std::printf("KNOWN FAILURE %s (%s): %s\n", name.c_str(), list_[i].reason, what.c_str());
+            }
+            return;
+        }
+        EXPECT_TRUE(ok) << name << ": " << what;
+    }
+
+  private:
+    std::vector<KnownFailure> list_;
+    std::vector<bool> failed_;
+};
 
 }  // namespace mt::test

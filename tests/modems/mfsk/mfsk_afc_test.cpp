@@ -60,6 +60,7 @@ class MfskAfc : public ::testing::TestWithParam<ReceiverKind> {
 const std::initializer_list<test::KnownFailure> kKnown = {};
 
 TEST_P(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
+    test::KnownFailures known(GetParam(), kKnown);
     const std::u16string text = test::QsoText();
     const double carrier = 1500.37;
     const OffCase cases[] = {
@@ -73,22 +74,23 @@ TEST_P(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
         const Tuned t = Receive(GetParam(), c.mode, x, carrier + c.off_hz);
         const std::string tag = Name(c.mode, "tuned " + std::to_string(int(c.off_hz)) + " Hz off");
         const std::string ends = "ends at " + std::to_string(t.end_hz);
-        test::Check(kKnown, tag + ", pulled in", std::abs(t.end_hz - carrier) <= 1.0, ends);
+        known.Check(tag + ", pulled in", std::abs(t.end_hz - carrier) <= 1.0, ends);
         // Once pulled in, the text exactly (a few characters at the start may be
         // lost or garbled while the channel is still being pulled in).
         const std::u16string second_half = text.substr(text.size() / 2);
-        test::Check(kKnown, tag + ", text", t.printed.find(second_half) != std::u16string::npos,
+        known.Check(tag + ", text", t.printed.find(second_half) != std::u16string::npos,
                     ends + ", printed \"" + test::Narrow(t.printed) + "\"");
     }
 }
 
 // Band noise alone, ten minutes, never moves the channel more than a hertz.
 TEST_P(MfskAfc, NoiseAloneMovesNothing) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (int mode : {ModeMfsk16, ModeMfsk8}) {
         std::vector<int16_t> x(600 * 8000, 0);
         AddWhiteNoise(x, 2000.0 * 2000 / 2, -10.0, 17);  // as around a 2000-peak over at -10 dB
         const Tuned t = Receive(GetParam(), mode, x, 1500.37);
-        test::Check(kKnown, Name(mode, "ten minutes of noise"), std::abs(t.end_hz - 1500.37) <= 1.0,
+        known.Check(Name(mode, "ten minutes of noise"), std::abs(t.end_hz - 1500.37) <= 1.0,
                     "ends at " + std::to_string(t.end_hz));
     }
 }
@@ -112,10 +114,11 @@ struct DriftCase {
 };
 
 TEST_P(MfskAfc, FollowsASlowDrift) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (const DriftCase& c : {DriftCase{ModeMfsk16, -8}, DriftCase{ModeMfsk8, -8}}) {
         const double still = DriftErrors(GetParam(), c.mode, 0.0, c.snr_db, 180, 7);
         const double drifting = DriftErrors(GetParam(), c.mode, 0.1, c.snr_db, 180, 7);
-        test::Check(kKnown, Name(c.mode, "drift at -8 dB"), drifting <= still + 0.005,
+        known.Check(Name(c.mode, "drift at -8 dB"), drifting <= still + 0.005,
                     std::to_string(still) + " still, " + std::to_string(drifting) + " drifting");
         const std::string at = std::string(test::NameOf(GetParam())) + "_" + std::to_string(c.mode);
         RecordProperty("errors_still_" + at, std::to_string(still));
@@ -127,11 +130,12 @@ TEST_P(MfskAfc, FollowsASlowDrift) {
 // than from the same station not drifting (before, MFSK8 at -10 dB lost the
 // drifting station within minutes: 28 % errors against 1 %).
 TEST_P(MfskAfc, FollowsASlowDriftForTenMinutes) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (int mode : {ModeMfsk16, ModeMfsk8}) {
         for (double snr : {-10.0, -8.0}) {
             const double still = DriftErrors(GetParam(), mode, 0.0, snr, 600, 11);
             const double drifting = DriftErrors(GetParam(), mode, 0.1, snr, 600, 11);
-            test::Check(kKnown, Name(mode, "ten minutes of drift at " + std::to_string(int(snr)) + " dB"),
+            known.Check(Name(mode, "ten minutes of drift at " + std::to_string(int(snr)) + " dB"),
                         drifting <= still + 0.005,
                         std::to_string(still) + " still, " + std::to_string(drifting) + " drifting");
             const std::string at =

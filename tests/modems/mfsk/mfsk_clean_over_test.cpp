@@ -35,6 +35,7 @@ class MfskCleanOver : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<KnownFailure> kKnown = {};
 
 TEST_P(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
+    KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     const ModemKind mfsk16{"MFSK16", ModeMfsk16, MfskNew, 0};
     ASSERT_TRUE(HasReceiver(kind, mfsk16.mode, mfsk16.submode));
@@ -56,10 +57,10 @@ TEST_P(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
         const std::string name =
             std::string(NameOf(kind)) + " MFSK16 at " + std::to_string(freq) + ", " + std::to_string(int(snr)) + " dB";
         const std::u16string squelched = HearOn(kind, mfsk16, x, rx);
-        Check(kKnown, name + ", squelch 50", Trimmed(squelched) == text, "printed \"" + Narrow(squelched) + "\"");
+        known.Check(name + ", squelch 50", Trimmed(squelched) == text, "printed \"" + Narrow(squelched) + "\"");
         rx.squelch = 0;
         const std::u16string part = OverPart(HearOn(kind, mfsk16, x, rx), HearOn(kind, mfsk16, noise, rx), text);
-        Check(kKnown, name + ", squelch off", Trimmed(part) == text, "the over added \"" + Narrow(part) + "\"");
+        known.Check(name + ", squelch off", Trimmed(part) == text, "the over added \"" + Narrow(part) + "\"");
     }
 }
 

@@ -46,6 +46,7 @@ class MfskNoise : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<test::KnownFailure> kKnown = {};
 
 TEST_P(MfskNoise, CopiesAtMinus11dB) {
+    test::KnownFailures known(GetParam(), kKnown);
     struct Case {
         int mode, freq, afc;
     };
@@ -54,8 +55,7 @@ TEST_P(MfskNoise, CopiesAtMinus11dB) {
         const std::vector<int16_t> clean = Signal(c.mode, text, c.freq);
         for (uint32_t seed : {1u, 2u}) {
             const double errors = ErrorRateAt(GetParam(), c.mode, clean, text, -11.0, seed, c.freq, c.afc);
-            test::Check(kKnown,
-                        std::string(test::NameOf(GetParam())) + (c.mode == ModeMfsk8 ? " MFSK8" : " MFSK16") + " at " +
+            known.Check(std::string(test::NameOf(GetParam())) + (c.mode == ModeMfsk8 ? " MFSK8" : " MFSK16") + " at " +
                             std::to_string(c.freq) + ", seed " + std::to_string(seed),
                         errors <= 0.02, std::to_string(errors) + " character errors");
         }

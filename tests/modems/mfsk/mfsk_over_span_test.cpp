@@ -33,6 +33,7 @@ class MfskOverSpan : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<KnownFailure> kKnown = {};
 
 TEST_P(MfskOverSpan, PrintsExactlyItsTextWithTheSquelchOff) {
+    KnownFailures known(GetParam(), kKnown);
     const std::u16string text = u"hello there de mt0xyz 73";
     uint32_t seed = 1;
     for (int mode : {ModeMfsk16, ModeMfsk8}) {
@@ -40,10 +41,9 @@ TEST_P(MfskOverSpan, PrintsExactlyItsTextWithTheSquelchOff) {
             const auto over = OurOver(mode, 0, freq16, text);
             // Before, MFSK8 printed a stray "n" from the tail after the closing line break.
             const auto got = HearOn(GetParam(), {mode, 0, freq16, false}, InNoise(over, 0, seed++, 0));
-            Check(kKnown,
-                  std::string(NameOf(GetParam())) + (mode == ModeMfsk8 ? " MFSK8" : " MFSK16") + " at " +
-                      std::to_string(freq16),
-                  Trimmed(got) == text, "printed \"" + Narrow(got) + "\"");
+            known.Check(std::string(NameOf(GetParam())) + (mode == ModeMfsk8 ? " MFSK8" : " MFSK16") + " at " +
+                            std::to_string(freq16),
+                        Trimmed(got) == text, "printed \"" + Narrow(got) + "\"");
         }
     }
 }

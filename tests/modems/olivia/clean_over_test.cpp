@@ -67,6 +67,7 @@ class CleanOver : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<test::KnownFailure> kKnown = {};
 
 TEST_P(CleanOver, PrintsExactlyItsText) {
+    test::KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     for (const ModemKind& k : kModes) {
         if (!test::HasReceiver(kind, k.mode, k.submode)) continue;
@@ -82,11 +83,11 @@ TEST_P(CleanOver, PrintsExactlyItsText) {
                 const std::string name = std::string(test::NameOf(kind)) + " " + k.name + " at " +
                                          std::to_string(freq) + (burst ? ", after an RSID burst" : "");
                 const std::u16string squelched = test::HearOn(kind, k, rec, rx);
-                test::Check(kKnown, name + ", squelch 50", test::Trimmed(squelched) == kOver,
+                known.Check(name + ", squelch 50", test::Trimmed(squelched) == kOver,
                             "printed \"" + test::Narrow(squelched) + "\"");
                 rx.squelch = 0;
                 const std::string open = test::Narrow(test::HearOn(kind, k, rec, rx));
-                test::Check(kKnown, name + ", squelch off", open.find(test::Narrow(kOver)) != std::string::npos,
+                known.Check(name + ", squelch off", open.find(test::Narrow(kOver)) != std::string::npos,
                             "printed \"" + open + "\"");
             }
         }

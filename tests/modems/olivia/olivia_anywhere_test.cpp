@@ -52,6 +52,7 @@ class OliviaAnywhere : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<test::KnownFailure> kKnown = {};
 
 TEST_P(OliviaAnywhere, HalfABinOffCopiesAsOnABin) {
+    test::KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     const std::vector<uint32_t> seeds = {1, 2, 3, 4, 5, 6};
     for (const Case& c : kCases) {
@@ -65,7 +66,7 @@ TEST_P(OliviaAnywhere, HalfABinOffCopiesAsOnABin) {
             // 0.10 in CONTESTIA 8-250). What is left, about 0.1 at the half bin (a
             // decibel), is the signal's own: there its +-90 degree phase steps
             // between overlapping symbols become 0 and 180 degrees.
-            test::Check(kKnown, std::string(test::NameOf(kind)) + " " + c.kind.name + " at " + std::to_string(freq),
+            known.Check(std::string(test::NameOf(kind)) + " " + c.kind.name + " at " + std::to_string(freq),
                         off <= on + 0.12, std::to_string(off) + " against " + std::to_string(on) + " at 1500 Hz");
         }
     }

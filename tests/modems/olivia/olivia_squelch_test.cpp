@@ -26,6 +26,7 @@ class OliviaSquelch : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<KnownFailure> kKnown = {};
 
 TEST_P(OliviaSquelch, ModesAndSituations) {
+    KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     const std::string text = "CQ CQ DE K1XYZ K1XYZ PSE K 599 73";
     struct Row {
@@ -56,12 +57,12 @@ TEST_P(OliviaSquelch, ModesAndSituations) {
             // +20 dB, ten seconds of band noise before, twelve after.
             std::vector<int16_t> x = OverInNoise(SendOver(r.mode, r.submode, U16(text)), 10, 12, 20, 7);
             const std::string got = Narrow(ReceiveWithOn(kind, s, x));
-            Check(kKnown, tag, got == text, "printed \"" + got + "\"");
+            known.Check(tag, got == text, "printed \"" + got + "\"");
             break;
         }
         case Situation::NoiseAlone: {
             const std::u16string got = ReceiveWithOn(kind, s, NoiseAlone(60, 0, 3));
-            Check(kKnown, tag, got.size() <= 1u, "printed \"" + Narrow(got) + "\"");
+            known.Check(tag, got.size() <= 1u, "printed \"" + Narrow(got) + "\"");
             break;
         }
         case Situation::CleanOverThenSilence:
@@ -69,12 +70,12 @@ TEST_P(OliviaSquelch, ModesAndSituations) {
             // exact zeros: the text, and nothing from the silence after it.
             {
                 const std::string got = Narrow(ReceiveWithOn(kind, s, SendOver(r.mode, r.submode, U16(text))));
-                Check(kKnown, tag, got == text, "printed \"" + got + "\"");
+                known.Check(tag, got == text, "printed \"" + got + "\"");
                 break;
             }
         case Situation::SilenceAlone: {
             const std::u16string got = ReceiveWithOn(kind, s, std::vector<int16_t>(30 * 8000, 0));
-            Check(kKnown, tag, got.empty(), "printed \"" + Narrow(got) + "\"");
+            known.Check(tag, got.empty(), "printed \"" + Narrow(got) + "\"");
             break;
         }
         }

@@ -43,6 +43,7 @@ class PskAfcReachOn : public ::testing::TestWithParam<ReceiverKind> {};
 const std::initializer_list<test::KnownFailure> kKnown = {};
 
 TEST_P(PskAfcReachOn, NeverWalksAwayAndPrintsNoGarbage) {
+    test::KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     // Station frequencies with a fraction of a hertz; offsets in hundredths of the
     // symbol rate, either side (10 Hz below a BPSK31 station walked to 17 Hz away).
@@ -64,7 +65,7 @@ TEST_P(PskAfcReachOn, NeverWalksAwayAndPrintsNoGarbage) {
                 const std::string name = std::string(test::NameOf(kind)) + " " + s.kind.name + ", tuned " +
                                          std::to_string(off) + "% off " + std::to_string(station);
                 const std::string ends = "ends " + std::to_string((end - station) / 16.0) + " Hz off";
-                test::Check(kKnown, name + ", never away", after <= before, ends);
+                known.Check(name + ", never away", after <= before, ends);
                 // Every line printed is a piece of the over.
                 std::string line;
                 bool pieces = true;
@@ -72,7 +73,7 @@ TEST_P(PskAfcReachOn, NeverWalksAwayAndPrintsNoGarbage) {
                     if (!line.empty() && line.back() == '\r') line.pop_back();
                     pieces = pieces && test::Narrow(kOver).find(line) != std::string::npos;
                 }
-                test::Check(kKnown, name + ", pieces of the over", pieces, ends + ", printed \"" + got + "\"");
+                known.Check(name + ", pieces of the over", pieces, ends + ", printed \"" + got + "\"");
             }
         }
     }
@@ -99,6 +100,7 @@ TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
 // the channel's filter. No pull-in starts on it: the channel stays where the
 // operator put it, for the over that follows.
 TEST_P(PskAfcReachOn, RsidBurstStartsNoPullIn) {
+    test::KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
     const int stations[] = {1234 * 16, 1333 * 16, 24498, 1777 * 16, 28870, 2222 * 16, 36873};
     for (const Submode& s : kSubmodes) {
@@ -113,8 +115,7 @@ TEST_P(PskAfcReachOn, RsidBurstStartsNoPullIn) {
             rx.squelch = 1;
             int end = 0;
             test::HearOn(kind, s.kind, test::OverInNoise(burst, 2, 2, 15, uint32_t(station)), rx, &end);
-            test::Check(kKnown,
-                        std::string(test::NameOf(kind)) + " " + s.kind.name + ", RSID burst at " +
+            known.Check(std::string(test::NameOf(kind)) + " " + s.kind.name + ", RSID burst at " +
                             std::to_string(station),
                         end == station, "moved " + std::to_string((end - station) / 16.0) + " Hz");
         }

@@ -71,6 +71,7 @@ const Situation kSituations[] = {
 };
 
 TEST_P(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (const ModemKind& k : kModes) {
         if (!Has(k)) continue;
         const std::vector<int16_t> over = test::SendOver(k, kOver);
@@ -81,9 +82,9 @@ TEST_P(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
                 const std::u16string got = test::HearOn(rx_kind(), k, s.samples(over, seed), rx);
                 const std::string name = Name(k, std::string(s.what) + ", seed " + std::to_string(seed));
                 if (s.exactly_the_over)
-                    test::Check(kKnown, name, test::Trimmed(got) == kOver, "printed \"" + test::Narrow(got) + "\"");
+                    known.Check(name, test::Trimmed(got) == kOver, "printed \"" + test::Narrow(got) + "\"");
                 else
-                    test::Check(kKnown, name, got.size() <= s.max_chars, "printed \"" + test::Narrow(got) + "\"");
+                    known.Check(name, got.size() <= s.max_chars, "printed \"" + test::Narrow(got) + "\"");
             }
         }
     }
@@ -92,6 +93,7 @@ TEST_P(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
 // Ten minutes of noise with AFC on and the squelch off, as an operator often
 // leaves them: the channel must stay where it was put.
 TEST_P(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (const ModemKind& k : kModes) {
         if (!Has(k)) continue;
         for (double level : {10.0, 50.0}) {  // band noise, quiet noise
@@ -99,7 +101,7 @@ TEST_P(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
             rx.afc = 1;
             int end = 0;
             test::HearOn(rx_kind(), k, test::NoiseAlone(600, level, 7), rx, &end);
-            test::Check(kKnown, Name(k, "ten minutes of noise at " + std::to_string(int(level)) + " dB"),
+            known.Check(Name(k, "ten minutes of noise at " + std::to_string(int(level)) + " dB"),
                         std::abs(end - rx.freq) < 1 * kHz, "moved " + std::to_string((end - rx.freq) / 16.0) + " Hz");
         }
     }
@@ -110,6 +112,7 @@ TEST_P(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
 // lock within a quarter of their symbol rate (3.9 Hz), so they are called closer;
 // the MFSK modes pull until 2.5 Hz are left (their AFC's dead band).
 TEST_P(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
+    test::KnownFailures known(GetParam(), kKnown);
     struct Pull {
         int kind;        // row of kModes
         int offset;      // 1/16 Hz
@@ -131,16 +134,17 @@ TEST_P(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
         const std::u16string got =
             test::HearOn(rx_kind(), k, test::OverInNoise(test::SendOver(k, text, target), 60, 2, 6, 3), rx, &end);
         const std::string ended = "ended at " + std::to_string(end) + " for a station at " + std::to_string(target);
-        test::Check(kKnown, Name(k, "the over after a minute of noise"), test::TextErrorRate(text, got) == 0.0,
+        known.Check(Name(k, "the over after a minute of noise"), test::TextErrorRate(text, got) == 0.0,
                     "printed \"" + test::Narrow(got) + "\"");
-        test::Check(kKnown, Name(k, "pulled towards the station"), end - rx.freq >= p.least_move, ended);
-        test::Check(kKnown, Name(k, "not past the station"), end - target < p.offset / 2, ended);
+        known.Check(Name(k, "pulled towards the station"), end - rx.freq >= p.least_move, ended);
+        known.Check(Name(k, "not past the station"), end - target < p.offset / 2, ended);
     }
 }
 
 // A station below the lowest frequency a channel of its bandwidth can sit at:
 // AFC follows it only to that edge, never out of the passband.
 TEST_P(RxOnTheBand, AfcNeverMovesAChannelOutOfThePassband) {
+    test::KnownFailures known(GetParam(), kKnown);
     struct Edge {
         ModemKind kind;
         int channel, station, lowest;  // 1/16 Hz
@@ -157,8 +161,8 @@ TEST_P(RxOnTheBand, AfcNeverMovesAChannelOutOfThePassband) {
         int end = 0;
         test::HearOn(rx_kind(), e.kind, test::SendOver(e.kind, kOver, e.station), rx, &end);
         const std::string ended = "ended at " + std::to_string(end);
-        test::Check(kKnown, Name(e.kind, "within the passband"), end >= e.lowest, ended);
-        test::Check(kKnown, Name(e.kind, "followed the station down"), end < e.channel, ended);
+        known.Check(Name(e.kind, "within the passband"), end >= e.lowest, ended);
+        known.Check(Name(e.kind, "followed the station down"), end < e.channel, ended);
     }
 }
 
