@@ -122,8 +122,8 @@ inline std::u16string ReceiveWithOn(ReceiverKind kind, const RxSetup& s, const s
 // Cases where an enhanced receiver fails a check the standard one passes, each a
 // pattern of case names ("Enhanced <mode>, <situation>", * for any text) with its
 // reason: the lead decides on them. A listed case still runs and its failure is
-// printed, not counted; an entry none of whose cases fails any more fails the
-// test, so that the list says what is true.
+// printed, not counted; an entry whose cases ran in a test and none failed fails
+// that test, so that the list says what is true. (A list may serve several tests.)
 struct KnownFailure {
     const char* cases;
     const char* reason;
@@ -134,13 +134,15 @@ class KnownFailures {
     // The list holds for the enhanced receiver; the standard one has none.
     KnownFailures(ReceiverKind kind, std::initializer_list<KnownFailure> list) {
         if (kind == ReceiverKind::Enhanced) list_.assign(list.begin(), list.end());
+        seen_.assign(list_.size(), false);
         failed_.assign(list_.size(), false);
     }
     KnownFailures(const KnownFailures&) = delete;
     KnownFailures& operator=(const KnownFailures&) = delete;
     ~KnownFailures() {
         for (size_t i = 0; i < list_.size(); ++i)
-            if (!failed_[i]) ADD_FAILURE() << "\"" << list_[i].cases << "\" passes now: take it off the known failures";
+            if (seen_[i] && !failed_[i])
+                ADD_FAILURE() << "\"" << list_[i].cases << "\" passes now: take it off the known failures";
     }
 
     // The check `ok` of the case `name`; `printed` says what the receiver did (line
@@ -159,6 +161,7 @@ class KnownFailures {
         }
         for (size_t i = 0; i < list_.size(); ++i) {
             if (fnmatch(list_[i].cases, name.c_str(), 0) != 0) continue;
+            seen_[i] = true;
             if (!ok) {
                 failed_[i] = true;
                 std::printf("KNOWN FAILURE %s (%s): %s\n", name.c_str(), list_[i].reason, what.c_str());
@@ -170,7 +173,7 @@ class KnownFailures {
 
   private:
     std::vector<KnownFailure> list_;
-    std::vector<bool> failed_;
+    std::vector<bool> seen_, failed_;
 };
 
 }  // namespace mt::test

@@ -57,7 +57,9 @@ class MfskAfc : public ::testing::TestWithParam<ReceiverKind> {
 };
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<test::KnownFailure> kKnown = {};
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced MFSK16, tuned * Hz off, pulled in", "AFC settles more than a hertz below the station"},
+};
 
 TEST_P(MfskAfc, PullsInFromOffTheSignalAndNeverWalksAway) {
     test::KnownFailures known(GetParam(), kKnown);

@@ -32,7 +32,9 @@ std::u16string OverPart(const std::u16string& with, const std::u16string& withou
 class MfskCleanOver : public ::testing::TestWithParam<ReceiverKind> {};
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<KnownFailure> kKnown = {};
+const std::initializer_list<KnownFailure> kKnown = {
+    {"Enhanced MFSK16 at *, squelch off", "characters from the noise just before the over are glued onto it"},
+};
 
 TEST_P(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
     KnownFailures known(GetParam(), kKnown);

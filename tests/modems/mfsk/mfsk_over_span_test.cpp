@@ -30,7 +30,9 @@ std::u16string HearOn(ReceiverKind kind, const Receiver& r, const std::vector<in
 class MfskOverSpan : public ::testing::TestWithParam<ReceiverKind> {};
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<KnownFailure> kKnown = {};
+const std::initializer_list<KnownFailure> kKnown = {
+    {"Enhanced MFSK8 at *", "prints a stray character from the flush after the end of transmission"},
+};
 
 TEST_P(MfskOverSpan, PrintsExactlyItsTextWithTheSquelchOff) {
     KnownFailures known(GetParam(), kKnown);

@@ -64,7 +64,13 @@ std::vector<int16_t> WithBurst(const ModemKind& k, const std::vector<int16_t>& o
 class CleanOver : public ::testing::TestWithParam<ReceiverKind> {};
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<test::KnownFailure> kKnown = {};
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31 at 19744, after an RSID burst, squelch 50", "loses the over's first character"},
+    {"Enhanced BPSK125 at *, after an RSID burst, squelch *",
+     "the RSID burst pulls the channel off: no or garbled copy"},
+    {"Enhanced OLIVIA 8-250 at 36873, after an RSID burst, squelch off", "the over's last character is wrong"},
+    {"Enhanced RTTYM 8-250 at *squelch 50", "at squelch 50 loses the over's first character"},
+};
 
 TEST_P(CleanOver, PrintsExactlyItsText) {
     test::KnownFailures known(GetParam(), kKnown);

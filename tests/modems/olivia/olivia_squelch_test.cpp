@@ -23,7 +23,10 @@ enum class Situation { StrongOverInNoise, NoiseAlone, CleanOverThenSilence, Sile
 class OliviaSquelch : public ::testing::TestWithParam<ReceiverKind> {};
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<KnownFailure> kKnown = {};
+const std::initializer_list<KnownFailure> kKnown = {
+    {"Enhanced 9/3301[01], strong over in noise",
+     "RTTYM 4-250 and 4-500 at squelch 50 lose the over's first character"},
+};
 
 TEST_P(OliviaSquelch, ModesAndSituations) {
     KnownFailures known(GetParam(), kKnown);

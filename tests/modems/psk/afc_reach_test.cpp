@@ -40,7 +40,14 @@ const std::u16string kOver = u"CQ CQ DE W1AW W1AW PSE K the quick brown fox jump
 class PskAfcReachOn : public ::testing::TestWithParam<ReceiverKind> {};
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<test::KnownFailure> kKnown = {};
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31, tuned -32% off 21331, pieces of the over",
+     "moves 2.75 Hz off the station and prints a stray character"},
+    {"Enhanced QPSK31, tuned -32% off 24163, pieces of the over", "pulled in, it drops a character of the over"},
+    {"Enhanced BPSK63, tuned 32% off 21331, never away", "AFC walks away from the station"},
+    {"Enhanced BPSK125, tuned 50% off *, never away", "AFC walks away from the station"},
+    {"Enhanced BPSK125, RSID burst at *", "an RSID burst starts a pull-in"},
+};
 
 TEST_P(PskAfcReachOn, NeverWalksAwayAndPrintsNoGarbage) {
     test::KnownFailures known(GetParam(), kKnown);

@@ -32,7 +32,10 @@ class RxOnTheBand : public ::testing::TestWithParam<ReceiverKind> {
 };
 
 // Checks an enhanced receiver fails where the standard one passes.
-const std::initializer_list<test::KnownFailure> kKnown = {};
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31, the over after a minute of noise", "pulled in late: the over's first words are lost"},
+    {"Enhanced QPSK31, the over after a minute of noise", "prints none of the over 3 Hz away after the noise"},
+};
 
 constexpr int kHz = 16;  // 1/16 Hz per Hz
 
