@@ -37,13 +37,14 @@ double ErrorsAt(ReceiverKind kind, const ModemKind& k, int freq, double snr, con
 
 struct Case {
     ModemKind kind;
-    double snr;  // dB in 2500 Hz, where a few per cent of the characters are lost at 1500 Hz
+    double snr;           // dB in 2500 Hz, where a few per cent of the characters are lost at 1500 Hz
+    double enhanced_snr;  // the same for the enhanced receiver
 };
 
 const Case kCases[] = {
-    {{"CONTESTIA 8-250", ModeContestia, OliviaNew, SubOlivia8_250}, -11},
-    {{"RTTYM 8-250", ModeRttym, OliviaNew, SubOlivia8_250}, -9},
-    {{"OLIVIA 32-1000", ModeOlivia, OliviaNew, SubOlivia32_1K}, -10},
+    {{"CONTESTIA 8-250", ModeContestia, OliviaNew, SubOlivia8_250}, -11, -13},
+    {{"RTTYM 8-250", ModeRttym, OliviaNew, SubOlivia8_250}, -9, -12},
+    {{"OLIVIA 32-1000", ModeOlivia, OliviaNew, SubOlivia32_1K}, -10, -13},
 };
 
 class OliviaAnywhere : public ::testing::TestWithParam<ReceiverKind> {};
@@ -57,9 +58,10 @@ TEST_P(OliviaAnywhere, HalfABinOffCopiesAsOnABin) {
     const std::vector<uint32_t> seeds = {1, 2, 3, 4, 5, 6};
     for (const Case& c : kCases) {
         if (!test::HasReceiver(kind, c.kind.mode, c.kind.submode)) continue;
-        const double on = ErrorsAt(kind, c.kind, 1500 * 16, c.snr, seeds);
+        const double snr = kind == ReceiverKind::Enhanced ? c.enhanced_snr : c.snr;
+        const double on = ErrorsAt(kind, c.kind, 1500 * 16, snr, seeds);
         for (int freq : {1508 * 16, 1516 * 16 + 9, 1503 * 16 + 5}) {
-            const double off = ErrorsAt(kind, c.kind, freq, c.snr, seeds);
+            const double off = ErrorsAt(kind, c.kind, freq, snr, seeds);
             std::printf("%s %s %.4f Hz: %.3f against %.3f at 1500 Hz\n", test::NameOf(kind), c.kind.name, freq / 16.0,
                         off, on);
             // Half a bin off the receiver's grid cost 0.4 to 0.5 more (0.54 against
