@@ -70,6 +70,15 @@ inline const char* NameOf(ReceiverKind kind) { return kind == ReceiverKind::Enha
 inline auto BothReceivers() { return ::testing::Values(ReceiverKind::Standard, ReceiverKind::Enhanced); }
 inline std::string ReceiverName(const ::testing::TestParamInfo<ReceiverKind>& info) { return NameOf(info.param); }
 
+// Under the sanitizers the enhanced receivers run many times slower than the
+// standard ones: there the slowest tests run their enhanced half on fewer cases.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+inline bool FewerCases(ReceiverKind kind) { return kSanitized && kind == ReceiverKind::Enhanced; }
+
 // Whether the receiver exists for the mode and submode: the standard one always does.
 inline bool HasReceiver(ReceiverKind kind, int mode, int submode) {
     if (kind == ReceiverKind::Standard) return true;

@@ -135,6 +135,7 @@ TEST_P(MfskAfc, FollowsASlowDriftForTenMinutes) {
     test::KnownFailures known(GetParam(), kKnown);
     for (int mode : {ModeMfsk16, ModeMfsk8}) {
         for (double snr : {-10.0, -8.0}) {
+            if (test::FewerCases(GetParam()) && snr != -10.0) continue;  // sanitizers: the weakest copy alone
             const double still = DriftErrors(GetParam(), mode, 0.0, snr, 600, 11);
             const double drifting = DriftErrors(GetParam(), mode, 0.1, snr, 600, 11);
             known.Check(Name(mode, "ten minutes of drift at " + std::to_string(int(snr)) + " dB"),

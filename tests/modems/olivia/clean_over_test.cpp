@@ -78,6 +78,7 @@ TEST_P(CleanOver, PrintsExactlyItsText) {
     for (const ModemKind& k : kModes) {
         if (!test::HasReceiver(kind, k.mode, k.submode)) continue;
         for (int freq : Frequencies()) {
+            if (test::FewerCases(kind) && freq != 1234 * 16) continue;  // sanitizers: one frequency
             const std::vector<int16_t> over = test::SendOver(k, kOver, freq);
             for (bool burst : {false, true}) {
                 const std::vector<int16_t> sent = burst ? WithBurst(k, over, freq) : over;

@@ -55,12 +55,15 @@ const std::initializer_list<test::KnownFailure> kKnown = {};
 TEST_P(OliviaAnywhere, HalfABinOffCopiesAsOnABin) {
     test::KnownFailures known(GetParam(), kKnown);
     const ReceiverKind kind = GetParam();
-    const std::vector<uint32_t> seeds = {1, 2, 3, 4, 5, 6};
+    // Sanitizers: three seeds and the half bin alone.
+    const std::vector<uint32_t> seeds =
+        test::FewerCases(kind) ? std::vector<uint32_t>{1, 2, 3} : std::vector<uint32_t>{1, 2, 3, 4, 5, 6};
     for (const Case& c : kCases) {
         if (!test::HasReceiver(kind, c.kind.mode, c.kind.submode)) continue;
         const double snr = kind == ReceiverKind::Enhanced ? c.enhanced_snr : c.snr;
         const double on = ErrorsAt(kind, c.kind, 1500 * 16, snr, seeds);
         for (int freq : {1508 * 16, 1516 * 16 + 9, 1503 * 16 + 5}) {
+            if (test::FewerCases(kind) && freq != 1508 * 16) continue;
             const double off = ErrorsAt(kind, c.kind, freq, snr, seeds);
             std::printf("%s %s %.4f Hz: %.3f against %.3f at 1500 Hz\n", test::NameOf(kind), c.kind.name, freq / 16.0,
                         off, on);

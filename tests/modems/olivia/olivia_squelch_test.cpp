@@ -49,6 +49,9 @@ TEST_P(OliviaSquelch, ModesAndSituations) {
                                       "silence alone"};
     for (const Row& r : rows) {
         if (!HasReceiver(kind, r.mode, r.submode)) continue;
+        // Sanitizers: one submode of each mode.
+        if (FewerCases(kind) && r.submode != (r.mode == ModeOlivia ? 33012 : r.mode == ModeContestia ? 33014 : 33010))
+            continue;
         RxSetup s;
         s.mode = r.mode;
         s.submode = r.submode;

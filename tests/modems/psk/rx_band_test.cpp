@@ -99,7 +99,8 @@ TEST_P(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
     test::KnownFailures known(GetParam(), kKnown);
     for (const ModemKind& k : kModes) {
         if (!Has(k)) continue;
-        for (double level : {10.0, 50.0}) {  // band noise, quiet noise
+        for (double level : {10.0, 50.0}) {                              // band noise, quiet noise
+            if (test::FewerCases(rx_kind()) && level != 10.0) continue;  // sanitizers: band noise alone
             RxSettings rx;
             rx.afc = 1;
             int end = 0;
