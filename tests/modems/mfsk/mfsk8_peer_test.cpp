@@ -1,7 +1,8 @@
 // MFSK8 as other stations send it (test::ReferenceMfsk, made without the modem's
 // transmitter): five 5x5 interleaver matrices and 32 tones centred on a carrier at
 // any frequency. Our receiver, tuned to the carrier as an operator sets it and with
-// squelch 50 and AFC on, must print the text exactly.
+// squelch 50 and AFC on, must print the text exactly: the standard receiver and the
+// enhanced one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/channel.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "testkit/signal_tools.h"
 
@@ -21,7 +23,9 @@ struct PeerCase {
     uint32_t seed;
 };
 
-TEST(Mfsk8Peer, CopiesAnotherStationsMfsk8Exactly) {
+class Mfsk8Peer : public ::testing::TestWithParam<ReceiverKind> {};
+
+TEST_P(Mfsk8Peer, CopiesAnotherStationsMfsk8Exactly) {
     const std::u16string text = u"CQ CQ de peer station, MFSK8 test: the quick brown fox 0123456789 pse k";
     const PeerCase cases[] = {
         {1000.0, 20, 1},
@@ -37,6 +41,8 @@ TEST(Mfsk8Peer, CopiesAnotherStationsMfsk8Exactly) {
         HeadlessStation rx;
         Channel* ch = rx.Active();
         rx.SetMode(ch, ModeMfsk8);
+        ChannelSelectReceiver(ch, GetParam());
+        ASSERT_EQ(ch->enhanced || ch->Enhanced, GetParam() == ReceiverKind::Enhanced);
         ch->RxFreq = ch->TxFreq = int(std::lround(c.carrier_hz * 16));
         ch->SquelchOn = 1;
         ch->SquelchLevel = 50;
@@ -47,6 +53,8 @@ TEST(Mfsk8Peer, CopiesAnotherStationsMfsk8Exactly) {
             << c.carrier_hz << " Hz at " << c.snr_db << " dB: " << test::Narrow(got);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, Mfsk8Peer, test::BothReceivers(), test::ReceiverName);
 
 }  // namespace
 }  // namespace mt

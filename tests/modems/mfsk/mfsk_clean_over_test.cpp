@@ -3,12 +3,13 @@
 // printout is its text; with the squelch off, what the over adds to the printout of
 // the noise is its text, with nothing decoded from the noise just before it glued on
 // (before: a stray "t", "et" or "tn" ahead of almost every over, and at squelch 50
-// now and then too).
+// now and then too). On both receivers.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "common/modes.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/mfsk/mfsk.h"
 #include "testkit/rx_situations.h"
 #include "testkit/signal_tools.h"
@@ -28,8 +29,18 @@ std::u16string OverPart(const std::u16string& with, const std::u16string& withou
     return at == std::u16string::npos ? part : part.substr(0, at + text.size());
 }
 
-TEST(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
+class MfskCleanOver : public ::testing::TestWithParam<ReceiverKind> {};
+
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<KnownFailure> kKnown = {
+    {"Enhanced MFSK16 at *, squelch off", "characters from the noise just before the over are glued onto it"},
+};
+
+TEST_P(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
+    KnownFailures known(GetParam(), kKnown);
+    const ReceiverKind kind = GetParam();
     const ModemKind mfsk16{"MFSK16", ModeMfsk16, MfskNew, 0};
+    ASSERT_TRUE(HasReceiver(kind, mfsk16.mode, mfsk16.submode));
     const std::u16string text = u"hello there de mt0xyz 73";
     std::mt19937 rng(5);
     for (int k = 0; k < 12; ++k) {
@@ -45,13 +56,17 @@ TEST(MfskCleanOver, PrintsExactlyItsTextWithNoiseAround) {
         rx.afc = 1;
         rx.freq = freq;
         rx.squelch = 1;
-        const std::u16string squelched = Hear(mfsk16, x, rx);
-        EXPECT_EQ(Trimmed(squelched), text) << freq / 16.0 << " Hz, " << snr << " dB: " << Narrow(squelched);
+        const std::string name =
+            std::string(NameOf(kind)) + " MFSK16 at " + std::to_string(freq) + ", " + std::to_string(int(snr)) + " dB";
+        const std::u16string squelched = HearOn(kind, mfsk16, x, rx);
+        known.Check(name + ", squelch 50", Trimmed(squelched) == text, "printed \"" + Narrow(squelched) + "\"");
         rx.squelch = 0;
-        const std::u16string part = OverPart(Hear(mfsk16, x, rx), Hear(mfsk16, noise, rx), text);
-        EXPECT_EQ(Trimmed(part), text) << freq / 16.0 << " Hz, " << snr << " dB, squelch off: " << Narrow(part);
+        const std::u16string part = OverPart(HearOn(kind, mfsk16, x, rx), HearOn(kind, mfsk16, noise, rx), text);
+        known.Check(name + ", squelch off", Trimmed(part) == text, "the over added \"" + Narrow(part) + "\"");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, MfskCleanOver, BothReceivers(), ReceiverName);
 
 }  // namespace
 }  // namespace mt::test

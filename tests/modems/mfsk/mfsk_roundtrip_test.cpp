@@ -1,10 +1,13 @@
 // MFSK16 and MFSK8 through the whole station: text in the transmit pane, the
 // transmit driver and audio engine into samples, the receive dispatch back
-// into text.
+// into text, on the standard receiver and on the enhanced one.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "engine/channel.h"
 #include "headless/headless_station.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/mfsk/mfsk_test_tools.h"
 #include "testkit/signal_tools.h"
@@ -23,9 +26,11 @@ std::vector<int16_t> Send(int mode, const std::u16string& text, int reverse = 0,
     return played;
 }
 
-std::u16string Hear(int mode, const std::vector<int16_t>& samples, int reverse = 0, int freq = 24000) {
+std::u16string Hear(ReceiverKind kind, int mode, const std::vector<int16_t>& samples, int reverse, int freq) {
     HeadlessStation rx;
     rx.SetMode(rx.Active(), mode);
+    ChannelSelectReceiver(rx.Active(), kind);
+    EXPECT_EQ(rx.Active()->enhanced || rx.Active()->Enhanced, kind == ReceiverKind::Enhanced) << mode;
     rx.Active()->Reverse = reverse;
     rx.Active()->RxFreq = freq;
     std::vector<int16_t> padded = samples;
@@ -41,24 +46,35 @@ struct RoundTrip {
     int freq;
 };
 
-class MfskRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced Mfsk16LowChannel", "at 62.5 Hz (tone 0 at 0 Hz) the over's first 16 characters are lost or garbled"},
+};
+
+class MfskRoundTrip : public ::testing::TestWithParam<std::tuple<RoundTrip, ReceiverKind>> {};
 
 TEST_P(MfskRoundTrip, TextComesBackAtNoNoise) {
-    const RoundTrip& p = GetParam();
+    const RoundTrip& p = std::get<0>(GetParam());
     const std::u16string text = U16("CQ de MT0XYZ: the quick brown fox, 0123456789 {~}");
-    std::u16string got = Hear(p.mode, Send(p.mode, text, p.tx_reverse, p.freq), p.rx_reverse, p.freq);
+    std::u16string got =
+        Hear(std::get<1>(GetParam()), p.mode, Send(p.mode, text, p.tx_reverse, p.freq), p.rx_reverse, p.freq);
     // CR STX CR before and CR EOT CR after the text arrive as control characters.
-    EXPECT_NE(got.find(text), std::u16string::npos) << test::Narrow(got);
+    test::KnownFailures known(std::get<1>(GetParam()), kKnown);
+    known.Check(std::string(test::NameOf(std::get<1>(GetParam()))) + " " + p.name,
+                got.find(text) != std::u16string::npos, "printed \"" + test::Narrow(got) + "\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MfskRoundTrip,
-                         ::testing::Values(RoundTrip{"Mfsk16", ModeMfsk16, 0, 0, 24000},
-                                           RoundTrip{"Mfsk8", ModeMfsk8, 0, 0, 24000},
-                                           RoundTrip{"Mfsk16Reversed", ModeMfsk16, 1, 1, 24000},
-                                           RoundTrip{"Mfsk8Reversed", ModeMfsk8, 1, 1, 24000},
-                                           RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
-                                           RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(RoundTrip{"Mfsk16", ModeMfsk16, 0, 0, 24000},
+                                                              RoundTrip{"Mfsk8", ModeMfsk8, 0, 0, 24000},
+                                                              RoundTrip{"Mfsk16Reversed", ModeMfsk16, 1, 1, 24000},
+                                                              RoundTrip{"Mfsk8Reversed", ModeMfsk8, 1, 1, 24000},
+                                                              RoundTrip{"Mfsk16LowChannel", ModeMfsk16, 0, 0, 1000},
+                                                              RoundTrip{"Mfsk8High", ModeMfsk8, 0, 0, 40000}),
+                                            test::BothReceivers()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + test::NameOf(std::get<1>(info.param));
+                         });
 
 // The mode switch builds the modem for modes 3 and 11 only; the band drawn by
 // the waterfall is (T - 1) tone spacings wide, and MFSK has no submodes.

@@ -1,7 +1,8 @@
 // A clean over with band noise around it, as an operator meets it on the band, in
 // the OLIVIA family and PSK: with the squelch at 50 exactly its text prints,
 // wherever the station sits and whether or not an RSID burst goes before it; with
-// the squelch off its text prints unbroken among what the noise gives.
+// the squelch off its text prints unbroken among what the noise gives. On the
+// standard receiver and, where the mode has one, the enhanced one.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/modes.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/olivia/olivia.h"
 #include "modems/psk/psk.h"
 #include "rsid/rsid.h"
@@ -59,9 +61,24 @@ std::vector<int16_t> WithBurst(const ModemKind& k, const std::vector<int16_t>& o
     return x;
 }
 
-TEST(CleanOver, PrintsExactlyItsText) {
+class CleanOver : public ::testing::TestWithParam<ReceiverKind> {};
+
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31 at 19744, after an RSID burst, squelch 50", "loses the over's first character"},
+    {"Enhanced BPSK125 at *, after an RSID burst, squelch *",
+     "the RSID burst pulls the channel off: no or garbled copy"},
+    {"Enhanced OLIVIA 8-250 at 36873, after an RSID burst, squelch off", "the over's last character is wrong"},
+    {"Enhanced RTTYM 8-250 at *squelch 50", "at squelch 50 loses the over's first character"},
+};
+
+TEST_P(CleanOver, PrintsExactlyItsText) {
+    test::KnownFailures known(GetParam(), kKnown);
+    const ReceiverKind kind = GetParam();
     for (const ModemKind& k : kModes) {
+        if (!test::HasReceiver(kind, k.mode, k.submode)) continue;
         for (int freq : Frequencies()) {
+            if (test::FewerCases(kind) && freq != 1234 * 16) continue;  // sanitizers: one frequency
             const std::vector<int16_t> over = test::SendOver(k, kOver, freq);
             for (bool burst : {false, true}) {
                 const std::vector<int16_t> sent = burst ? WithBurst(k, over, freq) : over;
@@ -70,17 +87,21 @@ TEST(CleanOver, PrintsExactlyItsText) {
                 rx.freq = freq;
                 rx.squelch = 1;
                 rx.afc = 1;
-                EXPECT_EQ(test::Narrow(test::Trimmed(test::Hear(k, rec, rx))), test::Narrow(kOver))
-                    << k.name << " at " << freq / 16.0 << " Hz, squelch 50" << (burst ? ", after an RSID burst" : "");
+                const std::string name = std::string(test::NameOf(kind)) + " " + k.name + " at " +
+                                         std::to_string(freq) + (burst ? ", after an RSID burst" : "");
+                const std::u16string squelched = test::HearOn(kind, k, rec, rx);
+                known.Check(name + ", squelch 50", test::Trimmed(squelched) == kOver,
+                            "printed \"" + test::Narrow(squelched) + "\"");
                 rx.squelch = 0;
-                const std::string open = test::Narrow(test::Hear(k, rec, rx));
-                EXPECT_NE(open.find(test::Narrow(kOver)), std::string::npos)
-                    << k.name << " at " << freq / 16.0 << " Hz, squelch off" << (burst ? ", after an RSID burst" : "")
-                    << ": " << open;
+                const std::string open = test::Narrow(test::HearOn(kind, k, rec, rx));
+                known.Check(name + ", squelch off", open.find(test::Narrow(kOver)) != std::string::npos,
+                            "printed \"" + open + "\"");
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, CleanOver, test::BothReceivers(), test::ReceiverName);
 
 }  // namespace
 }  // namespace mt

@@ -2,10 +2,13 @@
 // receiver rig decoding it, and the error rate of a message within what was
 // received (text printed before the receiver locks or after the end is ignored).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "modems/registry.h"
 #include "olivia_rig.h"
 
 namespace mt::test {
@@ -40,6 +43,7 @@ struct LinkReceiver {
     int rx_freq = 24000;
     int reverse = 0;
     int squelch_on = 0, squelch_level = 50;
+    ReceiverKind receiver = ReceiverKind::Standard;  // the enhanced one installed as the Modem menu installs it
 };
 
 // What the receive pane shows after the samples went through RxBlock in
@@ -51,6 +55,12 @@ inline std::u16string Decode(const LinkReceiver& r, const std::vector<int16_t>& 
     rig.ch.Reverse = r.reverse;
     rig.ch.SquelchOn = r.squelch_on;
     rig.ch.SquelchLevel = r.squelch_level;
+    if (r.receiver == ReceiverKind::Enhanced) {
+        rig.ch.LoneModems = &AllModems();
+        rig.ch.Receiver = r.receiver;
+        ChannelSetMode(&rig.ch);
+        EXPECT_TRUE(rig.ch.enhanced || rig.ch.Enhanced) << r.mode << "/" << r.submode;
+    }
     rig.ch.ResetReceiver();
     for (size_t i = 0; i < samples.size(); i += 2000) {
         int n = static_cast<int>(std::min<size_t>(2000, samples.size() - i));

@@ -1,11 +1,13 @@
 // The receiver: soft symbols, clean links for every mode and submode, frequency
-// search, reverse, squelch, and a sensitivity sweep kept out of the normal run.
+// search, reverse, squelch, and a sensitivity sweep kept out of the normal run. The
+// clean links and the frequency search run on the enhanced receiver as well.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "common/modes.h"
 #include "dsp/fixed.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/olivia/olivia_code.h"
 #include "modems/olivia/olivia_rx.h"
 #include "olivia_link.h"
@@ -71,7 +73,10 @@ TEST_F(OliviaRx, LowFrequencyKeepsSearchMargin) {
 
 const char kMessage[] = "CQ CQ DE TEST 73, 1234567890 ?!";
 
-TEST_F(OliviaRx, CleanLinkEveryModeAndSubmode) {
+// The receivers both: the standard one and the enhanced one.
+class OliviaRxOn : public OliviaRx, public ::testing::WithParamInterface<ReceiverKind> {};
+
+TEST_P(OliviaRxOn, CleanLinkEveryModeAndSubmode) {
     for (int mode : {ModeOlivia, ModeContestia, ModeRttym})
         for (int submode = 33010; submode <= 33016; ++submode) {
             std::u16string text = U16(kMessage);
@@ -81,12 +86,13 @@ TEST_F(OliviaRx, CleanLinkEveryModeAndSubmode) {
             LinkReceiver r;
             r.mode = mode;
             r.submode = submode;
+            r.receiver = GetParam();
             std::u16string got = Decode(r, MakeSignal(s, text));
             EXPECT_EQ(MessageErrorRate(text, got), 0.0) << mode << " " << submode << ": " << Narrow(got);
         }
 }
 
-TEST_F(OliviaRx, FrequencySearchAndReverse) {
+TEST_P(OliviaRxOn, FrequencySearchAndReverse) {
     // 16-500 at 1500 Hz; 31.25 Hz per tone spacing is 500 sixteenths of a hertz.
     struct Row {
         int tx_offset, tx_reverse, rx_reverse;
@@ -102,6 +108,7 @@ TEST_F(OliviaRx, FrequencySearchAndReverse) {
         s.reverse = row.tx_reverse;
         LinkReceiver r;
         r.reverse = row.rx_reverse;
+        r.receiver = GetParam();
         std::u16string got = Decode(r, MakeSignal(s, text));
         double cer = MessageErrorRate(text, got);
         if (row.decodes)
@@ -110,6 +117,8 @@ TEST_F(OliviaRx, FrequencySearchAndReverse) {
             EXPECT_GT(cer, 0.5) << row.tx_offset << ": " << Narrow(got);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, OliviaRxOn, BothReceivers(), ReceiverName);
 
 TEST_F(OliviaRx, SquelchHoldsTextAndResumes) {
     // 4-500: short blocks. At -9 dB the figure is about 20, below what level 100

@@ -1,11 +1,13 @@
 // Round trips through a whole station: Send, the transmit driver and the audio
-// engine on one side; the sound input and the receive dispatch on the other.
+// engine on one side; the sound input and the receive dispatch on the other, with
+// the standard receiver or the enhanced one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/modes.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/olivia/olivia_modem.h"
 #include "olivia_link.h"
 #include "support/station_fixture.h"
@@ -24,7 +26,16 @@ std::vector<int16_t> WithTail(std::vector<int16_t> x, double seconds) {
     return x;
 }
 
-TEST(OliviaStation, RoundTripEveryMode) {
+// The receiving side's channels on the suite's receiver.
+class OliviaStationReceive : public ::testing::TestWithParam<ReceiverKind> {
+  protected:
+    void Select(Channel* ch) {
+        ChannelSelectReceiver(ch, GetParam());
+        EXPECT_EQ(ch->enhanced || ch->Enhanced, GetParam() == ReceiverKind::Enhanced) << ch->Mode;
+    }
+};
+
+TEST_P(OliviaStationReceive, RoundTripEveryMode) {
     // The echo shows the queued characters: as typed in OLIVIA and CONTESTIA, as
     // the codes read back in RTTYM.
     struct Row {
@@ -43,6 +54,7 @@ TEST(OliviaStation, RoundTripEveryMode) {
         StationFixture tx, rx;
         tx.SetMode(tx.Active(), r.mode, r.submode);
         rx.SetMode(rx.Active(), r.mode, r.submode);
+        Select(rx.Active());
         std::vector<int16_t> played = tx.Transmit(U16(r.sent));
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(Narrow(tx.RxText()), r.echo);
@@ -63,7 +75,7 @@ TEST(OliviaStation, TransmissionLengthIsWholeSteps) {
     EXPECT_EQ(played.size(), 129u * 256u);
 }
 
-TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
+TEST_P(OliviaStationReceive, TwoChannelsTwoModesOnePassband) {
     StationFixture a, b, rx;
     a.SetMode(a.Active(), ModeOlivia, 33014);
     b.SetMode(b.Active(), ModeContestia, 33013);
@@ -76,10 +88,12 @@ TEST(OliviaStation, TwoChannelsTwoModesOnePassband) {
     for (size_t i = 0; i < sb.size(); ++i) mix[i] += sb[i] / 2;
     Channel* c0 = rx.Active();
     rx.SetMode(c0, ModeOlivia, 33014);
+    Select(c0);
     c0->RxFreq = 16000;
     Channel* c1 = rx.NewChannel();
     ASSERT_NE(c1, nullptr);
     rx.SetMode(c1, ModeContestia, 33013);
+    Select(c1);
     c1->RxFreq = 32000;
     rx.Receive(mix);
     EXPECT_EQ(MessageErrorRate(u"first station here", rx.RxText(0)), 0.0) << Narrow(rx.RxText(0));
@@ -102,6 +116,8 @@ TEST(OliviaStation, Ats3TransceiverGetsTonesNotSamples) {
     EXPECT_EQ(enc->block_pos, 70 - 64);
     st.trx()->Type = TrxVox;
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, OliviaStationReceive, BothReceivers(), ReceiverName);
 
 }  // namespace
 }  // namespace mt

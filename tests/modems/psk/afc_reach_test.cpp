@@ -1,6 +1,7 @@
 // AFC on a PSK channel tuned beside a station, within the submode's bandwidth, as a
 // tap leaves it: it pulls in or stays, never away from the station, and what a
-// channel it moved prints with the squelch at 50 is the over's own text.
+// channel it moved prints with the squelch at 50 is the over's own text; on the
+// standard receiver and on the enhanced one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/modes.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
 #include "rsid/rsid.h"
@@ -35,12 +37,27 @@ const Submode kSubmodes[] = {
 
 const std::u16string kOver = u"CQ CQ DE W1AW W1AW PSE K the quick brown fox jumps over the lazy dog 73";
 
-TEST(PskAfcReach, NeverWalksAwayAndPrintsNoGarbage) {
+class PskAfcReachOn : public ::testing::TestWithParam<ReceiverKind> {};
+
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31, tuned -32% off 21331, pieces of the over",
+     "moves 2.75 Hz off the station and prints a stray character"},
+    {"Enhanced QPSK31, tuned -32% off 24163, pieces of the over", "pulled in, it drops a character of the over"},
+    {"Enhanced BPSK63, tuned 32% off 21331, never away", "AFC walks away from the station"},
+    {"Enhanced BPSK125, tuned 50% off *, never away", "AFC walks away from the station"},
+    {"Enhanced BPSK125, RSID burst at *", "an RSID burst starts a pull-in"},
+};
+
+TEST_P(PskAfcReachOn, NeverWalksAwayAndPrintsNoGarbage) {
+    test::KnownFailures known(GetParam(), kKnown);
+    const ReceiverKind kind = GetParam();
     // Station frequencies with a fraction of a hertz; offsets in hundredths of the
     // symbol rate, either side (10 Hz below a BPSK31 station walked to 17 Hz away).
     const int stations[] = {24163, 21331};
     const int offsets[] = {-90, -60, -32, 32, 50, 80};
     for (const Submode& s : kSubmodes) {
+        if (!test::HasReceiver(kind, s.kind.mode, s.kind.submode)) continue;
         for (int station : stations) {
             const std::vector<int16_t> over = test::SendOver(s.kind, kOver, station);
             const std::vector<int16_t> rec = test::OverInNoise(over, 4, 4, 10, uint32_t(station));
@@ -50,18 +67,20 @@ TEST(PskAfcReach, NeverWalksAwayAndPrintsNoGarbage) {
                 rx.afc = 1;
                 rx.freq = station + off * s.baud_hz * 16 / 100;
                 int end = 0;
-                const std::string got = test::Narrow(test::Trimmed(test::Hear(s.kind, rec, rx, &end)));
+                const std::string got = test::Narrow(test::Trimmed(test::HearOn(kind, s.kind, rec, rx, &end)));
                 const int before = std::abs(rx.freq - station), after = std::abs(end - station);
-                EXPECT_LE(after, before) << s.kind.name << " tuned " << off << "% of the symbol rate off "
-                                         << station / 16.0 << " Hz: ends " << (end - station) / 16.0 << " Hz off";
+                const std::string name = std::string(test::NameOf(kind)) + " " + s.kind.name + ", tuned " +
+                                         std::to_string(off) + "% off " + std::to_string(station);
+                const std::string ends = "ends " + std::to_string((end - station) / 16.0) + " Hz off";
+                known.Check(name + ", never away", after <= before, ends);
                 // Every line printed is a piece of the over.
                 std::string line;
+                bool pieces = true;
                 for (std::istringstream lines(got); end != rx.freq && std::getline(lines, line);) {
                     if (!line.empty() && line.back() == '\r') line.pop_back();
-                    EXPECT_NE(test::Narrow(kOver).find(line), std::string::npos)
-                        << s.kind.name << " tuned " << off << "% off " << station / 16.0 << " Hz, ends "
-                        << (end - station) / 16.0 << " Hz off: " << line;
+                    pieces = pieces && test::Narrow(kOver).find(line) != std::string::npos;
                 }
+                known.Check(name + ", pieces of the over", pieces, ends + ", printed \"" + got + "\"");
             }
         }
     }
@@ -87,23 +106,30 @@ TEST(PskAfcReach, PullInOffFollowsThePhaseDetectorAlone) {
 // long, across a band far wider than the PSK signal; several of them fall within
 // the channel's filter. No pull-in starts on it: the channel stays where the
 // operator put it, for the over that follows.
-TEST(PskAfcReach, RsidBurstStartsNoPullIn) {
+TEST_P(PskAfcReachOn, RsidBurstStartsNoPullIn) {
+    test::KnownFailures known(GetParam(), kKnown);
+    const ReceiverKind kind = GetParam();
     const int stations[] = {1234 * 16, 1333 * 16, 24498, 1777 * 16, 28870, 2222 * 16, 36873};
     for (const Submode& s : kSubmodes) {
         uint8_t symbols[15];
         if (!rsid_code_for(s.kind.mode, s.kind.submode, symbols)) continue;  // a submode without a code
+        if (!test::HasReceiver(kind, s.kind.mode, s.kind.submode)) continue;
         for (int station : stations) {
             const std::vector<int16_t> burst = test::Burst8000(symbols, station, false, 1.0, 0, 4000);
-            test::BareChannel rx(s.kind.mode, s.kind.ctor, s.kind.submode);
-            rx.ch.RxFreq = rx.ch.TxFreq = station;
-            rx.ch.Afc = 1;
-            rx.ch.SquelchOn = 1;
-            rx.Receive(test::OverInNoise(burst, 2, 2, 15, uint32_t(station)));
-            EXPECT_EQ(rx.ch.RxFreq, station)
-                << s.kind.name << " at " << station / 16.0 << " Hz: moved " << (rx.ch.RxFreq - station) / 16.0 << " Hz";
+            test::RxSettings rx;
+            rx.freq = station;
+            rx.afc = 1;
+            rx.squelch = 1;
+            int end = 0;
+            test::HearOn(kind, s.kind, test::OverInNoise(burst, 2, 2, 15, uint32_t(station)), rx, &end);
+            known.Check(std::string(test::NameOf(kind)) + " " + s.kind.name + ", RSID burst at " +
+                            std::to_string(station),
+                        end == station, "moved " + std::to_string((end - station) / 16.0) + " Hz");
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, PskAfcReachOn, test::BothReceivers(), test::ReceiverName);
 
 }  // namespace
 }  // namespace mt

@@ -1,6 +1,7 @@
 // PSK through the whole station: text into the transmit pane, Send, the transmit
 // driver and the audio engine into samples; samples through the sound input and
-// the receive dispatch into the receive pane of a second station.
+// the receive dispatch into the receive pane of a second station, its channel on
+// the standard receiver or, where the submode has one, the enhanced one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "modems/enhanced_rx_tools.h"
 #include "modems/psk/psk.h"
 #include "modems/psk/psk_modem.h"
 #include "modems/psk/psk_test_channel.h"
@@ -33,8 +35,9 @@ struct Link {
     int sync = 1;
 };
 
-class PskRoundTrip : public ::testing::Test {
+class PskRoundTrip : public ::testing::TestWithParam<ReceiverKind> {
   protected:
+    bool Has(int submode) const { return test::HasReceiver(GetParam(), ModePsk, submode); }
     void SetUp() override { Fresh(); }
     // New stations on both sides (the modems share their phase and state across
     // transmit and receive).
@@ -54,6 +57,7 @@ class PskRoundTrip : public ::testing::Test {
     std::u16string Hear(const Link& l, const std::vector<int16_t>& samples) {
         Channel* ch = rx_->Active();
         rx_->SetMode(ch, ModePsk, l.submode);
+        ChannelSelectReceiver(ch, GetParam());
         ch->RxFreq = l.rx_freq;
         ch->TxFreq = l.rx_freq;
         ch->Reverse = l.reverse_rx;
@@ -68,9 +72,10 @@ class PskRoundTrip : public ::testing::Test {
     std::unique_ptr<StationFixture> tx_, rx_;
 };
 
-TEST_F(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePassband) {
+TEST_P(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePassband) {
     const std::u16string text = test::PrintableAscii();
     for (int submode : {33030, 33031, 33032, 33033, 33034, 33035}) {
+        if (!Has(submode)) continue;
         for (int hz : {1000, 2300}) {
             for (int squelch : {0, 1}) {
                 Link l;
@@ -95,9 +100,10 @@ TEST_F(PskRoundTrip, EverySubmodeCarriesEveryPrintableCharacterAtBothEndsOfThePa
     }
 }
 
-TEST_F(PskRoundTrip, FastAndSlowSymbolTimingLockOn) {
+TEST_P(PskRoundTrip, FastAndSlowSymbolTimingLockOn) {
     const std::u16string text = u"sync speed check 0123456789";
     for (int submode : {33030, 33032, 33035}) {
+        if (!Has(submode)) continue;
         for (int sync : {0, 2}) {
             Link l;
             l.submode = submode;
@@ -110,7 +116,7 @@ TEST_F(PskRoundTrip, FastAndSlowSymbolTimingLockOn) {
     }
 }
 
-TEST_F(PskRoundTrip, Qpsk31WithReverseOnBothSides) {
+TEST_P(PskRoundTrip, Qpsk31WithReverseOnBothSides) {
     Link l;
     l.submode = 33033;
     l.reverse_tx = l.reverse_rx = 1;
@@ -118,7 +124,7 @@ TEST_F(PskRoundTrip, Qpsk31WithReverseOnBothSides) {
     EXPECT_EQ(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text));
 }
 
-TEST_F(PskRoundTrip, Qpsk31ReversedOnOneSideOnlyIsNotUnderstood) {
+TEST_P(PskRoundTrip, Qpsk31ReversedOnOneSideOnlyIsNotUnderstood) {
     Link l;
     l.submode = 33033;
     l.reverse_tx = 1;
@@ -126,7 +132,13 @@ TEST_F(PskRoundTrip, Qpsk31ReversedOnOneSideOnlyIsNotUnderstood) {
     EXPECT_NE(test::Narrow(Hear(l, Send(l, text))), test::Narrow(text));
 }
 
-TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31, 5 Hz off, lock *", "pulls in later: the over's first 37 characters are lost"},
+};
+
+TEST_P(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
+    test::KnownFailures known(GetParam(), kKnown);
     const std::u16string text = u"afc test: the quick brown fox jumps over the lazy dog 0123456789";
     for (int lock : {0, 1}) {
         Link l;
@@ -140,8 +152,9 @@ TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
         Fresh();
         std::vector<int16_t> samples = Send(l, text);
         const std::u16string got = Hear(l, samples);
-        EXPECT_NE(test::Narrow(got).find("quick brown fox jumps over the lazy dog 0123456789"), std::string::npos)
-            << test::Narrow(got);
+        known.Check(std::string(test::NameOf(GetParam())) + " BPSK31, 5 Hz off, lock " + std::to_string(lock),
+                    test::Narrow(got).find("quick brown fox jumps over the lazy dog 0123456789") != std::string::npos,
+                    "printed \"" + test::Narrow(got) + "\", ends at " + std::to_string(rx_->Active()->RxFreq / 16.0));
         Channel* ch = rx_->Active();
         EXPECT_NEAR(ch->RxFreq, 1505 * kHz, 1 * kHz) << "lock " << lock;
         EXPECT_EQ(ch->TxFreq, lock ? 1500 * kHz : ch->RxFreq) << "lock " << lock;
@@ -150,7 +163,7 @@ TEST_F(PskRoundTrip, AfcPullsOntoASignalFiveHertzOffAndTxLockKeepsTxFreq) {
 
 // Digital silence has no phase to measure: with the squelch open, AFC holds the
 // frequency through the silence before and after a recording instead of walking.
-TEST_F(PskRoundTrip, AfcWithTheSquelchOpenHoldsThroughDigitalSilence) {
+TEST_P(PskRoundTrip, AfcWithTheSquelchOpenHoldsThroughDigitalSilence) {
     Link l;
     l.tx_freq = 1505 * kHz;
     l.rx_freq = 1500 * kHz;
@@ -165,7 +178,7 @@ TEST_F(PskRoundTrip, AfcWithTheSquelchOpenHoldsThroughDigitalSilence) {
     EXPECT_NEAR(rx_->Active()->RxFreq, 1505 * kHz, 1 * kHz);
 }
 
-TEST_F(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
+TEST_P(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
     Link a, b;
     a.submode = 33030;
     a.tx_freq = 1000 * kHz;
@@ -181,11 +194,13 @@ TEST_F(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
 
     Channel* c0 = rx_->Active();
     rx_->SetMode(c0, ModePsk, a.submode);
+    ChannelSelectReceiver(c0, GetParam());
     c0->RxFreq = a.tx_freq;
     c0->SquelchOn = 1;
     Channel* c1 = rx_->NewChannel();
     ASSERT_NE(c1, nullptr);
     rx_->SetMode(c1, ModePsk, b.submode);
+    ChannelSelectReceiver(c1, GetParam());  // PSK63F keeps the standard one
     c1->RxFreq = b.tx_freq;
     c1->SquelchOn = 1;
     rx_->Receive(mix);
@@ -193,14 +208,15 @@ TEST_F(PskRoundTrip, TwoChannelsCopyTheirOwnStationsInOnePassband) {
     EXPECT_EQ(test::Narrow(rx_->RxText(1)), test::Narrow(tb));
 }
 
-TEST_F(PskRoundTrip, SentCharactersAreEchoedInTheSendersPane) {
+TEST_P(PskRoundTrip, SentCharactersAreEchoedInTheSendersPane) {
+    if (GetParam() == ReceiverKind::Enhanced) GTEST_SKIP() << "the sender's own echo: no receiver in it";
     Link l;
     l.submode = 33034;
     Send(l, u"echo me");
     EXPECT_EQ(test::Narrow(tx_->RxText()), "echo me");
 }
 
-TEST_F(PskRoundTrip, Bpsk31CopiesAtMinusEightDecibels) {
+TEST_P(PskRoundTrip, Bpsk31CopiesAtMinusEightDecibels) {
     // Sensitivity spot check (the full sweep is a measurement, not a test): 2500 Hz
     // noise bandwidth, where a 31-baud receiver should still copy almost everything.
     const std::u16string text =
@@ -211,6 +227,8 @@ TEST_F(PskRoundTrip, Bpsk31CopiesAtMinusEightDecibels) {
     test::AddNoise(samples, -8.0, 7);
     EXPECT_LE(test::CharErrorRate(text, Hear(l, samples)), 0.02);
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, PskRoundTrip, test::BothReceivers(), test::ReceiverName);
 
 }  // namespace
 }  // namespace mt

@@ -1,6 +1,7 @@
 // The squelched receivers (PSK and MFSK) as an operator runs them on the band: the
 // squelch on at its default level or AFC on with the squelch off, band noise
-// before and after every over, a minute of noise before a station calls.
+// before and after every over, a minute of noise before a station calls. Each test
+// runs on the standard receiver and, where the mode has one, the enhanced one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/modes.h"
+#include "modems/enhanced_rx_tools.h"
 #include "modems/mfsk/mfsk.h"
 #include "modems/psk/psk.h"
 #include "testkit/rx_situations.h"
@@ -18,6 +20,22 @@ namespace {
 
 using test::ModemKind;
 using test::RxSettings;
+
+class RxOnTheBand : public ::testing::TestWithParam<ReceiverKind> {
+  protected:
+    ReceiverKind rx_kind() const { return GetParam(); }
+    bool Has(const ModemKind& k) const { return test::HasReceiver(GetParam(), k.mode, k.submode); }
+    // "<receiver> <mode>, <what>": how a case is named here and in the known failures.
+    std::string Name(const ModemKind& k, const std::string& what) const {
+        return std::string(test::NameOf(GetParam())) + " " + k.name + ", " + what;
+    }
+};
+
+// Checks an enhanced receiver fails where the standard one passes.
+const std::initializer_list<test::KnownFailure> kKnown = {
+    {"Enhanced BPSK31, the over after a minute of noise", "pulled in late: the over's first words are lost"},
+    {"Enhanced QPSK31, the over after a minute of noise", "prints none of the over 3 Hz away after the noise"},
+};
 
 constexpr int kHz = 16;  // 1/16 Hz per Hz
 
@@ -55,18 +73,21 @@ const Situation kSituations[] = {
      [](const std::vector<int16_t>&, uint32_t) { return std::vector<int16_t>(10 * 8000, 0); }, 0, false, 0},
 };
 
-TEST(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
+TEST_P(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (const ModemKind& k : kModes) {
+        if (!Has(k)) continue;
         const std::vector<int16_t> over = test::SendOver(k, kOver);
         for (const Situation& s : kSituations) {
             for (uint32_t seed : {1u, 2u}) {
                 RxSettings rx;
                 rx.squelch = s.squelch;
-                const std::u16string got = test::Hear(k, s.samples(over, seed), rx);
+                const std::u16string got = test::HearOn(rx_kind(), k, s.samples(over, seed), rx);
+                const std::string name = Name(k, std::string(s.what) + ", seed " + std::to_string(seed));
                 if (s.exactly_the_over)
-                    EXPECT_EQ(test::Narrow(test::Trimmed(got)), test::Narrow(kOver)) << k.name << ", " << s.what;
+                    known.Check(name, test::Trimmed(got) == kOver, "printed \"" + test::Narrow(got) + "\"");
                 else
-                    EXPECT_LE(got.size(), s.max_chars) << k.name << ", " << s.what << ": " << test::Narrow(got);
+                    known.Check(name, got.size() <= s.max_chars, "printed \"" + test::Narrow(got) + "\"");
             }
         }
     }
@@ -74,14 +95,18 @@ TEST(RxOnTheBand, SquelchPrintsTheOverAndNothingElse) {
 
 // Ten minutes of noise with AFC on and the squelch off, as an operator often
 // leaves them: the channel must stay where it was put.
-TEST(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
+TEST_P(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
+    test::KnownFailures known(GetParam(), kKnown);
     for (const ModemKind& k : kModes) {
-        for (double level : {10.0, 50.0}) {  // band noise, quiet noise
+        if (!Has(k)) continue;
+        for (double level : {10.0, 50.0}) {                              // band noise, quiet noise
+            if (test::FewerCases(rx_kind()) && level != 10.0) continue;  // sanitizers: band noise alone
             RxSettings rx;
             rx.afc = 1;
             int end = 0;
-            test::Hear(k, test::NoiseAlone(600, level, 7), rx, &end);
-            EXPECT_LT(std::abs(end - rx.freq), 1 * kHz) << k.name << ", noise at " << level << " dB";
+            test::HearOn(rx_kind(), k, test::NoiseAlone(600, level, 7), rx, &end);
+            known.Check(Name(k, "ten minutes of noise at " + std::to_string(int(level)) + " dB"),
+                        std::abs(end - rx.freq) < 1 * kHz, "moved " + std::to_string((end - rx.freq) / 16.0) + " Hz");
         }
     }
 }
@@ -90,7 +115,8 @@ TEST(RxOnTheBand, AfcHoldsTheChannelOnTenMinutesOfNoise) {
 // channel towards it and the over prints. The four-phase QPSK31 and the slow MFSK8
 // lock within a quarter of their symbol rate (3.9 Hz), so they are called closer;
 // the MFSK modes pull until 2.5 Hz are left (their AFC's dead band).
-TEST(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
+TEST_P(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
+    test::KnownFailures known(GetParam(), kKnown);
     struct Pull {
         int kind;        // row of kModes
         int offset;      // 1/16 Hz
@@ -103,22 +129,26 @@ TEST(RxOnTheBand, AfcPullsInAStationAfterAMinuteOfNoise) {
     };
     for (const Pull& p : pulls) {
         const ModemKind& k = kModes[p.kind];
+        if (!Has(k)) continue;
         const std::u16string text = kOver + u" " + kOver;
         RxSettings rx;
         rx.afc = 1;
         const int target = rx.freq + p.offset;
         int end = 0;
         const std::u16string got =
-            test::Hear(k, test::OverInNoise(test::SendOver(k, text, target), 60, 2, 6, 3), rx, &end);
-        EXPECT_EQ(test::TextErrorRate(text, got), 0.0) << k.name << ": " << test::Narrow(got);
-        EXPECT_GE(end - rx.freq, p.least_move) << k.name << " ended at " << end;
-        EXPECT_LT(end - target, p.offset / 2) << k.name << " went past the station to " << end;
+            test::HearOn(rx_kind(), k, test::OverInNoise(test::SendOver(k, text, target), 60, 2, 6, 3), rx, &end);
+        const std::string ended = "ended at " + std::to_string(end) + " for a station at " + std::to_string(target);
+        known.Check(Name(k, "the over after a minute of noise"), test::TextErrorRate(text, got) == 0.0,
+                    "printed \"" + test::Narrow(got) + "\"");
+        known.Check(Name(k, "pulled towards the station"), end - rx.freq >= p.least_move, ended);
+        known.Check(Name(k, "not past the station"), end - target < p.offset / 2, ended);
     }
 }
 
 // A station below the lowest frequency a channel of its bandwidth can sit at:
 // AFC follows it only to that edge, never out of the passband.
-TEST(RxOnTheBand, AfcNeverMovesAChannelOutOfThePassband) {
+TEST_P(RxOnTheBand, AfcNeverMovesAChannelOutOfThePassband) {
+    test::KnownFailures known(GetParam(), kKnown);
     struct Edge {
         ModemKind kind;
         int channel, station, lowest;  // 1/16 Hz
@@ -128,15 +158,19 @@ TEST(RxOnTheBand, AfcNeverMovesAChannelOutOfThePassband) {
         {kModes[6], 119 * kHz, 116 * kHz, 1875},  // MFSK16: tone 0 at 0 Hz
     };
     for (const Edge& e : edges) {
+        if (!Has(e.kind)) continue;
         RxSettings rx;
         rx.afc = 1;
         rx.freq = e.channel;
         int end = 0;
-        test::Hear(e.kind, test::SendOver(e.kind, kOver, e.station), rx, &end);
-        EXPECT_GE(end, e.lowest) << e.kind.name;
-        EXPECT_LT(end, e.channel) << e.kind.name << " followed the station down";
+        test::HearOn(rx_kind(), e.kind, test::SendOver(e.kind, kOver, e.station), rx, &end);
+        const std::string ended = "ended at " + std::to_string(end);
+        known.Check(Name(e.kind, "within the passband"), end >= e.lowest, ended);
+        known.Check(Name(e.kind, "followed the station down"), end < e.channel, ended);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, RxOnTheBand, test::BothReceivers(), test::ReceiverName);
 
 }  // namespace
 }  // namespace mt
