@@ -102,7 +102,7 @@ inline std::u16string HearOn(ReceiverKind kind, const ModemKind& k, const std::v
     rx.ch.Afc = s.afc;
     rx.ch.Receiver = kind;
     ChannelSetMode(&rx.ch);
-    EXPECT_TRUE(rx.ch.enhanced || rx.ch.Enhanced) << k.name << ": no enhanced receiver built";
+    EXPECT_TRUE(rx.ch.enhanced) << k.name << ": no enhanced receiver built";
     rx.Receive(samples);
     if (end_freq) *end_freq = rx.ch.RxFreq;
     return rx.RxText();
@@ -117,7 +117,7 @@ inline std::u16string ReceiveWithOn(ReceiverKind kind, const RxSetup& s, const s
     Channel* ch = rx.Active();
     rx.SetMode(ch, s.mode, s.submode);
     ChannelSelectReceiver(ch, kind);
-    EXPECT_TRUE(ch->enhanced || ch->Enhanced) << s.mode << "/" << s.submode << ": no enhanced receiver built";
+    EXPECT_TRUE(ch->enhanced) << s.mode << "/" << s.submode << ": no enhanced receiver built";
     ch->RxFreq = ch->TxFreq = s.freq;
     ch->SquelchOn = s.squelch >= 0 ? 1 : 0;
     if (s.squelch >= 0) ch->SquelchLevel = s.squelch;

@@ -42,7 +42,7 @@ TEST_P(Mfsk8Peer, CopiesAnotherStationsMfsk8Exactly) {
         Channel* ch = rx.Active();
         rx.SetMode(ch, ModeMfsk8);
         ChannelSelectReceiver(ch, GetParam());
-        ASSERT_EQ(ch->enhanced || ch->Enhanced, GetParam() == ReceiverKind::Enhanced);
+        ASSERT_EQ(ch->enhanced != nullptr, GetParam() == ReceiverKind::Enhanced);
         ch->RxFreq = ch->TxFreq = int(std::lround(c.carrier_hz * 16));
         ch->SquelchOn = 1;
         ch->SquelchLevel = 50;

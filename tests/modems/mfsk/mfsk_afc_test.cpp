@@ -35,7 +35,7 @@ Tuned Receive(ReceiverKind kind, int mode, const std::vector<int16_t>& x, double
     Channel* ch = rx.Active();
     rx.SetMode(ch, mode);
     ChannelSelectReceiver(ch, kind);  // the standard one is there already
-    EXPECT_EQ(ch->enhanced || ch->Enhanced, kind == ReceiverKind::Enhanced) << "mode " << mode;
+    EXPECT_EQ(ch->enhanced != nullptr, kind == ReceiverKind::Enhanced) << "mode " << mode;
     ch->RxFreq = ch->TxFreq = int(std::lround(tuned_hz * 16));
     ch->SquelchOn = 1;
     ch->SquelchLevel = 50;

@@ -30,7 +30,7 @@ double ErrorRateAt(ReceiverKind kind, int mode, const std::vector<int16_t>& clea
     HeadlessStation rx;
     rx.SetMode(rx.Active(), mode);
     ChannelSelectReceiver(rx.Active(), kind);  // the standard one is there already
-    EXPECT_EQ(rx.Active()->enhanced || rx.Active()->Enhanced, kind == ReceiverKind::Enhanced) << "mode " << mode;
+    EXPECT_EQ(rx.Active()->enhanced != nullptr, kind == ReceiverKind::Enhanced) << "mode " << mode;
     rx.Active()->RxFreq = rx_freq;
     rx.Active()->Afc = afc;
     rx.Receive(x);

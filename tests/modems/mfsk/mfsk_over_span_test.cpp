@@ -18,7 +18,7 @@ std::u16string HearOn(ReceiverKind kind, const Receiver& r, const std::vector<in
     Channel* ch = rx.Active();
     rx.SetMode(ch, r.mode, r.submode);
     ChannelSelectReceiver(ch, kind);
-    EXPECT_TRUE(ch->enhanced || ch->Enhanced) << r.mode;
+    EXPECT_TRUE(ch->enhanced) << r.mode;
     ch->RxFreq = r.freq16;
     ch->SquelchOn = r.squelch;
     ch->SquelchLevel = 50;

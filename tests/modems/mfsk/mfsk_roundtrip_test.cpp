@@ -30,7 +30,7 @@ std::u16string Hear(ReceiverKind kind, int mode, const std::vector<int16_t>& sam
     HeadlessStation rx;
     rx.SetMode(rx.Active(), mode);
     ChannelSelectReceiver(rx.Active(), kind);
-    EXPECT_EQ(rx.Active()->enhanced || rx.Active()->Enhanced, kind == ReceiverKind::Enhanced) << mode;
+    EXPECT_EQ(rx.Active()->enhanced != nullptr, kind == ReceiverKind::Enhanced) << mode;
     rx.Active()->Reverse = reverse;
     rx.Active()->RxFreq = freq;
     std::vector<int16_t> padded = samples;

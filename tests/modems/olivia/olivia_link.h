@@ -59,7 +59,7 @@ inline std::u16string Decode(const LinkReceiver& r, const std::vector<int16_t>& 
         rig.ch.LoneModems = &AllModems();
         rig.ch.Receiver = r.receiver;
         ChannelSetMode(&rig.ch);
-        EXPECT_TRUE(rig.ch.enhanced || rig.ch.Enhanced) << r.mode << "/" << r.submode;
+        EXPECT_TRUE(rig.ch.enhanced) << r.mode << "/" << r.submode;
     }
     rig.ch.ResetReceiver();
     for (size_t i = 0; i < samples.size(); i += 2000) {

@@ -31,7 +31,7 @@ class OliviaStationReceive : public ::testing::TestWithParam<ReceiverKind> {
   protected:
     void Select(Channel* ch) {
         ChannelSelectReceiver(ch, GetParam());
-        EXPECT_EQ(ch->enhanced || ch->Enhanced, GetParam() == ReceiverKind::Enhanced) << ch->Mode;
+        EXPECT_EQ(ch->enhanced != nullptr, GetParam() == ReceiverKind::Enhanced) << ch->Mode;
     }
 };
 
