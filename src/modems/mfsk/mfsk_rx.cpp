@@ -291,7 +291,7 @@ int window_gain(const MfskModem* m, int which) {
 bool keep_pairing(MfskModem* m, int which) {
     m->gain[which] = window_gain(m, which);
     const int cur = m->gain[m->pairing];
-    if (which != m->pairing && m->gain[which] > cur + (std::abs(cur) >> 3)) m->pairing = which;
+    if (which != m->pairing && m->gain[which] > cur + (std::abs(cur) >> 4)) m->pairing = which;
     return which == m->pairing;
 }
 
@@ -306,7 +306,7 @@ void mfsk_take_decoded_bit(MfskModem* m, int which, int bit, int step_metric) {
     } else if (!keep_pairing(m, which)) {
         return;
     }
-    m->metric = (acc + 40) / 80;          // a clean signal settles near 102
+    m->metric = (acc + 40) / 80;  // a clean signal settles near 102
     // The bit released now was sent about squelch_lag symbols ago (the de-interleaver
     // and the traceback). It passes when the quality was up from kGateBefore symbols
     // before that to kGateAfter after it: the smoothed quality rises and falls a few
