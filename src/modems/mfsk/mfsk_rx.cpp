@@ -286,8 +286,9 @@ int window_gain(const MfskModem* m, int which) {
 // bits went to the varicode receiver in turn, and the first word of an over (its
 // line break, printed as "l" or "9") or the flush after it (a stray "kå") gained or
 // lost a bit. The pairing is kept instead until the other fits the bits ahead of
-// the released one clearly better (by an eighth), which it does within a few bits
-// of the first word entering the decoders, while they still release zeros.
+// the released one better by a sixteenth, which it does within a few bits of the
+// first word entering the decoders, while they still release zeros (by an eighth
+// came too late at -6 dB: the line break lost its first bits, "l" again).
 bool keep_pairing(MfskModem* m, int which) {
     m->gain[which] = window_gain(m, which);
     const int cur = m->gain[m->pairing];
