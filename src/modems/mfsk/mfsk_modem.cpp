@@ -18,14 +18,12 @@ namespace {
 // inside the 218.9 Hz lowpass and on the frequencies the transmitter sends
 // (F0 + i * 7.8125 Hz). A first bin of 8 would put the upper tones beyond the
 // lowpass and, through the 64-point wrap, onto negative bins.
-// MFSK16 drops what it decodes from the code groups that straddle the start of a
-// signal: without that a "t", "et" or "tn" made of them leads almost every over
-// that follows noise. MFSK8 does not: its strays ahead of an over come from the
-// over's first words themselves, and dropping the straddling groups there costs
-// the first characters of weak overs.
+// Both drop what they decode from the code groups that straddle the start of a
+// signal: without that a "t", "et" or "tn" made of them, neither the noise's nor the
+// over's, leads almost every over that follows noise.
 constexpr MfskSubmode kSubmodes[] = {
     {ModeMfsk16, 512, 4, -7, 1875, 10, 13800, 19600, 31, true},
-    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40, false},
+    {ModeMfsk8, 1024, 5, -15, 1938, 5, 8300, 19700, 40, true},
 };
 
 constexpr int kPoly1 = 0x6d;  // first output bit

@@ -121,6 +121,10 @@ class MfskModem final : public Modem {
     int soft_index = 0;               // soft bit of the symbol being fed
     int32_t acc[2] = {};              // metric accumulators of decoders A and B
     int metric = 0;                   // signal metric, 0 .. about 100
+    // S odd: the decoder whose bits are printed, and each decoder's latest gain over
+    // its traceback window.
+    int pairing = kMfskDecB;
+    int gain[2] = {};
     // Signal quality for the squelch and the AFC: the hard-decision tone's share of
     // the energy of all tones (Q16), smoothed over about 8 symbols, and that share as
     // a percentage on the squelch scale, for the newest symbol and for the last

@@ -270,14 +270,44 @@ void process_symbol(MfskModem* m) {
 
 inline int32_t clamp15(int32_t v) { return v > 16383 ? 16383 : v < -16383 ? -16383 : v; }
 
+// The gain of decoder `which`'s surviving path over its whole traceback window: how
+// well its pairing fits the bits that follow the one it has just released.
+int window_gain(const MfskModem* m, int which) {
+    const ViterbiDecoder* d = m->dec[which].get();
+    if (!d) return 0;
+    const int newest = (d->step - 1) & (kViterbiSteps - 1);
+    const int released = (newest - d->traceback) & (kViterbiSteps - 1);
+    return d->metrics[newest][d->sequence[newest]] - d->metrics[released][d->sequence[released]];
+}
+
+// Which of the two pairings (S odd) prints. An over begins and ends with runs of
+// zero bits, which both pairings decode equally well, so the smoothed gain of the
+// released bits cannot tell them apart there: taken bit by bit, both decoders'
+// bits went to the varicode receiver in turn, and the first word of an over (its
+// line break, printed as "l" or "9") or the flush after it (a stray "kå") gained or
+// lost a bit. The pairing is kept instead until the other fits the bits ahead of
+// the released one better by a sixteenth, which it does within a few bits of the
+// first word entering the decoders, while they still release zeros (by an eighth
+// came too late at -6 dB: the line break lost its first bits, "l" again).
+bool keep_pairing(MfskModem* m, int which) {
+    m->gain[which] = window_gain(m, which);
+    const int cur = m->gain[m->pairing];
+    if (which != m->pairing && m->gain[which] > cur + (std::abs(cur) >> 4)) m->pairing = which;
+    return which == m->pairing;
+}
+
 }  // namespace
 
 void mfsk_take_decoded_bit(MfskModem* m, int which, int bit, int step_metric) {
     const ChannelSettings* settings = m->link.settings;
     int32_t& acc = m->acc[which];
     acc = acc - (acc >> 5) + step_metric;
-    if (acc < m->acc[which ^ 1]) return;  // the other pairing is the better one
-    m->metric = (acc + 40) / 80;          // a clean signal settles near 102
+    if (m->bits % 2 == 0) {
+        if (acc < m->acc[which ^ 1]) return;  // the other pairing is the better one
+    } else if (!keep_pairing(m, which)) {
+        return;
+    }
+    m->metric = (acc + 40) / 80;  // a clean signal settles near 102
     // The bit released now was sent about squelch_lag symbols ago (the de-interleaver
     // and the traceback). It passes when the quality was up from kGateBefore symbols
     // before that to kGateAfter after it: the smoothed quality rises and falls a few
@@ -328,6 +358,8 @@ void mfsk_rx_reset(MfskModem* m) {
     m->sym_counter = 0;  // the first decimated sample already ends a symbol
     m->toggle = 0;
     m->acc[0] = m->acc[1] = 0;
+    m->gain[0] = m->gain[1] = 0;
+    m->pairing = kMfskDecB;
     m->wpos = 0;
     m->tail_left = 0;
     m->closing = false;
