@@ -39,8 +39,7 @@ struct BareChannel {
 
     BareChannel(int mode, ModemConstructor ctor, int submode = 0, int reverse = 0) {
         Prepare(mode, submode, reverse);
-        ch.modem = ctor(ch.Link());
-        if (ch.modem && ch.modem->Bandwidth() != mt::Modem::kNoBandwidth) ch.Bandwidth = ch.modem->Bandwidth();
+        ch.SetModem(ctor(ch.Link()));
         ch.ResetReceiver();
     }
     void Prepare(int mode, int submode, int reverse) {

@@ -79,11 +79,7 @@ void ChannelSetMode(Channel* ch) {
     ch->RsidSymbolIndex = 0;
     ch->DropModem();
     const ModemSet* set = ModemsOf(ch);
-    if (ModemConstructor make = ModemSetConstructor(set, ch->Mode)) {
-        ch->modem = make(ch->Link());
-        // A modem that names no bandwidth (AX.25 hears nothing) leaves the channel's.
-        if (ch->modem && ch->modem->Bandwidth() != mt::Modem::kNoBandwidth) ch->Bandwidth = ch->modem->Bandwidth();
-    }
+    if (ModemConstructor make = ModemSetConstructor(set, ch->Mode)) ch->SetModem(make(ch->Link()));
     // The enhanced receiver takes the receive blocks of a modem that was built.
     if (ch->Receiver == ReceiverKind::Enhanced && ch->HasReceiver()) BuildEnhanced(ch);
     ch->ResetReceiver();
@@ -117,8 +113,18 @@ int Channel::TransmitStep() { return modem ? modem->TransmitStep() : -1; }
 bool Channel::ReconfigureModem() {
     if (!modem) return false;
     const bool ok = modem->Reconfigure();
-    if (modem->Bandwidth() != mt::Modem::kNoBandwidth) Bandwidth = modem->Bandwidth();
+    FollowModemBandwidth();
     return ok;
+}
+
+void Channel::SetModem(std::unique_ptr<mt::Modem> m) {
+    modem = std::move(m);
+    FollowModemBandwidth();
+}
+
+void Channel::FollowModemBandwidth() {
+    // A modem that names no bandwidth (AX.25 hears nothing) leaves the channel's.
+    if (modem && modem->Bandwidth() != mt::Modem::kNoBandwidth) Bandwidth = modem->Bandwidth();
 }
 
 void ChannelModemPort::Deliver(int code) { ChannelDeliverRx(ch_, code); }

@@ -96,6 +96,8 @@ struct Channel : ChannelSettings {
     // Settings the modem derives state from have changed (Modem::Reconfigure);
     // false: it could not follow them in place.
     bool ReconfigureModem();
+    // Puts a built modem (or none) behind the channel and takes its bandwidth.
+    void SetModem(std::unique_ptr<mt::Modem> m);
     // Destroys the modem and the enhanced receiver: the channel has none afterwards.
     void DropModem();
     // What the modem is given: these settings and the port.
@@ -133,6 +135,10 @@ struct Channel : ChannelSettings {
     std::unique_ptr<mt::Receiver> enhanced;
     ChannelModemPort port{this};
 
+  private:
+    void FollowModemBandwidth();
+
+  public:
     // Not a field of the on-screen record: the program-wide objects this channel lives in.
     Station* Owner = nullptr;
     // A channel without a station (Owner null, as modem tests use it): the modems it
